@@ -1,0 +1,30 @@
+#pragma once
+// The seam between the exchange and a serial line: what ModComm needs of a port.
+// Implemented by the QSerialPort adapter, the simulator's in-process port and
+// the scripted port of the tests.
+
+#include <QByteArray>
+#include <QString>
+
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+
+    // Opens the line at 19,200 baud, 8 data bits, no parity, 1 stop bit.
+    virtual bool open() = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual QString errorString() const = 0;
+    // The name the port was opened by, for messages.
+    virtual QString name() const = 0;
+
+    virtual void discardInput() = 0;
+    virtual void discardOutput() = 0;
+    virtual void setRts(bool on) = 0;
+    // Writes and waits until the characters have left the program.
+    virtual bool write(const QByteArray& data) = 0;
+    virtual qint64 bytesAvailable() = 0;
+    virtual QByteArray read(qint64 maxBytes) = 0;
+    // Blocks until more characters arrive or msecs pass; never spins.
+    virtual bool waitForReadyRead(int msecs) = 0;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// A two-state instrument control: a toggle switch, a lamp (LED) or a latching
+// push button. valueChanged fires for every change of state, the program's own
+// included; clicked fires only for the operator's clicks (after the state changed).
+
+#include <QColor>
+#include <QWidget>
+
+class CWButton : public QWidget {
+    Q_OBJECT
+public:
+    enum class Style { Toggle, Lamp, Latch };
+
+    explicit CWButton(Style style = Style::Toggle, QWidget* parent = nullptr);
+
+    bool value() const { return m_value; }
+    void setValue(bool on); // emits valueChanged when the state changes
+
+    Style style() const { return m_style; }
+    void setStyle(Style style);
+    // Texts drawn for the two states ("Power Mode" / "Current Mode").
+    void setOnText(const QString& text);
+    void setOffText(const QString& text);
+    QString onText() const { return m_onText; }
+    QString offText() const { return m_offText; }
+    // The lamp's lit colour (green by default; red for a fault lamp).
+    void setOnColor(const QColor& color);
+    // A read-only control ignores the operator (lamps are read-only by default).
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void valueChanged(bool on);
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void operatorToggle();
+    Style m_style;
+    bool m_value = false;
+    bool m_readOnly = false;
+    bool m_pressed = false;
+    QString m_onText, m_offText;
+    QColor m_onColor;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// A vertical slider, or a read-only bar, with a real-valued scale drawn beside
+// it. valueChanged fires for every change of value, the program's own included.
+// A bar may be driven beyond its scale (a fault drives it full).
+
+#include <QColor>
+#include <QWidget>
+
+class CWSlide : public QWidget {
+    Q_OBJECT
+public:
+    enum class Style { Slider, Bar };
+
+    explicit CWSlide(Style style = Style::Slider, QWidget* parent = nullptr);
+
+    double value() const { return m_value; }
+    void setValue(double value); // kept as given; emits valueChanged when it differs
+    void setRange(double minimum, double maximum);
+    double minimum() const { return m_min; }
+    double maximum() const { return m_max; }
+    void setMaximum(double maximum) { setRange(m_min, maximum); }
+    // The operator's drag moves in whole multiples of this step.
+    void setIncrement(double step) { m_step = step; }
+    void setFillColor(const QColor& color);
+    void setUnit(const QString& unit); // drawn after the value of a bar ("°C")
+    Style style() const { return m_style; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void valueChanged(double value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QRect trackRect() const;
+    void setFromY(int y);
+    Style m_style;
+    double m_value = 0;
+    double m_min = 0;
+    double m_max = 10;
+    double m_step = 0;
+    QColor m_fill;
+    QString m_unit;
+};

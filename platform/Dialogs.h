@@ -1,0 +1,41 @@
+#pragma once
+// Every message box, input box, file dialog and print dialog of the program goes
+// through this interface, so tests can answer them and read what they showed.
+
+#include <QString>
+#include <optional>
+
+class QImage;
+
+enum class MsgIcon { None, Critical, Warning, Question, Information };
+enum class MsgButtons { Ok, OkCancel, YesNo };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+struct FileDialogOptions {
+    QString title;
+    // Filter pairs separated by "|": "Mem Files (*.Mem)|*.Mem|All Files (*.*)|*.*".
+    QString filter;
+    int filterIndex = 1; // 1-based, as the filter pairs are counted
+    QString defaultExt;  // without the dot, added when the name has none
+    bool overwritePrompt = false;
+    QString directory;
+    QString fileName;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A modal message box; returns the button pressed (closing counts as Cancel / No).
+    virtual MsgAnswer message(const QString& text, const QString& caption, MsgIcon icon = MsgIcon::None,
+                              MsgButtons buttons = MsgButtons::Ok, MsgAnswer defaultButton = MsgAnswer::Ok) = 0;
+    // A modal input box; nullopt when cancelled.
+    virtual std::optional<QString> input(const QString& prompt, const QString& title,
+                                         const QString& defaultText = {}) = 0;
+    // File dialogs; the chosen path, or an empty text when cancelled.
+    virtual QString openFile(const FileDialogOptions& options) = 0;
+    virtual QString saveFile(const FileDialogOptions& options) = 0;
+    // The printer dialog followed by printing; false when cancelled or failed.
+    virtual bool printText(const QString& text, const QString& title) = 0;
+    virtual bool printImage(const QImage& image, const QString& title) = 0;
+};

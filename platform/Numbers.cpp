@@ -1,0 +1,162 @@
+#include "platform/Numbers.h"
+
+#include <cfenv>
+#include <cmath>
+
+namespace {
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+// Reads a number starting at pos; returns the value and where reading stopped.
+// Spaces inside the number are skipped, as the operator's habits expect.
+struct Scan {
+    double value = 0;
+    bool any = false; // at least one digit was read
+    int end = 0;
+};
+
+Scan scanRadix(const QString& t, int pos, int radix) {
+    Scan s;
+    quint64 acc = 0;
+    int i = pos;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (isBlank(c)) continue;
+        const int d = c.isDigit() ? c.digitValue()
+                      : (radix == 16 && c.toUpper() >= u'A' && c.toUpper() <= u'F')
+                          ? c.toUpper().unicode() - 'A' + 10
+                          : -1;
+        if (d < 0 || d >= radix) break;
+        if (acc < (quint64(1) << 56)) acc = acc * radix + d;
+        s.any = true;
+    }
+    s.value = double(acc);
+    s.end = i;
+    return s;
+}
+
+Scan scanDecimal(const QString& t, int pos) {
+    Scan s;
+    QString digits;
+    int i = pos;
+    auto skipBlanks = [&] {
+        while (i < t.size() && isBlank(t.at(i))) ++i;
+    };
+    skipBlanks();
+    if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-')) {
+        digits += t.at(i);
+        ++i;
+    }
+    bool seenPoint = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (isBlank(c)) continue;
+        if (c.isDigit() && c.unicode() < 128) {
+            digits += c;
+            s.any = true;
+        } else if (c == u'.' && !seenPoint) {
+            digits += c;
+            seenPoint = true;
+        } else {
+            break;
+        }
+    }
+    s.end = i;
+    if (s.any && i < t.size()) {
+        const QChar e = t.at(i).toUpper();
+        if (e == u'E' || e == u'D') {
+            int j = i + 1;
+            QString exp;
+            while (j < t.size() && isBlank(t.at(j))) ++j;
+            if (j < t.size() && (t.at(j) == u'+' || t.at(j) == u'-')) exp += t.at(j++);
+            bool expDigits = false;
+            for (; j < t.size(); ++j) {
+                const QChar c = t.at(j);
+                if (isBlank(c)) continue;
+                if (!(c.isDigit() && c.unicode() < 128)) break;
+                exp += c;
+                expDigits = true;
+            }
+            if (expDigits) {
+                digits += u'e' + exp;
+                s.end = j;
+            }
+        }
+    }
+    if (s.any) {
+        bool ok = false;
+        s.value = digits.toDouble(&ok);
+        if (!ok || !std::isfinite(s.value)) s.value = 0;
+    }
+    return s;
+}
+
+Scan scanNumber(const QString& t) {
+    int i = 0;
+    while (i < t.size() && isBlank(t.at(i))) ++i;
+    if (i + 1 < t.size() && t.at(i) == u'&') {
+        const QChar p = t.at(i + 1).toUpper();
+        if (p == u'H') return scanRadix(t, i + 2, 16);
+        if (p == u'O') return scanRadix(t, i + 2, 8);
+    }
+    return scanDecimal(t, i);
+}
+
+} // namespace
+
+double LeadingNumber(const QString& text) {
+    const Scan s = scanNumber(text);
+    return s.any ? s.value : 0.0;
+}
+
+bool IsNumeric(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    const Scan s = scanNumber(t);
+    return s.any && s.end == t.size();
+}
+
+qint64 RoundHalfEven(double value) {
+    // nearbyint follows the current rounding mode; make sure it is to-nearest-even.
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(value);
+    std::fesetround(saved);
+    return static_cast<qint64>(r);
+}
+
+QString PlainDecimal(double value) {
+    if (value == 0) return QStringLiteral("0");
+    return QString::number(value, 'g', 15);
+}
+
+WordBytes SplitWord(qint64 word) {
+    WordBytes b;
+    b.hi = int(word / 256);
+    b.lo = int(word % 256);
+    return b;
+}
+
+QString ToBitString(qint64 number) {
+    QString text;
+    qint64 n = number < 0 ? 0 : number;
+    for (;;) {
+        text.prepend(QChar(u'0' + int(n % 2)));
+        n /= 2;
+        if (n <= 1) {
+            text.prepend(QChar(u'0' + int(n)));
+            break;
+        }
+    }
+    return text;
+}
+
+qint64 FromBitDigits(qint64 number) {
+    qint64 sum = 0;
+    qint64 weight = 1;
+    for (qint64 v = number < 0 ? 0 : number; v > 0; v /= 10) {
+        sum += (v % 10) * weight;
+        weight *= 2;
+    }
+    return sum;
+}

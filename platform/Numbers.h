@@ -1,0 +1,38 @@
+#pragma once
+// Number conventions shared by every screen: reading what an operator typed,
+// rounding, showing received values and packing words into bytes and bits.
+
+#include <QString>
+#include <QtGlobal>
+
+// The leading number of a text, 0 when there is none. Leading spaces are skipped,
+// spaces inside the number are ignored; a sign, digits, "." and fraction, and an
+// exponent ("E" or "D") are read; "&H" and "&O" read hexadecimal and octal.
+double LeadingNumber(const QString& text);
+
+// True when the whole text (surrounding spaces aside) is one number.
+bool IsNumeric(const QString& text);
+
+// Nearest whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
+qint64 RoundHalfEven(double value);
+
+// A received value as plain decimal text without trailing zeros (12.5, 12, 0.05).
+QString PlainDecimal(double value);
+
+// High byte floor(x / 256) and low byte x mod 256 of a 16-bit word.
+struct WordBytes {
+    int hi = 0;
+    int lo = 0;
+};
+WordBytes SplitWord(qint64 word);
+
+// Base-2 digits of a non-negative number, most significant first, at least two
+// digits: 0 -> "00", 1 -> "01", 6 -> "110".
+QString ToBitString(qint64 number);
+
+// A number written with the decimal digits 0 and 1, read as base 2: 1011 -> 11.
+qint64 FromBitDigits(qint64 number);
+
+// Bit k (0 = least significant) of a word: the same answer as decimal digit k of
+// ToBitString's text read as a number.
+inline bool BitOf(qint64 word, int k) { return ((word >> k) & 1) != 0; }

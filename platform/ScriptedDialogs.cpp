@@ -1,0 +1,65 @@
+#include "platform/ScriptedDialogs.h"
+
+QStringList ScriptedDialogs::texts() const {
+    QStringList out;
+    for (const ShownDialog& d : m_shown) out << d.text;
+    return out;
+}
+
+QVariant ScriptedDialogs::next() { return m_script.isEmpty() ? QVariant() : m_script.takeFirst(); }
+
+MsgAnswer ScriptedDialogs::message(const QString& text, const QString& caption, MsgIcon icon,
+                                   MsgButtons buttons, MsgAnswer defaultButton) {
+    ShownDialog d{QStringLiteral("message"), text, caption, icon, buttons, defaultButton, {}};
+    m_shown.append(d);
+    if (onShow) onShow(d);
+    const bool scripted = !m_script.isEmpty();
+    const QVariant v = next();
+    if (scripted && v.isValid()) return MsgAnswer(v.toInt());
+    if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+    return defaultButton;
+}
+
+std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title,
+                                              const QString& defaultText) {
+    ShownDialog d{QStringLiteral("input"), prompt, title, MsgIcon::None, MsgButtons::OkCancel,
+                  MsgAnswer::Ok, {}};
+    d.file.fileName = defaultText;
+    m_shown.append(d);
+    if (onShow) onShow(d);
+    const QVariant v = next();
+    if (!v.isValid()) return std::nullopt;
+    return v.toString();
+}
+
+QString ScriptedDialogs::openFile(const FileDialogOptions& options) {
+    ShownDialog d{QStringLiteral("open"), options.title, options.title, MsgIcon::None, MsgButtons::OkCancel,
+                  MsgAnswer::Ok, options};
+    m_shown.append(d);
+    if (onShow) onShow(d);
+    return next().toString();
+}
+
+QString ScriptedDialogs::saveFile(const FileDialogOptions& options) {
+    ShownDialog d{QStringLiteral("save"), options.title, options.title, MsgIcon::None, MsgButtons::OkCancel,
+                  MsgAnswer::Ok, options};
+    m_shown.append(d);
+    if (onShow) onShow(d);
+    return next().toString();
+}
+
+bool ScriptedDialogs::printText(const QString& text, const QString& title) {
+    ShownDialog d{QStringLiteral("printText"), text, title, MsgIcon::None, MsgButtons::OkCancel,
+                  MsgAnswer::Ok, {}};
+    m_shown.append(d);
+    if (onShow) onShow(d);
+    return next().toBool();
+}
+
+bool ScriptedDialogs::printImage(const QImage&, const QString& title) {
+    ShownDialog d{QStringLiteral("printImage"), QString(), title, MsgIcon::None, MsgButtons::OkCancel,
+                  MsgAnswer::Ok, {}};
+    m_shown.append(d);
+    if (onShow) onShow(d);
+    return next().toBool();
+}

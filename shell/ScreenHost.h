@@ -1,0 +1,51 @@
+#pragma once
+// What a screen may ask of the main window. Screens never include the main
+// window's class; they get this interface when they are created.
+
+#include "link/ModComm.h"
+#include "platform/Dialogs.h"
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+// Layout values are in twips: 15 twips are one pixel at 96 dpi.
+constexpr int Twips(int twips) { return (twips + 7) / 15; }
+
+class ScreenHost {
+public:
+    virtual ~ScreenHost() = default;
+
+    virtual ModComm& comm() = 0;
+    virtual Dialogs& dialogs() = 0;
+    // The role of the logged-in user: "admin", "subadmin" or "user".
+    virtual QString user() const = 0;
+    // CloseScreens, then the home layout (the "HOME" buttons of the screens).
+    virtual void goHome() = 0;
+    virtual void ShowStatusMonitor() = 0;
+    // Keypad unlock / lock (command 3); true when acknowledged.
+    virtual bool keypadon() = 0;
+    virtual bool remotemode() = 0;
+    // An open screen by its class name ("frmDiode"), or nullptr.
+    virtual QWidget* findScreen(const QString& name) const = 0;
+    // The folder of the program's own files (credentials, lists, histories).
+    virtual QString programFolder() const = 0;
+};
+
+// Common ground of the working screens: the host, and timers that skip a tick
+// while another exchange (or its message box) holds the link.
+class ScreenBase : public QWidget {
+public:
+    explicit ScreenBase(ScreenHost& host, QWidget* parent = nullptr) : QWidget(parent), m_host(host) {}
+
+    ScreenHost& host() const { return m_host; }
+    ModComm& comm() const { return m_host.comm(); }
+    Dialogs& dialogs() const { return m_host.dialogs(); }
+
+protected:
+    // True when a timer tick may exchange now.
+    bool linkFree() const { return !comm().busy() && !comm().closing(); }
+
+private:
+    ScreenHost& m_host;
+};
