@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 class CWButton : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +28,7 @@ public:
     // The lamp's lit colour (green by default; red for a fault lamp).
     void setOnColor(const QColor& color);
     // A read-only control ignores the operator (lamps are read-only by default).
-    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
     QSize sizeHint() const override;
@@ -41,9 +43,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void operatorToggle();
+    bool operable() const { return isEnabled() && !m_readOnly; }
+    void paintToggle(QPainter& p, const QRectF& r);
+    void paintLamp(QPainter& p, const QRectF& r);
+    void paintLatch(QPainter& p, const QRectF& r);
     Style m_style;
     bool m_value = false;
     bool m_readOnly = false;

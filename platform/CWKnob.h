@@ -15,6 +15,9 @@ public:
     double minimum() const { return m_min; }
     double maximum() const { return m_max; }
     void setIncrement(double step) { m_step = step; }
+    // A read-only knob shows its value but ignores the operator (a display knob).
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
 
     QSize sizeHint() const override;
 
@@ -30,6 +33,10 @@ protected:
 
 private:
     void setFromPoint(const QPoint& p);
+    void operatorSet(double value);
+    bool operable() const { return isEnabled() && !m_readOnly; }
+    bool m_readOnly = false;
+    bool m_dragging = false;
     double m_value = 0;
     double m_min = 0;
     double m_max = 10;

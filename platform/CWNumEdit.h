@@ -51,9 +51,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void commitTyped();
+    bool commitTyped(); // false when the typed text was refused
     void showValue();
+    void stepBy(int steps);
     QString format(double v) const;
+    bool m_committing = false;
     QLineEdit* m_edit;
     QToolButton* m_up;
     QToolButton* m_down;

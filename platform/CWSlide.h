@@ -24,6 +24,9 @@ public:
     void setFillColor(const QColor& color);
     void setUnit(const QString& unit); // drawn after the value of a bar ("°C")
     Style style() const { return m_style; }
+    // A read-only slider shows its value but ignores the operator (a bar always does).
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly || m_style == Style::Bar; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -41,6 +44,14 @@ protected:
 private:
     QRect trackRect() const;
     void setFromY(int y);
+    void operatorSet(double value);
+    double valueAtY(double y) const;
+    double yOfValue(double value) const;
+    int labelWidth() const;
+    QRectF thumbRect() const;
+    bool m_readOnly = false;
+    bool m_dragging = false;
+    double m_dragOffset = 0;
     Style m_style;
     double m_value = 0;
     double m_min = 0;

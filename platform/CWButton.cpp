@@ -1,0 +1,338 @@
+#include "platform/CWButton.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace {
+
+const QColor kLampGreen(0x2f, 0xd0, 0x4e);
+const QColor kSwitchOn(0x2e, 0x8b, 0x57);
+const QColor kSwitchOff(0x8a, 0x93, 0x9c);
+const QColor kFrame(0x4a, 0x52, 0x5a);
+
+// A disabled control keeps its shapes but loses its colour.
+QColor greyed(const QColor& c, bool enabled) {
+    if (enabled) return c;
+    const float l = c.lightnessF();
+    return QColor::fromHslF(c.hslHueF() < 0 ? 0 : c.hslHueF(), c.hslSaturationF() * 0.12f, 0.55f + l * 0.35f);
+}
+
+} // namespace
+
+CWButton::CWButton(Style style, QWidget* parent) : QWidget(parent), m_style(style), m_onColor(kLampGreen) {
+    m_readOnly = style == Style::Lamp;
+    setFocusPolicy(m_readOnly ? Qt::NoFocus : Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void CWButton::setValue(bool on) {
+    if (on == m_value) return;
+    m_value = on;
+    update();
+    emit valueChanged(on);
+}
+
+void CWButton::setStyle(Style style) {
+    if (style == m_style) return;
+    m_style = style;
+    updateGeometry();
+    update();
+}
+
+void CWButton::setOnText(const QString& text) {
+    m_onText = text;
+    updateGeometry();
+    update();
+}
+
+void CWButton::setOffText(const QString& text) {
+    m_offText = text;
+    updateGeometry();
+    update();
+}
+
+void CWButton::setOnColor(const QColor& color) {
+    m_onColor = color;
+    update();
+}
+
+void CWButton::setReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
+    m_pressed = false;
+    setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+    update();
+}
+
+QSize CWButton::sizeHint() const {
+    const QFontMetrics fm(font());
+    const int h = fm.height();
+    switch (m_style) {
+    case Style::Toggle: {
+        const int pillH = qMax(20, h + 6);
+        int w = pillH * 2 + 8;
+        if (!m_offText.isEmpty()) w += fm.horizontalAdvance(m_offText) + 8;
+        if (!m_onText.isEmpty()) w += fm.horizontalAdvance(m_onText) + 8;
+        return {w, pillH + 8};
+    }
+    case Style::Lamp: {
+        const int d = qMax(24, h + 8);
+        const int tw = qMax(fm.horizontalAdvance(m_onText), fm.horizontalAdvance(m_offText));
+        return {d + 4 + (tw > 0 ? tw + 6 : 0), d + 4};
+    }
+    case Style::Latch: {
+        const int tw = qMax(fm.horizontalAdvance(m_onText), fm.horizontalAdvance(m_offText));
+        return {qMax(64, tw + 28), h + 20};
+    }
+    }
+    return {60, 28};
+}
+
+QSize CWButton::minimumSizeHint() const {
+    const QFontMetrics fm(font());
+    switch (m_style) {
+    case Style::Toggle: return {qMax(20, fm.height() + 6) * 2 + 4, qMax(20, fm.height() + 6) / 2 + 6};
+    case Style::Lamp: return {12, 12};
+    case Style::Latch: return {24, fm.height() + 8};
+    }
+    return {12, 12};
+}
+
+void CWButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    switch (m_style) {
+    case Style::Toggle: paintToggle(p, r); break;
+    case Style::Lamp: paintLamp(p, r); break;
+    case Style::Latch: paintLatch(p, r); break;
+    }
+}
+
+void CWButton::paintToggle(QPainter& p, const QRectF& r) {
+    const bool enabled = isEnabled();
+    const QFontMetricsF fm(font());
+    const qreal pillH = qMin(r.height(), qMax<qreal>(14, qMin<qreal>(fm.height() + 8, r.width() / 2.2)));
+    const qreal pillW = pillH * 1.9;
+    const qreal gap = 8;
+
+    // Off text, pill, on text, centred as one group; texts are elided when squeezed.
+    qreal offW = m_offText.isEmpty() ? 0 : fm.horizontalAdvance(m_offText);
+    qreal onW = m_onText.isEmpty() ? 0 : fm.horizontalAdvance(m_onText);
+    const qreal textRoom = qMax<qreal>(0, r.width() - pillW - (offW > 0 ? gap : 0) - (onW > 0 ? gap : 0));
+    if (offW + onW > textRoom) {
+        const qreal scale = textRoom / (offW + onW);
+        offW *= scale;
+        onW *= scale;
+    }
+    const qreal groupW = offW + onW + pillW + (offW > 0 ? gap : 0) + (onW > 0 ? gap : 0);
+    qreal x = r.left() + (r.width() - groupW) / 2;
+    const qreal cy = r.center().y();
+
+    const QColor textOn = greyed(palette().color(QPalette::WindowText), enabled);
+    QColor textOff = textOn;
+    textOff.setAlphaF(0.45f);
+    QFont bold = font();
+    bold.setBold(true);
+    auto drawText = [&](const QString& text, qreal width, bool active) {
+        if (width <= 0) return;
+        p.setFont(active ? bold : font());
+        p.setPen(active ? textOn : textOff);
+        const QRectF tr(x, r.top(), width, r.height());
+        p.drawText(tr, Qt::AlignCenter, QFontMetrics(p.font()).elidedText(text, Qt::ElideRight, int(width) + 1));
+        x += width + gap;
+    };
+    drawText(m_offText, offW, !m_value);
+
+    const QRectF pill(x, cy - pillH / 2, pillW, pillH);
+    x += pillW + gap;
+    const QColor track = greyed(m_value ? kSwitchOn : kSwitchOff, enabled);
+    QLinearGradient tg(pill.topLeft(), pill.bottomLeft());
+    tg.setColorAt(0, track.darker(125));
+    tg.setColorAt(1, track.lighter(110));
+    p.setPen(QPen(kFrame, 1));
+    p.setBrush(tg);
+    p.drawRoundedRect(pill, pillH / 2, pillH / 2);
+
+    // "I" on the lit side, "O" on the dark side, like a panel switch.
+    p.setPen(QPen(QColor(255, 255, 255, enabled ? 220 : 150), qMax<qreal>(1.5, pillH / 12)));
+    if (m_value) {
+        const qreal lx = pill.left() + pillH * 0.55;
+        p.drawLine(QPointF(lx, cy - pillH * 0.2), QPointF(lx, cy + pillH * 0.2));
+    } else {
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(pill.right() - pillH * 0.55, cy), pillH * 0.16, pillH * 0.16);
+    }
+
+    const qreal kd = pillH - 4;
+    const qreal kx = m_value ? pill.right() - 2 - kd : pill.left() + 2;
+    const QRectF knob(kx, cy - kd / 2, kd, kd);
+    QLinearGradient kg(knob.topLeft(), knob.bottomLeft());
+    kg.setColorAt(0, QColor(0xfb, 0xfb, 0xfb));
+    kg.setColorAt(1, m_pressed ? QColor(0xb8, 0xbe, 0xc4) : QColor(0xd3, 0xd8, 0xdc));
+    p.setPen(QPen(QColor(0x5b, 0x63, 0x6b), 1));
+    p.setBrush(kg);
+    p.drawEllipse(knob);
+
+    drawText(m_onText, onW, m_value);
+
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.drawRoundedRect(pill.adjusted(-2, -2, 2, 2), pillH / 2 + 2, pillH / 2 + 2);
+    }
+}
+
+void CWButton::paintLamp(QPainter& p, const QRectF& r) {
+    const bool enabled = isEnabled();
+    const QString text = m_value ? (m_onText.isEmpty() ? m_offText : m_onText) : m_offText;
+    const qreal d = qMin(r.width(), r.height());
+    const QRectF cell(text.isEmpty() ? r.center().x() - d / 2 : r.left(), r.center().y() - d / 2, d, d);
+    const QPointF c = cell.center();
+    const qreal bezel = d * 0.36;
+    const qreal body = d * 0.29;
+    const QColor color = greyed(m_onColor, enabled);
+    const bool lit = m_value && enabled;
+
+    if (lit) {
+        QRadialGradient glow(c, d / 2);
+        QColor g = color;
+        g.setAlpha(150);
+        glow.setColorAt(0.55, g);
+        g.setAlpha(0);
+        glow.setColorAt(1, g);
+        p.setPen(Qt::NoPen);
+        p.setBrush(glow);
+        p.drawEllipse(c, d / 2, d / 2);
+    }
+
+    QLinearGradient ring(cell.topLeft(), cell.bottomRight());
+    ring.setColorAt(0, QColor(0xb9, 0xc0, 0xc6));
+    ring.setColorAt(1, QColor(0x3d, 0x43, 0x49));
+    p.setPen(QPen(QColor(0x33, 0x38, 0x3d), 1));
+    p.setBrush(ring);
+    p.drawEllipse(c, bezel, bezel);
+
+    QRadialGradient face(c - QPointF(body * 0.35, body * 0.35), body * 1.4);
+    if (lit) {
+        face.setColorAt(0, color.lighter(175));
+        face.setColorAt(0.45, color);
+        face.setColorAt(1, color.darker(140));
+    } else {
+        // A dark lamp keeps a trace of its colour so red and green stay distinguishable.
+        const QColor dark = QColor::fromHsvF(color.hsvHueF() < 0 ? 0 : color.hsvHueF(),
+                                             color.hsvSaturationF() * 0.55f, 0.30f);
+        face.setColorAt(0, dark.lighter(160));
+        face.setColorAt(1, dark.darker(160));
+    }
+    p.setPen(QPen(QColor(0x22, 0x26, 0x2a), 1));
+    p.setBrush(face);
+    p.drawEllipse(c, body, body);
+
+    // Specular highlight.
+    QRadialGradient spec(c - QPointF(0, body * 0.45), body * 0.6);
+    spec.setColorAt(0, QColor(255, 255, 255, lit ? 170 : 70));
+    spec.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(spec);
+    p.drawEllipse(QRectF(c.x() - body * 0.6, c.y() - body * 0.9, body * 1.2, body * 0.8));
+
+    if (!text.isEmpty()) {
+        p.setPen(greyed(palette().color(QPalette::WindowText), enabled));
+        const QRectF tr(cell.right() + 4, r.top(), r.right() - cell.right() - 4, r.height());
+        p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text, Qt::ElideRight, int(tr.width()) + 1));
+    }
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.drawEllipse(c, bezel + 2, bezel + 2);
+    }
+}
+
+void CWButton::paintLatch(QPainter& p, const QRectF& r) {
+    const bool enabled = isEnabled();
+    const bool down = m_value || m_pressed;
+    const QRectF face = r.adjusted(1, 1, -1, -1);
+    const qreal radius = qMin<qreal>(5, face.height() / 4);
+
+    // Raised when out, sunk and darker when latched in.
+    QLinearGradient g(face.topLeft(), face.bottomLeft());
+    if (down) {
+        g.setColorAt(0, greyed(QColor(0x9d, 0xa6, 0xae), enabled));
+        g.setColorAt(0.25, greyed(QColor(0xb8, 0xc0, 0xc7), enabled));
+        g.setColorAt(1, greyed(QColor(0xcc, 0xd2, 0xd7), enabled));
+    } else {
+        g.setColorAt(0, greyed(QColor(0xfa, 0xfb, 0xfc), enabled));
+        g.setColorAt(1, greyed(QColor(0xcf, 0xd5, 0xda), enabled));
+    }
+    p.setPen(QPen(hasFocus() ? palette().color(QPalette::Highlight) : kFrame, hasFocus() ? 2 : 1));
+    p.setBrush(g);
+    p.drawRoundedRect(face, radius, radius);
+    if (down) {
+        // Inner shadow along the top edge.
+        p.setPen(QPen(QColor(0, 0, 0, 60), 2));
+        p.drawLine(QPointF(face.left() + radius, face.top() + 2), QPointF(face.right() - radius, face.top() + 2));
+    }
+
+    // An indicator strip that lights with the latched state.
+    const qreal stripH = qMax<qreal>(3, face.height() / 9);
+    const QRectF strip(face.left() + face.width() * 0.3, face.top() + 4 + (down ? 1 : 0), face.width() * 0.4,
+                       stripH);
+    const QColor lampColor = greyed(m_onColor, enabled);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_value && enabled ? lampColor : QColor::fromHsvF(lampColor.hsvHueF() < 0 ? 0 : lampColor.hsvHueF(),
+                                                                 lampColor.hsvSaturationF() * 0.4f, 0.35f));
+    p.drawRoundedRect(strip, stripH / 2, stripH / 2);
+
+    const QString text = m_value ? (m_onText.isEmpty() ? m_offText : m_onText)
+                                 : (m_offText.isEmpty() ? m_onText : m_offText);
+    if (!text.isEmpty()) {
+        QRectF tr = face.adjusted(6, strip.bottom() - face.top(), -6, 0);
+        if (down) tr.translate(0, 1);
+        p.setPen(greyed(QColor(0x1d, 0x22, 0x27), enabled));
+        p.drawText(tr, Qt::AlignCenter, fontMetrics().elidedText(text, Qt::ElideRight, int(tr.width()) + 1));
+    }
+}
+
+void CWButton::operatorToggle() {
+    setValue(!m_value);
+    emit clicked();
+}
+
+void CWButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !operable()) {
+        event->ignore();
+        return;
+    }
+    m_pressed = true;
+    update();
+}
+
+void CWButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_pressed) {
+        event->ignore();
+        return;
+    }
+    m_pressed = false;
+    update();
+    // Like a push button: releasing outside the control cancels the click.
+    if (operable() && rect().contains(event->position().toPoint())) operatorToggle();
+}
+
+void CWButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && operable()) {
+        operatorToggle();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CWButton::focusOutEvent(QFocusEvent* event) {
+    m_pressed = false;
+    QWidget::focusOutEvent(event);
+    update();
+}
