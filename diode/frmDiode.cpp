@@ -1,0 +1,383 @@
+#include "diode/frmDiode.h"
+
+#include "link/Commands.h"
+#include "link/MemoryMap.h"
+#include "platform/CWButton.h"
+#include "platform/CWNumEdit.h"
+#include "platform/CWSlide.h"
+#include "platform/Numbers.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kErrorCaption = QStringLiteral("Error !");
+
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QFrame* panel(QWidget* parent, const char* name) {
+    auto* f = named(new QFrame(parent), name);
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+QLabel* heading(const QString& text, QWidget* parent, const char* name) {
+    auto* l = named(new QLabel(text, parent), name);
+    l->setProperty("role", QStringLiteral("heading"));
+    return l;
+}
+
+QLabel* unit(const QString& text, QWidget* parent, const char* name) {
+    auto* l = named(new QLabel(text, parent), name);
+    l->setProperty("role", QStringLiteral("unit"));
+    l->setMinimumWidth(22);
+    return l;
+}
+
+QLineEdit* readout(QWidget* parent, const char* name) {
+    auto* e = named(new QLineEdit(parent), name);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignCenter);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setMinimumWidth(90);
+    e->setProperty("role", QStringLiteral("readout"));
+    return e;
+}
+
+const char* kStyle = R"(
+#Shape1, #Shape2, #Shape3 {
+    background: #eef2f6;
+    border: 1px solid #9fb0c2;
+    border-radius: 6px;
+}
+QLabel[role="heading"] { color: #20364d; font-weight: bold; }
+QLabel[role="unit"] { color: #20364d; font-weight: bold; }
+QLineEdit[role="readout"] {
+    background: #10202e;
+    color: #7fe0a0;
+    border: 1px solid #4a5a6a;
+    border-radius: 3px;
+    font-size: 15pt;
+    font-weight: bold;
+    padding: 2px 4px;
+}
+)";
+
+} // namespace
+
+frmDiode::frmDiode(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
+    setObjectName(QStringLiteral("frmDiode"));
+    setWindowTitle(QStringLiteral("Diode"));
+    buildUi();
+    connectControls();
+}
+
+frmDiode::~frmDiode() {
+    // The entry's editor outlives this body; its focus events must not reach us.
+    cwSetCur->lineEdit()->removeEventFilter(this);
+    m_live = false;
+    Timer1->stop();
+}
+
+void frmDiode::buildUi() {
+    Shape1 = panel(this, "Shape1");
+    Shape2 = panel(this, "Shape2");
+    Shape3 = panel(this, "Shape3");
+
+    // Regulation mode.
+    Label4 = heading(QStringLiteral("Const Cur/Pow Mode"), Shape1, "Label4");
+    CWButton1 = named(new CWButton(CWButton::Style::Toggle, Shape1), "CWButton1");
+    CWButton1->setOnText(QStringLiteral("Power Mode"));
+    CWButton1->setOffText(QStringLiteral("Current Mode"));
+    CWButton1->setToolTip(QStringLiteral("Click To Change Diode Mode"));
+    CWButton1->setMinimumSize(150, 34);
+    auto* modeRow = new QHBoxLayout(Shape1);
+    modeRow->setContentsMargins(10, 6, 10, 6);
+    modeRow->addWidget(Label4);
+    modeRow->addStretch(1);
+    modeRow->addWidget(CWButton1);
+
+    // Set value: a slider and an entry per mode, sharing their places.
+    Label5 = heading(QStringLiteral("Set Current"), Shape2, "Label5");
+    CWKnob1 = named(new CWSlide(CWSlide::Style::Slider, Shape2), "CWKnob1");
+    CWKnob3 = named(new CWSlide(CWSlide::Style::Slider, Shape2), "CWKnob3");
+    for (CWSlide* s : {CWKnob1, CWKnob3}) {
+        s->setRange(0, 40);
+        s->setIncrement(0.01);
+        s->setMinimumSize(64, 150);
+    }
+    cwSetCur = named(new CWNumEdit(Shape2), "cwSetCur");
+    cwSetCur->setToolTip(QStringLiteral("Increase / Decrease Current Setting"));
+    cwSetPow = named(new CWNumEdit(Shape2), "cwSetPow");
+    cwSetPow->setToolTip(QStringLiteral("Increase / Decrease Power Setting"));
+    for (CWNumEdit* e : {cwSetCur, cwSetPow}) {
+        // Power stays far below what one word in hundredths can carry.
+        e->setRange(0, 40);
+        e->setIncrement(0.01);
+        e->setDecimals(2);
+        e->setValue(0);
+        e->setMinimumWidth(86);
+    }
+    Label1 = unit(QStringLiteral("A"), Shape2, "Label1");
+    cmdDioSet = named(new QPushButton(QStringLiteral("SET"), Shape2), "cmdDioSet");
+    cmdDioSet->setToolTip(QStringLiteral("Set Value"));
+    cmdDioSet->hide();
+
+    auto* setGrid = new QGridLayout(Shape2);
+    setGrid->setContentsMargins(10, 8, 10, 8);
+    setGrid->setHorizontalSpacing(8);
+    setGrid->addWidget(Label5, 0, 0, 1, 3);
+    setGrid->addWidget(CWKnob1, 1, 0, 3, 1);
+    setGrid->addWidget(CWKnob3, 1, 0, 3, 1);
+    setGrid->addWidget(cwSetCur, 2, 1);
+    setGrid->addWidget(cwSetPow, 2, 1);
+    setGrid->addWidget(Label1, 2, 2);
+    setGrid->addWidget(cmdDioSet, 3, 1, 1, 2);
+    setGrid->setRowStretch(1, 1);
+    setGrid->setRowStretch(3, 1);
+    setGrid->setColumnStretch(1, 1);
+
+    // Measured value.
+    Label3 = heading(QStringLiteral("Measured Current"), Shape3, "Label3");
+    txtMeaCur = readout(Shape3, "txtMeaCur");
+    txtMeaPow = readout(Shape3, "txtMeaPow");
+    Label2 = unit(QStringLiteral("A"), Shape3, "Label2");
+    cmdDioGet = named(new QPushButton(QStringLiteral("GET"), Shape3), "cmdDioGet");
+    cmdDioGet->setToolTip(QStringLiteral("Get Current Set and Measured Values"));
+    cmdDioGet->setMinimumHeight(30);
+
+    auto* measGrid = new QGridLayout(Shape3);
+    measGrid->setContentsMargins(10, 8, 10, 10);
+    measGrid->setHorizontalSpacing(6);
+    measGrid->addWidget(Label3, 0, 0, 1, 2);
+    measGrid->addWidget(txtMeaCur, 2, 0);
+    measGrid->addWidget(txtMeaPow, 2, 0);
+    measGrid->addWidget(Label2, 2, 1);
+    measGrid->addWidget(cmdDioGet, 4, 0, 1, 2);
+    measGrid->setRowStretch(1, 1);
+    measGrid->setRowStretch(3, 2);
+    measGrid->setColumnStretch(0, 1);
+
+    auto* lower = new QHBoxLayout;
+    lower->setSpacing(6);
+    lower->addWidget(Shape2, 1);
+    lower->addWidget(Shape3, 1);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setSpacing(6);
+    outer->addWidget(Shape1);
+    outer->addLayout(lower, 1);
+
+    // Current mode until the controller says otherwise.
+    CWKnob3->hide();
+    cwSetPow->hide();
+    txtMeaPow->hide();
+
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(1000);
+
+    setStyleSheet(QLatin1String(kStyle));
+    // The client area of the fixed outer frame (border and title bar aside).
+    resize(frameSize() - QSize(8, 31));
+}
+
+void frmDiode::connectControls() {
+    connect(Timer1, &QTimer::timeout, this, &frmDiode::Timer1_Timer);
+    connect(cmdDioGet, &QPushButton::clicked, this, &frmDiode::cmdDioGet_Click);
+    // Change events run for the program's own changes too: a refresh that finds
+    // the other mode, or a set value the entry did not show, sends it back once.
+    connect(CWButton1, &CWButton::valueChanged, this, &frmDiode::CWButton1_ValueChanged);
+    connect(CWKnob1, &CWSlide::valueChanged, this, [this](double v) { cwSetCur->setValue(v); });
+    connect(CWKnob3, &CWSlide::valueChanged, this, [this](double v) { cwSetPow->setValue(v); });
+    connect(cwSetCur, &CWNumEdit::valueChanged, this, &frmDiode::cwSetCur_ValueChanged);
+    connect(cwSetPow, &CWNumEdit::valueChanged, this, &frmDiode::cwSetPow_ValueChanged);
+    connect(cwSetCur, &CWNumEdit::inputRefused, this, &frmDiode::cwSetCur_Refused);
+    connect(cwSetPow, &CWNumEdit::inputRefused, this, &frmDiode::cwSetPow_Refused);
+    // The refresh must not overwrite a current being typed.
+    cwSetCur->lineEdit()->installEventFilter(this);
+}
+
+void frmDiode::load() {
+    m_live = true;
+    if (const auto option = comm().readMemoryWord(Mem::Option1)) {
+        const int low = *option % 256;
+        // No power monitor fitted: constant power cannot be chosen here.
+        if (!BitOf(low, 0) && !BitOf(low, 1) && !BitOf(low, 2)) {
+            CWButton1->setValue(false);
+            CWButton1->setEnabled(false);
+        }
+        if (diodeRefresh()) {
+            if (CWButton1->value())
+                showPower();
+            else
+                showCurrent();
+        }
+    }
+    // Runs even when a read failed: the first tick then reads the rest.
+    Timer1->start();
+}
+
+void frmDiode::Show_Power() { showPower(); }
+void frmDiode::Show_Current() { showCurrent(); }
+void frmDiode::DiodeRefresh() { diodeRefresh(); }
+
+bool frmDiode::showPower() {
+    Label5->setText(QStringLiteral("Set Power"));
+    Label3->setText(QStringLiteral("Measured Power"));
+    Label1->setText(QStringLiteral("Wt"));
+    Label2->setText(QStringLiteral("Wt"));
+    CWKnob3->show();
+    cwSetPow->show();
+    txtMeaPow->show();
+    CWKnob1->hide();
+    cwSetCur->hide();
+    txtMeaCur->hide();
+
+    const auto set = comm().query(Cmd::ReadSetPower, 1);
+    if (!set) return false;
+    m_setReply = *set;
+    cwSetPow->setValue(m_setReply[0] / 100.0);
+    CWKnob3->setValue(cwSetPow->value());
+    return readMeasuredPower();
+}
+
+bool frmDiode::showCurrent() {
+    Label5->setText(QStringLiteral("Set Current"));
+    Label3->setText(QStringLiteral("Measured Current"));
+    Label1->setText(QStringLiteral("A"));
+    Label2->setText(QStringLiteral("A"));
+    CWKnob1->show();
+    cwSetCur->show();
+    txtMeaCur->show();
+    CWKnob3->hide();
+    cwSetPow->hide();
+    txtMeaPow->hide();
+
+    const auto max = comm().query(Cmd::ReadMaxCurrent, 1);
+    if (!max) return false;
+    const double top = (*max)[0] / 100.0;
+    CWKnob1->setRange(CWKnob1->minimum(), top);
+    cwSetCur->setMaximum(top);
+
+    const auto set = comm().query(Cmd::ReadSetCurrent, 1);
+    if (!set) return false;
+    m_setReply = *set;
+    cwSetCur->setValue(m_setReply[0] / 100.0);
+    CWKnob1->setValue(cwSetCur->value());
+    return readMeasuredCurrent();
+}
+
+bool frmDiode::diodeRefresh() {
+    const auto status = comm().query(Cmd::ReadPulseStatus, 1);
+    if (!status) return false;
+    CWButton1->setValue(BitOf(qint64((*status)[0]), PulseBit::ConstantPower));
+    return CWButton1->value() ? readMeasuredPower() : readMeasuredCurrent();
+}
+
+bool frmDiode::readModeAndShow() {
+    const auto status = comm().query(Cmd::ReadPulseStatus, 1);
+    if (!status) return false;
+    CWButton1->setValue(BitOf(qint64((*status)[0]), PulseBit::ConstantPower));
+    return CWButton1->value() ? showPower() : showCurrent();
+}
+
+bool frmDiode::readMeasuredCurrent() {
+    const auto r = comm().query(Cmd::ReadMeasCurrent, 1);
+    if (!r) return false;
+    m_measReply = *r;
+    txtMeaCur->setText(PlainDecimal(m_measReply[0] / 100.0));
+    return true;
+}
+
+bool frmDiode::readMeasuredPower() {
+    const auto r = comm().query(Cmd::ReadMeasPower, 1);
+    if (!r) return false;
+    m_measReply = *r;
+    txtMeaPow->setText(PlainDecimal(m_measReply[0] / 100.0));
+    return true;
+}
+
+void frmDiode::Timer1_Timer() {
+    if (!linkFree()) return;
+    if (!readModeAndShow()) return;
+    diodeRefresh();
+}
+
+void frmDiode::cmdDioGet_Click() { readModeAndShow(); }
+
+void frmDiode::CWButton1_ValueChanged(bool on) {
+    if (!(on ? showPower() : showCurrent())) return;
+    comm().setCommand(Cmd::SetDiodeMode, {on ? Cmd::OnWord : 0});
+}
+
+bool frmDiode::sendHundredths(int code, double value, const QString& what) {
+    const qint64 word = RoundHalfEven(value * 100);
+    if (word < 0 || word > 65535) {
+        dialogs().message(QStringLiteral("%1 %2 cannot be sent to the controller.").arg(what, PlainDecimal(value)),
+                          kErrorCaption, MsgIcon::Warning);
+        return false;
+    }
+    return comm().setCommand(code, {word});
+}
+
+void frmDiode::cwSetCur_ValueChanged(double value) {
+    CWKnob1->setValue(value == 0 ? 0.0 : value);
+    if (!sendHundredths(Cmd::SetCurrent, value, QStringLiteral("Set current"))) return;
+    readMeasuredCurrent();
+}
+
+void frmDiode::cwSetPow_ValueChanged(double value) {
+    CWKnob3->setValue(value == 0 ? 0.0 : value);
+    if (!sendHundredths(Cmd::SetPower, value, QStringLiteral("Set power"))) return;
+    readMeasuredPower();
+}
+
+void frmDiode::cwSetCur_Refused(const QString&, bool numeric) {
+    if (numeric)
+        dialogs().message(QStringLiteral("Set Current out of range. Enter a value from %1 A").arg(cwSetCur->rangeText()),
+                          kErrorCaption, MsgIcon::Warning);
+    else
+        dialogs().message(QStringLiteral("Invalid Input. Enter numerical value for Current"), kErrorCaption,
+                          MsgIcon::Warning);
+    // Nothing was sent; the operator still sees what the diodes draw.
+    readMeasuredCurrent();
+}
+
+void frmDiode::cwSetPow_Refused(const QString&, bool numeric) {
+    if (numeric)
+        dialogs().message(QStringLiteral("Set Power out of range. Enter a value from %1 W").arg(cwSetPow->rangeText()),
+                          kErrorCaption, MsgIcon::Warning);
+    else
+        dialogs().message(QStringLiteral("Invalid input. Enter numerical value for Power"), kErrorCaption,
+                          MsgIcon::Warning);
+    readMeasuredPower();
+}
+
+bool frmDiode::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cwSetCur->lineEdit()) {
+        if (event->type() == QEvent::FocusIn)
+            Timer1->stop();
+        else if (event->type() == QEvent::FocusOut && m_live)
+            Timer1->start();
+    }
+    return ScreenBase::eventFilter(watched, event);
+}
+
+void frmDiode::closeEvent(QCloseEvent* event) {
+    m_live = false;
+    Timer1->stop();
+    ScreenBase::closeEvent(event);
+}

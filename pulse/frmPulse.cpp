@@ -1,0 +1,477 @@
+#include "pulse/frmPulse.h"
+
+#include "link/Commands.h"
+#include "link/MemoryMap.h"
+#include "platform/AppInfo.h"
+#include "platform/CWButton.h"
+#include "platform/CWNumEdit.h"
+#include "platform/CWSlide.h"
+#include "platform/Numbers.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QString kErrorCaption = QStringLiteral("Error !");
+const QString kAccessCode = QStringLiteral("zeb");
+
+constexpr double kRateLow = 10;
+constexpr double kRateHigh = 200000;
+constexpr double kEnergyHigh = 100;
+constexpr double kOffTimeHigh = 10000;
+
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QFrame* panel(QWidget* parent, const char* name) {
+    auto* f = named(new QFrame(parent), name);
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+QLabel* heading(const QString& text, QWidget* parent, const char* name) {
+    auto* l = named(new QLabel(text, parent), name);
+    l->setProperty("role", QStringLiteral("heading"));
+    return l;
+}
+
+QLabel* unit(const QString& text, QWidget* parent, const char* name) {
+    auto* l = named(new QLabel(text, parent), name);
+    l->setProperty("role", QStringLiteral("unit"));
+    l->setMinimumWidth(22);
+    return l;
+}
+
+QPushButton* button(const QString& text, const QString& tip, QWidget* parent, const char* name) {
+    auto* b = named(new QPushButton(text, parent), name);
+    if (!tip.isEmpty()) b->setToolTip(tip);
+    b->setFixedSize(52, 28);
+    return b;
+}
+
+// Heading on top, then the value, its unit and the buttons on one line.
+void valueRow(QFrame* frame, QLabel* title, QWidget* value, QLabel* unitLabel,
+              std::initializer_list<QPushButton*> buttons) {
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(10, 6, 10, 8);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(title, 0, 0, 1, 3 + int(buttons.size()));
+    grid->addWidget(value, 1, 0);
+    grid->addWidget(unitLabel, 1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnMinimumWidth(2, 12);
+    int col = 3;
+    for (QPushButton* b : buttons) grid->addWidget(b, 1, col++);
+}
+
+const char* kStyle = R"(
+#Shape1, #Shape2, #Shape3, #Shape4, #Shape5, #Shape6, #Shape7 {
+    background: #eef2f6;
+    border: 1px solid #9fb0c2;
+    border-radius: 6px;
+}
+QLabel[role="heading"] { color: #20364d; font-weight: bold; }
+QLabel[role="heading"]:disabled, QLabel[role="unit"]:disabled { color: #9aa4ae; }
+QLabel[role="unit"] { color: #20364d; font-weight: bold; }
+#lblTemp {
+    background: #ffffff;
+    color: #6b6b6b;
+    border: 1px solid #8a98a8;
+    border-radius: 3px;
+    font-size: 13pt;
+    font-weight: bold;
+    padding: 2px 6px;
+}
+#lblTemp:disabled { background: #e4e8ec; color: #a8b0b8; }
+)";
+
+} // namespace
+
+frmPulse::frmPulse(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
+    setObjectName(QStringLiteral("frmPulse"));
+    setWindowTitle(QStringLiteral("Pulse Setting Screen"));
+    buildUi();
+    connectControls();
+}
+
+frmPulse::~frmPulse() {
+    Timer1->stop();
+}
+
+void frmPulse::buildUi() {
+    for (auto [shape, name] : {std::pair{&Shape1, "Shape1"}, {&Shape2, "Shape2"}, {&Shape3, "Shape3"},
+                               {&Shape4, "Shape4"}, {&Shape5, "Shape5"}, {&Shape6, "Shape6"},
+                               {&Shape7, "Shape7"}})
+        *shape = panel(this, name);
+
+    // Trigger source.
+    Label1 = heading(QStringLiteral("Frequency"), Shape1, "Label1");
+    optExt = named(new QRadioButton(QStringLiteral("External"), Shape1), "optExt");
+    optInt = named(new QRadioButton(QStringLiteral("Internal"), Shape1), "optInt");
+    auto* trigger = new QButtonGroup(this);
+    trigger->addButton(optExt);
+    trigger->addButton(optInt);
+    optInt->setChecked(true);
+    auto* freqBox = new QVBoxLayout(Shape1);
+    freqBox->setContentsMargins(10, 6, 10, 8);
+    freqBox->setSpacing(4);
+    freqBox->addWidget(Label1);
+    freqBox->addWidget(optExt);
+    freqBox->addWidget(optInt);
+
+    // Gate.
+    Label11 = heading(QStringLiteral("Gate"), Shape2, "Label11");
+    OptGate = named(new CWButton(CWButton::Style::Toggle, Shape2), "OptGate");
+    OptGate->setOnText(QStringLiteral("External"));
+    OptGate->setOffText(QStringLiteral("Internal"));
+    OptGate->setMinimumSize(120, 34);
+    auto* gateBox = new QVBoxLayout(Shape2);
+    gateBox->setContentsMargins(10, 6, 10, 8);
+    gateBox->addWidget(Label11);
+    gateBox->addWidget(OptGate, 1, Qt::AlignCenter);
+
+    // Repetition rate: slider beside the entry and its buttons.
+    Label6 = heading(QStringLiteral("Repetition Rate"), Shape3, "Label6");
+    CWSlide1 = named(new CWSlide(CWSlide::Style::Slider, Shape3), "CWSlide1");
+    CWSlide1->setRange(1, 150000);
+    CWSlide1->setIncrement(1);
+    CWSlide1->setMinimumSize(92, 180);
+    cwRepRate = named(new CWNumEdit(Shape3), "cwRepRate");
+    cwRepRate->setRange(1, 500000);
+    cwRepRate->setIncrement(1);
+    cwRepRate->setValue(1000);
+    Label3 = unit(QStringLiteral("Hz"), Shape3, "Label3");
+    cmdRepSet = button(QStringLiteral("SET"), QStringLiteral("Set Internal Frequency"), Shape3, "cmdRepSet");
+    cmdRepGet = button(QStringLiteral("GET"), QStringLiteral("Get Internal Frequency"), Shape3, "cmdRepGet");
+    auto* rateGrid = new QGridLayout(Shape3);
+    rateGrid->setContentsMargins(10, 6, 10, 8);
+    rateGrid->setHorizontalSpacing(8);
+    rateGrid->addWidget(Label6, 0, 0, 1, 3);
+    rateGrid->addWidget(CWSlide1, 1, 0, 4, 1);
+    rateGrid->addWidget(cwRepRate, 2, 1);
+    rateGrid->addWidget(Label3, 2, 2);
+    auto* rateButtons = new QHBoxLayout;
+    rateButtons->addWidget(cmdRepSet);
+    rateButtons->addWidget(cmdRepGet);
+    rateButtons->addStretch(1);
+    rateGrid->addLayout(rateButtons, 3, 1, 1, 2);
+    rateGrid->setRowStretch(1, 1);
+    rateGrid->setRowStretch(4, 1);
+    rateGrid->setColumnStretch(1, 1);
+
+    // First pulse suppression.
+    Label2 = heading(QStringLiteral("First Pulse Suppression"), Shape5, "Label2");
+    CWFPS = named(new CWButton(CWButton::Style::Toggle, Shape5), "CWFPS");
+    CWFPS->setOnText(QStringLiteral("Enable"));
+    CWFPS->setOffText(QStringLiteral("Disable"));
+    CWFPS->setToolTip(QStringLiteral("FPS Enable/Disable"));
+    CWFPS->setMinimumSize(120, 34);
+    auto* fpsRow = new QHBoxLayout(Shape5);
+    fpsRow->setContentsMargins(10, 6, 10, 6);
+    fpsRow->addWidget(Label2);
+    fpsRow->addStretch(1);
+    fpsRow->addWidget(CWFPS);
+
+    // Pulse energy.
+    Label8 = heading(QStringLiteral("Pulse Energy"), Shape4, "Label8");
+    cwEnergy = named(new CWNumEdit(Shape4), "cwEnergy");
+    cwEnergy->setRange(0, kEnergyHigh);
+    cwEnergy->setIncrement(0.1);
+    cwEnergy->setValue(100);
+    Label7 = unit(QStringLiteral("%"), Shape4, "Label7");
+    cmdEnerSet = button(QStringLiteral("SET"), QStringLiteral("Set Q-SW Pulse Energy"), Shape4, "cmdEnerSet");
+    cmdEnerGet = button(QStringLiteral("GET"), QStringLiteral("Get Q-SW Pulse Energy"), Shape4, "cmdEnerGet");
+    valueRow(Shape4, Label8, cwEnergy, Label7, {cmdEnerSet, cmdEnerGet});
+
+    // Q-switch off time.
+    Label5 = heading(QStringLiteral("QSW OffTime"), Shape6, "Label5");
+    cwOffTime = named(new CWNumEdit(Shape6), "cwOffTime");
+    cwOffTime->setRange(0, kOffTimeHigh);
+    cwOffTime->setIncrement(1);
+    cwOffTime->setValue(2000);
+    Label4 = unit(QStringLiteral("ns"), Shape6, "Label4");
+    cmdOffSet = button(QStringLiteral("SET"), QStringLiteral("Set Q-SW Offtime"), Shape6, "cmdOffSet");
+    cmdOffGet = button(QStringLiteral("GET"), QStringLiteral("Get Q-SW Offtime"), Shape6, "cmdOffGet");
+    valueRow(Shape6, Label5, cwOffTime, Label4, {cmdOffSet, cmdOffGet});
+
+    // Q-switch/diode temperature.
+    Label9 = heading(QStringLiteral("QSW/Diode"), Shape7, "Label9");
+    lblTemp = named(new QLabel(Shape7), "lblTemp");
+    lblTemp->setAlignment(Qt::AlignCenter);
+    lblTemp->setMinimumHeight(28);
+    Label10 = unit(QStringLiteral("*C"), Shape7, "Label10");
+    cmdTempGet = button(QStringLiteral("GET"), QString(), Shape7, "cmdTempGet");
+    valueRow(Shape7, Label9, lblTemp, Label10, {cmdTempGet});
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
+    top->addWidget(Shape1, 1);
+    top->addWidget(Shape2, 1);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setSpacing(6);
+    outer->addLayout(top);
+    outer->addWidget(Shape3, 1);
+    outer->addWidget(Shape5);
+    outer->addWidget(Shape4);
+    outer->addWidget(Shape6);
+    outer->addWidget(Shape7);
+
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(1000);
+
+    setStyleSheet(QLatin1String(kStyle));
+    // The client area of the fixed outer frame (border and title bar aside).
+    resize(frameSize() - QSize(8, 31));
+}
+
+void frmPulse::connectControls() {
+    connect(Timer1, &QTimer::timeout, this, &frmPulse::Timer1_Timer);
+    // An option's click runs when it becomes selected, by the operator or by the
+    // refresh; clicking the option already selected does nothing.
+    connect(optExt, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) optExt_Click();
+    });
+    connect(optInt, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) optInt_Click();
+    });
+    // The switches act on the operator's clicks only; the refresh sets them silently.
+    connect(CWFPS, &CWButton::clicked, this, &frmPulse::CWFPS_Click);
+    connect(OptGate, &CWButton::clicked, this, &frmPulse::OptGate_Click);
+
+    connect(cwRepRate, &CWNumEdit::valueChanged, this, [this](double v) { CWSlide1->setValue(v); });
+    connect(CWSlide1, &CWSlide::valueChanged, this, [this](double v) {
+        // Keeps the entry in whole hertz; with External the slider is inert.
+        if (optInt->isChecked()) cwRepRate->setValue(std::floor(v));
+    });
+
+    connect(cmdRepSet, &QPushButton::clicked, this, &frmPulse::cmdRepSet_Click);
+    connect(cmdRepGet, &QPushButton::clicked, this, &frmPulse::readRate);
+    connect(cmdEnerSet, &QPushButton::clicked, this, &frmPulse::cmdEnerSet_Click);
+    connect(cmdEnerGet, &QPushButton::clicked, this, &frmPulse::readEnergy);
+    connect(cmdOffSet, &QPushButton::clicked, this, &frmPulse::cmdOffSet_Click);
+    connect(cmdOffGet, &QPushButton::clicked, this, &frmPulse::readOffTime);
+    connect(cmdTempGet, &QPushButton::clicked, this, &frmPulse::readTemperature);
+
+    connect(cwRepRate, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
+        if (numeric)
+            dialogs().message(QStringLiteral("Repetition Rate should be in the range 10 Hz to 200 kHz"),
+                              kErrorCaption, MsgIcon::Warning);
+        else
+            dialogs().message(QStringLiteral("Invalid Input for Repetition Rate. Enter Numeric value"),
+                              QString::fromLatin1(kAppTitle));
+    });
+    connect(cwEnergy, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
+        refused(QStringLiteral("Pulse Energy"), QStringLiteral("0 % to 100 %"), numeric);
+    });
+    connect(cwOffTime, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
+        refused(QStringLiteral("QSW OffTime"), QStringLiteral("0 ns to 10000 ns"), numeric);
+    });
+}
+
+void frmPulse::refused(const QString& what, const QString& range, bool numeric) {
+    if (numeric)
+        dialogs().message(QStringLiteral("%1 should be in the range %2").arg(what, range), kErrorCaption,
+                          MsgIcon::Warning);
+    else
+        dialogs().message(QStringLiteral("Invalid Input for %1. Enter Numeric value").arg(what),
+                          QString::fromLatin1(kAppTitle));
+}
+
+void frmPulse::load() {
+    // A failed read leaves the rest to the timer, which runs in any case.
+    const auto option2 = comm().readMemoryWord(Mem::Option2);
+    if (option2) {
+        if (!BitOf(*option2 % 256, Opt2::PulseEnergy)) {
+            for (QWidget* w : std::initializer_list<QWidget*>{cmdEnerGet, cmdEnerSet, cwEnergy, Label8, Label7})
+                w->setEnabled(false);
+        }
+        if (const auto errEnable = comm().readMemoryWord(Mem::ErrorEnable)) {
+            if (!BitOf(*errEnable % 256, ErrEnable::QSwitchTemp)) {
+                for (QWidget* w : std::initializer_list<QWidget*>{Label9, Label10, lblTemp, cmdTempGet})
+                    w->setEnabled(false);
+            }
+            PulseRefresh();
+        }
+    }
+    Timer1->start();
+}
+
+bool frmPulse::statusRefresh() {
+    const auto status = comm().query(Cmd::ReadPulseStatus, 1);
+    if (!status) return false;
+    const qint64 word = qint64((*status)[0]);
+    CWFPS->setValue(BitOf(word, PulseBit::Fps));
+    // Selecting the other option runs its click, as the operator's would.
+    if (BitOf(word, PulseBit::ExternalTrigger))
+        optExt->setChecked(true);
+    else
+        optInt->setChecked(true);
+    if (optExt->isChecked() || !isEnabled())
+        external();
+    else
+        internal();
+    OptGate->setValue(BitOf(word, PulseBit::Gate));
+    return true;
+}
+
+void frmPulse::PulseRefresh() {
+    if (!statusRefresh()) return;
+    if (!readRate()) return;
+    if (!readOffTime()) return;
+    // Read even when the feature is absent and its controls are disabled.
+    if (!readEnergy()) return;
+    readTemperature();
+}
+
+void frmPulse::Timer1_Timer() {
+    if (!linkFree()) return;
+    statusRefresh();
+}
+
+void frmPulse::internal() {
+    cwRepRate->setEnabled(true);
+    CWSlide1->setValue(cwRepRate->text().isEmpty() ? 0.0 : cwRepRate->value());
+}
+
+void frmPulse::external() { cwRepRate->setEnabled(false); }
+
+bool frmPulse::readRate() {
+    const auto r = comm().query(Cmd::ReadRepRate, 2);
+    if (!r) return false;
+    cwRepRate->setValue((*r)[0] * 65536 + (*r)[1]);
+    return true;
+}
+
+bool frmPulse::readOffTime() {
+    const auto r = comm().query(Cmd::ReadOffTime, 1);
+    if (!r) return false;
+    cwOffTime->setValue((*r)[0]);
+    return true;
+}
+
+bool frmPulse::readEnergy() {
+    const auto r = comm().query(Cmd::ReadEnergy, 1);
+    if (!r) return false;
+    cwEnergy->setValue((*r)[0] / 10.0);
+    return true;
+}
+
+bool frmPulse::readTemperature() {
+    const auto r = comm().query(Cmd::ReadTemperatures, TempIndex::Count);
+    if (!r) return false;
+    lblTemp->setText(PlainDecimal((*r)[TempIndex::QSwitch] / 10.0));
+    return true;
+}
+
+bool frmPulse::send(int code, std::initializer_list<qint64> words) {
+    int n = 0;
+    for (qint64 w : words) {
+        // Callers check their values first; a word that still does not fit is never framed.
+        if (w < 0 || w > 65535 || n >= m_hi.size()) return false;
+        const WordBytes b = SplitWord(w);
+        m_hi[n] = b.hi;
+        m_lo[n] = b.lo;
+        ++n;
+    }
+    comm().SendCommand(n, code, m_hi, m_lo);
+    comm().WaitAck(code);
+    return comm().CommOk();
+}
+
+void frmPulse::optExt_Click() {
+    external();
+    send(Cmd::TriggerSource, {Cmd::OnWord});
+    // Read back whatever the acknowledgement said.
+    readRate();
+}
+
+void frmPulse::optInt_Click() {
+    internal();
+    send(Cmd::TriggerSource, {0});
+    readRate();
+}
+
+void frmPulse::cmdRepSet_Click() {
+    if (!optInt->isChecked()) {
+        dialogs().message(QStringLiteral("RepRate can not be set. Select Internal mode"),
+                          QString::fromLatin1(kAppTitle));
+        return;
+    }
+    if (!IsNumeric(cwRepRate->text())) {
+        dialogs().message(QStringLiteral("Invalid Input for Repetition Rate. Enter Numeric value"),
+                          QString::fromLatin1(kAppTitle));
+        return;
+    }
+    const double x = cwRepRate->value();
+    if (x < kRateLow || x > kRateHigh) {
+        dialogs().message(QStringLiteral("Repetition Rate should be in the range 10 Hz to 200 kHz"), kErrorCaption);
+        return;
+    }
+    const qint64 rate = RoundHalfEven(x);
+    send(Cmd::SetRepRate, {rate / 65536, rate % 65536});
+}
+
+void frmPulse::cmdEnerSet_Click() {
+    const double x = cwEnergy->value();
+    // The entry only takes 0..100, but a reply may have put anything there.
+    if (x < 0 || x > kEnergyHigh) {
+        refused(QStringLiteral("Pulse Energy"), QStringLiteral("0 % to 100 %"), true);
+        return;
+    }
+    send(Cmd::SetEnergy, {RoundHalfEven(x * 10)});
+}
+
+void frmPulse::cmdOffSet_Click() {
+    const qint64 offTime = RoundHalfEven(cwOffTime->value());
+    // Checked before the access code is asked for: a refused value is not worth the code.
+    if (offTime < 0 || offTime > qint64(kOffTimeHigh)) {
+        refused(QStringLiteral("QSW OffTime"), QStringLiteral("0 ns to 10000 ns"), true);
+        return;
+    }
+    for (;;) {
+        const auto code = dialogs().input(QStringLiteral("EnterPassword"), QStringLiteral("Enter Password.."));
+        if (code && *code == kAccessCode) {
+            send(Cmd::SetOffTime, {offTime});
+            return;
+        }
+        const MsgAnswer again = dialogs().message(QStringLiteral("Please Enter Correct Password"),
+                                                  QStringLiteral("Password Incorrect"), MsgIcon::Warning,
+                                                  MsgButtons::OkCancel, MsgAnswer::Ok);
+        if (again != MsgAnswer::Ok) {
+            dialogs().message(QStringLiteral("U didn't set the QSW OffTime!"), QString::fromLatin1(kAppTitle));
+            return;
+        }
+    }
+}
+
+void frmPulse::CWFPS_Click() {
+    const bool on = CWFPS->value();
+    // A refused switch goes back: it must show what the laser does.
+    if (!send(Cmd::Fps, {on ? Cmd::OnWord : 0})) CWFPS->setValue(!on);
+}
+
+void frmPulse::OptGate_Click() {
+    const bool on = OptGate->value();
+    if (!send(Cmd::Gate, {on ? Cmd::OnWord : 0})) OptGate->setValue(!on);
+}
+
+void frmPulse::closeEvent(QCloseEvent* event) {
+    Timer1->stop();
+    ScreenBase::closeEvent(event);
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The pulse-timing panel of the home layout: trigger source, repetition rate,
+// gate, first pulse suppression, Q-switch off time (behind an access code),
+// pulse energy and the Q-switch/diode temperature. The status bits are re-read
+// once a second; the values on opening and on their GET buttons.
+
+#include "shell/ScreenHost.h"
+
+#include <QSize>
+#include <QVector>
+
+class CWButton;
+class CWNumEdit;
+class CWSlide;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+class frmPulse : public ScreenBase {
+    Q_OBJECT
+public:
+    explicit frmPulse(ScreenHost& host, QWidget* parent = nullptr);
+    ~frmPulse() override;
+
+    // The window's outer frame (title bar and border included) in the home layout.
+    static QSize frameSize() { return {Twips(6000), Twips(10000)}; }
+
+    // Reads the option words, gates the optional controls, reads every value,
+    // then starts Timer1. The main window calls it right after creating the screen.
+    void load();
+
+    void PulseRefresh();
+    void internal();
+    void external();
+
+    // Controls, named as the other screens and the tests find them.
+    QLabel* Label1;
+    QRadioButton* optExt;
+    QRadioButton* optInt;
+    QLabel* Label11;
+    CWButton* OptGate;
+    QLabel* Label6;
+    CWSlide* CWSlide1;
+    CWNumEdit* cwRepRate;
+    QLabel* Label3;
+    QPushButton* cmdRepSet;
+    QPushButton* cmdRepGet;
+    QLabel* Label8;
+    CWNumEdit* cwEnergy;
+    QLabel* Label7;
+    QPushButton* cmdEnerSet;
+    QPushButton* cmdEnerGet;
+    QLabel* Label2;
+    CWButton* CWFPS;
+    QLabel* Label5;
+    CWNumEdit* cwOffTime;
+    QLabel* Label4;
+    QPushButton* cmdOffSet;
+    QPushButton* cmdOffGet;
+    QLabel* Label9;
+    QLabel* lblTemp;
+    QLabel* Label10;
+    QPushButton* cmdTempGet;
+    QTimer* Timer1;
+    QFrame* Shape1;
+    QFrame* Shape2;
+    QFrame* Shape3;
+    QFrame* Shape4;
+    QFrame* Shape5;
+    QFrame* Shape6;
+    QFrame* Shape7;
+
+public slots:
+    void Timer1_Timer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildUi();
+    void connectControls();
+    // Steps 1 to 5 of the refresh: the status bits. False when the read failed.
+    bool statusRefresh();
+    bool readRate();
+    bool readOffTime();
+    bool readEnergy();
+    bool readTemperature();
+    // The request words of the next command, as high and low bytes.
+    bool send(int code, std::initializer_list<qint64> words);
+
+    void optExt_Click();
+    void optInt_Click();
+    void cmdRepSet_Click();
+    void cmdEnerSet_Click();
+    void cmdOffSet_Click();
+    void CWFPS_Click();
+    void OptGate_Click();
+    void refused(const QString& what, const QString& range, bool numeric);
+
+    QVector<int> m_hi = QVector<int>(2);
+    QVector<int> m_lo = QVector<int>(2);
+};
