@@ -1,0 +1,253 @@
+#include "shell/frmControl.h"
+
+#include "link/Commands.h"
+#include "platform/CWButton.h"
+#include "platform/Numbers.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kConfirmCaption = QStringLiteral("Wait...");
+
+QLabel* makeLabel(const char* name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// One framed cell of the panel: a heading above its control.
+QFrame* makeCell(QLabel* heading, QWidget* control, QWidget* parent) {
+    auto* cell = new QFrame(parent);
+    cell->setFrameShape(QFrame::StyledPanel);
+    cell->setFrameShadow(QFrame::Sunken);
+    auto* v = new QVBoxLayout(cell);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->setSpacing(4);
+    QFont f = heading->font();
+    f.setBold(true);
+    heading->setFont(f);
+    heading->setParent(cell);
+    v->addWidget(heading);
+    v->addStretch(1);
+    control->setParent(cell);
+    v->addWidget(control, 0, Qt::AlignCenter);
+    v->addStretch(1);
+    return cell;
+}
+
+CWButton* makeSwitch(const char* name, const QString& tip, QWidget* parent) {
+    auto* sw = new CWButton(CWButton::Style::Toggle, parent);
+    sw->setObjectName(QLatin1String(name));
+    sw->setToolTip(tip);
+    return sw;
+}
+
+class ScopedFlag {
+public:
+    explicit ScopedFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~ScopedFlag() { m_flag = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+qint64 switchWord(bool on) { return on ? Cmd::OnWord : 0; }
+
+} // namespace
+
+frmControl::frmControl(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
+    setObjectName(QStringLiteral("frmControl"));
+    setWindowTitle(QStringLiteral("Control Status"));
+    setFixedSize(Twips(5800), Twips(4950));
+
+    CWPower = new CWButton(CWButton::Style::Lamp, this);
+    CWPower->setObjectName(QStringLiteral("CWPower"));
+    CWPower->setToolTip(QStringLiteral("Power "));
+    CWPower->setReadOnly(true);
+    CWPower->setFixedSize(30, 30);
+
+    CWDiode = makeSwitch("CWDiode", QStringLiteral("Click to turn Diode ON / OFF "), this);
+    CWQsw = makeSwitch("CWQsw", QStringLiteral("Click to turn Q-SW ON / OFF"), this);
+    CWShut = makeSwitch("CWShut", QStringLiteral("Click to turn Shutter Open / Close"), this);
+    CWAccess = makeSwitch("CWAccess", QStringLiteral("Click for Dual / Remote Mode"), this);
+
+    commandreset = new QPushButton(QStringLiteral("RESET"), this);
+    commandreset->setObjectName(QStringLiteral("commandreset"));
+    commandreset->setMinimumSize(80, 32);
+
+    Label9 = makeLabel("Label9", QStringLiteral("Laser Enable"), this);
+    Label1 = makeLabel("Label1", QStringLiteral("Diode"), this);
+    Label2 = makeLabel("Label2", QStringLiteral("Q - Switch"), this);
+    Label3 = makeLabel("Label3", QStringLiteral("Shutter"), this);
+    Label4 = makeLabel("Label4", QStringLiteral("Access Mode"), this);
+    Label5 = makeLabel("Label5", QStringLiteral("System Reset"), this);
+    Label7 = makeLabel("Label7", QStringLiteral("Close"), this);
+    Label6 = makeLabel("Label6", QStringLiteral("Open"), this);
+
+    // The shutter switch carries its two positions at its ends.
+    auto* shutter = new QWidget(this);
+    auto* shutterRow = new QHBoxLayout(shutter);
+    shutterRow->setContentsMargins(0, 0, 0, 0);
+    shutterRow->setSpacing(4);
+    Label7->setParent(shutter);
+    CWShut->setParent(shutter);
+    Label6->setParent(shutter);
+    shutterRow->addWidget(Label7);
+    shutterRow->addWidget(CWShut);
+    shutterRow->addWidget(Label6);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 8, 8, 8);
+    grid->setSpacing(8);
+    grid->addWidget(makeCell(Label9, CWPower, this), 0, 0);
+    grid->addWidget(makeCell(Label1, CWDiode, this), 0, 1);
+    grid->addWidget(makeCell(Label2, CWQsw, this), 0, 2);
+    grid->addWidget(makeCell(Label3, shutter, this), 1, 0);
+    grid->addWidget(makeCell(Label4, CWAccess, this), 1, 1);
+    grid->addWidget(makeCell(Label5, commandreset, this), 1, 2);
+    for (int c = 0; c < 3; ++c)
+        grid->setColumnStretch(c, 1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    connect(Timer1, &QTimer::timeout, this, &frmControl::Timer1_Timer);
+    // Only the operator's clicks send; the program's own updates of the switches
+    // (refresh, putting a switch back) do not.
+    connect(CWDiode, &CWButton::clicked, this, &frmControl::CWDiode_Click);
+    connect(CWQsw, &CWButton::clicked, this, &frmControl::CWQsw_Click);
+    connect(CWShut, &CWButton::clicked, this, &frmControl::CWShut_Click);
+    connect(CWAccess, &CWButton::clicked, this, &frmControl::CWAccess_Click);
+    connect(commandreset, &QPushButton::clicked, this, &frmControl::commandreset_Click);
+}
+
+frmControl::~frmControl() { Timer1->stop(); }
+
+std::optional<int> frmControl::readStatus() {
+    const std::optional<ReplyTable> reply = comm().query(Cmd::ReadStatus, 1);
+    if (!reply)
+        return std::nullopt;
+    return int((*reply)[0]);
+}
+
+void frmControl::setDiodeControlsEnabled(bool enabled) {
+    QWidget* diode = host().findScreen(QStringLiteral("frmDiode"));
+    if (!diode)
+        return;
+    for (const char* name : {"CWKnob1", "cwSetCur"}) {
+        if (auto* w = diode->findChild<QWidget*>(QLatin1String(name)))
+            w->setEnabled(enabled);
+    }
+}
+
+void frmControl::load() {
+    // The timer runs even when the first read fails; the next tick tries again.
+    const std::optional<int> status = readStatus();
+    if (status) {
+        const bool diodes = BitOf(*status, StatusBit::DiodesOn);
+        CWDiode->setValue(diodes);
+        setDiodeControlsEnabled(diodes);
+        CWShut->setValue(BitOf(*status, StatusBit::ShutterOpen));
+        CWQsw->setValue(BitOf(*status, StatusBit::QSwitchOn));
+        CWAccess->setValue(BitOf(*status, StatusBit::RemoteMode));
+        CWPower->setValue(BitOf(*status, StatusBit::LaserEnableLoad));
+    }
+    Timer1->start();
+}
+
+void frmControl::ControlRefresh() {
+    const std::optional<int> status = readStatus();
+    if (!status)
+        return;
+    const bool diodes = BitOf(*status, StatusBit::DiodesOn);
+    CWDiode->setValue(diodes);
+    setDiodeControlsEnabled(diodes);
+    CWShut->setValue(BitOf(*status, StatusBit::ShutterOpen));
+    CWQsw->setValue(BitOf(*status, StatusBit::QSwitchOn));
+    CWPower->setValue(BitOf(*status, StatusBit::LaserEnableRefresh));
+}
+
+void frmControl::Timer1_Timer() {
+    if (!linkFree() || m_acting)
+        return;
+    ControlRefresh();
+}
+
+void frmControl::CWDiode_Click() {
+    ScopedFlag acting(m_acting);
+    const bool on = CWDiode->value();
+    if (on)
+        setDiodeControlsEnabled(true);
+    if (comm().setCommand(Cmd::Diode, {switchWord(on)}))
+        return;
+    CWDiode->setValue(!on);
+    setDiodeControlsEnabled(!on);
+}
+
+void frmControl::CWQsw_Click() {
+    ScopedFlag acting(m_acting);
+    const bool on = CWQsw->value();
+    if (!on) {
+        const MsgAnswer answer =
+            dialogs().message(QStringLiteral("Are you sure to Turn Off the Q-switch ?"), kConfirmCaption,
+                              MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
+        if (answer != MsgAnswer::Yes) {
+            CWQsw->setValue(true);
+            return;
+        }
+    }
+    if (!comm().setCommand(Cmd::QSwitch, {switchWord(on)}))
+        CWQsw->setValue(!on);
+}
+
+void frmControl::CWShut_Click() {
+    ScopedFlag acting(m_acting);
+    if (CWShut->value()) {
+        const MsgAnswer answer =
+            dialogs().message(QStringLiteral("Are you sure to Turn On the Shutter ?"), kConfirmCaption,
+                              MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
+        if (answer == MsgAnswer::Yes && comm().setCommand(Cmd::Shutter, {Cmd::OnWord}))
+            return;
+        CWShut->setValue(false);
+    } else {
+        if (comm().setCommand(Cmd::Shutter, {0}))
+            return;
+        CWShut->setValue(true);
+    }
+}
+
+void frmControl::CWAccess_Click() {
+    ScopedFlag acting(m_acting);
+    // On a refused command the switch stays where the operator put it.
+    if (CWAccess->value())
+        host().remotemode();
+    else
+        host().keypadon();
+}
+
+void frmControl::commandreset_Click() {
+    if (CWAccess->value()) {
+        dialogs().message(QStringLiteral("Please UnLock LCD before system reset"), QStringLiteral("Error !"),
+                          MsgIcon::Warning);
+        return;
+    }
+    // The controller answers nothing to a reset; the next exchange clears the port.
+    comm().SendCommand(1, Cmd::Reset, {0}, {0});
+}
+
+void frmControl::closeEvent(QCloseEvent* event) {
+    Timer1->stop();
+    ScreenBase::closeEvent(event);
+}

@@ -1,0 +1,219 @@
+#include "shell/frmWarn.h"
+
+#include "link/Commands.h"
+#include "link/MemoryMap.h"
+#include "platform/CWButton.h"
+#include "platform/CWSlide.h"
+#include "platform/Numbers.h"
+#include "platform/TimeFormat.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A fault drives its bar beyond the top of every scale, so it reads as full.
+constexpr double kFaultBar = 100;
+const QColor kFaultRed(220, 40, 40);
+
+struct TempChannel {
+    int frame;       // group index, also the bit of the channel mask at 252
+    const char* caption;
+    const char* lamp;
+    const char* bar;
+    double low, high; // bar scale, degrees Celsius
+};
+
+// In the controller's temperature order; the mask word swaps the last two.
+constexpr TempChannel kTempChannels[TempIndex::Count] = {
+    {0, "DioTemp", "cwbdiode", "CWDiode", 0, 40},
+    {1, "ChillTemp", "cwbchiller", "CWChiller", 0, 40},
+    {2, "SHGtemp", "cwbshg", "CWSHG", 45, 80},
+    {3, "THGtemp", "cwbthg", "CWTHG", 45, 80},
+    {4, "4HGtemp", "cwb4hg", "CW4HG", 45, 80},
+    {5, "5HGtemp", "cwb5hg", "CW5HG", 45, 80},
+    {7, "Crystemp", "cwbcrystemp", "CWCrysTemp", 0, 40},
+    {6, "QswTemp", "cwbqsw", "CWQSW", 0, 40},
+};
+
+struct LampChannel {
+    int bit; // fault-word bit, also the group index and its mask bit
+    const char* caption;
+    const char* lamp;
+};
+
+constexpr LampChannel kLampChannels[] = {
+    {FaultBit::Flow1, "WaterFlow", "cwbflow1"},
+    {FaultBit::Flow2, "Waterflow2", "cwbflow2"},
+    {FaultBit::Level1, "Level", "cwblevel1"},
+    {FaultBit::Level2, "Level2", "cwblevel2"},
+};
+
+CWButton* makeFaultLamp(const char* name, QWidget* parent) {
+    auto* lamp = new CWButton(CWButton::Style::Lamp, parent);
+    lamp->setObjectName(QLatin1String(name));
+    lamp->setOnColor(kFaultRed);
+    lamp->setReadOnly(true);
+    lamp->setFixedSize(22, 22);
+    return lamp;
+}
+
+} // namespace
+
+frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
+    setObjectName(QStringLiteral("frmWarn"));
+    setWindowTitle(QStringLiteral("Status Monitor"));
+    setFixedSize(Twips(3270), Twips(10000));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setSpacing(6);
+
+    auto* heading = new QLabel(QStringLiteral("Warning Indicators"), this);
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    heading->setAlignment(Qt::AlignCenter);
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.1);
+    heading->setFont(headingFont);
+    outer->addWidget(heading);
+
+    auto* temps = new QGridLayout;
+    temps->setSpacing(4);
+    CWSlide** barMembers[TempIndex::Count] = {&CWDiode, &CWChiller, &CWSHG, &CWTHG,
+                                              &CW4HG,   &CW5HG,     &CWCrysTemp, &CWQSW};
+    CWButton** lampMembers[TempIndex::Count] = {&cwbdiode, &cwbchiller, &cwbshg,      &cwbthg,
+                                                &cwb4hg,   &cwb5hg,     &cwbcrystemp, &cwbqsw};
+    for (int k = 0; k < TempIndex::Count; ++k) {
+        const TempChannel& ch = kTempChannels[k];
+        QGroupBox* box = makeGroup(ch.frame, QLatin1String(ch.caption));
+
+        auto* bar = new CWSlide(CWSlide::Style::Bar, box);
+        bar->setObjectName(QLatin1String(ch.bar));
+        bar->setRange(ch.low, ch.high);
+        bar->setUnit(QStringLiteral("°C"));
+        bar->setValue(ch.low);
+        CWButton* lamp = makeFaultLamp(ch.lamp, box);
+
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(4, 2, 4, 4);
+        row->setSpacing(4);
+        row->addWidget(bar, 1);
+        row->addWidget(lamp, 0, Qt::AlignTop | Qt::AlignHCenter);
+
+        *barMembers[k] = bar;
+        *lampMembers[k] = lamp;
+        m_bars[k] = bar;
+        m_lamps[k] = lamp;
+        temps->addWidget(box, k / 2, k % 2);
+    }
+    outer->addLayout(temps, 1);
+
+    auto* lamps = new QGridLayout;
+    lamps->setSpacing(4);
+    CWButton** flowMembers[] = {&cwbflow1, &cwbflow2, &cwblevel1, &cwblevel2};
+    for (int i = 0; i < 4; ++i) {
+        const LampChannel& ch = kLampChannels[i];
+        QGroupBox* box = makeGroup(ch.bit, QLatin1String(ch.caption));
+        CWButton* lamp = makeFaultLamp(ch.lamp, box);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(4, 2, 4, 4);
+        row->addWidget(lamp, 0, Qt::AlignCenter);
+        *flowMembers[i] = lamp;
+        lamps->addWidget(box, i / 2, i % 2);
+    }
+    outer->addLayout(lamps);
+
+    Command1 = new QPushButton(QStringLiteral("Update Status"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    outer->addWidget(Command1);
+
+    Label8 = new QLabel(QStringLiteral("Last Updated"), this);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    Label8->setAlignment(Qt::AlignCenter);
+    outer->addWidget(Label8);
+
+    lblTime = new QLabel(this);
+    lblTime->setObjectName(QStringLiteral("lblTime"));
+    lblTime->setAlignment(Qt::AlignCenter);
+    lblTime->setFrameShape(QFrame::StyledPanel);
+    lblTime->setFrameShadow(QFrame::Sunken);
+    lblTime->setMinimumHeight(22);
+    outer->addWidget(lblTime);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(2000);
+
+    connect(Timer1, &QTimer::timeout, this, &frmWarn::Timer1_Timer);
+    connect(Command1, &QPushButton::clicked, this, &frmWarn::StatusUpdate);
+}
+
+frmWarn::~frmWarn() { Timer1->stop(); }
+
+QGroupBox* frmWarn::makeGroup(int index, const QString& caption) {
+    auto* box = new QGroupBox(caption, this);
+    box->setObjectName(QStringLiteral("Frame1_%1").arg(index));
+    box->setAlignment(Qt::AlignHCenter);
+    m_frames[index] = box;
+    return box;
+}
+
+QGroupBox* frmWarn::Frame1(int index) const {
+    return index >= 0 && index < int(m_frames.size()) ? m_frames[index] : nullptr;
+}
+
+void frmWarn::load() {
+    // The timer runs from the moment the window loads, whatever the first reads give.
+    Timer1->start();
+    StatusUpdate();
+
+    const std::optional<int> mask = comm().readMemoryWord(Mem::ErrorEnable);
+    if (!mask)
+        return; // every group stays visible
+    for (int bit = 12; bit <= 15; ++bit)
+        m_frames[bit]->setVisible(BitOf(*mask, bit));
+    for (int bit = 0; bit <= 7; ++bit)
+        m_frames[bit]->setVisible(BitOf(*mask, bit));
+}
+
+void frmWarn::StatusUpdate() {
+    const std::optional<ReplyTable> temps = comm().query(Cmd::ReadTemperatures, TempIndex::Count);
+    if (!temps)
+        return;
+    const std::optional<ReplyTable> faults = comm().query(Cmd::ReadFaults, 1);
+    if (!faults)
+        return;
+    const int faultWord = int((*faults)[0]);
+
+    for (int k = 0; k < TempIndex::Count; ++k) {
+        const bool fault = BitOf(faultWord, k);
+        m_bars[k]->setValue(fault ? kFaultBar : (*temps)[k] / 10.0);
+        m_lamps[k]->setValue(fault);
+    }
+    cwblevel2->setValue(BitOf(faultWord, FaultBit::Level2));
+    cwbflow2->setValue(BitOf(faultWord, FaultBit::Flow2));
+    cwblevel1->setValue(BitOf(faultWord, FaultBit::Level1));
+    cwbflow1->setValue(BitOf(faultWord, FaultBit::Flow1));
+
+    // Stamped only once the readings are in: a refresh that failed must not
+    // make stale values look current.
+    lblTime->setText(MediumTime(QTime::currentTime()));
+}
+
+void frmWarn::Timer1_Timer() {
+    if (!linkFree())
+        return;
+    StatusUpdate();
+}
+
+void frmWarn::closeEvent(QCloseEvent* event) {
+    Timer1->stop();
+    ScreenBase::closeEvent(event);
+}
