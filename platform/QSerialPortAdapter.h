@@ -1,0 +1,31 @@
+#pragma once
+// The real serial line: the serial seam over QSerialPort, 19,200 baud 8N1,
+// no flow control.
+
+#include "link/SerialPort.h"
+
+#include <QSerialPort>
+
+class QSerialPortAdapter : public SerialPort {
+public:
+    // portName as QSerialPort takes it: "COM3", "ttyS0" or a path such as "/dev/pts/5".
+    explicit QSerialPortAdapter(const QString& portName);
+
+    bool open() override;
+    void close() override;
+    bool isOpen() const override { return m_port.isOpen(); }
+    QString errorString() const override { return m_port.errorString(); }
+    QString name() const override { return m_name; }
+
+    void discardInput() override;
+    void discardOutput() override;
+    void setRts(bool on) override;
+    bool write(const QByteArray& data) override;
+    qint64 bytesAvailable() override { return m_port.bytesAvailable(); }
+    QByteArray read(qint64 maxBytes) override { return m_port.read(maxBytes); }
+    bool waitForReadyRead(int msecs) override { return m_port.waitForReadyRead(msecs); }
+
+private:
+    QString m_name;
+    QSerialPort m_port;
+};

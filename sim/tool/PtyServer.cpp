@@ -1,0 +1,170 @@
+#include "sim/tool/PtyServer.h"
+
+#include "link/FrameCodec.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+// 19,200 baud, a start bit, 8 data bits and a stop bit per character.
+constexpr auto CharTime = std::chrono::nanoseconds(1'000'000'000LL * 10 / 19200);
+// Paced output is written in groups of up to this many characters, each group
+// when its last character is due, so the reader wakes a few times per reply
+// instead of once per character; the end of a reply is exactly on time.
+constexpr int OutputGroup = 8;
+
+QString errnoText(const char* what) { return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno))); }
+} // namespace
+
+PtyServer::PtyServer(SimController& ctl, Options options) : m_ctl(ctl), m_opt(std::move(options)) {}
+
+PtyServer::~PtyServer() {
+    removeLink();
+    if (m_slave >= 0) ::close(m_slave);
+    if (m_master >= 0) ::close(m_master);
+}
+
+bool PtyServer::open(QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (m_master < 0) return fail(errnoText("posix_openpt"));
+    if (::grantpt(m_master) != 0) return fail(errnoText("grantpt"));
+    if (::unlockpt(m_master) != 0) return fail(errnoText("unlockpt"));
+    const char* name = ::ptsname(m_master);
+    if (!name) return fail(errnoText("ptsname"));
+    m_slavePath = QString::fromLocal8Bit(name);
+
+    m_slave = ::open(name, O_RDWR | O_NOCTTY);
+    if (m_slave < 0) return fail(errnoText("open slave"));
+    termios tio{};
+    if (::tcgetattr(m_slave, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::cfsetispeed(&tio, B19200);
+        ::cfsetospeed(&tio, B19200);
+        ::tcsetattr(m_slave, TCSANOW, &tio);
+    }
+
+    if (!m_opt.link.isEmpty()) {
+        const QByteArray link = m_opt.link.toLocal8Bit();
+        struct stat st {};
+        if (::lstat(link.constData(), &st) == 0) {
+            if (!S_ISLNK(st.st_mode)) return fail(m_opt.link + QStringLiteral(" exists and is not a link"));
+            ::unlink(link.constData());
+        }
+        if (::symlink(name, link.constData()) != 0) return fail(errnoText("symlink"));
+        m_linked = true;
+    }
+    return true;
+}
+
+void PtyServer::removeLink() {
+    if (!m_linked) return;
+    m_linked = false;
+    const QByteArray link = m_opt.link.toLocal8Bit();
+    char target[4096];
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+    // Only our own link: another server may have replaced it meanwhile.
+    if (n > 0 && QByteArray(target, int(n)) == m_slavePath.toLocal8Bit()) ::unlink(link.constData());
+}
+
+void PtyServer::readInput(Clock::time_point now) {
+    char buf[512];
+    for (;;) {
+        const ssize_t n = ::read(m_master, buf, sizeof buf);
+        if (n <= 0) return; // EAGAIN: all read; EIO cannot happen while we hold the slave
+        for (ssize_t i = 0; i < n; ++i) {
+            // A paced character arrives one character time after the line is free.
+            m_inLine = m_opt.pace ? std::max(m_inLine, now) + CharTime : now;
+            if (buf[i] == FrameEnd) {
+                m_frames.push_back({m_inLine, m_partial});
+                m_partial.clear();
+            } else if (m_partial.size() < 4096) {
+                m_partial.append(buf[i]);
+            }
+        }
+    }
+}
+
+void PtyServer::answerDueFrames(Clock::time_point now) {
+    while (!m_frames.empty() && m_frames.front().complete <= now) {
+        const Frame f = m_frames.front();
+        m_frames.pop_front();
+        const SimReply reply = m_ctl.respond(f.chars);
+        const auto ready = f.complete + std::chrono::milliseconds(reply.delayMs);
+        for (char c : reply.chars) {
+            m_outLine = m_opt.pace ? std::max(m_outLine, ready) + CharTime : ready;
+            m_out.push_back({m_outLine, c});
+        }
+    }
+}
+
+void PtyServer::writeDueOutput(Clock::time_point now) {
+    QByteArray chunk;
+    while (!m_out.empty() && m_out.front().due <= now) {
+        chunk.append(m_out.front().c);
+        m_out.pop_front();
+    }
+    if (chunk.isEmpty()) return;
+    // With nobody reading, the PTY fills up and the rest is lost, as on a wire.
+    const ssize_t n = ::write(m_master, chunk.constData(), size_t(chunk.size()));
+    (void)n;
+}
+
+bool PtyServer::nextWake(Clock::time_point& at) const {
+    bool any = false;
+    if (!m_frames.empty()) {
+        at = m_frames.front().complete;
+        any = true;
+    }
+    if (!m_out.empty()) {
+        const std::size_t i = std::min<std::size_t>(OutputGroup, m_out.size()) - 1;
+        // Never hold back the last character of a reply.
+        std::size_t j = 0;
+        while (j < i && m_out[j].c != FrameEnd) ++j;
+        const auto due = m_out[j].due;
+        if (!any || due < at) at = due;
+        any = true;
+    }
+    return any;
+}
+
+void PtyServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
+    while (!stop) {
+        auto now = Clock::now();
+        answerDueFrames(now);
+        writeDueOutput(now);
+
+        Clock::time_point wake;
+        timespec ts{};
+        timespec* timeout = nullptr;
+        if (nextWake(wake)) {
+            const auto wait = std::max(Clock::duration::zero(), wake - Clock::now());
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+            ts.tv_sec = time_t(ns / 1'000'000'000);
+            ts.tv_nsec = long(ns % 1'000'000'000);
+            timeout = &ts;
+        }
+        pollfd pfd{m_master, POLLIN, 0};
+        const int r = ::ppoll(&pfd, 1, timeout, &waitMask);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            std::perror("laser-sim: ppoll");
+            return;
+        }
+        if (r > 0 && (pfd.revents & POLLIN)) readInput(Clock::now());
+        if (r > 0 && !(pfd.revents & POLLIN) && (pfd.revents & (POLLHUP | POLLERR))) {
+            // Should not happen while the slave is held open; avoid a hot loop if it does.
+            ::usleep(10000);
+        }
+    }
+}

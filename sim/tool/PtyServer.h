@@ -1,0 +1,61 @@
+#pragma once
+// Serves a SimController on a pseudo-terminal, so the program (or any serial
+// terminal) can open the PTY's slave as if it were the controller's port.
+// Optionally paces both directions at 19,200 baud, 10 bits a character.
+
+#include "sim/SimController.h"
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <csignal>
+#include <deque>
+
+class PtyServer {
+public:
+    struct Options {
+        bool pace = false;
+        QString link; // a symbolic link made to the slave, removed again at the end
+    };
+
+    PtyServer(SimController& ctl, Options options);
+    ~PtyServer();
+    PtyServer(const PtyServer&) = delete;
+    PtyServer& operator=(const PtyServer&) = delete;
+
+    bool open(QString* error);
+    QString slavePath() const { return m_slavePath; }
+    // Serves until stop becomes non-zero; signals that set it must be blocked
+    // by the caller, they are let through only while waiting.
+    void run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Frame {
+        Clock::time_point complete; // when its CR has arrived on the (paced) line
+        QByteArray chars;
+    };
+    struct OutChar {
+        Clock::time_point due; // when it has fully arrived at the other end
+        char c;
+    };
+
+    void readInput(Clock::time_point now);
+    void answerDueFrames(Clock::time_point now);
+    void writeDueOutput(Clock::time_point now);
+    bool nextWake(Clock::time_point& at) const;
+    void removeLink();
+
+    SimController& m_ctl;
+    Options m_opt;
+    int m_master = -1;
+    int m_slave = -1; // held open so the master sees no hang-up between clients
+    QString m_slavePath;
+    bool m_linked = false;
+
+    QByteArray m_partial;
+    Clock::time_point m_inLine{};  // when the line into the controller is free again
+    Clock::time_point m_outLine{}; // when the line out of it is free again
+    std::deque<Frame> m_frames;
+    std::deque<OutChar> m_out;
+};

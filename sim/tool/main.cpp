@@ -1,0 +1,92 @@
+// laser-sim: the simulated laser controller on a pseudo-terminal.
+//   laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal]
+// The first line printed is the PTY's path; open it as the controller's port.
+
+#include "sim/SimController.h"
+#include "sim/tool/PtyServer.h"
+
+#include <QString>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+
+int usage(const char* why) {
+    if (why) std::fprintf(stderr, "laser-sim: %s\n", why);
+    std::fprintf(stderr, "usage: laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal]\n");
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    PtyServer::Options options;
+    QString memoryFile;
+    SimPreset preset = SimPreset::Full;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(a, "--pace")) {
+            options.pace = true;
+        } else if (!std::strcmp(a, "--link") && hasValue) {
+            options.link = QString::fromLocal8Bit(argv[++i]);
+        } else if (!std::strcmp(a, "--memory") && hasValue) {
+            memoryFile = QString::fromLocal8Bit(argv[++i]);
+        } else if (!std::strcmp(a, "--preset") && hasValue) {
+            const char* p = argv[++i];
+            if (!std::strcmp(p, "minimal"))
+                preset = SimPreset::Minimal;
+            else if (std::strcmp(p, "full") != 0)
+                return usage("--preset takes full or minimal");
+        } else if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
+            return usage(nullptr);
+        } else {
+            return usage((QByteArray("unknown argument ") + a).constData());
+        }
+    }
+
+    SimController ctl(preset);
+    if (!memoryFile.isEmpty()) {
+        QString error;
+        if (!ctl.loadMemoryImage(memoryFile, &error)) {
+            std::fprintf(stderr, "laser-sim: %s\n", error.toLocal8Bit().constData());
+            return 1;
+        }
+    }
+
+    // The stop signals stay blocked except inside the server's wait, so none is missed.
+    sigset_t stopSignals, waitMask;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
+    sigdelset(&waitMask, SIGINT);
+    sigdelset(&waitMask, SIGTERM);
+    sigdelset(&waitMask, SIGHUP);
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    PtyServer server(ctl, options);
+    QString error;
+    if (!server.open(&error)) {
+        std::fprintf(stderr, "laser-sim: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("%s\n", server.slavePath().toLocal8Bit().constData());
+    std::fflush(stdout);
+    if (!options.link.isEmpty())
+        std::fprintf(stderr, "laser-sim: linked as %s%s\n", options.link.toLocal8Bit().constData(),
+                     options.pace ? ", paced at 19200 baud" : "");
+
+    server.run(g_stop, waitMask);
+    std::fprintf(stderr, "laser-sim: stopped\n");
+    return 0;
+}
