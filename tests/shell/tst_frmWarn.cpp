@@ -1,0 +1,250 @@
+// The status monitor against the simulated controller: what it reads when it
+// opens, how fault bits and the channel mask map onto its lamps, bars and groups,
+// and how a failed refresh leaves the display alone.
+
+#include "link/MemoryMap.h"
+#include "platform/CWButton.h"
+#include "platform/CWSlide.h"
+#include "shell/frmWarn.h"
+#include "tests/fixture/ScriptedPort.h"
+#include "tests/fixture/TestHost.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Bars and lamps in the controller's temperature order.
+const char* const kBars[8] = {"CWDiode", "CWChiller", "CWSHG", "CWTHG", "CW4HG", "CW5HG", "CWCrysTemp", "CWQSW"};
+const char* const kTempLamps[8] = {"cwbdiode", "cwbchiller", "cwbshg", "cwbthg",
+                                   "cwb4hg",   "cwb5hg",     "cwbcrystemp", "cwbqsw"};
+const char* const kAllLamps[12] = {"cwbdiode", "cwbchiller", "cwbshg",   "cwbthg",   "cwb4hg",    "cwb5hg",
+                                   "cwbcrystemp", "cwbqsw",  "cwbflow1", "cwbflow2", "cwblevel1", "cwblevel2"};
+const int kFrames[12] = {0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15};
+
+// Each temperature a few tenths above its setting: inside its limits, distinct per channel.
+const std::array<int, 8> kTemps = {253, 203, 412, 456, 507, 548, 305, 256};
+
+struct Fixture {
+    TestHost host;
+    frmWarn screen{host};
+
+    Fixture() {
+        host.sim.setClock([] { return qint64(0); }); // temperatures hold still
+        host.sim.setNoise(false);
+        host.sim.state().temperatures = kTemps;
+    }
+    CWSlide* bar(const char* name) { return screen.findChild<CWSlide*>(QLatin1String(name)); }
+    CWButton* lamp(const char* name) { return screen.findChild<CWButton*>(QLatin1String(name)); }
+    QGroupBox* frame(int i) { return screen.findChild<QGroupBox*>(QStringLiteral("Frame1_%1").arg(i)); }
+    QList<double> barValues() {
+        QList<double> v;
+        for (const char* b : kBars) v << bar(b)->value();
+        return v;
+    }
+    QStringList litLamps() {
+        QStringList lit;
+        for (const char* l : kAllLamps)
+            if (lamp(l)->value()) lit << QLatin1String(l);
+        return lit;
+    }
+};
+
+// QTimer::timeout is a private signal; the meta-object still lets a test fire it.
+void tick(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout"); }
+
+QByteArray reply(int code, const QVector<quint16>& words) { return EncodeFrame(code, words); }
+
+} // namespace
+
+class TestFrmWarn : public QObject {
+    Q_OBJECT
+private slots:
+    void loadReadsTemperaturesFaultsThenMask();
+    void faultWordDrivesLampsAndBars_data();
+    void faultWordDrivesLampsAndBars();
+    void maskDecidesWhichGroupsShow_data();
+    void maskDecidesWhichGroupsShow();
+    void failedMaskReadLeavesEveryGroupVisible();
+    void updateStatusRefreshesAtOnce();
+    void failedTickLeavesDisplayAndNextTickWorks_data();
+    void failedTickLeavesDisplayAndNextTickWorks();
+    void tickSkipsWhileAnotherExchangeHoldsTheLink();
+};
+
+void TestFrmWarn::loadReadsTemperaturesFaultsThenMask() {
+    Fixture f;
+    QCOMPARE(f.screen.windowTitle(), QStringLiteral("Status Monitor"));
+    f.screen.load();
+
+    QCOMPARE(f.host.codes(), (QList<int>{125, 121, 127}));
+    // One word at byte address 252.
+    QCOMPARE(f.host.sim.receivedFrames().last(), QByteArray("027F00FC0100017E"));
+    QVERIFY(f.host.boxes().shown().isEmpty());
+    QCOMPARE(f.bar("CWQSW")->value(), 25.6);
+    QCOMPARE(f.bar("CWDiode")->value(), 25.3);
+    QVERIFY(!f.screen.findChild<QLabel*>("lblTime")->text().isEmpty());
+
+    auto* timer = f.screen.findChild<QTimer*>("Timer1");
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 2000);
+    f.screen.close();
+    QVERIFY(!timer->isActive());
+}
+
+void TestFrmWarn::faultWordDrivesLampsAndBars_data() {
+    QTest::addColumn<int>("faultWord");
+    QTest::addColumn<QStringList>("lit");
+
+    QTest::newRow("none") << 0x0000 << QStringList{};
+    QTest::newRow("diode and laser crystal") << 0x0041 << QStringList{"cwbdiode", "cwbcrystemp"};
+    QTest::newRow("Q-switch only") << 0x0080 << QStringList{"cwbqsw"};
+    QTest::newRow("harmonics") << 0x003C << QStringList{"cwbshg", "cwbthg", "cwb4hg", "cwb5hg"};
+    QTest::newRow("water flow 1") << 0x8000 << QStringList{"cwbflow1"};
+    QTest::newRow("level 1") << 0x4000 << QStringList{"cwblevel1"};
+    QTest::newRow("flow 2 and level 2") << 0x3000 << QStringList{"cwbflow2", "cwblevel2"};
+    QTest::newRow("unused bits 8-11") << 0x0F00 << QStringList{};
+    QTest::newRow("everything") << 0xF0FF << QStringList{kAllLamps, kAllLamps + 12};
+}
+
+void TestFrmWarn::faultWordDrivesLampsAndBars() {
+    QFETCH(int, faultWord);
+    QFETCH(QStringList, lit);
+    Fixture f;
+    // Only the injected word counts, not the simulator's own limit checks.
+    f.host.sim.setMemoryWord(Mem::ErrorEnable, 0);
+    // Start from the opposite picture so that every lamp and bar has to be written.
+    f.host.sim.state().faultWord = quint16(~faultWord & 0xF0FF);
+    f.screen.StatusUpdate();
+    f.host.sim.state().faultWord = quint16(faultWord);
+    f.screen.StatusUpdate();
+
+    QCOMPARE(f.litLamps(), lit);
+    for (int k = 0; k < 8; ++k) {
+        const double expected = (faultWord >> k) & 1 ? 100.0 : kTemps[k] / 10.0;
+        QVERIFY2(qFuzzyCompare(f.bar(kBars[k])->value(), expected), kBars[k]);
+    }
+}
+
+void TestFrmWarn::maskDecidesWhichGroupsShow_data() {
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<QStringList>("shown"); // captions of the visible groups
+
+    QTest::newRow("first six temperatures")
+        << 0x003F << QStringList{"DioTemp", "ChillTemp", "SHGtemp", "THGtemp", "4HGtemp", "5HGtemp"};
+    QTest::newRow("bit 6 is the Q-switch") << 0x0040 << QStringList{"QswTemp"};
+    QTest::newRow("bit 7 is the laser crystal") << 0x0080 << QStringList{"Crystemp"};
+    QTest::newRow("flows and levels") << 0xF000 << QStringList{"Level2", "Waterflow2", "Level", "WaterFlow"};
+    QTest::newRow("flow 1 only") << 0x8000 << QStringList{"WaterFlow"};
+    QTest::newRow("nothing fitted") << 0x0000 << QStringList{};
+}
+
+void TestFrmWarn::maskDecidesWhichGroupsShow() {
+    QFETCH(int, mask);
+    QFETCH(QStringList, shown);
+    Fixture f;
+    f.host.sim.setMemoryWord(Mem::ErrorEnable, quint16(mask));
+    f.screen.load();
+
+    QStringList visible;
+    for (int i : kFrames)
+        if (!f.frame(i)->isHidden()) visible << f.frame(i)->title();
+    QCOMPARE(visible, shown);
+
+    // The group shown for a bit holds that channel's own lamp.
+    if (mask == 0x0040) QVERIFY(f.frame(6)->findChild<CWButton*>("cwbqsw"));
+    if (mask == 0x0080) QVERIFY(f.frame(7)->findChild<CWButton*>("cwbcrystemp"));
+
+    // Hidden groups keep being updated.
+    f.host.sim.state().faultWord = 0xF0FF;
+    f.screen.StatusUpdate();
+    QCOMPARE(f.litLamps().size(), 12);
+}
+
+void TestFrmWarn::failedMaskReadLeavesEveryGroupVisible() {
+    Fixture f;
+    auto port = std::make_unique<ScriptedPort>();
+    port->queueReply(reply(253, {250, 200, 400, 450, 500, 550, 300, 250}));
+    port->queueReply(reply(249, {0}));
+    port->queueReply("01FF7F"); // the mask read is cut short
+    f.host.link.setPort(std::move(port));
+    f.host.boxes().answer(MsgAnswer::Ok);
+    f.screen.load();
+
+    QCOMPARE(f.host.boxes().shown().size(), 1);
+    for (int i : kFrames) QVERIFY(!f.frame(i)->isHidden());
+    QVERIFY(f.screen.findChild<QTimer*>("Timer1")->isActive());
+}
+
+void TestFrmWarn::updateStatusRefreshesAtOnce() {
+    Fixture f;
+    f.screen.load();
+    f.host.clearLog();
+    f.host.sim.state().temperatures[TempIndex::Chiller] = 187;
+
+    QTest::mouseClick(f.screen.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+
+    QCOMPARE(f.host.codes(), (QList<int>{125, 121}));
+    QCOMPARE(f.bar("CWChiller")->value(), 18.7);
+}
+
+void TestFrmWarn::failedTickLeavesDisplayAndNextTickWorks_data() {
+    QTest::addColumn<int>("failing"); // 0: the temperatures, 1: the fault word
+    QTest::newRow("temperature read fails") << 0;
+    QTest::newRow("fault read fails") << 1;
+}
+
+void TestFrmWarn::failedTickLeavesDisplayAndNextTickWorks() {
+    QFETCH(int, failing);
+    Fixture f;
+    f.screen.load();
+    const QList<double> before = f.barValues();
+    auto* lblTime = f.screen.findChild<QLabel*>("lblTime");
+    lblTime->setText(QStringLiteral("earlier"));
+
+    auto scripted = std::make_unique<ScriptedPort>();
+    ScriptedPort* port = scripted.get();
+    f.host.link.setPort(std::move(scripted));
+    // Silence, or new temperatures that must not reach the display before the fault word is in.
+    if (failing == 1) port->queueReply(reply(253, {300, 300, 600, 600, 600, 600, 300, 300}));
+    port->queueReply(QByteArray());
+    f.host.boxes().answer(MsgAnswer::Ok);
+    tick(f.screen.findChild<QTimer*>("Timer1"));
+
+    QCOMPARE(f.host.boxes().shown().size(), 1);
+    QCOMPARE(f.barValues(), before);
+    QVERIFY(f.litLamps().isEmpty());
+    // A refresh that failed must not look like a fresh one.
+    QCOMPARE(lblTime->text(), QStringLiteral("earlier"));
+
+    port->queueReply(reply(253, {300, 300, 600, 600, 600, 600, 300, 300}));
+    port->queueReply(reply(249, {0x0001}));
+    tick(f.screen.findChild<QTimer*>("Timer1"));
+
+    QCOMPARE(f.host.boxes().shown().size(), 1);
+    QCOMPARE(f.bar("CWChiller")->value(), 30.0);
+    QCOMPARE(f.bar("CWDiode")->value(), 100.0);
+    QCOMPARE(f.litLamps(), QStringList{"cwbdiode"});
+    QVERIFY(lblTime->text() != QStringLiteral("earlier"));
+}
+
+void TestFrmWarn::tickSkipsWhileAnotherExchangeHoldsTheLink() {
+    Fixture f;
+    f.screen.load();
+    f.host.clearLog();
+    // Another screen's read times out; while its box is open the monitor's timer fires.
+    f.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    f.host.boxes().onShow = [&](const ShownDialog&) { tick(f.screen.findChild<QTimer*>("Timer1")); };
+    f.host.boxes().answer(MsgAnswer::Ok);
+    QVERIFY(!f.host.link.query(Cmd::ReadStatus, 1));
+    f.host.boxes().onShow = nullptr;
+
+    QCOMPARE(f.host.codes(), QList<int>{Cmd::ReadStatus});
+    QCOMPARE(f.host.boxes().shown().size(), 1);
+}
+
+QTEST_MAIN(TestFrmWarn)
+#include "tst_frmWarn.moc"
