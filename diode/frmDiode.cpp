@@ -102,12 +102,11 @@ void frmDiode::buildUi() {
     CWButton1->setOnText(QStringLiteral("Power Mode"));
     CWButton1->setOffText(QStringLiteral("Current Mode"));
     CWButton1->setToolTip(QStringLiteral("Click To Change Diode Mode"));
-    CWButton1->setMinimumSize(150, 34);
-    auto* modeRow = new QHBoxLayout(Shape1);
-    modeRow->setContentsMargins(10, 6, 10, 6);
-    modeRow->addWidget(Label4);
-    modeRow->addStretch(1);
-    modeRow->addWidget(CWButton1);
+    auto* modeBox = new QVBoxLayout(Shape1);
+    modeBox->setContentsMargins(10, 6, 10, 4);
+    modeBox->setSpacing(0);
+    modeBox->addWidget(Label4);
+    modeBox->addWidget(CWButton1);
 
     // Set value: a slider and an entry per mode, sharing their places.
     Label5 = heading(QStringLiteral("Set Current"), Shape2, "Label5");

@@ -126,23 +126,24 @@ void frmPulse::buildUi() {
     trigger->addButton(optExt);
     trigger->addButton(optInt);
     optInt->setChecked(true);
-    auto* freqBox = new QVBoxLayout(Shape1);
-    freqBox->setContentsMargins(10, 6, 10, 8);
-    freqBox->setSpacing(4);
-    freqBox->addWidget(Label1);
-    freqBox->addWidget(optExt);
-    freqBox->addWidget(optInt);
+    auto* freqRow = new QHBoxLayout(Shape1);
+    freqRow->setContentsMargins(10, 8, 10, 8);
+    freqRow->setSpacing(16);
+    freqRow->addWidget(Label1);
+    freqRow->addStretch(1);
+    freqRow->addWidget(optExt);
+    freqRow->addWidget(optInt);
 
     // Gate.
     Label11 = heading(QStringLiteral("Gate"), Shape2, "Label11");
     OptGate = named(new CWButton(CWButton::Style::Toggle, Shape2), "OptGate");
     OptGate->setOnText(QStringLiteral("External"));
     OptGate->setOffText(QStringLiteral("Internal"));
-    OptGate->setMinimumSize(120, 34);
-    auto* gateBox = new QVBoxLayout(Shape2);
-    gateBox->setContentsMargins(10, 6, 10, 8);
-    gateBox->addWidget(Label11);
-    gateBox->addWidget(OptGate, 1, Qt::AlignCenter);
+    auto* gateRow = new QHBoxLayout(Shape2);
+    gateRow->setContentsMargins(10, 6, 10, 6);
+    gateRow->addWidget(Label11);
+    gateRow->addStretch(1);
+    gateRow->addWidget(OptGate);
 
     // Repetition rate: slider beside the entry and its buttons.
     Label6 = heading(QStringLiteral("Repetition Rate"), Shape3, "Label6");
@@ -165,6 +166,7 @@ void frmPulse::buildUi() {
     rateGrid->addWidget(cwRepRate, 2, 1);
     rateGrid->addWidget(Label3, 2, 2);
     auto* rateButtons = new QHBoxLayout;
+    rateButtons->setSpacing(6);
     rateButtons->addWidget(cmdRepSet);
     rateButtons->addWidget(cmdRepGet);
     rateButtons->addStretch(1);
@@ -179,7 +181,6 @@ void frmPulse::buildUi() {
     CWFPS->setOnText(QStringLiteral("Enable"));
     CWFPS->setOffText(QStringLiteral("Disable"));
     CWFPS->setToolTip(QStringLiteral("FPS Enable/Disable"));
-    CWFPS->setMinimumSize(120, 34);
     auto* fpsRow = new QHBoxLayout(Shape5);
     fpsRow->setContentsMargins(10, 6, 10, 6);
     fpsRow->addWidget(Label2);
@@ -217,15 +218,11 @@ void frmPulse::buildUi() {
     cmdTempGet = button(QStringLiteral("GET"), QString(), Shape7, "cmdTempGet");
     valueRow(Shape7, Label9, lblTemp, Label10, {cmdTempGet});
 
-    auto* top = new QHBoxLayout;
-    top->setSpacing(6);
-    top->addWidget(Shape1, 1);
-    top->addWidget(Shape2, 1);
-
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 6);
     outer->setSpacing(6);
-    outer->addLayout(top);
+    outer->addWidget(Shape1);
+    outer->addWidget(Shape2);
     outer->addWidget(Shape3, 1);
     outer->addWidget(Shape5);
     outer->addWidget(Shape4);
