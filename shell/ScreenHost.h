@@ -38,6 +38,10 @@ class ScreenBase : public QWidget {
 public:
     explicit ScreenBase(ScreenHost& host, QWidget* parent = nullptr) : QWidget(parent), m_host(host) {}
 
+    // Reads what the screen shows from the controller; called once, right
+    // after the main window has placed the screen.
+    virtual void load() {}
+
     ScreenHost& host() const { return m_host; }
     ModComm& comm() const { return m_host.comm(); }
     Dialogs& dialogs() const { return m_host.dialogs(); }

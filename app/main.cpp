@@ -1,0 +1,16 @@
+#include "platform/QtDialogs.h"
+#include "shell/frm1Main.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("LASER Controller"));
+    QApplication::setOrganizationName(QStringLiteral("LaserController"));
+    QtDialogs dialogs;
+    frm1Main main(dialogs);
+    dialogs.setParent(&main); // boxes centre on the main window
+    main.showMaximized();
+    main.start();
+    return app.exec();
+}

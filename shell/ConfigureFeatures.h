@@ -1,0 +1,8 @@
+#pragma once
+
+class frm1Main;
+
+// Reads the controller's option bytes and shows the menus and toolbar buttons
+// of the options this laser has and of the user's role. Stops at the first
+// failed read: the menus of that step and of later steps stay hidden.
+void ConfigureFeatures(frm1Main& main);

@@ -1,0 +1,493 @@
+#include "shell/frm1Main.h"
+
+#include "diode/frmDiode.h"
+#include "link/Commands.h"
+#include "link/SerialPort.h"
+#include "platform/AppInfo.h"
+#include "platform/CWButton.h"
+#include "platform/OpenDocument.h"
+#include "platform/PortNames.h"
+#include "platform/QSerialPortAdapter.h"
+#include "pulse/frmPulse.h"
+#include "shell/ConfigureFeatures.h"
+#include "shell/ToolbarIcons.h"
+#include "shell/frmControl.h"
+#include "shell/frmInfoScreen.h"
+#include "shell/frmLogin.h"
+#include "shell/frmWarn.h"
+#include "sim/SimController.h"
+#include "sim/SimPort.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QToolButton>
+
+const char* const kClosedScreens[21] = {
+    "frmControl", "frmDiode",  "frmPulse",        "frmDiodeScreen", "frmChiller",    "frmDUVCrystal", "frmBeamSep",
+    "frmPhase",   "frmCrysTemp", "frmTwin",       "frmPow",         "frmProgram",    "frmBurstProgram", "frmSetup",
+    "frmmotor",   "frmInfo",   "frmInfoScreen",   "Memoryaccess",   "frmwavelength", "frmfps",        "frmsubadmin"};
+
+namespace {
+
+// The area the screens open in, with the program's background picture.
+class BackdropArea : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(viewport());
+        PaintBackdrop(p, viewport()->rect());
+    }
+};
+
+// A child window with a fixed border that the operator cannot move, minimise
+// or maximise; it keeps the place the main window gives it.
+class ScreenWindow : public QMdiSubWindow {
+public:
+    explicit ScreenWindow(QWidget* parent = nullptr)
+        : QMdiSubWindow(parent, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                    Qt::WindowCloseButtonHint) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setOption(QMdiSubWindow::RubberBandMove, false);
+        setSystemMenu(nullptr);
+    }
+    void pin(const QRect& geometry) {
+        m_place = geometry.topLeft();
+        setFixedSize(geometry.size());
+        move(m_place);
+    }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override { event->ignore(); }
+    void moveEvent(QMoveEvent* event) override {
+        QMdiSubWindow::moveEvent(event);
+        if (!m_place.isNull() && pos() != m_place) move(m_place);
+    }
+
+private:
+    QPoint m_place;
+};
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+} // namespace
+
+frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), m_dialogs(dialogs), m_comm(std::make_unique<ModComm>(dialogs)) {
+    setObjectName(QStringLiteral("frm1Main"));
+    setWindowTitle(QString::fromLatin1(kMainCaption));
+    m_mdi = new BackdropArea(this);
+    m_mdi->setObjectName(QStringLiteral("MDIArea"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+    // Cancel in the time-out box closes the program once the handler has unwound.
+    connect(m_comm.get(), &ModComm::closeRequested, this, &QWidget::close);
+    registerScreens();
+    buildMenus();
+    buildToolbar();
+}
+
+frm1Main::~frm1Main() {
+    // Screens talk to the port while they close; close them before it goes.
+    const auto windows = m_mdi->subWindowList();
+    for (QMdiSubWindow* w : windows) delete w;
+    closePort();
+}
+
+void frm1Main::registerScreens() {
+    m_screens.insert(QStringLiteral("frmControl"),
+                     {[this] { return new frmControl(*this); }, 70, 50, 5800, 4950, false});
+    m_screens.insert(QStringLiteral("frmDiode"), {[this] { return new frmDiode(*this); }, 70, 5000, 5800, 5050, false});
+    m_screens.insert(QStringLiteral("frmPulse"), {[this] { return new frmPulse(*this); }, 5900, 50, 6000, 10000, false});
+    m_screens.insert(QStringLiteral("frmWarn"), {[this] { return new frmWarn(*this); }, 11900, 50, 3270, 10000, false});
+}
+
+QAction* frm1Main::screenAction(QMenu* menu, const QString& text, const QString& name, const QString& screen) {
+    QAction* a = menu ? menu->addAction(text) : menuBar()->addAction(text);
+    a->setObjectName(name);
+    // A screen not in this build is offered disabled, never as an empty window.
+    a->setEnabled(m_screens.contains(screen));
+    connect(a, &QAction::triggered, this, [this, screen] { openScreen(screen); });
+    return a;
+}
+
+void frm1Main::buildMenus() {
+    QMenuBar* bar = menuBar();
+    auto topMenu = [&](const QString& text, const QString& name) {
+        QMenu* m = bar->addMenu(text);
+        m->setObjectName(name + QStringLiteral("_menu"));
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+
+    m_optionMenu = topMenu(QStringLiteral("&Options"), QStringLiteral("mnuOption"));
+    QAction* load = m_optionMenu->addAction(QStringLiteral("Load settings from File"));
+    load->setObjectName(QStringLiteral("mnuload1"));
+    load->setEnabled(false); // parameter files are not part of this build yet
+    QAction* save = m_optionMenu->addAction(QStringLiteral("Save Settings to File"));
+    save->setObjectName(QStringLiteral("mnusaveas1"));
+    save->setEnabled(false);
+    m_optionMenu->addSeparator()->setObjectName(QStringLiteral("mnu1"));
+    QAction* dual = m_optionMenu->addAction(QStringLiteral("Dual Mode   (Unlock LCD)"));
+    dual->setObjectName(QStringLiteral("mnudual"));
+    dual->setCheckable(true);
+    dual->setChecked(true);
+    connect(dual, &QAction::triggered, this, [this, dual] {
+        dual->setChecked(!dual->isChecked()); // the mark moves only when acknowledged
+        keypadon();
+    });
+    QAction* remote = m_optionMenu->addAction(QStringLiteral("Remote Mode   (Lock LCD)"));
+    remote->setObjectName(QStringLiteral("mnuremote"));
+    remote->setCheckable(true);
+    connect(remote, &QAction::triggered, this, [this, remote] {
+        remote->setChecked(!remote->isChecked());
+        remotemode();
+    });
+    m_optionMenu->addSeparator()->setObjectName(QStringLiteral("mnu2"));
+    QAction* exitAction = m_optionMenu->addAction(QStringLiteral("E&xit"));
+    exitAction->setObjectName(QStringLiteral("mnuExit"));
+    exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    connect(exitAction, &QAction::triggered, this, &QWidget::close);
+    connect(m_optionMenu, &QMenu::aboutToShow, this, &frm1Main::fillWindowList);
+
+    QAction* home = bar->addAction(QStringLiteral("Ho&me"));
+    home->setObjectName(QStringLiteral("mnuHome"));
+    connect(home, &QAction::triggered, this, &frm1Main::goHome);
+
+    screenAction(nullptr, QStringLiteral("&Diode"), QStringLiteral("mnuDiode"), QStringLiteral("frmDiodeScreen"));
+    screenAction(nullptr, QStringLiteral("&Chiller"), QStringLiteral("mnuChiller"), QStringLiteral("frmChiller"));
+
+    QMenu* harmonic = topMenu(QStringLiteral("H&armonic"), QStringLiteral("mnuHarmonic"));
+    screenAction(harmonic, QStringLiteral("&Crystal Positon"), QStringLiteral("mnuCrysPos"),
+                 QStringLiteral("frmDUVCrystal"));
+    screenAction(harmonic, QStringLiteral("&Beam Seperation Position"), QStringLiteral("mnuBeam"),
+                 QStringLiteral("frmBeamSep"));
+    screenAction(harmonic, QStringLiteral("&Phase Matching"), QStringLiteral("mnuPhaseMat"),
+                 QStringLiteral("frmPhase"));
+    screenAction(harmonic, QStringLiteral("&Wavelength"), QStringLiteral("mnuwavelength"),
+                 QStringLiteral("frmwavelength"));
+    screenAction(harmonic, QStringLiteral("&Crystal &Temperature Settings"), QStringLiteral("mnuCrysTemp"),
+                 QStringLiteral("frmCrysTemp"));
+
+    screenAction(nullptr, QStringLiteral("&Twin Pulse"), QStringLiteral("mnuTwinPulse"), QStringLiteral("frmTwin"));
+    screenAction(nullptr, QStringLiteral("&FPS"), QStringLiteral("mnufps"), QStringLiteral("frmfps"));
+    screenAction(nullptr, QStringLiteral("Po&wer Attenuator"), QStringLiteral("mnuPowAtt"), QStringLiteral("frmPow"));
+    screenAction(nullptr, QStringLiteral("B&urst Editor"), QStringLiteral("mnuBurst"),
+                 QStringLiteral("frmBurstProgram"));
+    screenAction(nullptr, QStringLiteral("P&rogram"), QStringLiteral("mnuProgram"), QStringLiteral("frmProgram"));
+
+    QMenu* help = topMenu(QStringLiteral("Hel&p"), QStringLiteral("mnuHelp"));
+    QAction* shoot = help->addAction(QStringLiteral("&Trouble Shooting"));
+    shoot->setObjectName(QStringLiteral("mnuTShoot"));
+    shoot->setEnabled(false);
+    help->addSeparator()->setObjectName(QStringLiteral("mnu5"));
+    QAction* laserMan = help->addAction(QStringLiteral("&LASER Manual"));
+    laserMan->setObjectName(QStringLiteral("mnuLaserMan"));
+    laserMan->setEnabled(false);
+    QAction* softMan = help->addAction(QStringLiteral("&Software Manual"));
+    softMan->setObjectName(QStringLiteral("mnuSoftMan"));
+    connect(softMan, &QAction::triggered, this, &frm1Main::openSoftwareManual);
+    help->addSeparator()->setObjectName(QStringLiteral("mnu6"));
+    QAction* info = help->addAction(QStringLiteral("LASER System &Info"));
+    info->setObjectName(QStringLiteral("mnuLaserInfo"));
+    connect(info, &QAction::triggered, this, &frm1Main::showAbout);
+
+    QMenu* setup = topMenu(QStringLiteral("&Set Up"), QStringLiteral("mnusetup"));
+    screenAction(setup, QStringLiteral("Settings-&1   (Diode Temp-cal Wind-en Hi-temp)"), QStringLiteral("mnuSetting1"),
+                 QStringLiteral("frmSetup"));
+    screenAction(setup, QStringLiteral("Settings-&2   (Motor FPS-table)"), QStringLiteral("mnuSetting2"),
+                 QStringLiteral("frmmotor"));
+    screenAction(setup, QStringLiteral("Settings-&3   (Info-Screen  Err-enable PIV-table )"),
+                 QStringLiteral("mnuinfo"), QStringLiteral("frmInfo"));
+    screenAction(setup, QStringLiteral("&Memory (2K)  Read Write"), QStringLiteral("mnumemory"),
+                 QStringLiteral("Memoryaccess"));
+
+    screenAction(nullptr, QStringLiteral("Sub Admin"), QStringLiteral("mnusubadmin"), QStringLiteral("frmsubadmin"));
+}
+
+void frm1Main::buildToolbar() {
+    m_toolbar = addToolBar(QStringLiteral("Toolbar1"));
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setIconSize(QSize(32, 32));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbarButtons.append(nullptr);
+    m_harmonicEntries.append(nullptr);
+
+    auto separator = [&] { m_toolbarButtons.append(m_toolbar->addSeparator()); };
+    auto button = [&](const QString& caption, const QString& key, const QString& tip,
+                      std::function<void()> act) {
+        QAction* a = m_toolbar->addAction(ToolbarIcon(key), caption);
+        a->setObjectName(QStringLiteral("tb_") + key);
+        a->setData(key);
+        a->setToolTip(tip);
+        if (act)
+            connect(a, &QAction::triggered, this, act);
+        m_toolbarButtons.append(a);
+        return a;
+    };
+    auto screenButton = [&](const QString& caption, const QString& key, const QString& tip, const QString& screen) {
+        QAction* a = button(caption, key, tip, [this, screen] { openScreen(screen); });
+        a->setEnabled(m_screens.contains(screen));
+        return a;
+    };
+    auto dropDown = [&](QAction* a) {
+        auto* tb = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(a));
+        auto* menu = new QMenu(this);
+        tb->setMenu(menu);
+        tb->setPopupMode(QToolButton::MenuButtonPopup); // the body does nothing, the list acts
+        return menu;
+    };
+
+    separator();                                                                                   // 1
+    button(QStringLiteral("Home"), QStringLiteral("home"), QStringLiteral("Home Screen"), [this] { goHome(); }); // 2
+    button(QStringLiteral("Exit"), QStringLiteral("exit"), QStringLiteral("Exit"), [this] { close(); });        // 3
+    separator();                                                                                   // 4
+    button(QStringLiteral("Lock LCD"), QStringLiteral("remote"), QStringLiteral("Lock LCD Keypad (Remote Mode of Operation)"),
+           [this] { remotemode(); }); // 5
+    button(QStringLiteral("Unlock LCD"), QStringLiteral("keypadon"),
+           QStringLiteral("Unlock LCD Keypad (Dual Mode of Operation)"), [this] { keypadon(); }); // 6
+    separator();                                                                                   // 7
+    screenButton(QStringLiteral("Diode"), QStringLiteral("diode"), QStringLiteral("Diode Screen"),
+                 QStringLiteral("frmDiodeScreen")); // 8
+    screenButton(QStringLiteral("Chiller"), QStringLiteral("chiller"), QStringLiteral("Chiller Screen"),
+                 QStringLiteral("frmChiller")); // 9
+    QAction* harmonic = button(QStringLiteral("Harmonic"), QStringLiteral("harmonic"), QStringLiteral("Harmonic Screen"),
+                               nullptr); // 10
+    QMenu* harmonicList = dropDown(harmonic);
+    const QList<QStringList> entries = {{"Crystal Position", "cryspos", "frmDUVCrystal"},
+                                        {"Beam Seperation Position", "beampos", "frmBeamSep"},
+                                        {"Phase Matching", "phasemat", "frmPhase"},
+                                        {"Wavelength Tuning", "wavetuning", "frmwavelength"},
+                                        {"Crystal Temperature Settings", "crystemp", "frmCrysTemp"}};
+    for (const QStringList& e : entries) {
+        QAction* a = harmonicList->addAction(e[0]);
+        a->setObjectName(QStringLiteral("tb_") + e[1]);
+        a->setData(e[1]);
+        const QString screen = e[2];
+        a->setEnabled(m_screens.contains(screen));
+        connect(a, &QAction::triggered, this, [this, screen] { openScreen(screen); });
+        m_harmonicEntries.append(a);
+    }
+    screenButton(QStringLiteral("TwinPulse"), QStringLiteral("twinpulse"), QStringLiteral("Twin Pulse Screen"),
+                 QStringLiteral("frmTwin")); // 11
+    screenButton(QStringLiteral("Pow Atten"), QStringLiteral("pow"), QStringLiteral("Power Attenuator Screen"),
+                 QStringLiteral("frmPow")); // 12
+    screenButton(QStringLiteral("Burst Editor"), QStringLiteral("burst"), QStringLiteral("Burst Program Editor"),
+                 QStringLiteral("frmBurstProgram")); // 13
+    separator();                                    // 14
+    screenButton(QStringLiteral("Program"), QStringLiteral("program"), QStringLiteral("Program Editor Screen"),
+                 QStringLiteral("frmProgram")); // 15
+    QAction* manual = button(QStringLiteral("Manual"), QStringLiteral("manual"), QStringLiteral("Manual"), nullptr); // 16
+    QAction* softman = dropDown(manual)->addAction(QStringLiteral("Software Manual"));
+    softman->setObjectName(QStringLiteral("tb_softman"));
+    softman->setData(QStringLiteral("softman"));
+    connect(softman, &QAction::triggered, this, &frm1Main::openSoftwareManual);
+    separator(); // 17
+    button(QStringLiteral("About..."), QStringLiteral("about"), QStringLiteral("About..."), [this] { showAbout(); }); // 18
+}
+
+QAction* frm1Main::action(const QString& name) const { return findChild<QAction*>(name); }
+
+QAction* frm1Main::toolbarButton(int index) const {
+    return index > 0 && index < m_toolbarButtons.size() ? m_toolbarButtons.at(index) : nullptr;
+}
+
+QAction* frm1Main::harmonicEntry(int index) const {
+    return index > 0 && index < m_harmonicEntries.size() ? m_harmonicEntries.at(index) : nullptr;
+}
+
+frmLogin* frm1Main::loginWindow() const { return static_cast<frmLogin*>(m_login.data()); }
+
+void frm1Main::start() {
+    HideMainMenus();
+    m_toolbar->hide();
+    auto* login = new frmLogin(*this);
+    m_login = login;
+    auto* w = new ScreenWindow;
+    w->setWidget(login);
+    m_mdi->addSubWindow(w);
+    w->pin(twipsRect(5000, 3000, 4800, 4500));
+    w->show();
+    login->activate();
+}
+
+void frm1Main::HideMainMenus() {
+    for (const char* name : {"mnuOption", "mnuHome", "mnuDiode", "mnuChiller", "mnuHarmonic", "mnufps", "mnuTwinPulse",
+                             "mnuBurst", "mnuPowAtt", "mnuProgram", "mnuHelp", "mnusetup", "mnusubadmin"})
+        action(QString::fromLatin1(name))->setVisible(false);
+}
+
+QWidget* frm1Main::findScreen(const QString& name) const {
+    const auto windows = m_mdi->subWindowList();
+    for (QMdiSubWindow* w : windows) {
+        QWidget* screen = w->widget();
+        if (screen && QString::fromLatin1(screen->metaObject()->className()) == name) return screen;
+    }
+    return nullptr;
+}
+
+void frm1Main::CloseScreens() {
+    for (const char* name : kClosedScreens) {
+        QWidget* screen = findScreen(QString::fromLatin1(name));
+        if (!screen) continue;
+        // Deleting the sub-window deletes the screen; its destructor stops its timer.
+        if (auto* w = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
+            delete w;
+        else
+            delete screen;
+    }
+}
+
+QWidget* frm1Main::placeScreen(const QString& name) {
+    const auto it = m_screens.constFind(name);
+    if (it == m_screens.constEnd()) return nullptr;
+    ScreenBase* screen = it->make();
+    auto* w = new ScreenWindow;
+    w->setWidget(screen);
+    m_mdi->addSubWindow(w);
+    w->pin(twipsRect(it->left, it->top, it->width, it->height));
+    // The screen reads what it shows from the controller as it loads.
+    QPointer<QWidget> alive(screen);
+    screen->load();
+    if (alive) w->show();
+    return alive.data();
+}
+
+void frm1Main::ShowHome() {
+    for (const char* name : {"frmControl", "frmDiode"})
+        if (!findScreen(QString::fromLatin1(name))) placeScreen(QString::fromLatin1(name));
+    ShowStatusMonitor();
+    if (!findScreen(QStringLiteral("frmPulse"))) placeScreen(QStringLiteral("frmPulse"));
+}
+
+void frm1Main::goHome() {
+    CloseScreens();
+    ShowHome();
+}
+
+void frm1Main::ShowStatusMonitor() {
+    if (!findScreen(QStringLiteral("frmWarn"))) placeScreen(QStringLiteral("frmWarn"));
+}
+
+void frm1Main::openScreen(const QString& name) {
+    const auto it = m_screens.constFind(name);
+    if (it == m_screens.constEnd()) return;
+    CloseScreens();
+    placeScreen(name);
+    if (it->statusMonitor) ShowStatusMonitor();
+}
+
+bool frm1Main::keypadon() {
+    if (!m_comm->setCommand(Cmd::KeypadLock, {0})) return false;
+    action(QStringLiteral("mnudual"))->setChecked(true);
+    action(QStringLiteral("mnuremote"))->setChecked(false);
+    if (QWidget* panel = findScreen(QStringLiteral("frmControl")))
+        if (auto* access = panel->findChild<CWButton*>(QStringLiteral("CWAccess"))) access->setValue(false);
+    return true;
+}
+
+bool frm1Main::remotemode() {
+    if (!m_comm->setCommand(Cmd::KeypadLock, {Cmd::OnWord})) return false;
+    action(QStringLiteral("mnuremote"))->setChecked(true);
+    action(QStringLiteral("mnudual"))->setChecked(false);
+    if (QWidget* panel = findScreen(QStringLiteral("frmControl")))
+        if (auto* access = panel->findChild<CWButton*>(QStringLiteral("CWAccess"))) access->setValue(true);
+    return true;
+}
+
+void frm1Main::fillWindowList() {
+    for (QAction* a : std::as_const(m_windowList)) {
+        m_optionMenu->removeAction(a);
+        a->deleteLater();
+    }
+    m_windowList.clear();
+    const auto windows = m_mdi->subWindowList();
+    if (windows.isEmpty()) return;
+    m_windowList.append(m_optionMenu->addSeparator());
+    int n = 1;
+    for (QMdiSubWindow* w : windows) {
+        QAction* a = m_optionMenu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(w->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(w == m_mdi->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] { m_mdi->setActiveSubWindow(w); });
+        m_windowList.append(a);
+    }
+}
+
+QString frm1Main::programFolder() const {
+    if (!m_programFolder.isEmpty()) return m_programFolder;
+    const QString appDir = QCoreApplication::applicationDirPath();
+    if (QFileInfo(appDir).isWritable()) return appDir;
+    // An installed program's folder is read-only: keep our files with the user.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(data);
+    return data;
+}
+
+void frm1Main::openSoftwareManual() {
+    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/Laserworddoc.pdf");
+    if (!OpenDocument(file, QString(), QString()))
+        m_dialogs.message(QStringLiteral("Cannot open file"), QStringLiteral("Sorry !"), MsgIcon::Critical);
+}
+
+void frm1Main::showAbout() {
+    if (QWidget* old = findChild<frmInfoScreen*>()) delete old;
+    frmInfoScreen about(this);
+    about.exec();
+}
+
+SimController& frm1Main::simulator() {
+    if (!m_sim) m_sim = std::make_unique<SimController>(SimPreset::Full);
+    return *m_sim;
+}
+
+bool frm1Main::openPort(const QString& typed) {
+    closePort();
+    std::unique_ptr<SerialPort> port;
+    if (IsSimPort(typed))
+        port = std::make_unique<SimPort>(simulator());
+    else
+        port = std::make_unique<QSerialPortAdapter>(ResolvePortName(typed));
+    const bool opened = port->open();
+    m_comm->setPort(std::move(port));
+    return opened;
+}
+
+void frm1Main::closePort() {
+    if (m_comm && m_comm->port() && m_comm->port()->isOpen()) m_comm->port()->close();
+}
+
+bool frm1Main::portOpen() const { return m_comm->port() && m_comm->port()->isOpen(); }
+
+void frm1Main::finishLogin() {
+    ConfigureFeatures(*this);
+    m_toolbar->show();
+    if (m_login) {
+        if (auto* w = qobject_cast<QMdiSubWindow*>(m_login->parentWidget())) delete w;
+        else
+            delete m_login.data();
+    }
+    ShowHome();
+}
+
+void frm1Main::closeEvent(QCloseEvent* event) {
+    // Nothing is sent to the controller on the way out; the port is just closed.
+    const auto windows = m_mdi->subWindowList();
+    for (QMdiSubWindow* w : windows) delete w;
+    closePort();
+    event->accept();
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The main window: menus, toolbar, the area the screens open in, the serial
+// port, and the rules for opening and closing screens.
+
+#include "shell/ScreenHost.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class SimController;
+class frmLogin;
+
+class frm1Main : public QMainWindow, public ScreenHost {
+    Q_OBJECT
+public:
+    explicit frm1Main(Dialogs& dialogs, QWidget* parent = nullptr);
+    ~frm1Main() override;
+
+    // The load of the window: no menus, no toolbar, only the login window.
+    void start();
+
+    // ScreenHost
+    ModComm& comm() override { return *m_comm; }
+    Dialogs& dialogs() override { return m_dialogs; }
+    QString user() const override { return m_user; }
+    void goHome() override;
+    void ShowStatusMonitor() override;
+    bool keypadon() override;
+    bool remotemode() override;
+    QWidget* findScreen(const QString& name) const override;
+    QString programFolder() const override;
+    void setProgramFolder(const QString& folder) { m_programFolder = folder; }
+
+    void HideMainMenus();
+    void CloseScreens();
+    void ShowHome();
+    // Opens a working screen by class name as the menus and buttons do.
+    void openScreen(const QString& name);
+    void showAbout();
+    void openSoftwareManual();
+
+    // Used by the login window.
+    void setUser(const QString& role) { m_user = role; }
+    // Replaces the port by the one the operator named and opens it; false when
+    // the line could not be opened (the caller reports it).
+    bool openPort(const QString& typed);
+    void closePort();
+    bool portOpen() const;
+    // After a good login: the feature configuration, the toolbar, the home layout.
+    void finishLogin();
+    frmLogin* loginWindow() const;
+    // The built-in simulated controller behind the port name "SIM".
+    SimController& simulator();
+
+    // Menus and toolbar by their names (objectName of the action).
+    QAction* action(const QString& name) const;
+    // Toolbar buttons numbered 1 to 18 as laid out (separators included).
+    QAction* toolbarButton(int index) const;
+    // The "Harmonic" button's list entries, 1 to 5, and the "Manual" button's entry.
+    QAction* harmonicEntry(int index) const;
+    QToolBar* toolbar() const { return m_toolbar; }
+    QMdiArea* area() const { return m_mdi; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct ScreenInfo {
+        std::function<ScreenBase*()> make;
+        int left, top, width, height; // twips; width/height 0: the screen's own size
+        bool statusMonitor = true;    // show the status monitor after opening
+    };
+    void buildMenus();
+    void buildToolbar();
+    void registerScreens();
+    QAction* screenAction(QMenu* menu, const QString& text, const QString& name, const QString& screen);
+    QWidget* placeScreen(const QString& name);
+    void fillWindowList();
+
+    Dialogs& m_dialogs;
+    std::unique_ptr<ModComm> m_comm;
+    std::unique_ptr<SimController> m_sim;
+    QMdiArea* m_mdi = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QMenu* m_optionMenu = nullptr;
+    QVector<QAction*> m_windowList;
+    QVector<QAction*> m_toolbarButtons; // index 0 unused
+    QVector<QAction*> m_harmonicEntries; // index 0 unused
+    QHash<QString, ScreenInfo> m_screens;
+    QPointer<QWidget> m_login; // the login window while it is open
+    QString m_user;
+    QString m_programFolder;
+};
+
+// The order in which screens are closed when another one opens. The status
+// monitor is not in it: it stays for the whole run.
+extern const char* const kClosedScreens[21];

@@ -1,0 +1,76 @@
+#include "shell/frmInfoScreen.h"
+
+#include "platform/OpenDocument.h"
+#include "shell/ScreenHost.h"
+#include "shell/ToolbarIcons.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+class Logo : public QWidget {
+public:
+    explicit Logo(QWidget* parent) : QWidget(parent) { setFixedSize(72, 72); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        PaintLogo(p, rect());
+    }
+};
+} // namespace
+
+QString frmInfoScreen::webAddress() { return QStringLiteral("https://www.corvane.example"); }
+
+frmInfoScreen::frmInfoScreen(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmInfoScreen"));
+    setWindowTitle(QStringLiteral("About Corvane Laser Controller"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setFixedSize(Twips(5370), Twips(4380));
+
+    auto* logo = new Logo(this);
+    logo->setObjectName(QStringLiteral("Image1"));
+    auto* version = new QLabel(QStringLiteral("Laser Controller Version 1.6"), this);
+    version->setObjectName(QStringLiteral("lblVersion"));
+    QFont big = version->font();
+    big.setPointSizeF(big.pointSizeF() + 2);
+    big.setBold(true);
+    version->setFont(big);
+    auto* notice = new QLabel(QStringLiteral("Operator software for Corvane diode-pumped, Q-switched lasers.\n"
+                                             "Copyright Corvane Lasers. All rights reserved.\n"
+                                             "Service and support: support@corvane.example"),
+                              this);
+    notice->setObjectName(QStringLiteral("lblNotice"));
+    notice->setWordWrap(true);
+    auto* site = new QLabel(QStringLiteral("website :"), this);
+    site->setObjectName(QStringLiteral("Label2"));
+    auto* link = new QPushButton(webAddress(), this);
+    link->setObjectName(QStringLiteral("lblLink"));
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("QPushButton { color: #1f5fa8; text-decoration: underline; border: none; }"));
+    connect(link, &QPushButton::clicked, this, [] { OpenDocument(webAddress(), QString(), QString()); });
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(logo, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(version);
+    texts->addWidget(notice);
+    top->addLayout(texts, 1);
+    auto* web = new QHBoxLayout;
+    web->addWidget(site);
+    web->addWidget(link);
+    web->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addStretch();
+    layout->addLayout(web);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The About box.
+
+#include <QDialog>
+
+class frmInfoScreen : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmInfoScreen(QWidget* parent = nullptr);
+    static QString webAddress();
+};

@@ -1,0 +1,269 @@
+#include "shell/frmLogin.h"
+
+#include "link/Commands.h"
+#include "link/ModComm.h"
+#include "platform/AppInfo.h"
+#include "platform/PortNames.h"
+#include "shell/frm1Main.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+const QStringList BuiltInUser = {QStringLiteral("Vandermol"), QStringLiteral("VANDERMOL"), QStringLiteral("vandermol")};
+const QStringList AdminPassword = {QStringLiteral("Kestrawn"), QStringLiteral("KESTRAWN"), QStringLiteral("kestrawn")};
+
+// Splits one line into comma-separated fields; a field in double quotes is
+// taken without them and may hold commas.
+QStringList splitFields(const QString& line) {
+    QStringList fields;
+    QString field;
+    bool quoted = false, inQuotes = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (inQuotes) {
+            if (c == u'"') inQuotes = false;
+            else
+                field += c;
+        } else if (c == u'"' && field.trimmed().isEmpty()) {
+            field.clear();
+            inQuotes = quoted = true;
+        } else if (c == u',') {
+            fields << (quoted ? field : field.trimmed());
+            field.clear();
+            quoted = false;
+        } else if (!quoted) {
+            field += c;
+        }
+    }
+    fields << (quoted ? field : field.trimmed());
+    return fields;
+}
+} // namespace
+
+std::optional<StoredCredentials> ReadCredentials(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QString text = QString::fromUtf8(f.readAll());
+    // The two fields may be on one line or, as the file allows, split across lines.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(",")).replace(u'\n', u',').replace(u'\r', u',');
+    const QStringList fields = splitFields(text);
+    StoredCredentials c;
+    c.user = fields.value(0);
+    c.password = fields.value(1);
+    return c;
+}
+
+bool WriteCredentials(const QString& path, const StoredCredentials& c) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    const QString line = QStringLiteral("\"%1\",\"%2\"\r\n").arg(c.user, c.password);
+    f.write(line.toUtf8());
+    return f.commit();
+}
+
+frmLogin::frmLogin(frm1Main& main, QWidget* parent) : QWidget(parent), m_main(main) {
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("Login"));
+
+    Label1 = new QLabel(QStringLiteral("User Name"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(QStringLiteral("Password"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = new QLabel(QStringLiteral("CommPort"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    txtUser = new QLineEdit(this);
+    txtUser->setObjectName(QStringLiteral("txtUser"));
+    txtPass = new QLineEdit(this);
+    txtPass->setObjectName(QStringLiteral("txtPass"));
+    txtPass->setEchoMode(QLineEdit::Password);
+    txtPass->installEventFilter(this);
+    txtnew = new QLineEdit(this);
+    txtnew->setObjectName(QStringLiteral("txtnew"));
+    txtnew->setEchoMode(QLineEdit::Password);
+    txtnew->hide();
+    cboPortnum = new QComboBox(this);
+    cboPortnum->setObjectName(QStringLiteral("cboPortnum"));
+    cboPortnum->setEditable(true);
+    cboPortnum->setInsertPolicy(QComboBox::NoInsert);
+    cboPortnum->addItems(ListedPorts());
+    // The serial line's initial port number.
+    cboPortnum->setCurrentText(QStringLiteral("1"));
+    cboPortnum->setToolTip(QStringLiteral("A port number, a device name or path, or SIM for the built-in simulator"));
+
+    cmdLogin = new QPushButton(QStringLiteral("Login"), this);
+    cmdLogin->setObjectName(QStringLiteral("cmdLogin"));
+    cmdLogin->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdPass = new QPushButton(QStringLiteral("Change UserName "), this);
+    cmdPass->setObjectName(QStringLiteral("cmdPass"));
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(22, 20, 22, 18);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(12);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(txtUser, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(txtPass, 1, 1);
+    grid->addWidget(Label3, 2, 0);
+    grid->addWidget(cboPortnum, 2, 1);
+    grid->addWidget(txtnew, 2, 1);
+    grid->setRowStretch(3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdLogin);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->addWidget(cmdPass, 5, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+
+    setTabOrder(txtUser, txtPass);
+    setTabOrder(txtPass, cboPortnum);
+    setTabOrder(cboPortnum, txtnew);
+    setTabOrder(txtnew, cmdLogin);
+    setTabOrder(cmdLogin, cmdCancel);
+    setTabOrder(cmdCancel, cmdPass);
+
+    connect(cmdLogin, &QPushButton::clicked, this, &frmLogin::Login);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cancel);
+    connect(cmdPass, &QPushButton::clicked, this, &frmLogin::enterChangeMode);
+}
+
+void frmLogin::activate() { txtUser->setFocus(); }
+
+QString frmLogin::credentialFile() const { return m_main.programFolder() + QStringLiteral("/binary.txt"); }
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtPass && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Login();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmLogin::Login() {
+    if (m_changeMode)
+        doChange();
+    else
+        doLogin();
+}
+
+void frmLogin::doLogin() {
+    const std::optional<StoredCredentials> stored = ReadCredentials(credentialFile());
+    const QString user = txtUser->text();
+    const QString pass = txtPass->text();
+    QString role;
+    if (AdminPassword.contains(pass) && BuiltInUser.contains(user))
+        role = QStringLiteral("admin");
+    else if (BuiltInUser.contains(pass) && BuiltInUser.contains(user))
+        role = QStringLiteral("subadmin");
+    else if (stored && pass == stored->password && user == stored->user)
+        role = QStringLiteral("user"); // no credential file: no ordinary user
+    if (role.isEmpty()) {
+        m_main.dialogs().message(QStringLiteral("Sorry...!  Your Login is Incorrect. Please try again. "),
+                                 QStringLiteral("Sorry !"), MsgIcon::None, MsgButtons::Ok);
+        txtUser->clear();
+        txtPass->clear();
+        txtUser->setFocus();
+        return;
+    }
+    USER = role;
+    m_main.setUser(role);
+    if (!opencom()) return;
+    // This window is closed by finishLogin: nothing of it may be touched after.
+    m_main.finishLogin();
+}
+
+bool frmLogin::opencom() {
+    const QString typed = cboPortnum->currentText().trimmed();
+    const QString busyText =
+        QStringLiteral("COM") + cboPortnum->currentText() + QStringLiteral(" is already used by another application.") +
+        QChar(u'\n') +
+        QStringLiteral("Please Close the application using this Comm Port   or  Try another COM Port and Login. ");
+    if (m_main.portOpen()) {
+        // Another login already holds the line; this one cannot open it again.
+        // The login window stays, so the operator is never left without a way in.
+        m_main.dialogs().message(
+            QStringLiteral("Communication Port is already Open. Please Close other programs using this Comm Port"),
+            QString::fromLatin1(kAppTitle), MsgIcon::Critical);
+        m_main.dialogs().message(busyText, QStringLiteral("Could not open CommPort.."), MsgIcon::Critical);
+        return false;
+    }
+    if (!m_main.openPort(typed)) {
+        m_main.dialogs().message(busyText, QStringLiteral("Could not open CommPort.."), MsgIcon::Critical);
+        m_main.closePort();
+        return false;
+    }
+    ModComm& comm = m_main.comm();
+    comm.SendCommand(0, Cmd::ReadStatus, {}, {});
+    comm.ReadReply(1, Cmd::ReplyCode(Cmd::ReadStatus));
+    if (comm.CommOk()) return true;
+    m_main.closePort();
+    return false;
+}
+
+void frmLogin::doChange() {
+    const QString path = credentialFile();
+    // With no file yet, the old password is empty: the first user is being set up.
+    const StoredCredentials stored = ReadCredentials(path).value_or(StoredCredentials{});
+    if (txtPass->text() != stored.password) {
+        m_main.dialogs().message(QStringLiteral("Incorrect password.. Please Enter Correct Old Password"),
+                                 QString::fromLatin1(kAppTitle), MsgIcon::Critical);
+        txtPass->setFocus();
+    } else if (!WriteCredentials(path, {txtUser->text(), txtnew->text()})) {
+        m_main.dialogs().message(QStringLiteral("The new user name and password could not be saved in ") + path +
+                                     QStringLiteral(". The old ones are still valid."),
+                                 QString::fromLatin1(kAppTitle), MsgIcon::Critical);
+        txtPass->setFocus();
+    } else {
+        m_main.dialogs().message(QStringLiteral("New Password is set Successfully"), QString::fromLatin1(kAppTitle),
+                                 MsgIcon::None, MsgButtons::Ok);
+        txtUser->clear();
+        loginMode();
+    }
+    txtPass->clear();
+    txtnew->clear();
+}
+
+void frmLogin::loginMode() {
+    m_changeMode = false;
+    Label2->setText(QStringLiteral("Password"));
+    Label3->setText(QStringLiteral("CommPort"));
+    txtnew->hide();
+    cboPortnum->show();
+    cmdLogin->setText(QStringLiteral("Login"));
+    txtUser->setFocus();
+}
+
+void frmLogin::enterChangeMode() {
+    txtUser->clear();
+    txtPass->clear();
+    Label2->setText(QStringLiteral("Enter Old Passwd"));
+    Label3->setText(QStringLiteral("Enter New Passwd"));
+    txtnew->show();
+    cboPortnum->hide();
+    cmdLogin->setText(QStringLiteral("Set"));
+    txtUser->setFocus();
+    m_changeMode = true;
+}
+
+void frmLogin::cancel() {
+    if (m_changeMode) {
+        txtUser->clear();
+        txtPass->clear();
+        loginMode();
+        return;
+    }
+    m_main.close();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The login window: decides the role, opens the port and proves a controller
+// answers; in change mode it replaces the ordinary user's name and password.
+
+#include <QWidget>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class frm1Main;
+
+// The ordinary user's stored name and password.
+struct StoredCredentials {
+    QString user;
+    QString password;
+};
+// Reads the credential file; nullopt when it is missing or unreadable.
+std::optional<StoredCredentials> ReadCredentials(const QString& path);
+// Writes it whole and atomically; false when it could not be written.
+bool WriteCredentials(const QString& path, const StoredCredentials& credentials);
+
+class frmLogin : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmLogin(frm1Main& main, QWidget* parent = nullptr);
+
+    // The role of a successful login: "admin", "subadmin" or "user".
+    QString USER;
+
+    void Login();
+    bool opencom();
+    bool changeMode() const { return m_changeMode; }
+    QString credentialFile() const;
+    // Puts the focus in the user name box (when the window is shown).
+    void activate();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void loginMode();
+    void enterChangeMode();
+    void cancel();
+    void doLogin();
+    void doChange();
+
+    frm1Main& m_main;
+    bool m_changeMode = false;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLineEdit* txtUser;
+    QLineEdit* txtPass;
+    QLineEdit* txtnew;
+    QComboBox* cboPortnum;
+    QPushButton* cmdLogin;
+    QPushButton* cmdCancel;
+    QPushButton* cmdPass;
+};

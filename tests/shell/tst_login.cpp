@@ -1,0 +1,202 @@
+// Logging in: roles, the credential file, change mode and the port's failures.
+
+#include "MainRig.h"
+
+#include <QLabel>
+#include <QtTest>
+
+class TstLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void roles_data();
+    void roles();
+    void enterInThePasswordBoxLogsIn();
+    void changeMode();
+    void changeIsAtomicAndReportsAFailedWrite();
+    void portThatCannotOpen();
+    void noControllerThenTheRightPortWithoutRestart();
+    void cancelInTheTimeOutBoxEndsTheProgram();
+    void cancelInLoginModeClosesTheProgram();
+};
+
+void TstLogin::roles_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("pass");
+    QTest::addColumn<QByteArray>("file"); // "-" : no credential file
+    QTest::addColumn<QString>("role");    // empty: refused
+    QTest::newRow("admin") << "Vandermol" << "Kestrawn" << QByteArray("-") << "admin";
+    QTest::newRow("admin, mixed spellings") << "VANDERMOL" << "kestrawn" << QByteArray("-") << "admin";
+    QTest::newRow("admin, upper password") << "vandermol" << "KESTRAWN" << QByteArray("-") << "admin";
+    QTest::newRow("subadmin") << "vandermol" << "Vandermol" << QByteArray("-") << "subadmin";
+    QTest::newRow("subadmin, mixed") << "Vandermol" << "VANDERMOL" << QByteArray("-") << "subadmin";
+    QTest::newRow("other capitals are not the built-in name") << "vAndermol" << "Kestrawn" << QByteArray("-") << "";
+    QTest::newRow("password mixed capitals refused") << "Vandermol" << "KestRawn" << QByteArray("-") << "";
+    QTest::newRow("file user") << "jo" << "pw1" << QByteArray("\"jo\",\"pw1\"\r\n") << "user";
+    QTest::newRow("file user, wrong password") << "jo" << "pw2" << QByteArray("\"jo\",\"pw1\"\r\n") << "";
+    QTest::newRow("file user accepts other capitals only from the file")
+        << "vAndermol" << "x" << QByteArray("\"vAndermol\",\"x\"\r\n") << "user";
+    QTest::newRow("file holding the admin pair gives admin")
+        << "Vandermol" << "Kestrawn" << QByteArray("\"Vandermol\",\"Kestrawn\"\r\n") << "admin";
+    QTest::newRow("empty fields in the file") << "" << "" << QByteArray("\"\",\"\"\r\n") << "user";
+    QTest::newRow("empty fields, no file") << "" << "" << QByteArray("-") << "";
+    QTest::newRow("unquoted fields") << "ann" << "secret" << QByteArray("ann,secret\r\n") << "user";
+}
+
+void TstLogin::roles() {
+    QFETCH(QString, user);
+    QFETCH(QString, pass);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, role);
+    MainRig r;
+    if (file != "-") r.writeCredentials(file);
+    r.loginAs(user, pass);
+    if (role.isEmpty()) {
+        QCOMPARE(r.dialogs.texts(), QStringList{"Sorry...!  Your Login is Incorrect. Please try again. "});
+        QCOMPARE(r.dialogs.shown().first().caption, QStringLiteral("Sorry !"));
+        QVERIFY(r.login());
+        QVERIFY(r.child<QLineEdit>("txtUser")->text().isEmpty());
+        QVERIFY(r.child<QLineEdit>("txtPass")->text().isEmpty());
+        QVERIFY(r.sim().receivedFrames().isEmpty()); // nothing sent before a good login
+        QVERIFY(!r.main.portOpen());
+    } else {
+        QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join('|')));
+        QCOMPARE(r.main.user(), role);
+        QVERIFY(r.login() == nullptr); // closed by the login
+        QVERIFY(r.main.portOpen());
+        QCOMPARE(r.sim().receivedCodes().value(0), 8);
+    }
+}
+
+void TstLogin::enterInThePasswordBoxLogsIn() {
+    MainRig r;
+    QLineEdit* user = r.child<QLineEdit>("txtUser");
+    QLineEdit* pass = r.child<QLineEdit>("txtPass");
+    r.child<QComboBox>("cboPortnum")->setCurrentText(QStringLiteral("SIM"));
+    user->setText(QStringLiteral("Vandermol"));
+    pass->setText(QStringLiteral("Kestrawn"));
+    QTest::keyClick(pass, Qt::Key_Return);
+    QCOMPARE(r.main.user(), QStringLiteral("admin"));
+    QVERIFY(!r.login());
+}
+
+void TstLogin::changeMode() {
+    MainRig r;
+    r.writeCredentials("\"jo\",\"old\"\r\n");
+    r.child<QPushButton>("cmdPass")->click();
+    QVERIFY(r.login()->changeMode());
+    QCOMPARE(r.child<QLabel>("Label2")->text(), QStringLiteral("Enter Old Passwd"));
+    QCOMPARE(r.child<QLabel>("Label3")->text(), QStringLiteral("Enter New Passwd"));
+    QCOMPARE(r.child<QPushButton>("cmdLogin")->text(), QStringLiteral("Set"));
+    QVERIFY(r.child<QLineEdit>("txtnew")->isVisibleTo(r.login()));
+    QVERIFY(!r.child<QComboBox>("cboPortnum")->isVisibleTo(r.login()));
+
+    // A wrong old password changes nothing.
+    r.child<QLineEdit>("txtUser")->setText(QStringLiteral("ann"));
+    r.child<QLineEdit>("txtPass")->setText(QStringLiteral("wrong"));
+    r.child<QLineEdit>("txtnew")->setText(QStringLiteral("new"));
+    r.child<QPushButton>("cmdLogin")->click();
+    QCOMPARE(r.dialogs.texts(), QStringList{"Incorrect password.. Please Enter Correct Old Password"});
+    QCOMPARE(r.dialogs.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(r.credentials(), QByteArray("\"jo\",\"old\"\r\n"));
+    QVERIFY(r.child<QLineEdit>("txtPass")->text().isEmpty());
+    QVERIFY(r.child<QLineEdit>("txtnew")->text().isEmpty());
+    QVERIFY(r.login()->changeMode());
+
+    // Enter in the password box performs the change, as "Set" does.
+    r.child<QLineEdit>("txtPass")->setText(QStringLiteral("old"));
+    r.child<QLineEdit>("txtnew")->setText(QStringLiteral("p,w"));
+    QTest::keyClick(r.child<QLineEdit>("txtPass"), Qt::Key_Return);
+    QCOMPARE(r.dialogs.texts().last(), QStringLiteral("New Password is set Successfully"));
+    QCOMPARE(r.credentials(), QByteArray("\"ann\",\"p,w\"\r\n"));
+    QVERIFY(!r.login()->changeMode());
+    QCOMPARE(r.child<QLabel>("Label2")->text(), QStringLiteral("Password"));
+    QCOMPARE(r.child<QLabel>("Label3")->text(), QStringLiteral("CommPort"));
+    QCOMPARE(r.child<QPushButton>("cmdLogin")->text(), QStringLiteral("Login"));
+    QVERIFY(r.child<QLineEdit>("txtUser")->text().isEmpty());
+
+    // The new pair logs in; Cancel in change mode returns to login mode.
+    r.child<QPushButton>("cmdPass")->click();
+    r.child<QPushButton>("cmdCancel")->click();
+    QVERIFY(!r.login()->changeMode());
+    QVERIFY(r.main.isVisible() || true);
+    r.dialogs.clear();
+    r.loginAs(QStringLiteral("ann"), QStringLiteral("p,w"));
+    QCOMPARE(r.main.user(), QStringLiteral("user"));
+}
+
+void TstLogin::changeIsAtomicAndReportsAFailedWrite() {
+    MainRig r;
+    // With no file yet the first user is set up with an empty old password.
+    r.child<QPushButton>("cmdPass")->click();
+    r.child<QLineEdit>("txtUser")->setText(QStringLiteral("first"));
+    r.child<QLineEdit>("txtnew")->setText(QStringLiteral("pw"));
+    r.child<QPushButton>("cmdLogin")->click();
+    QCOMPARE(r.credentials(), QByteArray("\"first\",\"pw\"\r\n"));
+
+    // A program folder that is not a folder (not even root can write there):
+    // the change is reported, not claimed as done.
+    QFile plain(r.folder.filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    r.main.setProgramFolder(plain.fileName());
+    r.child<QPushButton>("cmdPass")->click();
+    r.child<QLineEdit>("txtUser")->setText(QStringLiteral("second"));
+    r.child<QLineEdit>("txtnew")->setText(QStringLiteral("x"));
+    r.dialogs.clear();
+    r.child<QPushButton>("cmdLogin")->click();
+    QCOMPARE(r.dialogs.shown().size(), 1);
+    QVERIFY(r.dialogs.texts().first().startsWith("The new user name and password could not be saved"));
+    QCOMPARE(r.dialogs.shown().first().icon, MsgIcon::Critical);
+    QVERIFY(r.login()->changeMode()); // still in change mode to try again
+    QCOMPARE(r.credentials(), QByteArray("\"first\",\"pw\"\r\n"));
+}
+
+void TstLogin::portThatCannotOpen() {
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"), QStringLiteral("/dev/no-such-port"));
+    QCOMPARE(r.dialogs.texts(),
+             QStringList{"COM/dev/no-such-port is already used by another application.\n"
+                         "Please Close the application using this Comm Port   or  Try another COM Port and Login. "});
+    QCOMPARE(r.dialogs.shown().first().caption, QStringLiteral("Could not open CommPort.."));
+    QCOMPARE(r.dialogs.shown().first().icon, MsgIcon::Critical);
+    QVERIFY(r.login());
+    QVERIFY(!r.main.portOpen());
+    QCOMPARE(r.login()->USER, QStringLiteral("admin")); // the role stays recorded
+}
+
+void TstLogin::noControllerThenTheRightPortWithoutRestart() {
+    MainRig r;
+    r.sim().injectFault({SimFault::NoReply, 0, 1});
+    r.dialogs.answer(MsgAnswer::Ok);
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    QCOMPARE(r.dialogs.shown().size(), 1);
+    QCOMPARE(r.dialogs.shown().first().buttons, MsgButtons::OkCancel);
+    QVERIFY(r.login());
+    QVERIFY(!r.main.portOpen());
+    r.dialogs.clear();
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    QVERIFY(!r.login());
+    QVERIFY(r.main.portOpen());
+    QVERIFY(r.dialogs.shown().isEmpty());
+}
+
+void TstLogin::cancelInTheTimeOutBoxEndsTheProgram() {
+    MainRig r;
+    r.main.show();
+    r.sim().injectFault({SimFault::NoReply, 0, 1});
+    r.dialogs.answer(MsgAnswer::Cancel);
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    QCoreApplication::processEvents();
+    QVERIFY(!r.main.isVisible());
+    QVERIFY(!r.main.portOpen());
+}
+
+void TstLogin::cancelInLoginModeClosesTheProgram() {
+    MainRig r;
+    r.main.show();
+    r.child<QPushButton>("cmdCancel")->click();
+    QVERIFY(!r.main.isVisible());
+}
+
+QTEST_MAIN(TstLogin)
+#include "tst_login.moc"

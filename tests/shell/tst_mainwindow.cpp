@@ -1,0 +1,221 @@
+// The main window: feature configuration from the option bytes, the home
+// layout, screen closing, keypad lock and the help entries.
+
+#include "MainRig.h"
+#include "link/FrameCodec.h"
+#include "link/MemoryMap.h"
+#include "platform/CWButton.h"
+#include "shell/ConfigureFeatures.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+QStringList visibleMenus(const frm1Main& w) {
+    QStringList out;
+    for (const char* n : {"mnuOption", "mnuHome", "mnuDiode", "mnuChiller", "mnuHarmonic", "mnufps", "mnuTwinPulse",
+                          "mnuBurst", "mnuPowAtt", "mnuProgram", "mnuHelp", "mnusetup", "mnusubadmin"})
+        if (w.action(QString::fromLatin1(n))->isVisible()) out << QString::fromLatin1(n);
+    return out;
+}
+QStringList openScreens(const frm1Main& w) {
+    QStringList out;
+    for (QMdiSubWindow* s : w.area()->subWindowList())
+        out << QString::fromLatin1(s->widget()->metaObject()->className());
+    out.sort();
+    return out;
+}
+} // namespace
+
+class TstMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void beforeLoginNothingButTheLogin();
+    void optionBytes_data();
+    void optionBytes();
+    void configurationStopsAtTheFirstFailedRead();
+    void homeLayoutAndCloseScreensKeepTheStatusMonitor();
+    void keypadLockAndUnlock();
+    void helpAndToolbar();
+};
+
+void TstMainWindow::beforeLoginNothingButTheLogin() {
+    MainRig r;
+    QCOMPARE(r.main.windowTitle(), QStringLiteral("LASER Controller V1.6"));
+    QVERIFY(visibleMenus(r.main).isEmpty());
+    QVERIFY(r.main.toolbar()->isHidden());
+    QCOMPARE(openScreens(r.main), QStringList{"frmLogin"});
+    QCOMPARE(r.login()->parentWidget()->geometry(), QRect(333, 200, 320, 300));
+    QVERIFY(r.sim().receivedFrames().isEmpty());
+    QVERIFY(r.main.action("mnudual")->isChecked());
+    QVERIFY(!r.main.action("mnuremote")->isChecked());
+}
+
+void TstMainWindow::optionBytes_data() {
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<int>("w254");
+    QTest::addColumn<int>("w250");
+    QTest::addColumn<int>("w772");
+    QTest::addColumn<int>("w768");
+    QTest::addColumn<QStringList>("menus");
+    QTest::addColumn<QList<int>>("buttons");   // toolbar buttons 9..13 and 15 visible
+    QTest::addColumn<QStringList>("harmonic"); // harmonic menu entries visible
+    QTest::addColumn<QList<int>>("entries");   // drop-down entries visible
+
+    const QStringList base = {"mnuOption", "mnuHome", "mnuDiode", "mnuHelp"};
+    QTest::newRow("admin, everything")
+        << "admin" << 0x3C01 << 0x00 << 0x00 << 0x0C
+        << QStringList{"mnuOption", "mnuHome", "mnuDiode", "mnuChiller", "mnuHarmonic", "mnufps", "mnuTwinPulse",
+                       "mnuBurst", "mnuPowAtt", "mnuProgram", "mnuHelp", "mnusetup"}
+        << QList<int>{9, 10, 11, 12, 13, 15}
+        << QStringList{"mnuCrysPos", "mnuBeam", "mnuPhaseMat", "mnuwavelength", "mnuCrysTemp"}
+        << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("subadmin, harmonic options absent, no FPS")
+        << "subadmin" << 0x0800 << 0x1C << 0x02 << 0x08
+        << QStringList{"mnuOption", "mnuHome", "mnuDiode", "mnuHarmonic", "mnuProgram", "mnuHelp", "mnusubadmin"}
+        << QList<int>{10, 15} << QStringList{"mnuwavelength", "mnuCrysTemp"} << QList<int>{4};
+    QTest::newRow("user, nothing") << "user" << 0xC3FF << 0xFF << 0xFF << 0xF3 << base << QList<int>{}
+                                   << QStringList{"mnuCrysTemp"} << QList<int>{};
+}
+
+void TstMainWindow::optionBytes() {
+    QFETCH(QString, role);
+    QFETCH(int, w254);
+    QFETCH(int, w250);
+    QFETCH(int, w772);
+    QFETCH(int, w768);
+    QFETCH(QStringList, menus);
+    QFETCH(QList<int>, buttons);
+    QFETCH(QStringList, harmonic);
+    QFETCH(QList<int>, entries);
+    MainRig r;
+    r.sim().setMemoryWord(Mem::Option1, quint16(w254));
+    r.sim().setMemoryWord(Mem::Availability1, quint16(w250));
+    r.sim().setMemoryWord(Mem::Availability2, quint16(w772));
+    r.sim().setMemoryWord(Mem::Option2, quint16(w768));
+    r.main.setUser(role);
+    QVERIFY(r.main.openPort(QStringLiteral("SIM")));
+    ConfigureFeatures(r.main);
+    QVERIFY(r.dialogs.shown().isEmpty());
+    // The four reads, in order, one word each.
+    const QList<QByteArray> frames = r.sim().receivedFrames();
+    QCOMPARE(frames.size(), 4);
+    const int addresses[] = {254, 250, 772, 768};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(frames.at(i) + '\r', EncodeFrame(127, {quint16(addresses[i]), 256}));
+    QCOMPARE(visibleMenus(r.main), menus);
+    for (int b : {9, 10, 11, 12, 13, 15}) QCOMPARE(r.main.toolbarButton(b)->isVisible(), buttons.contains(b));
+    for (const char* n : {"mnuCrysPos", "mnuBeam", "mnuPhaseMat", "mnuwavelength", "mnuCrysTemp"})
+        QCOMPARE(r.main.action(QString::fromLatin1(n))->isVisible(), harmonic.contains(QString::fromLatin1(n)));
+    for (int e = 1; e <= 5; ++e) QCOMPARE(r.main.harmonicEntry(e)->isVisible(), entries.contains(e));
+}
+
+void TstMainWindow::configurationStopsAtTheFirstFailedRead() {
+    MainRig r;
+    r.main.setUser(QStringLiteral("admin"));
+    QVERIFY(r.main.openPort(QStringLiteral("SIM")));
+    r.sim().setMemoryWord(Mem::Option1, 0);
+    r.sim().injectFault({SimFault::NoReply, 0, 1});
+    r.dialogs.answer(MsgAnswer::Ok);
+    ConfigureFeatures(r.main);
+    QCOMPARE(r.dialogs.shown().size(), 1);
+    QCOMPARE(r.sim().receivedFrames().size(), 1);
+    QCOMPARE(visibleMenus(r.main), (QStringList{"mnuOption", "mnuHome", "mnuDiode", "mnuHelp", "mnusetup"}));
+    for (int b : {2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 18})
+        QVERIFY2(r.main.toolbarButton(b)->isVisible(), qPrintable(QString::number(b)));
+}
+
+void TstMainWindow::homeLayoutAndCloseScreensKeepTheStatusMonitor() {
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    QVERIFY(!r.login());
+    QVERIFY(r.main.toolbar()->isVisibleTo(&r.main));
+    QCOMPARE(openScreens(r.main), (QStringList{"frmControl", "frmDiode", "frmPulse", "frmWarn"}));
+    // Places from the layout table, in pixels at 96 dpi.
+    const QList<QPair<QString, QRect>> places = {{"frmControl", QRect(5, 3, 387, 330)},
+                                                 {"frmDiode", QRect(5, 333, 387, 337)},
+                                                 {"frmPulse", QRect(393, 3, 400, 667)},
+                                                 {"frmWarn", QRect(793, 3, 218, 667)}};
+    for (const auto& p : places) QCOMPARE(r.main.findScreen(p.first)->parentWidget()->geometry(), p.second);
+
+    r.main.CloseScreens();
+    QCOMPARE(openScreens(r.main), QStringList{"frmWarn"});
+    // "Home" brings the layout back, the status monitor kept (not reopened).
+    QWidget* monitor = r.main.findScreen(QStringLiteral("frmWarn"));
+    r.main.toolbarButton(2)->trigger();
+    QCOMPARE(openScreens(r.main), (QStringList{"frmControl", "frmDiode", "frmPulse", "frmWarn"}));
+    QCOMPARE(r.main.findScreen(QStringLiteral("frmWarn")), monitor);
+    r.main.action(QStringLiteral("mnuHome"))->trigger();
+    QCOMPARE(openScreens(r.main), (QStringList{"frmControl", "frmDiode", "frmPulse", "frmWarn"}));
+}
+
+void TstMainWindow::keypadLockAndUnlock() {
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    auto* access = r.main.findScreen(QStringLiteral("frmControl"))->findChild<CWButton*>(QStringLiteral("CWAccess"));
+    QVERIFY(access);
+    r.sim().clearLog();
+    r.main.toolbarButton(5)->trigger(); // "Lock LCD"
+    QCOMPARE(r.sim().receivedFrames().value(0) + '\r', EncodeFrame(3, {256}));
+    QVERIFY(r.main.action("mnuremote")->isChecked());
+    QVERIFY(!r.main.action("mnudual")->isChecked());
+    QVERIFY(access->value());
+    QVERIFY(r.sim().state().remote);
+
+    // Not acknowledged: marks and switch stay.
+    r.sim().injectFault({SimFault::Status, 5, 1});
+    r.main.action(QStringLiteral("mnudual"))->trigger();
+    QCOMPARE(r.dialogs.texts(), (QStringList{"Data Value Out Of range Error", "Bad response..Acknowledgement Error"}));
+    QVERIFY(r.main.action("mnuremote")->isChecked());
+    QVERIFY(!r.main.action("mnudual")->isChecked());
+    QVERIFY(access->value());
+
+    r.main.action(QStringLiteral("mnudual"))->trigger();
+    QVERIFY(r.main.action("mnudual")->isChecked());
+    QVERIFY(!r.main.action("mnuremote")->isChecked());
+    QVERIFY(!access->value());
+    QCOMPARE(r.sim().receivedFrames().last() + '\r', EncodeFrame(3, {0}));
+}
+
+void TstMainWindow::helpAndToolbar() {
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    r.dialogs.clear();
+    r.sim().clearLog();
+    // The manual is not beside the test program.
+    r.main.action(QStringLiteral("mnuSoftMan"))->trigger();
+    QCOMPARE(r.dialogs.texts(), QStringList{"Cannot open file"});
+    QCOMPARE(r.dialogs.shown().first().caption, QStringLiteral("Sorry !"));
+    QCOMPARE(r.dialogs.shown().first().icon, MsgIcon::Critical);
+    r.dialogs.clear();
+    r.main.findChild<QAction*>(QStringLiteral("tb_softman"))->trigger();
+    QCOMPARE(r.dialogs.texts(), QStringList{"Cannot open file"});
+
+    // The bodies of the drop-down buttons do nothing.
+    const QStringList before = openScreens(r.main);
+    r.main.toolbarButton(10)->trigger();
+    r.main.toolbarButton(16)->trigger();
+    QCOMPARE(openScreens(r.main), before);
+    QVERIFY(r.sim().receivedFrames().isEmpty());
+
+    // The toolbar as laid out: keys, captions and tooltips.
+    const QStringList keys = {"", "home", "exit", "", "remote", "keypadon", "", "diode", "chiller", "harmonic",
+                              "twinpulse", "pow", "burst", "", "program", "manual", "", "about"};
+    for (int i = 1; i <= 18; ++i) {
+        QAction* a = r.main.toolbarButton(i);
+        QVERIFY(a);
+        QCOMPARE(a->isSeparator(), keys.at(i - 1).isEmpty());
+        if (!a->isSeparator()) QCOMPARE(a->data().toString(), keys.at(i - 1));
+    }
+    QCOMPARE(r.main.toolbarButton(5)->toolTip(), QStringLiteral("Lock LCD Keypad (Remote Mode of Operation)"));
+    QCOMPARE(r.main.action("mnuExit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+    // Screens not in this build are offered disabled, never as empty windows.
+    QVERIFY(!r.main.action("mnuChiller")->isEnabled());
+    QVERIFY(!r.main.toolbarButton(9)->isEnabled());
+    QVERIFY(r.main.action("mnuHome")->isEnabled());
+}
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"
