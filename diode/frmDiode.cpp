@@ -85,8 +85,10 @@ frmDiode::frmDiode(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent)
 }
 
 frmDiode::~frmDiode() {
-    // The entry's editor outlives this body; its focus events must not reach us.
+    // The controls outlive this body: an entry losing the focus as it goes would
+    // otherwise reach (and send from) a half-destroyed screen.
     cwSetCur->lineEdit()->removeEventFilter(this);
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
     m_live = false;
     Timer1->stop();
 }

@@ -109,6 +109,9 @@ frmPulse::frmPulse(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent)
 }
 
 frmPulse::~frmPulse() {
+    // The controls outlive this body: an entry losing the focus as it goes would
+    // otherwise reach a half-destroyed screen.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
     Timer1->stop();
 }
 
@@ -155,6 +158,7 @@ void frmPulse::buildUi() {
     cwRepRate->setRange(1, 500000);
     cwRepRate->setIncrement(1);
     cwRepRate->setValue(1000);
+    CWSlide1->setValue(cwRepRate->value());
     Label3 = unit(QStringLiteral("Hz"), Shape3, "Label3");
     cmdRepSet = button(QStringLiteral("SET"), QStringLiteral("Set Internal Frequency"), Shape3, "cmdRepSet");
     cmdRepGet = button(QStringLiteral("GET"), QStringLiteral("Get Internal Frequency"), Shape3, "cmdRepGet");

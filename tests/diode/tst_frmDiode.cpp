@@ -90,6 +90,7 @@ private slots:
     void tickSkipsWhileAnotherExchangeHoldsTheLink();
     void typingInTheCurrentEntryPausesTheTimer();
     void closingStopsTheTimer();
+    void destroyingWhileTypingSendsNothing();
 };
 
 void tst_frmDiode::controlsCarryTheirNames() {
@@ -417,6 +418,19 @@ void tst_frmDiode::closingStopsTheTimer() {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(rig.screen.cwSetCur->lineEdit(), &out);
     QVERIFY(!rig.screen.Timer1->isActive());
+}
+
+void tst_frmDiode::destroyingWhileTypingSendsNothing() {
+    TestHost host;
+    auto* screen = new frmDiode(host);
+    screen->show();
+    screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    screen->cwSetCur->lineEdit()->setFocus();
+    QVERIFY(screen->cwSetCur->lineEdit()->hasFocus());
+    screen->cwSetCur->lineEdit()->setText(QStringLiteral("12"));
+    delete screen;
+    QCOMPARE(host.codes(), Codes{});
 }
 
 QTEST_MAIN(tst_frmDiode)
