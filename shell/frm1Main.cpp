@@ -222,7 +222,7 @@ void frm1Main::buildToolbar() {
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
-    m_toolbar->setIconSize(QSize(32, 32));
+    m_toolbar->setIconSize(QSize(24, 24));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolbarButtons.append(nullptr);
     m_harmonicEntries.append(nullptr);
