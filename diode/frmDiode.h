@@ -27,7 +27,7 @@ public:
 
     // Reads the option word, the mode and the values, then starts Timer1.
     // The main window calls it right after creating the screen.
-    void load();
+    void load() override;
 
     void Show_Power();
     void Show_Current();

@@ -29,7 +29,7 @@ public:
 
     // Reads the option words, gates the optional controls, reads every value,
     // then starts Timer1. The main window calls it right after creating the screen.
-    void load();
+    void load() override;
 
     void PulseRefresh();
     void internal();
