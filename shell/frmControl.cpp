@@ -48,6 +48,7 @@ CWButton* makeSwitch(const char* name, const QString& tip, QWidget* parent) {
     auto* sw = new CWButton(CWButton::Style::Toggle, parent);
     sw->setObjectName(QLatin1String(name));
     sw->setToolTip(tip);
+    sw->setFixedSize(64, 32);
     return sw;
 }
 
@@ -75,7 +76,7 @@ frmControl::frmControl(ScreenHost& host, QWidget* parent) : ScreenBase(host, par
     CWPower->setObjectName(QStringLiteral("CWPower"));
     CWPower->setToolTip(QStringLiteral("Power "));
     CWPower->setReadOnly(true);
-    CWPower->setFixedSize(30, 30);
+    CWPower->setFixedSize(34, 34);
 
     CWDiode = makeSwitch("CWDiode", QStringLiteral("Click to turn Diode ON / OFF "), this);
     CWQsw = makeSwitch("CWQsw", QStringLiteral("Click to turn Q-SW ON / OFF"), this);
@@ -110,13 +111,14 @@ frmControl::frmControl(ScreenHost& host, QWidget* parent) : ScreenBase(host, par
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(8, 8, 8, 8);
     grid->setSpacing(8);
+    // States on top, the operator's switches below, shutter and reset last.
     grid->addWidget(makeCell(Label9, CWPower, this), 0, 0);
-    grid->addWidget(makeCell(Label1, CWDiode, this), 0, 1);
-    grid->addWidget(makeCell(Label2, CWQsw, this), 0, 2);
-    grid->addWidget(makeCell(Label3, shutter, this), 1, 0);
-    grid->addWidget(makeCell(Label4, CWAccess, this), 1, 1);
-    grid->addWidget(makeCell(Label5, commandreset, this), 1, 2);
-    for (int c = 0; c < 3; ++c)
+    grid->addWidget(makeCell(Label4, CWAccess, this), 0, 1);
+    grid->addWidget(makeCell(Label1, CWDiode, this), 1, 0);
+    grid->addWidget(makeCell(Label2, CWQsw, this), 1, 1);
+    grid->addWidget(makeCell(Label3, shutter, this), 2, 0);
+    grid->addWidget(makeCell(Label5, commandreset, this), 2, 1);
+    for (int c = 0; c < 2; ++c)
         grid->setColumnStretch(c, 1);
 
     Timer1 = new QTimer(this);

@@ -21,6 +21,7 @@ namespace {
 // A fault drives its bar beyond the top of every scale, so it reads as full.
 constexpr double kFaultBar = 100;
 const QColor kFaultRed(220, 40, 40);
+const QColor kBarBlue(0x2f, 0x8f, 0xd8);
 
 struct TempChannel {
     int frame;       // group index, also the bit of the channel mask at 252
@@ -98,6 +99,7 @@ frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
         bar->setObjectName(QLatin1String(ch.bar));
         bar->setRange(ch.low, ch.high);
         bar->setUnit(QStringLiteral("°C"));
+        bar->setFillColor(kBarBlue);
         bar->setValue(ch.low);
         CWButton* lamp = makeFaultLamp(ch.lamp, box);
 
@@ -194,6 +196,8 @@ void frmWarn::StatusUpdate() {
 
     for (int k = 0; k < TempIndex::Count; ++k) {
         const bool fault = BitOf(faultWord, k);
+        // A full red bar reads as a fault, not as a temperature.
+        m_bars[k]->setFillColor(fault ? kFaultRed : kBarBlue);
         m_bars[k]->setValue(fault ? kFaultBar : (*temps)[k] / 10.0);
         m_lamps[k]->setValue(fault);
     }

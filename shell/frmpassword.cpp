@@ -85,7 +85,8 @@ frmpassword::frmpassword(Dialogs& dialogs, const QString& code, const char* name
     : AccessCodeDialog(dialogs, code, parent) {
     setObjectName(QLatin1String(name));
     setWindowTitle(QStringLiteral("Password"));
-    setFixedSize(260, 120);
+    extraArea()->addStretch(1);
+    setFixedSize(260, 112);
 }
 
 bool frmpassword::ask() {
