@@ -63,6 +63,7 @@ private slots:
     void controlsCarryTheirNames();
     void loadReadsOptionsThenEverything_data();
     void loadReadsOptionsThenEverything();
+    void failedReadStopsTheLoadButNotTheTimer();
     void optionWordsDisableAbsentFeatures_data();
     void optionWordsDisableAbsentFeatures();
     void statusWordSetsSwitchesSilently_data();
@@ -137,6 +138,23 @@ void tst_frmPulse::loadReadsOptionsThenEverything() {
     QCOMPARE(rig.screen.lblTemp->text(), QStringLiteral("25.3"));
     QVERIFY(rig.screen.Timer1->isActive());
     QVERIFY(rig.boxes().isEmpty());
+}
+
+void tst_frmPulse::failedReadStopsTheLoadButNotTheTimer() {
+    Rig rig;
+    rig.state().offTime = 1500;
+    rig.state().energy = 555;
+    // 127, 127 and 40 pass; the rate read goes unanswered.
+    rig.host.sim.injectFault({SimFault::Late, 0, 3});
+    rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    rig.host.boxes().answer(MsgAnswer::Ok);
+    rig.screen.load();
+    QCOMPARE(rig.host.codes(), (Codes{127, 127, 40, 25}));
+    QCOMPARE(rig.screen.cwRepRate->value(), 1000.0);
+    QCOMPARE(rig.screen.cwOffTime->value(), 2000.0);
+    QCOMPARE(rig.screen.cwEnergy->value(), 100.0);
+    QVERIFY(rig.screen.lblTemp->text().isEmpty());
+    QVERIFY(rig.screen.Timer1->isActive());
 }
 
 void tst_frmPulse::optionWordsDisableAbsentFeatures_data() {
