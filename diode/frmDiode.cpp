@@ -21,8 +21,7 @@ namespace {
 
 const QString kErrorCaption = QStringLiteral("Error !");
 
-template <class W>
-W* named(W* w, const char* name) {
+template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QLatin1String(name));
     return w;
 }
@@ -88,7 +87,8 @@ frmDiode::~frmDiode() {
     // The controls outlive this body: an entry losing the focus as it goes would
     // otherwise reach (and send from) a half-destroyed screen.
     cwSetCur->lineEdit()->removeEventFilter(this);
-    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     m_live = false;
     Timer1->stop();
 }
@@ -231,9 +231,15 @@ void frmDiode::load() {
     Timer1->start();
 }
 
-void frmDiode::Show_Power() { showPower(); }
-void frmDiode::Show_Current() { showCurrent(); }
-void frmDiode::DiodeRefresh() { diodeRefresh(); }
+void frmDiode::Show_Power() {
+    showPower();
+}
+void frmDiode::Show_Current() {
+    showCurrent();
+}
+void frmDiode::DiodeRefresh() {
+    diodeRefresh();
+}
 
 bool frmDiode::showPower() {
     Label5->setText(QStringLiteral("Set Power"));
@@ -317,7 +323,9 @@ void frmDiode::Timer1_Timer() {
     diodeRefresh();
 }
 
-void frmDiode::cmdDioGet_Click() { readModeAndShow(); }
+void frmDiode::cmdDioGet_Click() {
+    readModeAndShow();
+}
 
 void frmDiode::CWButton1_ValueChanged(bool on) {
     if (!(on ? showPower() : showCurrent())) return;
@@ -327,8 +335,9 @@ void frmDiode::CWButton1_ValueChanged(bool on) {
 bool frmDiode::sendHundredths(int code, double value, const QString& what) {
     const qint64 word = RoundHalfEven(value * 100);
     if (word < 0 || word > 65535) {
-        dialogs().message(QStringLiteral("%1 %2 cannot be sent to the controller.").arg(what, PlainDecimal(value)),
-                          kErrorCaption, MsgIcon::Warning);
+        dialogs().message(
+            QStringLiteral("%1 %2 cannot be sent to the controller.").arg(what, PlainDecimal(value)),
+            kErrorCaption, MsgIcon::Warning);
         return false;
     }
     return comm().setCommand(code, {word});
@@ -348,8 +357,9 @@ void frmDiode::cwSetPow_ValueChanged(double value) {
 
 void frmDiode::cwSetCur_Refused(const QString&, bool numeric) {
     if (numeric)
-        dialogs().message(QStringLiteral("Set Current out of range. Enter a value from %1 A").arg(cwSetCur->rangeText()),
-                          kErrorCaption, MsgIcon::Warning);
+        dialogs().message(
+            QStringLiteral("Set Current out of range. Enter a value from %1 A").arg(cwSetCur->rangeText()),
+            kErrorCaption, MsgIcon::Warning);
     else
         dialogs().message(QStringLiteral("Invalid Input. Enter numerical value for Current"), kErrorCaption,
                           MsgIcon::Warning);
@@ -359,8 +369,9 @@ void frmDiode::cwSetCur_Refused(const QString&, bool numeric) {
 
 void frmDiode::cwSetPow_Refused(const QString&, bool numeric) {
     if (numeric)
-        dialogs().message(QStringLiteral("Set Power out of range. Enter a value from %1 W").arg(cwSetPow->rangeText()),
-                          kErrorCaption, MsgIcon::Warning);
+        dialogs().message(
+            QStringLiteral("Set Power out of range. Enter a value from %1 W").arg(cwSetPow->rangeText()),
+            kErrorCaption, MsgIcon::Warning);
     else
         dialogs().message(QStringLiteral("Invalid input. Enter numerical value for Power"), kErrorCaption,
                           MsgIcon::Warning);

@@ -30,8 +30,7 @@ constexpr double kRateHigh = 200000;
 constexpr double kEnergyHigh = 100;
 constexpr double kOffTimeHigh = 10000;
 
-template <class W>
-W* named(W* w, const char* name) {
+template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QLatin1String(name));
     return w;
 }
@@ -75,7 +74,8 @@ void valueRow(QFrame* frame, QLabel* title, QWidget* value, QLabel* unitLabel,
     grid->setColumnStretch(0, 1);
     grid->setColumnMinimumWidth(2, 12);
     int col = 3;
-    for (QPushButton* b : buttons) grid->addWidget(b, 1, col++);
+    for (QPushButton* b : buttons)
+        grid->addWidget(b, 1, col++);
 }
 
 const char* kStyle = R"(
@@ -111,13 +111,18 @@ frmPulse::frmPulse(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent)
 frmPulse::~frmPulse() {
     // The controls outlive this body: an entry losing the focus as it goes would
     // otherwise reach a half-destroyed screen.
-    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     Timer1->stop();
 }
 
 void frmPulse::buildUi() {
-    for (auto [shape, name] : {std::pair{&Shape1, "Shape1"}, {&Shape2, "Shape2"}, {&Shape3, "Shape3"},
-                               {&Shape4, "Shape4"}, {&Shape5, "Shape5"}, {&Shape6, "Shape6"},
+    for (auto [shape, name] : {std::pair{&Shape1, "Shape1"},
+                               {&Shape2, "Shape2"},
+                               {&Shape3, "Shape3"},
+                               {&Shape4, "Shape4"},
+                               {&Shape5, "Shape5"},
+                               {&Shape6, "Shape6"},
                                {&Shape7, "Shape7"}})
         *shape = panel(this, name);
 
@@ -299,7 +304,8 @@ void frmPulse::load() {
     const auto option2 = comm().readMemoryWord(Mem::Option2);
     if (option2) {
         if (!BitOf(*option2 % 256, Opt2::PulseEnergy)) {
-            for (QWidget* w : std::initializer_list<QWidget*>{cmdEnerGet, cmdEnerSet, cwEnergy, Label8, Label7})
+            for (QWidget* w :
+                 std::initializer_list<QWidget*>{cmdEnerGet, cmdEnerSet, cwEnergy, Label8, Label7})
                 w->setEnabled(false);
         }
         if (const auto errEnable = comm().readMemoryWord(Mem::ErrorEnable)) {
@@ -350,7 +356,9 @@ void frmPulse::internal() {
     CWSlide1->setValue(cwRepRate->text().isEmpty() ? 0.0 : cwRepRate->value());
 }
 
-void frmPulse::external() { cwRepRate->setEnabled(false); }
+void frmPulse::external() {
+    cwRepRate->setEnabled(false);
+}
 
 bool frmPulse::readRate() {
     const auto r = comm().query(Cmd::ReadRepRate, 2);
@@ -421,7 +429,8 @@ void frmPulse::cmdRepSet_Click() {
     }
     const double x = cwRepRate->value();
     if (x < kRateLow || x > kRateHigh) {
-        dialogs().message(QStringLiteral("Repetition Rate should be in the range 10 Hz to 200 kHz"), kErrorCaption);
+        dialogs().message(QStringLiteral("Repetition Rate should be in the range 10 Hz to 200 kHz"),
+                          kErrorCaption);
         return;
     }
     const qint64 rate = RoundHalfEven(x);
@@ -446,7 +455,8 @@ void frmPulse::cmdOffSet_Click() {
         return;
     }
     for (;;) {
-        const auto code = dialogs().input(QStringLiteral("EnterPassword"), QStringLiteral("Enter Password.."));
+        const auto code =
+            dialogs().input(QStringLiteral("EnterPassword"), QStringLiteral("Enter Password.."));
         if (code && *code == kAccessCode) {
             send(Cmd::SetOffTime, {offTime});
             return;
@@ -455,7 +465,8 @@ void frmPulse::cmdOffSet_Click() {
                                                   QStringLiteral("Password Incorrect"), MsgIcon::Warning,
                                                   MsgButtons::OkCancel, MsgAnswer::Ok);
         if (again != MsgAnswer::Ok) {
-            dialogs().message(QStringLiteral("U didn't set the QSW OffTime!"), QString::fromLatin1(kAppTitle));
+            dialogs().message(QStringLiteral("U didn't set the QSW OffTime!"),
+                              QString::fromLatin1(kAppTitle));
             return;
         }
     }

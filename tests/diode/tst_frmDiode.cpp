@@ -96,9 +96,9 @@ private slots:
 void tst_frmDiode::controlsCarryTheirNames() {
     Rig rig;
     QCOMPARE(rig.screen.windowTitle(), QStringLiteral("Diode"));
-    for (const char* name : {"CWButton1", "Label1", "Label2", "Label3", "Label4", "Label5", "txtMeaCur", "txtMeaPow",
-                             "cmdDioGet", "cmdDioSet", "CWKnob1", "CWKnob3", "cwSetCur", "cwSetPow", "Timer1",
-                             "Shape1", "Shape2", "Shape3"})
+    for (const char* name : {"CWButton1", "Label1", "Label2", "Label3", "Label4", "Label5", "txtMeaCur",
+                             "txtMeaPow", "cmdDioGet", "cmdDioSet", "CWKnob1", "CWKnob3", "cwSetCur",
+                             "cwSetPow", "Timer1", "Shape1", "Shape2", "Shape3"})
         QVERIFY2(rig.screen.findChild<QObject*>(QLatin1String(name)), name);
     QCOMPARE(rig.screen.Timer1->interval(), 1000);
     QVERIFY(rig.screen.cmdDioSet->isHidden());
@@ -168,7 +168,8 @@ void tst_frmDiode::statusBit8ChoosesTheMode() {
     const QString unit = constantPower ? QStringLiteral("Wt") : QStringLiteral("A");
     QCOMPARE(rig.screen.Label1->text(), unit);
     QCOMPARE(rig.screen.Label2->text(), unit);
-    QCOMPARE(rig.screen.Label5->text(), constantPower ? QStringLiteral("Set Power") : QStringLiteral("Set Current"));
+    QCOMPARE(rig.screen.Label5->text(),
+             constantPower ? QStringLiteral("Set Power") : QStringLiteral("Set Current"));
     QCOMPARE(rig.screen.Label3->text(),
              constantPower ? QStringLiteral("Measured Power") : QStringLiteral("Measured Current"));
     QVERIFY(constantPower ? rig.powerShown() : rig.currentShown());
@@ -269,7 +270,8 @@ void tst_frmDiode::maximumCurrentBoundsSliderAndEntry() {
 
     rig.type(rig.screen.cwSetCur, QStringLiteral("35"));
     QCOMPARE(rig.host.codes(), (Codes{11}));
-    QCOMPARE(rig.host.boxes().texts(), QStringList{QStringLiteral("Set Current out of range. Enter a value from 0 to 30 A")});
+    QCOMPARE(rig.host.boxes().texts(),
+             QStringList{QStringLiteral("Set Current out of range. Enter a value from 0 to 30 A")});
     QCOMPARE(rig.state().setCurrent, 2000);
     QCOMPARE(rig.screen.cwSetCur->value(), 20.0);
 }
@@ -278,11 +280,15 @@ void tst_frmDiode::refusedInputSendsNothingButReadsTheMeasuredValue_data() {
     QTest::addColumn<bool>("power");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("current, text") << false << "abc" << "Invalid Input. Enter numerical value for Current";
-    QTest::newRow("current, negative") << false << "-1" << "Set Current out of range. Enter a value from 0 to 40 A";
-    QTest::newRow("power, text") << true << "1x2" << "Invalid input. Enter numerical value for Power";
+    QTest::newRow("current, text") << false << "abc"
+                                   << "Invalid Input. Enter numerical value for Current";
+    QTest::newRow("current, negative") << false << "-1"
+                                       << "Set Current out of range. Enter a value from 0 to 40 A";
+    QTest::newRow("power, text") << true << "1x2"
+                                 << "Invalid input. Enter numerical value for Power";
     // Far above what one word in hundredths could carry.
-    QTest::newRow("power, too high") << true << "400" << "Set Power out of range. Enter a value from 0 to 40 W";
+    QTest::newRow("power, too high") << true << "400"
+                                     << "Set Power out of range. Enter a value from 0 to 40 W";
 }
 
 void tst_frmDiode::refusedInputSendsNothingButReadsTheMeasuredValue() {
@@ -329,10 +335,12 @@ void tst_frmDiode::operatorSwitchesTheMode() {
 void tst_frmDiode::failedReplyLeavesTheDisplayAndTheNextTickRecovers_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no reply") << int(SimFault::NoReply)
-                              << "Communication Error. Please Check Cable Connection. Press 'OK' to resume, or "
-                                 "Press CANCEL to close the program. ";
-    QTest::newRow("bad checksum") << int(SimFault::BadChecksum) << "CheckSum Error1..Check Cable and Try again";
+    QTest::newRow("no reply")
+        << int(SimFault::NoReply)
+        << "Communication Error. Please Check Cable Connection. Press 'OK' to resume, or "
+           "Press CANCEL to close the program. ";
+    QTest::newRow("bad checksum") << int(SimFault::BadChecksum)
+                                  << "CheckSum Error1..Check Cable and Try again";
     QTest::newRow("wrong code") << int(SimFault::WrongCode) << "Bad response..Command Error";
 }
 

@@ -91,10 +91,11 @@ void tst_frmPulse::controlsCarryTheirNames() {
     Rig rig;
     QCOMPARE(rig.screen.windowTitle(), QStringLiteral("Pulse Setting Screen"));
     for (const char* name :
-         {"Label1", "optExt", "optInt", "Label11", "OptGate", "Label6", "CWSlide1", "cwRepRate", "Label3",
-          "cmdRepSet", "cmdRepGet", "Label8", "cwEnergy", "Label7", "cmdEnerSet", "cmdEnerGet", "Label2", "CWFPS",
-          "Label5", "cwOffTime", "Label4", "cmdOffSet", "cmdOffGet", "Label9", "lblTemp", "Label10", "cmdTempGet",
-          "Timer1", "Shape1", "Shape2", "Shape3", "Shape4", "Shape5", "Shape6", "Shape7"})
+         {"Label1",     "optExt",     "optInt",    "Label11",   "OptGate", "Label6",     "CWSlide1",
+          "cwRepRate",  "Label3",     "cmdRepSet", "cmdRepGet", "Label8",  "cwEnergy",   "Label7",
+          "cmdEnerSet", "cmdEnerGet", "Label2",    "CWFPS",     "Label5",  "cwOffTime",  "Label4",
+          "cmdOffSet",  "cmdOffGet",  "Label9",    "lblTemp",   "Label10", "cmdTempGet", "Timer1",
+          "Shape1",     "Shape2",     "Shape3",    "Shape4",    "Shape5",  "Shape6",     "Shape7"})
         QVERIFY2(rig.screen.findChild<QObject*>(QLatin1String(name)), name);
     QCOMPARE(rig.screen.Timer1->interval(), 1000);
     QCOMPARE(rig.screen.CWFPS->onText(), QStringLiteral("Enable"));
@@ -178,11 +179,12 @@ void tst_frmPulse::optionWordsDisableAbsentFeatures() {
     rig.host.sim.setMemoryWord(Mem::ErrorEnable, quint16(errorEnable));
     rig.screen.load();
 
-    for (QWidget* w : std::initializer_list<QWidget*>{rig.screen.cmdEnerGet, rig.screen.cmdEnerSet,
-                                                      rig.screen.cwEnergy, rig.screen.Label8, rig.screen.Label7})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{rig.screen.cmdEnerGet, rig.screen.cmdEnerSet, rig.screen.cwEnergy,
+                                         rig.screen.Label8, rig.screen.Label7})
         QVERIFY2(w->isEnabled() == energy, qPrintable(w->objectName()));
-    for (QWidget* w : std::initializer_list<QWidget*>{rig.screen.Label9, rig.screen.Label10, rig.screen.lblTemp,
-                                                      rig.screen.cmdTempGet})
+    for (QWidget* w : std::initializer_list<QWidget*>{rig.screen.Label9, rig.screen.Label10,
+                                                      rig.screen.lblTemp, rig.screen.cmdTempGet})
         QVERIFY2(w->isEnabled() == temperature, qPrintable(w->objectName()));
     // Energy and temperature are read all the same.
     QCOMPARE(rig.host.codes().mid(rig.host.codes().size() - 2), (Codes{87, 125}));
@@ -258,13 +260,16 @@ void tst_frmPulse::rateSet_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("caption");
     const QString range = QStringLiteral("Repetition Rate should be in the range 10 Hz to 200 kHz");
-    QTest::newRow("10 Hz, the bottom") << "10" << false << Words{0, 10} << "" << "";
-    QTest::newRow("100 kHz") << "100000" << false << Words{1, 34464} << "" << "";
-    QTest::newRow("200 kHz, the top") << "200000" << false << Words{3, 3392} << "" << "";
+    QTest::newRow("10 Hz, the bottom") << "10" << false << Words{0, 10} << ""
+                                       << "";
+    QTest::newRow("100 kHz") << "100000" << false << Words{1, 34464} << ""
+                             << "";
+    QTest::newRow("200 kHz, the top") << "200000" << false << Words{3, 3392} << ""
+                                      << "";
     QTest::newRow("9.99 Hz") << "9.99" << false << Words{} << range << "Error !";
     QTest::newRow("200001 Hz") << "200001" << false << Words{} << range << "Error !";
-    QTest::newRow("external") << "1000" << true << Words{}
-                              << "RepRate can not be set. Select Internal mode" << kTitle;
+    QTest::newRow("external") << "1000" << true << Words{} << "RepRate can not be set. Select Internal mode"
+                              << kTitle;
 }
 
 void tst_frmPulse::rateSet() {
@@ -377,12 +382,14 @@ void tst_frmPulse::offTimeAccessCode_data() {
     const QString wrong = QStringLiteral("Please Enter Correct Password");
     const QString notSet = QStringLiteral("U didn't set the QSW OffTime!");
     QTest::newRow("right code") << QStringList{"zeb"} << true << QStringList{ask};
-    QTest::newRow("wrong, then right") << QStringList{"ZEB", "ok", "zeb"} << true << QStringList{ask, wrong, ask};
-    QTest::newRow("wrong, then cancel") << QStringList{"zeb ", "cancel"} << false
-                                        << QStringList{ask, wrong, notSet};
-    QTest::newRow("empty counts as wrong") << QStringList{"", "cancel"} << false << QStringList{ask, wrong, notSet};
-    QTest::newRow("cancelled box counts as wrong")
-        << QStringList{"<cancel>", "ok", "<cancel>", "cancel"} << false << QStringList{ask, wrong, ask, wrong, notSet};
+    QTest::newRow("wrong, then right")
+        << QStringList{"ZEB", "ok", "zeb"} << true << QStringList{ask, wrong, ask};
+    QTest::newRow("wrong, then cancel")
+        << QStringList{"zeb ", "cancel"} << false << QStringList{ask, wrong, notSet};
+    QTest::newRow("empty counts as wrong")
+        << QStringList{"", "cancel"} << false << QStringList{ask, wrong, notSet};
+    QTest::newRow("cancelled box counts as wrong") << QStringList{"<cancel>", "ok", "<cancel>", "cancel"}
+                                                   << false << QStringList{ask, wrong, ask, wrong, notSet};
 }
 
 void tst_frmPulse::offTimeAccessCode() {
@@ -450,7 +457,8 @@ void tst_frmPulse::switchClickSendsAndRevertsOnFailure() {
     rig.loadFresh();
     auto* sw = rig.screen.findChild<CWButton*>(name);
     QVERIFY(sw);
-    if (fault != SimFault::None) rig.host.sim.injectFault({SimFault::Kind(fault), SimController::OutOfRange, 1});
+    if (fault != SimFault::None)
+        rig.host.sim.injectFault({SimFault::Kind(fault), SimController::OutOfRange, 1});
 
     QTest::keyClick(sw, Qt::Key_Space);
     QCOMPARE(rig.host.codes(), Codes{code});
@@ -473,19 +481,28 @@ void tst_frmPulse::refusedTypingIsExplained_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("rate, text") << "cwRepRate" << "fast"
+    QTest::newRow("rate, text") << "cwRepRate"
+                                << "fast"
                                 << "Invalid Input for Repetition Rate. Enter Numeric value" << kTitle;
-    QTest::newRow("rate, beyond the entry") << "cwRepRate" << "600000"
+    QTest::newRow("rate, beyond the entry") << "cwRepRate"
+                                            << "600000"
                                             << "Repetition Rate should be in the range 10 Hz to 200 kHz"
                                             << "Error !";
-    QTest::newRow("energy, text") << "cwEnergy" << "x" << "Invalid Input for Pulse Energy. Enter Numeric value"
-                                  << kTitle;
-    QTest::newRow("energy, 100.1") << "cwEnergy" << "100.1" << "Pulse Energy should be in the range 0 % to 100 %"
+    QTest::newRow("energy, text") << "cwEnergy"
+                                  << "x"
+                                  << "Invalid Input for Pulse Energy. Enter Numeric value" << kTitle;
+    QTest::newRow("energy, 100.1") << "cwEnergy"
+                                   << "100.1"
+                                   << "Pulse Energy should be in the range 0 % to 100 %"
                                    << "Error !";
-    QTest::newRow("off time, 10001") << "cwOffTime" << "10001"
-                                     << "QSW OffTime should be in the range 0 ns to 10000 ns" << "Error !";
-    QTest::newRow("off time, negative") << "cwOffTime" << "-5"
-                                        << "QSW OffTime should be in the range 0 ns to 10000 ns" << "Error !";
+    QTest::newRow("off time, 10001") << "cwOffTime"
+                                     << "10001"
+                                     << "QSW OffTime should be in the range 0 ns to 10000 ns"
+                                     << "Error !";
+    QTest::newRow("off time, negative") << "cwOffTime"
+                                        << "-5"
+                                        << "QSW OffTime should be in the range 0 ns to 10000 ns"
+                                        << "Error !";
 }
 
 void tst_frmPulse::refusedTypingIsExplained() {
@@ -512,7 +529,8 @@ void tst_frmPulse::programValuesOutsideTheFieldAreNeverSent() {
     rig.loadFresh();
     rig.screen.cmdEnerSet->click();
     QCOMPARE(rig.host.codes(), Codes{});
-    QCOMPARE(rig.host.boxes().texts(), QStringList{QStringLiteral("Pulse Energy should be in the range 0 % to 100 %")});
+    QCOMPARE(rig.host.boxes().texts(),
+             QStringList{QStringLiteral("Pulse Energy should be in the range 0 % to 100 %")});
 
     rig.host.clearLog();
     rig.screen.cwOffTime->setValue(65535);
