@@ -71,14 +71,18 @@ QSize CWButton::sizeHint() const {
     const int h = fm.height();
     switch (m_style) {
     case Style::Toggle: {
+        // The active text is drawn bold; room for either in bold.
+        QFont bold = font();
+        bold.setBold(true);
+        const QFontMetrics bfm(bold);
         const int pillH = qMax(20, h + 6);
         int w = pillH * 2 + 8;
-        if (!m_offText.isEmpty()) w += fm.horizontalAdvance(m_offText) + 8;
-        if (!m_onText.isEmpty()) w += fm.horizontalAdvance(m_onText) + 8;
+        if (!m_offText.isEmpty()) w += bfm.horizontalAdvance(m_offText) + 10;
+        if (!m_onText.isEmpty()) w += bfm.horizontalAdvance(m_onText) + 10;
         return {w, pillH + 8};
     }
     case Style::Lamp: {
-        const int d = qMax(24, h + 8);
+        const int d = qMax(28, h + 12);
         const int tw = qMax(fm.horizontalAdvance(m_onText), fm.horizontalAdvance(m_offText));
         return {d + 4 + (tw > 0 ? tw + 6 : 0), d + 4};
     }
@@ -93,9 +97,12 @@ QSize CWButton::sizeHint() const {
 QSize CWButton::minimumSizeHint() const {
     const QFontMetrics fm(font());
     switch (m_style) {
-    case Style::Toggle: return {qMax(20, fm.height() + 6) * 2 + 4, qMax(20, fm.height() + 6) / 2 + 6};
-    case Style::Lamp: return {12, 12};
-    case Style::Latch: return {24, fm.height() + 8};
+    case Style::Toggle:
+        return {qMax(20, fm.height() + 6) * 2 + 4, qMax(20, fm.height() + 6) / 2 + 6};
+    case Style::Lamp:
+        return {12, 12};
+    case Style::Latch:
+        return {24, fm.height() + 8};
     }
     return {12, 12};
 }
@@ -106,9 +113,15 @@ void CWButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
     switch (m_style) {
-    case Style::Toggle: paintToggle(p, r); break;
-    case Style::Lamp: paintLamp(p, r); break;
-    case Style::Latch: paintLatch(p, r); break;
+    case Style::Toggle:
+        paintToggle(p, r);
+        break;
+    case Style::Lamp:
+        paintLamp(p, r);
+        break;
+    case Style::Latch:
+        paintLatch(p, r);
+        break;
     }
 }
 
@@ -120,8 +133,11 @@ void CWButton::paintToggle(QPainter& p, const QRectF& r) {
     const qreal gap = 8;
 
     // Off text, pill, on text, centred as one group; texts are elided when squeezed.
-    qreal offW = m_offText.isEmpty() ? 0 : fm.horizontalAdvance(m_offText);
-    qreal onW = m_onText.isEmpty() ? 0 : fm.horizontalAdvance(m_onText);
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetricsF bfm(bold);
+    qreal offW = m_offText.isEmpty() ? 0 : bfm.horizontalAdvance(m_offText) + 1;
+    qreal onW = m_onText.isEmpty() ? 0 : bfm.horizontalAdvance(m_onText) + 1;
     const qreal textRoom = qMax<qreal>(0, r.width() - pillW - (offW > 0 ? gap : 0) - (onW > 0 ? gap : 0));
     if (offW + onW > textRoom) {
         const qreal scale = textRoom / (offW + onW);
@@ -135,14 +151,13 @@ void CWButton::paintToggle(QPainter& p, const QRectF& r) {
     const QColor textOn = greyed(palette().color(QPalette::WindowText), enabled);
     QColor textOff = textOn;
     textOff.setAlphaF(0.45f);
-    QFont bold = font();
-    bold.setBold(true);
     auto drawText = [&](const QString& text, qreal width, bool active) {
         if (width <= 0) return;
         p.setFont(active ? bold : font());
         p.setPen(active ? textOn : textOff);
         const QRectF tr(x, r.top(), width, r.height());
-        p.drawText(tr, Qt::AlignCenter, QFontMetrics(p.font()).elidedText(text, Qt::ElideRight, int(width) + 1));
+        p.drawText(tr, Qt::AlignCenter,
+                   QFontMetrics(p.font()).elidedText(text, Qt::ElideRight, int(width) + 1));
         x += width + gap;
     };
     drawText(m_offText, offW, !m_value);
@@ -192,8 +207,8 @@ void CWButton::paintLamp(QPainter& p, const QRectF& r) {
     const qreal d = qMin(r.width(), r.height());
     const QRectF cell(text.isEmpty() ? r.center().x() - d / 2 : r.left(), r.center().y() - d / 2, d, d);
     const QPointF c = cell.center();
-    const qreal bezel = d * 0.36;
-    const qreal body = d * 0.29;
+    const qreal bezel = d * 0.40;
+    const qreal body = d * 0.33;
     const QColor color = greyed(m_onColor, enabled);
     const bool lit = m_value && enabled;
 
@@ -275,7 +290,8 @@ void CWButton::paintLatch(QPainter& p, const QRectF& r) {
     if (down) {
         // Inner shadow along the top edge.
         p.setPen(QPen(QColor(0, 0, 0, 60), 2));
-        p.drawLine(QPointF(face.left() + radius, face.top() + 2), QPointF(face.right() - radius, face.top() + 2));
+        p.drawLine(QPointF(face.left() + radius, face.top() + 2),
+                   QPointF(face.right() - radius, face.top() + 2));
     }
 
     // An indicator strip that lights with the latched state.
@@ -284,12 +300,13 @@ void CWButton::paintLatch(QPainter& p, const QRectF& r) {
                        stripH);
     const QColor lampColor = greyed(m_onColor, enabled);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_value && enabled ? lampColor : QColor::fromHsvF(lampColor.hsvHueF() < 0 ? 0 : lampColor.hsvHueF(),
-                                                                 lampColor.hsvSaturationF() * 0.4f, 0.35f));
+    p.setBrush(m_value && enabled ? lampColor
+                                  : QColor::fromHsvF(lampColor.hsvHueF() < 0 ? 0 : lampColor.hsvHueF(),
+                                                     lampColor.hsvSaturationF() * 0.4f, 0.35f));
     p.drawRoundedRect(strip, stripH / 2, stripH / 2);
 
-    const QString text = m_value ? (m_onText.isEmpty() ? m_offText : m_onText)
-                                 : (m_offText.isEmpty() ? m_onText : m_offText);
+    const QString text =
+        m_value ? (m_onText.isEmpty() ? m_offText : m_onText) : (m_offText.isEmpty() ? m_onText : m_offText);
     if (!text.isEmpty()) {
         QRectF tr = face.adjusted(6, strip.bottom() - face.top(), -6, 0);
         if (down) tr.translate(0, 1);

@@ -54,10 +54,14 @@ Scale makeScale(double lo, double hi, int maxMajors) {
     const double mag = std::pow(10.0, std::floor(std::log10(raw)));
     const double norm = raw / mag;
     double mant = 10;
-    if (norm <= 1) mant = 1;
-    else if (norm <= 2) mant = 2;
-    else if (norm <= 2.5) mant = 2.5;
-    else if (norm <= 5) mant = 5;
+    if (norm <= 1)
+        mant = 1;
+    else if (norm <= 2)
+        mant = 2;
+    else if (norm <= 2.5)
+        mant = 2.5;
+    else if (norm <= 5)
+        mant = 5;
     s.step = mant * mag;
     s.minorPerMajor = mant == 2 ? 4 : 5;
     for (int d = 0; d <= 8; ++d) {
@@ -77,7 +81,8 @@ Scale makeScale(double lo, double hi, int maxMajors) {
 }
 
 QString tickLabel(double v, const Scale& s) {
-    if (s.step >= 1000 && std::abs(v) >= 1000 && std::fmod(v, 100) == 0) return PlainDecimal(tidy(v / 1000)) + u'k';
+    if (s.step >= 1000 && std::abs(v) >= 1000 && std::fmod(v, 100) == 0)
+        return PlainDecimal(tidy(v / 1000)) + u'k';
     return QString::number(v, 'f', s.decimals);
 }
 
@@ -121,9 +126,13 @@ void CWKnob::setReadOnly(bool readOnly) {
 
 static int knobLabelWidth(const QFont& font, double lo, double hi) {
     const QFontMetrics fm(scaleFont(font));
-    const Scale s = makeScale(lo, hi, 5);
     int w = 0;
-    for (double v : s.majors) w = qMax(w, fm.horizontalAdvance(tickLabel(v, s)));
+    // The number of labels follows the size; room for the widest of any count.
+    for (int n = 3; n <= 10; ++n) {
+        const Scale s = makeScale(lo, hi, n);
+        for (double v : s.majors)
+            w = qMax(w, fm.horizontalAdvance(tickLabel(v, s)));
+    }
     return w;
 }
 
@@ -131,7 +140,8 @@ static Dial dialOf(const QWidget* w, double lo, double hi) {
     const QFontMetricsF fm(scaleFont(w->font()));
     const QFontMetricsF vfm(w->font());
     const double lw = knobLabelWidth(w->font(), lo, hi) + 6;
-    const double r = qMax(10.0, qMin((w->width() - 2 * lw - 4) / 2, (w->height() - fm.height() - vfm.height() / 2 - 10) / 2));
+    const double r = qMax(
+        10.0, qMin((w->width() - 2 * lw - 4) / 2, (w->height() - fm.height() - vfm.height() / 2 - 10) / 2));
     const double used = 2 * r + fm.height() + vfm.height() / 2 + 8;
     const double top = (w->height() - used) / 2 + fm.height() + 4;
     return {QPointF(w->width() / 2.0, top + r), r};
@@ -189,8 +199,8 @@ void CWKnob::paintEvent(QPaintEvent*) {
         const double ext = std::abs(std::cos(rad)) * tw / 2 + std::abs(std::sin(rad)) * sfm.height() / 2;
         const QPointF lc = polar(c, R + 3 + ext, a);
         p.setPen(textColor);
-        p.drawText(QRectF(lc.x() - tw / 2 - 1, lc.y() - sfm.height() / 2, tw + 2, sfm.height()), Qt::AlignCenter,
-                   label);
+        p.drawText(QRectF(lc.x() - tw / 2 - 1, lc.y() - sfm.height() / 2, tw + 2, sfm.height()),
+                   Qt::AlignCenter, label);
     }
 
     // The value arc inside the ticks.
@@ -237,8 +247,10 @@ void CWKnob::paintEvent(QPaintEvent*) {
     p.setFont(bold);
     p.setPen(textColor);
     const QFontMetricsF vfm(bold);
-    const QString text = std::isfinite(m_value) ? PlainDecimal(tidy(std::round(m_value * 1e4) / 1e4)) : QString();
-    p.drawText(QRectF(c.x() - R, c.y() + body + 1, 2 * R, vfm.height()), Qt::AlignHCenter | Qt::AlignTop, text);
+    const QString text =
+        std::isfinite(m_value) ? PlainDecimal(tidy(std::round(m_value * 1e4) / 1e4)) : QString();
+    p.drawText(QRectF(c.x() - R, c.y() + body + 1, 2 * R, vfm.height()), Qt::AlignHCenter | Qt::AlignTop,
+               text);
 }
 
 void CWKnob::operatorSet(double value) {
@@ -312,13 +324,27 @@ void CWKnob::keyPressEvent(QKeyEvent* event) {
     };
     switch (event->key()) {
     case Qt::Key_Up:
-    case Qt::Key_Right: nudge(step); break;
+    case Qt::Key_Right:
+        nudge(step);
+        break;
     case Qt::Key_Down:
-    case Qt::Key_Left: nudge(-step); break;
-    case Qt::Key_PageUp: nudge(page); break;
-    case Qt::Key_PageDown: nudge(-page); break;
-    case Qt::Key_Home: operatorSet(m_min); break;
-    case Qt::Key_End: operatorSet(m_max); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left:
+        nudge(-step);
+        break;
+    case Qt::Key_PageUp:
+        nudge(page);
+        break;
+    case Qt::Key_PageDown:
+        nudge(-page);
+        break;
+    case Qt::Key_Home:
+        operatorSet(m_min);
+        break;
+    case Qt::Key_End:
+        operatorSet(m_max);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
 }

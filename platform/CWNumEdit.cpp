@@ -75,16 +75,22 @@ void CWNumEdit::setRange(double minimum, double maximum) {
     m_max = qMax(minimum, maximum);
 }
 
-void CWNumEdit::setMinimum(double minimum) { setRange(minimum, qMax(minimum, m_max)); }
+void CWNumEdit::setMinimum(double minimum) {
+    setRange(minimum, qMax(minimum, m_max));
+}
 
-void CWNumEdit::setMaximum(double maximum) { setRange(qMin(m_min, maximum), maximum); }
+void CWNumEdit::setMaximum(double maximum) {
+    setRange(qMin(m_min, maximum), maximum);
+}
 
 void CWNumEdit::setDecimals(int decimals) {
     m_decimals = qBound(-1, decimals, 12);
     showValue();
 }
 
-QString CWNumEdit::text() const { return m_edit->text(); }
+QString CWNumEdit::text() const {
+    return m_edit->text();
+}
 
 QString CWNumEdit::rangeText() const {
     return QStringLiteral("%1 to %2").arg(PlainDecimal(m_min), PlainDecimal(m_max));
@@ -102,11 +108,17 @@ QString CWNumEdit::format(double v) const {
     return QString::number(v, 'f', m_decimals);
 }
 
-void CWNumEdit::showValue() { m_edit->setText(format(m_value)); }
+void CWNumEdit::showValue() {
+    m_edit->setText(format(m_value));
+}
 
-void CWNumEdit::stepUp() { stepBy(1); }
+void CWNumEdit::stepUp() {
+    stepBy(1);
+}
 
-void CWNumEdit::stepDown() { stepBy(-1); }
+void CWNumEdit::stepDown() {
+    stepBy(-1);
+}
 
 void CWNumEdit::stepBy(int steps) {
     // Text typed and not yet taken is taken first, so the step starts from it.
@@ -148,20 +160,29 @@ bool CWNumEdit::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: commitTyped(); return true;
-        case Qt::Key_Up: stepUp(); return true;
-        case Qt::Key_Down: stepDown(); return true;
+        case Qt::Key_Enter:
+            commitTyped();
+            return true;
+        case Qt::Key_Up:
+            stepUp();
+            return true;
+        case Qt::Key_Down:
+            stepDown();
+            return true;
         case Qt::Key_Escape:
             if (m_edit->text() != format(m_value)) {
                 showValue();
                 return true;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         break;
     }
-    case QEvent::FocusOut: commitTyped(); break;
+    case QEvent::FocusOut:
+        commitTyped();
+        break;
     case QEvent::Wheel: {
         // Only an entry the operator is working in turns with the wheel: scrolling
         // past a screen must not change a setting of the laser.
@@ -172,7 +193,8 @@ bool CWNumEdit::eventFilter(QObject* watched, QEvent* event) {
         if (dy < 0) stepDown();
         return true;
     }
-    default: break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

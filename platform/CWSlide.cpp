@@ -51,10 +51,14 @@ Scale makeScale(double lo, double hi, int maxMajors) {
     const double mag = std::pow(10.0, std::floor(std::log10(raw)));
     const double norm = raw / mag;
     double mant = 10;
-    if (norm <= 1) mant = 1;
-    else if (norm <= 2) mant = 2;
-    else if (norm <= 2.5) mant = 2.5;
-    else if (norm <= 5) mant = 5;
+    if (norm <= 1)
+        mant = 1;
+    else if (norm <= 2)
+        mant = 2;
+    else if (norm <= 2.5)
+        mant = 2.5;
+    else if (norm <= 5)
+        mant = 5;
     s.step = mant * mag;
     s.minorPerMajor = mant == 2 ? 4 : 5;
     for (int d = 0; d <= 8; ++d) {
@@ -75,7 +79,8 @@ Scale makeScale(double lo, double hi, int maxMajors) {
 
 // Thousands as "50k" once the labels run to five digits and more.
 QString tickLabel(double v, const Scale& s) {
-    if (s.step >= 1000 && std::abs(v) >= 1000 && std::fmod(v, 100) == 0) return PlainDecimal(tidy(v / 1000)) + u'k';
+    if (s.step >= 1000 && std::abs(v) >= 1000 && std::fmod(v, 100) == 0)
+        return PlainDecimal(tidy(v / 1000)) + u'k';
     if (std::abs(v - std::round(v / s.step) * s.step) < s.step * 1e-9)
         return QString::number(v, 'f', s.decimals);
     return PlainDecimal(tidy(v));
@@ -129,9 +134,14 @@ void CWSlide::setReadOnly(bool readOnly) {
 
 int CWSlide::labelWidth() const {
     const QFontMetrics fm(scaleFont(font()));
-    const Scale s = makeScale(m_min, m_max, 6);
-    int w = qMax(fm.horizontalAdvance(PlainDecimal(tidy(m_min))), fm.horizontalAdvance(PlainDecimal(tidy(m_max))));
-    for (double v : s.majors) w = qMax(w, fm.horizontalAdvance(tickLabel(v, s)));
+    int w = qMax(fm.horizontalAdvance(PlainDecimal(tidy(m_min))),
+                 fm.horizontalAdvance(PlainDecimal(tidy(m_max))));
+    // The number of labels follows the height; room for the widest of any count.
+    for (int n = 2; n <= 10; ++n) {
+        const Scale s = makeScale(m_min, m_max, n);
+        for (double v : s.majors)
+            w = qMax(w, fm.horizontalAdvance(tickLabel(v, s)));
+    }
     return w;
 }
 
@@ -218,7 +228,7 @@ void CWSlide::paintEvent(QPaintEvent*) {
     for (double end : {m_min, m_max}) {
         bool clear = true;
         for (double v : s.majors)
-            if (std::abs(yOfValue(v) - yOfValue(end)) < sfm.height() * 1.1) clear = false;
+            if (std::abs(yOfValue(v) - yOfValue(end)) < sfm.height() * 2.0) clear = false;
         if (clear) labelled << end;
     }
     for (double v : labelled) {
@@ -227,8 +237,8 @@ void CWSlide::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(tickRight - kTickLen, y), QPointF(tickRight, y));
         p.setPen(textColor);
         const QString label = s.majors.contains(v) ? tickLabel(v, s) : PlainDecimal(tidy(v));
-        p.drawText(QRectF(0, y - sfm.height() / 2, labelRight, sfm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   label);
+        p.drawText(QRectF(0, y - sfm.height() / 2, labelRight, sfm.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, label);
     }
 
     const QColor fill = greyed(m_fill, enabled);
@@ -253,7 +263,8 @@ void CWSlide::paintEvent(QPaintEvent*) {
         bold.setBold(true);
         p.setFont(bold);
         p.setPen(textColor);
-        QString text = std::isfinite(m_value) ? PlainDecimal(tidy(std::round(m_value * 1e4) / 1e4)) : QString();
+        QString text =
+            std::isfinite(m_value) ? PlainDecimal(tidy(std::round(m_value * 1e4) / 1e4)) : QString();
         if (!m_unit.isEmpty()) text += u' ' + m_unit;
         const QRectF tr(0, t.bottom() + 4, width(), QFontMetricsF(bold).height());
         p.drawText(tr, Qt::AlignHCenter | Qt::AlignVCenter,
@@ -277,7 +288,8 @@ void CWSlide::paintEvent(QPaintEvent*) {
     g.setColorAt(0, greyed(QColor(0xf7, 0xf8, 0xf9), enabled));
     g.setColorAt(0.5, greyed(QColor(0xd9, 0xde, 0xe2), enabled));
     g.setColorAt(1, greyed(QColor(0xa9, 0xb1, 0xb8), enabled));
-    p.setPen(QPen(hasFocus() ? palette().color(QPalette::Highlight) : QColor(0x4a, 0x52, 0x5a), hasFocus() ? 2 : 1));
+    p.setPen(QPen(hasFocus() ? palette().color(QPalette::Highlight) : QColor(0x4a, 0x52, 0x5a),
+                  hasFocus() ? 2 : 1));
     p.setBrush(g);
     p.drawRoundedRect(thumb, 3, 3);
     // The grip's index line marks the value exactly.
@@ -290,7 +302,9 @@ void CWSlide::operatorSet(double value) {
     setValue(tidy(qBound(m_min, value, m_max)));
 }
 
-void CWSlide::setFromY(int y) { operatorSet(valueAtY(y)); }
+void CWSlide::setFromY(int y) {
+    operatorSet(valueAtY(y));
+}
 
 void CWSlide::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || isReadOnly() || !isEnabled()) {
@@ -345,13 +359,27 @@ void CWSlide::keyPressEvent(QKeyEvent* event) {
     };
     switch (event->key()) {
     case Qt::Key_Up:
-    case Qt::Key_Right: nudge(step); break;
+    case Qt::Key_Right:
+        nudge(step);
+        break;
     case Qt::Key_Down:
-    case Qt::Key_Left: nudge(-step); break;
-    case Qt::Key_PageUp: nudge(page); break;
-    case Qt::Key_PageDown: nudge(-page); break;
-    case Qt::Key_Home: operatorSet(m_min); break;
-    case Qt::Key_End: operatorSet(m_max); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left:
+        nudge(-step);
+        break;
+    case Qt::Key_PageUp:
+        nudge(page);
+        break;
+    case Qt::Key_PageDown:
+        nudge(-page);
+        break;
+    case Qt::Key_Home:
+        operatorSet(m_min);
+        break;
+    case Qt::Key_End:
+        operatorSet(m_max);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
 }

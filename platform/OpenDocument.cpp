@@ -30,8 +30,9 @@ bool OpenDocument(const QString& file, const QString& parameters, const QString&
         return url.isValid() && QDesktopServices::openUrl(url);
     }
 
-    QString path = target.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive) ? QUrl(target).toLocalFile()
-                                                                                    : QDir::fromNativeSeparators(target);
+    QString path = target.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)
+                       ? QUrl(target).toLocalFile()
+                       : QDir::fromNativeSeparators(target);
     if (!directory.isEmpty() && QFileInfo(path).isRelative())
         path = QDir(QDir::fromNativeSeparators(directory)).filePath(path);
     const QFileInfo info(path);

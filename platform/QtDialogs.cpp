@@ -15,17 +15,24 @@
 
 QtDialogs::QtDialogs(QWidget* parent) : m_parent(parent) {}
 
-void QtDialogs::setParent(QWidget* parent) { m_parent = parent; }
+void QtDialogs::setParent(QWidget* parent) {
+    m_parent = parent;
+}
 
 namespace {
 
 QMessageBox::Icon qtIcon(MsgIcon icon) {
     switch (icon) {
-    case MsgIcon::Critical: return QMessageBox::Critical;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::None: break;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -46,7 +53,9 @@ MsgAnswer QtDialogs::message(const QString& text, const QString& caption, MsgIco
     QList<Choice> choices;
     MsgAnswer dismissed = MsgAnswer::Ok; // what closing the box without a button means
     switch (buttons) {
-    case MsgButtons::Ok: choices = {{QMessageBox::Ok, MsgAnswer::Ok}}; break;
+    case MsgButtons::Ok:
+        choices = {{QMessageBox::Ok, MsgAnswer::Ok}};
+        break;
     case MsgButtons::OkCancel:
         choices = {{QMessageBox::Ok, MsgAnswer::Ok}, {QMessageBox::Cancel, MsgAnswer::Cancel}};
         dismissed = MsgAnswer::Cancel;
@@ -71,7 +80,8 @@ MsgAnswer QtDialogs::message(const QString& text, const QString& caption, MsgIco
     return dismissed;
 }
 
-std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title, const QString& defaultText) {
+std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title,
+                                        const QString& defaultText) {
     QInputDialog dlg(m_parent);
     dlg.setInputMode(QInputDialog::TextInput);
     dlg.setWindowTitle(captionOrTitle(title));
@@ -111,7 +121,8 @@ QString QtDialogs::fileDialog(const FileDialogOptions& options, bool save) {
     const QStringList filters = nameFilters(options.filter);
     if (!filters.isEmpty()) {
         dlg.setNameFilters(filters);
-        const int index = options.filterIndex >= 1 && options.filterIndex <= filters.size() ? options.filterIndex : 1;
+        const int index =
+            options.filterIndex >= 1 && options.filterIndex <= filters.size() ? options.filterIndex : 1;
         dlg.selectNameFilter(filters.at(index - 1));
     }
     if (!options.defaultExt.isEmpty()) {
@@ -125,9 +136,13 @@ QString QtDialogs::fileDialog(const FileDialogOptions& options, bool save) {
     return dlg.selectedFiles().value(0);
 }
 
-QString QtDialogs::openFile(const FileDialogOptions& options) { return fileDialog(options, false); }
+QString QtDialogs::openFile(const FileDialogOptions& options) {
+    return fileDialog(options, false);
+}
 
-QString QtDialogs::saveFile(const FileDialogOptions& options) { return fileDialog(options, true); }
+QString QtDialogs::saveFile(const FileDialogOptions& options) {
+    return fileDialog(options, true);
+}
 
 bool QtDialogs::printText(const QString& text, const QString& title) {
     QPrinter printer(QPrinter::HighResolution);

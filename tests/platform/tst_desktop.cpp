@@ -1,0 +1,187 @@
+// The desktop facilities: time format, document opener and the Qt dialogs.
+
+#include "platform/AppInfo.h"
+#include "platform/OpenDocument.h"
+#include "platform/QtDialogs.h"
+#include "platform/TimeFormat.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+Q_DECLARE_METATYPE(MsgButtons)
+Q_DECLARE_METATYPE(MsgAnswer)
+
+namespace {
+
+// Acts on the next modal dialog once it is up.
+void whenModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+private slots:
+    void mediumTime_data();
+    void mediumTime();
+    void openDocumentRefusesMissingFiles();
+    void nameFilters_data();
+    void nameFilters();
+    void messageAnswers_data();
+    void messageAnswers();
+    void saveDialogTakesItsOptions();
+};
+
+void TestDesktop::mediumTime_data() {
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("midnight") << QTime(0, 0) << "12:00 AM";
+    QTest::newRow("half past midnight") << QTime(0, 30, 45) << "12:30 AM";
+    QTest::newRow("morning") << QTime(9, 5) << "09:05 AM";
+    QTest::newRow("noon") << QTime(12, 0) << "12:00 PM";
+    QTest::newRow("afternoon") << QTime(15, 7, 59) << "03:07 PM";
+    QTest::newRow("last minute") << QTime(23, 59) << "11:59 PM";
+    QTest::newRow("invalid") << QTime() << "";
+}
+
+void TestDesktop::mediumTime() {
+    QFETCH(QTime, time);
+    QFETCH(QString, expected);
+    QCOMPARE(MediumTime(time), expected);
+}
+
+void TestDesktop::openDocumentRefusesMissingFiles() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(!OpenDocument(dir.filePath(QStringLiteral("Laserworddoc.pdf"))));
+    QVERIFY(!OpenDocument(QStringLiteral("Laserworddoc.pdf"), {}, dir.path()));
+    QVERIFY(!OpenDocument(QString()));
+}
+
+void TestDesktop::nameFilters_data() {
+    QTest::addColumn<QString>("pairs");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("memory images") << "Mem Files (*.Mem)|*.Mem|All Files (*.*)|*.*"
+                                   << QStringList{"Mem Files (*.Mem)", "All Files (*)"};
+    QTest::newRow("description without pattern") << "Text|*.txt;*.log" << QStringList{"Text (*.txt *.log)"};
+    QTest::newRow("pattern differs from description")
+        << "Programs (*.txt)|*.Pro" << QStringList{"Programs (*.Pro)"};
+    QTest::newRow("empty") << "" << QStringList{};
+}
+
+void TestDesktop::nameFilters() {
+    QFETCH(QString, pairs);
+    QFETCH(QStringList, expected);
+    QCOMPARE(QtDialogs::nameFilters(pairs), expected);
+}
+
+void TestDesktop::messageAnswers_data() {
+    QTest::addColumn<MsgButtons>("buttons");
+    QTest::addColumn<MsgAnswer>("defaultButton");
+    QTest::addColumn<int>("key"); // 0: close the window
+    QTest::addColumn<MsgAnswer>("expected");
+    QTest::newRow("ok, escape") << MsgButtons::Ok << MsgAnswer::Ok << int(Qt::Key_Escape) << MsgAnswer::Ok;
+    QTest::newRow("ok/cancel, escape")
+        << MsgButtons::OkCancel << MsgAnswer::Ok << int(Qt::Key_Escape) << MsgAnswer::Cancel;
+    QTest::newRow("ok/cancel, closed") << MsgButtons::OkCancel << MsgAnswer::Ok << 0 << MsgAnswer::Cancel;
+    QTest::newRow("ok/cancel, enter")
+        << MsgButtons::OkCancel << MsgAnswer::Ok << int(Qt::Key_Return) << MsgAnswer::Ok;
+    QTest::newRow("yes/no, escape") << MsgButtons::YesNo << MsgAnswer::Yes << int(Qt::Key_Escape)
+                                    << MsgAnswer::No;
+    QTest::newRow("yes/no, closed") << MsgButtons::YesNo << MsgAnswer::Yes << 0 << MsgAnswer::No;
+    QTest::newRow("yes/no, enter on No")
+        << MsgButtons::YesNo << MsgAnswer::No << int(Qt::Key_Return) << MsgAnswer::No;
+    QTest::newRow("yes/no, enter on Yes")
+        << MsgButtons::YesNo << MsgAnswer::Yes << int(Qt::Key_Return) << MsgAnswer::Yes;
+}
+
+void TestDesktop::messageAnswers() {
+    QFETCH(MsgButtons, buttons);
+    QFETCH(MsgAnswer, defaultButton);
+    QFETCH(int, key);
+    QFETCH(MsgAnswer, expected);
+    QtDialogs dialogs;
+    QString caption, text;
+    whenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box) {
+            w->close();
+            return;
+        }
+        caption = box->windowTitle();
+        text = box->text();
+        if (key)
+            QTest::keyClick(box, Qt::Key(key));
+        else
+            box->close();
+    });
+    QCOMPARE(
+        dialogs.message(QStringLiteral("Proceed ?"), QString(), MsgIcon::Question, buttons, defaultButton),
+        expected);
+    QCOMPARE(text, QStringLiteral("Proceed ?"));
+    QCOMPARE(caption, QString::fromLatin1(kAppTitle)); // no caption of its own
+}
+
+void TestDesktop::saveDialogTakesItsOptions() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FileDialogOptions o;
+    o.title = QStringLiteral("Save Memory Image");
+    o.filter = QStringLiteral("Mem Files (*.Mem)|*.Mem|All Files (*.*)|*.*");
+    o.filterIndex = 2;
+    o.defaultExt = QStringLiteral("Mem");
+    o.overwritePrompt = true;
+    o.directory = dir.path();
+    QtDialogs dialogs;
+
+    QString title, filter, suffix;
+    whenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<QFileDialog*>(w);
+        if (!dlg) {
+            w->close();
+            return;
+        }
+        title = dlg->windowTitle();
+        filter = dlg->selectedNameFilter();
+        suffix = dlg->defaultSuffix();
+        const bool prompts = !dlg->testOption(QFileDialog::DontConfirmOverwrite);
+        dlg->reject();
+        QVERIFY(prompts);
+    });
+    QCOMPARE(dialogs.saveFile(o), QString());
+    QCOMPARE(title, o.title);
+    QCOMPARE(filter, QStringLiteral("All Files (*)"));
+    QCOMPARE(suffix, QStringLiteral("Mem"));
+
+    // A name typed without extension gets the default one.
+    whenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<QFileDialog*>(w);
+        if (!dlg) {
+            w->close();
+            return;
+        }
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) return dlg->reject();
+        name->setText(QStringLiteral("image"));
+        static_cast<QDialog*>(dlg)->accept(); // as the Save button does
+        if (dlg->isVisible()) dlg->reject();  // never leave the test waiting on a dialog
+    });
+    QCOMPARE(dialogs.saveFile(o), QDir(dir.path()).filePath(QStringLiteral("image.Mem")));
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"

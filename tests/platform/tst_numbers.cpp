@@ -1,0 +1,190 @@
+// The number rules every screen shares: reading typed text, rounding, showing
+// received values and the bit helpers.
+
+#include "platform/Numbers.h"
+
+#include <QtTest>
+
+class TestNumbers : public QObject {
+    Q_OBJECT
+private slots:
+    void leadingNumber_data();
+    void leadingNumber();
+    void isNumeric_data();
+    void isNumeric();
+    void roundHalfEven_data();
+    void roundHalfEven();
+    void plainDecimal_data();
+    void plainDecimal();
+    void splitWord_data();
+    void splitWord();
+    void bits_data();
+    void bits();
+    void fromBitDigits_data();
+    void fromBitDigits();
+    void bitOfMatchesBitStringDigits();
+};
+
+void TestNumbers::leadingNumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("decimal") << "12.34" << 12.34;
+    QTest::newRow("leading spaces, trailing text") << "   7 A" << 7.0;
+    QTest::newRow("hex") << "&H1F" << 31.0;
+    QTest::newRow("hex lower case") << "&hff" << 255.0;
+    QTest::newRow("octal") << "&O17" << 15.0;
+    QTest::newRow("D exponent") << "1D3" << 1000.0;
+    QTest::newRow("negative exponent") << "5E-2" << 0.05;
+    QTest::newRow("space inside") << "1 2.5" << 12.5;
+    QTest::newRow("signed exponent, text after") << "-3.5e1x" << -35.0;
+    QTest::newRow("plus sign") << "+4" << 4.0;
+    QTest::newRow("point first") << ".5" << 0.5;
+    QTest::newRow("second point ends it") << "1.2.3" << 1.2;
+    QTest::newRow("exponent without digits") << "1e" << 1.0;
+    QTest::newRow("letters") << "abc" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("sign only") << "-" << 0.0;
+    QTest::newRow("hex prefix only") << "&H" << 0.0;
+}
+
+void TestNumbers::leadingNumber() {
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QCOMPARE(LeadingNumber(text), expected);
+}
+
+void TestNumbers::isNumeric_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("decimal") << "12.34" << true;
+    QTest::newRow("surrounding spaces") << "  40 " << true;
+    QTest::newRow("negative") << "-1" << true;
+    QTest::newRow("hex") << "&H1F" << true;
+    QTest::newRow("exponent") << "1D3" << true;
+    QTest::newRow("text after the number") << "12abc" << false;
+    QTest::newRow("two points") << "1.2.3" << false;
+    QTest::newRow("dangling exponent") << "1e" << false;
+    QTest::newRow("point only") << "." << false;
+    QTest::newRow("blank") << "   " << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestNumbers::isNumeric() {
+    QFETCH(QString, text);
+    QFETCH(bool, expected);
+    QCOMPARE(IsNumeric(text), expected);
+}
+
+void TestNumbers::roundHalfEven_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("0.5") << 0.5 << qint64(0);
+    QTest::newRow("1.5") << 1.5 << qint64(2);
+    QTest::newRow("2.5") << 2.5 << qint64(2);
+    QTest::newRow("3.5") << 3.5 << qint64(4);
+    QTest::newRow("-2.5") << -2.5 << qint64(-2);
+    QTest::newRow("below a half") << 2.4999 << qint64(2);
+    QTest::newRow("above a half") << 2.5001 << qint64(3);
+    QTest::newRow("1234.5") << 1234.5 << qint64(1234);
+    // 12.34 * 100 is 1233.9999999999998 in binary; it must still give 1234.
+    QTest::newRow("scaled entry") << 12.34 * 100 << qint64(1234);
+}
+
+void TestNumbers::roundHalfEven() {
+    QFETCH(double, value);
+    QFETCH(qint64, expected);
+    QCOMPARE(RoundHalfEven(value), expected);
+}
+
+void TestNumbers::plainDecimal_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("1250 / 100") << 1250 / 100.0 << "12.5";
+    QTest::newRow("whole") << 12.0 << "12";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("hundredths") << 1234 / 100.0 << "12.34";
+    QTest::newRow("small") << 5 / 100.0 << "0.05";
+    QTest::newRow("tenths of a degree") << 253 / 10.0 << "25.3";
+    QTest::newRow("binary noise") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("large") << 150000.0 << "150000";
+    QTest::newRow("negative") << -0.5 << "-0.5";
+    QTest::newRow("very small") << 0.00001 << "0.00001";
+}
+
+void TestNumbers::plainDecimal() {
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QEXPECT_FAIL("very small", "PlainDecimal falls back to exponent notation below 0.0001", Continue);
+    QCOMPARE(PlainDecimal(value), expected);
+}
+
+void TestNumbers::splitWord_data() {
+    QTest::addColumn<qint64>("word");
+    QTest::addColumn<int>("hi");
+    QTest::addColumn<int>("lo");
+    QTest::newRow("1234") << qint64(1234) << 4 << 210;
+    QTest::newRow("256") << qint64(256) << 1 << 0;
+    QTest::newRow("255") << qint64(255) << 0 << 255;
+    QTest::newRow("65535") << qint64(65535) << 255 << 255;
+    QTest::newRow("0") << qint64(0) << 0 << 0;
+}
+
+void TestNumbers::splitWord() {
+    QFETCH(qint64, word);
+    QFETCH(int, hi);
+    QFETCH(int, lo);
+    const WordBytes b = SplitWord(word);
+    QCOMPARE(b.hi, hi);
+    QCOMPARE(b.lo, lo);
+}
+
+void TestNumbers::bits_data() {
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("0") << qint64(0) << "00";
+    QTest::newRow("1") << qint64(1) << "01";
+    QTest::newRow("2") << qint64(2) << "10";
+    QTest::newRow("3") << qint64(3) << "11";
+    QTest::newRow("6") << qint64(6) << "110";
+    QTest::newRow("255") << qint64(255) << "11111111";
+    QTest::newRow("256") << qint64(256) << "100000000";
+}
+
+void TestNumbers::bits() {
+    QFETCH(qint64, number);
+    QFETCH(QString, expected);
+    QCOMPARE(ToBitString(number), expected);
+}
+
+void TestNumbers::fromBitDigits_data() {
+    QTest::addColumn<qint64>("digits");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("0") << qint64(0) << qint64(0);
+    QTest::newRow("1") << qint64(1) << qint64(1);
+    QTest::newRow("10") << qint64(10) << qint64(2);
+    QTest::newRow("1011") << qint64(1011) << qint64(11);
+    QTest::newRow("11111111") << qint64(11111111) << qint64(255);
+}
+
+void TestNumbers::fromBitDigits() {
+    QFETCH(qint64, digits);
+    QFETCH(qint64, expected);
+    QCOMPARE(FromBitDigits(digits), expected);
+}
+
+// Screens read bit k as decimal digit k of ToBitString's text; BitOf must agree
+// on the status and fault words they decode.
+void TestNumbers::bitOfMatchesBitStringDigits() {
+    for (qint64 word : {0x0000, 0x0041, 0x0700, 0x4000, 0x8000, 0xFFFF, 0x1234}) {
+        const QString bits = ToBitString(word);
+        for (int k = 0; k < 16; ++k) {
+            const bool digit = k < bits.size() && bits.at(bits.size() - 1 - k) == u'1';
+            QVERIFY2(BitOf(word, k) == digit, qPrintable(QStringLiteral("word %1 bit %2").arg(word).arg(k)));
+        }
+        QCOMPARE(FromBitDigits(bits.toLongLong()), word);
+    }
+}
+
+QTEST_APPLESS_MAIN(TestNumbers)
+#include "tst_numbers.moc"
