@@ -11,7 +11,8 @@ bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 // Spaces inside the number are skipped, as the operator's habits expect.
 struct Scan {
     double value = 0;
-    bool any = false; // at least one digit was read
+    bool any = false;      // at least one digit was read
+    bool overflow = false; // too large for a double: read as 0
     int end = 0;
 };
 
@@ -22,7 +23,7 @@ Scan scanRadix(const QString& t, int pos, int radix) {
     for (; i < t.size(); ++i) {
         const QChar c = t.at(i);
         if (isBlank(c)) continue;
-        const int d = c.isDigit() ? c.digitValue()
+        const int d = (c.isDigit() && c.unicode() < 128) ? c.digitValue()
                       : (radix == 16 && c.toUpper() >= u'A' && c.toUpper() <= u'F')
                           ? c.toUpper().unicode() - 'A' + 10
                           : -1;
@@ -86,7 +87,10 @@ Scan scanDecimal(const QString& t, int pos) {
     if (s.any) {
         bool ok = false;
         s.value = digits.toDouble(&ok);
-        if (!ok || !std::isfinite(s.value)) s.value = 0;
+        if (!ok || !std::isfinite(s.value)) {
+            s.value = 0;
+            s.overflow = true;
+        }
     }
     return s;
 }
@@ -113,10 +117,13 @@ bool IsNumeric(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return false;
     const Scan s = scanNumber(t);
-    return s.any && s.end == t.size();
+    // A number too large for a double is no number the program can use.
+    return s.any && !s.overflow && s.end == t.size();
 }
 
 qint64 RoundHalfEven(double value) {
+    if (!std::isfinite(value)) return 0;
+    value = qBound(-9.0e18, value, 9.0e18);
     // nearbyint follows the current rounding mode; make sure it is to-nearest-even.
     const int saved = std::fegetround();
     std::fesetround(FE_TONEAREST);
@@ -126,14 +133,24 @@ qint64 RoundHalfEven(double value) {
 }
 
 QString PlainDecimal(double value) {
-    if (value == 0) return QStringLiteral("0");
-    return QString::number(value, 'g', 15);
+    if (value == 0 || !std::isfinite(value)) return QStringLiteral("0");
+    // Fifteen significant digits, as a double holds them, written without an
+    // exponent and without trailing zeros.
+    const double rounded = QString::number(value, 'g', 15).toDouble();
+    const int intDigits = int(std::floor(std::log10(std::fabs(rounded)))) + 1;
+    QString text = QString::number(rounded, 'f', qBound(0, 15 - intDigits, 30));
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0')) text.chop(1);
+        if (text.endsWith(u'.')) text.chop(1);
+    }
+    return text;
 }
 
 WordBytes SplitWord(qint64 word) {
+    // floor(x / 256) and x mod 256, also for the negative numbers callers must refuse.
     WordBytes b;
-    b.hi = int(word / 256);
-    b.lo = int(word % 256);
+    b.lo = int(((word % 256) + 256) % 256);
+    b.hi = int((word - b.lo) / 256);
     return b;
 }
 

@@ -67,6 +67,7 @@ void TestNumbers::isNumeric_data() {
     QTest::newRow("point only") << "." << false;
     QTest::newRow("blank") << "   " << false;
     QTest::newRow("empty") << "" << false;
+    QTest::newRow("too large for a double") << "1e400" << false;
 }
 
 void TestNumbers::isNumeric() {
@@ -110,12 +111,12 @@ void TestNumbers::plainDecimal_data() {
     QTest::newRow("large") << 150000.0 << "150000";
     QTest::newRow("negative") << -0.5 << "-0.5";
     QTest::newRow("very small") << 0.00001 << "0.00001";
+    QTest::newRow("very large, no exponent") << 1e15 << "1000000000000000";
 }
 
 void TestNumbers::plainDecimal() {
     QFETCH(double, value);
     QFETCH(QString, expected);
-    QEXPECT_FAIL("very small", "PlainDecimal falls back to exponent notation below 0.0001", Continue);
     QCOMPARE(PlainDecimal(value), expected);
 }
 
@@ -125,6 +126,7 @@ void TestNumbers::splitWord_data() {
     QTest::addColumn<int>("lo");
     QTest::newRow("1234") << qint64(1234) << 4 << 210;
     QTest::newRow("256") << qint64(256) << 1 << 0;
+    QTest::newRow("negative: floor and modulo") << qint64(-1) << -1 << 255;
     QTest::newRow("255") << qint64(255) << 0 << 255;
     QTest::newRow("65535") << qint64(65535) << 255 << 255;
     QTest::newRow("0") << qint64(0) << 0 << 0;
