@@ -362,7 +362,7 @@ void frmDiode::cwSetCur_Refused(const QString&, bool numeric) {
             kErrorCaption, MsgIcon::Warning);
     else
         dialogs().message(QStringLiteral("Invalid Input. Enter numerical value for Current"), kErrorCaption,
-                          MsgIcon::Warning);
+                          MsgIcon::None);
     // Nothing was sent; the operator still sees what the diodes draw.
     readMeasuredCurrent();
 }
@@ -374,7 +374,7 @@ void frmDiode::cwSetPow_Refused(const QString&, bool numeric) {
             kErrorCaption, MsgIcon::Warning);
     else
         dialogs().message(QStringLiteral("Invalid input. Enter numerical value for Power"), kErrorCaption,
-                          MsgIcon::Warning);
+                          MsgIcon::None);
     readMeasuredPower();
 }
 

@@ -462,7 +462,7 @@ void frmPulse::cmdOffSet_Click() {
             return;
         }
         const MsgAnswer again = dialogs().message(QStringLiteral("Please Enter Correct Password"),
-                                                  QStringLiteral("Password Incorrect"), MsgIcon::Warning,
+                                                  QStringLiteral("Password Incorrect"), MsgIcon::None,
                                                   MsgButtons::OkCancel, MsgAnswer::Ok);
         if (again != MsgAnswer::Ok) {
             dialogs().message(QStringLiteral("U didn't set the QSW OffTime!"),
