@@ -63,7 +63,9 @@ private:
     bool& m_flag;
 };
 
-qint64 switchWord(bool on) { return on ? Cmd::OnWord : 0; }
+qint64 switchWord(bool on) {
+    return on ? Cmd::OnWord : 0;
+}
 
 } // namespace
 
@@ -135,22 +137,21 @@ frmControl::frmControl(ScreenHost& host, QWidget* parent) : ScreenBase(host, par
     connect(commandreset, &QPushButton::clicked, this, &frmControl::commandreset_Click);
 }
 
-frmControl::~frmControl() { Timer1->stop(); }
+frmControl::~frmControl() {
+    Timer1->stop();
+}
 
 std::optional<int> frmControl::readStatus() {
     const std::optional<ReplyTable> reply = comm().query(Cmd::ReadStatus, 1);
-    if (!reply)
-        return std::nullopt;
+    if (!reply) return std::nullopt;
     return int((*reply)[0]);
 }
 
 void frmControl::setDiodeControlsEnabled(bool enabled) {
     QWidget* diode = host().findScreen(QStringLiteral("frmDiode"));
-    if (!diode)
-        return;
+    if (!diode) return;
     for (const char* name : {"CWKnob1", "cwSetCur"}) {
-        if (auto* w = diode->findChild<QWidget*>(QLatin1String(name)))
-            w->setEnabled(enabled);
+        if (auto* w = diode->findChild<QWidget*>(QLatin1String(name))) w->setEnabled(enabled);
     }
 }
 
@@ -171,8 +172,7 @@ void frmControl::load() {
 
 void frmControl::ControlRefresh() {
     const std::optional<int> status = readStatus();
-    if (!status)
-        return;
+    if (!status) return;
     const bool diodes = BitOf(*status, StatusBit::DiodesOn);
     CWDiode->setValue(diodes);
     setDiodeControlsEnabled(diodes);
@@ -182,18 +182,15 @@ void frmControl::ControlRefresh() {
 }
 
 void frmControl::Timer1_Timer() {
-    if (!linkFree() || m_acting)
-        return;
+    if (!linkFree() || m_acting) return;
     ControlRefresh();
 }
 
 void frmControl::CWDiode_Click() {
     ScopedFlag acting(m_acting);
     const bool on = CWDiode->value();
-    if (on)
-        setDiodeControlsEnabled(true);
-    if (comm().setCommand(Cmd::Diode, {switchWord(on)}))
-        return;
+    if (on) setDiodeControlsEnabled(true);
+    if (comm().setCommand(Cmd::Diode, {switchWord(on)})) return;
     CWDiode->setValue(!on);
     setDiodeControlsEnabled(!on);
 }
@@ -210,8 +207,7 @@ void frmControl::CWQsw_Click() {
             return;
         }
     }
-    if (!comm().setCommand(Cmd::QSwitch, {switchWord(on)}))
-        CWQsw->setValue(!on);
+    if (!comm().setCommand(Cmd::QSwitch, {switchWord(on)})) CWQsw->setValue(!on);
 }
 
 void frmControl::CWShut_Click() {
@@ -220,12 +216,10 @@ void frmControl::CWShut_Click() {
         const MsgAnswer answer =
             dialogs().message(QStringLiteral("Are you sure to Turn On the Shutter ?"), kConfirmCaption,
                               MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
-        if (answer == MsgAnswer::Yes && comm().setCommand(Cmd::Shutter, {Cmd::OnWord}))
-            return;
+        if (answer == MsgAnswer::Yes && comm().setCommand(Cmd::Shutter, {Cmd::OnWord})) return;
         CWShut->setValue(false);
     } else {
-        if (comm().setCommand(Cmd::Shutter, {0}))
-            return;
+        if (comm().setCommand(Cmd::Shutter, {0})) return;
         CWShut->setValue(true);
     }
 }

@@ -4,7 +4,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-frmPass::frmPass(Dialogs& dialogs, QWidget* parent) : AccessCodeDialog(dialogs, QStringLiteral("zeb"), parent) {
+frmPass::frmPass(Dialogs& dialogs, QWidget* parent)
+    : AccessCodeDialog(dialogs, QStringLiteral("zeb"), parent) {
     setObjectName(QStringLiteral("frmPass"));
     setWindowTitle(QStringLiteral("Enter Password"));
 
@@ -31,6 +32,5 @@ bool frmPass::ask() {
 
 void frmPass::setGranted(bool granted) {
     HistSet = granted;
-    if (granted)
-        histtxt = txtComment->toPlainText();
+    if (granted) histtxt = txtComment->toPlainText();
 }

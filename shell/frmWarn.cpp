@@ -24,7 +24,7 @@ const QColor kFaultRed(220, 40, 40);
 const QColor kBarBlue(0x2f, 0x8f, 0xd8);
 
 struct TempChannel {
-    int frame;       // group index, also the bit of the channel mask at 252
+    int frame; // group index, also the bit of the channel mask at 252
     const char* caption;
     const char* lamp;
     const char* bar;
@@ -33,14 +33,10 @@ struct TempChannel {
 
 // In the controller's temperature order; the mask word swaps the last two.
 constexpr TempChannel kTempChannels[TempIndex::Count] = {
-    {0, "DioTemp", "cwbdiode", "CWDiode", 0, 40},
-    {1, "ChillTemp", "cwbchiller", "CWChiller", 0, 40},
-    {2, "SHGtemp", "cwbshg", "CWSHG", 45, 80},
-    {3, "THGtemp", "cwbthg", "CWTHG", 45, 80},
-    {4, "4HGtemp", "cwb4hg", "CW4HG", 45, 80},
-    {5, "5HGtemp", "cwb5hg", "CW5HG", 45, 80},
-    {7, "Crystemp", "cwbcrystemp", "CWCrysTemp", 0, 40},
-    {6, "QswTemp", "cwbqsw", "CWQSW", 0, 40},
+    {0, "DioTemp", "cwbdiode", "CWDiode", 0, 40},        {1, "ChillTemp", "cwbchiller", "CWChiller", 0, 40},
+    {2, "SHGtemp", "cwbshg", "CWSHG", 45, 80},           {3, "THGtemp", "cwbthg", "CWTHG", 45, 80},
+    {4, "4HGtemp", "cwb4hg", "CW4HG", 45, 80},           {5, "5HGtemp", "cwb5hg", "CW5HG", 45, 80},
+    {7, "Crystemp", "cwbcrystemp", "CWCrysTemp", 0, 40}, {6, "QswTemp", "cwbqsw", "CWQSW", 0, 40},
 };
 
 struct LampChannel {
@@ -87,7 +83,7 @@ frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
 
     auto* temps = new QGridLayout;
     temps->setSpacing(4);
-    CWSlide** barMembers[TempIndex::Count] = {&CWDiode, &CWChiller, &CWSHG, &CWTHG,
+    CWSlide** barMembers[TempIndex::Count] = {&CWDiode, &CWChiller, &CWSHG,      &CWTHG,
                                               &CW4HG,   &CW5HG,     &CWCrysTemp, &CWQSW};
     CWButton** lampMembers[TempIndex::Count] = {&cwbdiode, &cwbchiller, &cwbshg,      &cwbthg,
                                                 &cwb4hg,   &cwb5hg,     &cwbcrystemp, &cwbqsw};
@@ -157,7 +153,9 @@ frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     connect(Command1, &QPushButton::clicked, this, &frmWarn::StatusUpdate);
 }
 
-frmWarn::~frmWarn() { Timer1->stop(); }
+frmWarn::~frmWarn() {
+    Timer1->stop();
+}
 
 QGroupBox* frmWarn::makeGroup(int index, const QString& caption) {
     auto* box = new QGroupBox(caption, this);
@@ -177,8 +175,7 @@ void frmWarn::load() {
     StatusUpdate();
 
     const std::optional<int> mask = comm().readMemoryWord(Mem::ErrorEnable);
-    if (!mask)
-        return; // every group stays visible
+    if (!mask) return; // every group stays visible
     for (int bit = 12; bit <= 15; ++bit)
         m_frames[bit]->setVisible(BitOf(*mask, bit));
     for (int bit = 0; bit <= 7; ++bit)
@@ -187,11 +184,9 @@ void frmWarn::load() {
 
 void frmWarn::StatusUpdate() {
     const std::optional<ReplyTable> temps = comm().query(Cmd::ReadTemperatures, TempIndex::Count);
-    if (!temps)
-        return;
+    if (!temps) return;
     const std::optional<ReplyTable> faults = comm().query(Cmd::ReadFaults, 1);
-    if (!faults)
-        return;
+    if (!faults) return;
     const int faultWord = int((*faults)[0]);
 
     for (int k = 0; k < TempIndex::Count; ++k) {
@@ -212,8 +207,7 @@ void frmWarn::StatusUpdate() {
 }
 
 void frmWarn::Timer1_Timer() {
-    if (!linkFree())
-        return;
+    if (!linkFree()) return;
     StatusUpdate();
 }
 

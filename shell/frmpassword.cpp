@@ -52,7 +52,8 @@ AccessCodeDialog::AccessCodeDialog(Dialogs& dialogs, const QString& code, QWidge
 void AccessCodeDialog::cmdOK_Click() {
     if (txtPassword->text() != m_code) {
         setGranted(false);
-        m_dialogs.message(QStringLiteral("Invalid Password"), QStringLiteral("Invalid Password"), MsgIcon::Warning);
+        m_dialogs.message(QStringLiteral("Invalid Password"), QStringLiteral("Invalid Password"),
+                          MsgIcon::Warning);
         txtPassword->clear();
         txtPassword->setFocus();
         return;

@@ -41,9 +41,12 @@ private slots:
 void TestAccessCodes::dialogShape_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
-    QTest::newRow("frmPass") << "frmPass" << "Enter Password";
-    QTest::newRow("frmpassword") << "frmpassword" << "Password";
-    QTest::newRow("frmpassword1") << "frmpassword1" << "Password";
+    QTest::newRow("frmPass") << "frmPass"
+                             << "Enter Password";
+    QTest::newRow("frmpassword") << "frmpassword"
+                                 << "Password";
+    QTest::newRow("frmpassword1") << "frmpassword1"
+                                  << "Password";
 }
 
 void TestAccessCodes::dialogShape() {
@@ -72,32 +75,44 @@ void TestAccessCodes::codesAndOutcomes_data() {
     QTest::addColumn<bool>("stillOpen");
     QTest::addColumn<QString>("histtxt");
 
-    QTest::newRow("frmpassword: zeb") << "frmpassword" << "" << QStringList{"=zeb"} << true << 0 << false << "";
-    QTest::newRow("frmpassword: upper case refused")
-        << "frmpassword" << "" << QStringList{"=ZEB"} << false << 1 << true << "";
-    QTest::newRow("frmpassword: empty refused") << "frmpassword" << "" << QStringList{"="} << false << 1 << true << "";
+    QTest::newRow("frmpassword: zeb") << "frmpassword"
+                                      << "" << QStringList{"=zeb"} << true << 0 << false << "";
+    QTest::newRow("frmpassword: upper case refused") << "frmpassword"
+                                                     << "" << QStringList{"=ZEB"} << false << 1 << true << "";
+    QTest::newRow("frmpassword: empty refused") << "frmpassword"
+                                                << "" << QStringList{"="} << false << 1 << true << "";
     QTest::newRow("frmpassword: the other code refused")
-        << "frmpassword" << "" << QStringList{"=brisk"} << false << 1 << true << "";
+        << "frmpassword"
+        << "" << QStringList{"=brisk"} << false << 1 << true << "";
     QTest::newRow("frmpassword: trailing space refused")
-        << "frmpassword" << "" << QStringList{"=zeb "} << false << 1 << true << "";
-    QTest::newRow("frmpassword1: brisk") << "frmpassword1" << "" << QStringList{"=brisk"} << true << 0 << false << "";
-    QTest::newRow("frmpassword1: zeb refused")
-        << "frmpassword1" << "" << QStringList{"=zeb"} << false << 1 << true << "";
-    QTest::newRow("wrong, then right") << "frmpassword" << "" << QStringList{"=zebra", "=zeb"} << true << 1 << false
-                                       << "";
+        << "frmpassword"
+        << "" << QStringList{"=zeb "} << false << 1 << true << "";
+    QTest::newRow("frmpassword1: brisk") << "frmpassword1"
+                                         << "" << QStringList{"=brisk"} << true << 0 << false << "";
+    QTest::newRow("frmpassword1: zeb refused") << "frmpassword1"
+                                               << "" << QStringList{"=zeb"} << false << 1 << true << "";
+    QTest::newRow("wrong, then right") << "frmpassword"
+                                       << "" << QStringList{"=zebra", "=zeb"} << true << 1 << false << "";
     QTest::newRow("cancel with the code typed")
-        << "frmpassword" << "" << QStringList{"~zeb", "cancel"} << false << 0 << false << "";
+        << "frmpassword"
+        << "" << QStringList{"~zeb", "cancel"} << false << 0 << false << "";
     QTest::newRow("close box after an earlier success")
-        << "frmpassword" << "" << QStringList{"=zeb", "show", "close"} << false << 0 << false << "";
+        << "frmpassword"
+        << "" << QStringList{"=zeb", "show", "close"} << false << 0 << false << "";
     QTest::newRow("close box after a refusal")
-        << "frmpassword1" << "" << QStringList{"=brisc", "close"} << false << 1 << false << "";
-    QTest::newRow("frmPass: code and comment")
-        << "frmPass" << "lens cleaned\nangle checked" << QStringList{"=zeb"} << true << 0 << false << "lens cleaned\nangle checked";
-    QTest::newRow("frmPass: empty comment") << "frmPass" << "" << QStringList{"=zeb"} << true << 0 << false << "";
+        << "frmpassword1"
+        << "" << QStringList{"=brisc", "close"} << false << 1 << false << "";
+    QTest::newRow("frmPass: code and comment") << "frmPass"
+                                               << "lens cleaned\nangle checked" << QStringList{"=zeb"} << true
+                                               << 0 << false << "lens cleaned\nangle checked";
+    QTest::newRow("frmPass: empty comment") << "frmPass"
+                                            << "" << QStringList{"=zeb"} << true << 0 << false << "";
     QTest::newRow("frmPass: wrong code takes no comment")
-        << "frmPass" << "moved" << QStringList{"=Zeb"} << false << 1 << true << "";
+        << "frmPass"
+        << "moved" << QStringList{"=Zeb"} << false << 1 << true << "";
     QTest::newRow("frmPass: cancel takes no comment")
-        << "frmPass" << "moved" << QStringList{"~zeb", "cancel"} << false << 0 << false << "";
+        << "frmPass"
+        << "moved" << QStringList{"~zeb", "cancel"} << false << 0 << false << "";
 }
 
 void TestAccessCodes::codesAndOutcomes() {

@@ -65,9 +65,13 @@ struct Fixture {
 };
 
 // QTimer::timeout is a private signal; the meta-object still lets a test fire it.
-void tick(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout"); }
+void tick(QTimer* timer) {
+    QMetaObject::invokeMethod(timer, "timeout");
+}
 
-QByteArray statusReply(int word) { return EncodeFrame(136, {quint16(word)}); }
+QByteArray statusReply(int word) {
+    return EncodeFrame(136, {quint16(word)});
+}
 
 } // namespace
 
@@ -94,14 +98,14 @@ void TestFrmControl::statusWordAtLoadAndOnRefresh_data() {
     QTest::addColumn<int>("refreshWord");
     QTest::addColumn<QStringList>("afterRefresh");
 
-    QTest::newRow("diodes, shutter, Q-switch") << 0x0700 << QStringList{"CWDiode", "CWQsw", "CWShut"} << 0x0000
-                                               << QStringList{};
-    QTest::newRow("laser enable bit 15 counts at load") << 0x8000 << QStringList{"CWPower"} << 0x8000
-                                                        << QStringList{};
-    QTest::newRow("laser enable bit 14 counts on refresh") << 0x4000 << QStringList{} << 0x4000
-                                                           << QStringList{"CWPower"};
-    QTest::newRow("remote mode is read at load only") << 0x0800 << QStringList{"CWAccess"} << 0x0000
-                                                      << QStringList{"CWAccess"};
+    QTest::newRow("diodes, shutter, Q-switch")
+        << 0x0700 << QStringList{"CWDiode", "CWQsw", "CWShut"} << 0x0000 << QStringList{};
+    QTest::newRow("laser enable bit 15 counts at load")
+        << 0x8000 << QStringList{"CWPower"} << 0x8000 << QStringList{};
+    QTest::newRow("laser enable bit 14 counts on refresh")
+        << 0x4000 << QStringList{} << 0x4000 << QStringList{"CWPower"};
+    QTest::newRow("remote mode is read at load only")
+        << 0x0800 << QStringList{"CWAccess"} << 0x0000 << QStringList{"CWAccess"};
     QTest::newRow("diodes come on") << 0x0000 << QStringList{} << 0x0100 << QStringList{"CWDiode"};
 }
 
@@ -164,14 +168,17 @@ void TestFrmControl::operatorSwitching_data() {
     const int yes = int(MsgAnswer::Yes), no = int(MsgAnswer::No);
 
     QTest::newRow("diodes on") << "CWDiode" << false << -1 << QString() << QByteArray("010001000002") << true;
-    QTest::newRow("diodes off") << "CWDiode" << true << -1 << QString() << QByteArray("010000000001") << false;
+    QTest::newRow("diodes off") << "CWDiode" << true << -1 << QString() << QByteArray("010000000001")
+                                << false;
     QTest::newRow("Q-switch on") << "CWQsw" << false << -1 << QString() << QByteArray("010201000004") << true;
-    QTest::newRow("Q-switch off, Yes") << "CWQsw" << true << yes << qswOff << QByteArray("010200000003") << false;
+    QTest::newRow("Q-switch off, Yes")
+        << "CWQsw" << true << yes << qswOff << QByteArray("010200000003") << false;
     QTest::newRow("Q-switch off, No") << "CWQsw" << true << no << qswOff << QByteArray() << true;
-    QTest::newRow("shutter open, Yes") << "CWShut" << false << yes << shutOpen << QByteArray("010101000003")
-                                       << true;
+    QTest::newRow("shutter open, Yes")
+        << "CWShut" << false << yes << shutOpen << QByteArray("010101000003") << true;
     QTest::newRow("shutter open, No") << "CWShut" << false << no << shutOpen << QByteArray() << false;
-    QTest::newRow("shutter close") << "CWShut" << true << -1 << QString() << QByteArray("010100000002") << false;
+    QTest::newRow("shutter close") << "CWShut" << true << -1 << QString() << QByteArray("010100000002")
+                                   << false;
 }
 
 void TestFrmControl::operatorSwitching() {
@@ -284,8 +291,9 @@ void TestFrmControl::resetDependsOnKeypadLock() {
     Fixture f;
     f.sw("CWAccess")->setValue(locked);
     ScriptedPort* port = f.scriptedPort();
-    // Whatever the controller says after a reset is dropped by the next exchange.
-    port->queueReply(QByteArray("01FF07000107\r"));
+    // A stray remnant after the reset: too short to satisfy a wait, and dropped
+    // by the next exchange.
+    port->queueReply(QByteArray("01FF07"));
 
     QTest::mouseClick(f.panel.findChild<QPushButton*>("commandreset"), Qt::LeftButton);
 

@@ -18,11 +18,13 @@
 namespace {
 
 // Bars and lamps in the controller's temperature order.
-const char* const kBars[8] = {"CWDiode", "CWChiller", "CWSHG", "CWTHG", "CW4HG", "CW5HG", "CWCrysTemp", "CWQSW"};
-const char* const kTempLamps[8] = {"cwbdiode", "cwbchiller", "cwbshg", "cwbthg",
+const char* const kBars[8] = {"CWDiode", "CWChiller", "CWSHG",      "CWTHG",
+                              "CW4HG",   "CW5HG",     "CWCrysTemp", "CWQSW"};
+const char* const kTempLamps[8] = {"cwbdiode", "cwbchiller", "cwbshg",      "cwbthg",
                                    "cwb4hg",   "cwb5hg",     "cwbcrystemp", "cwbqsw"};
-const char* const kAllLamps[12] = {"cwbdiode", "cwbchiller", "cwbshg",   "cwbthg",   "cwb4hg",    "cwb5hg",
-                                   "cwbcrystemp", "cwbqsw",  "cwbflow1", "cwbflow2", "cwblevel1", "cwblevel2"};
+const char* const kAllLamps[12] = {"cwbdiode", "cwbchiller", "cwbshg",      "cwbthg",
+                                   "cwb4hg",   "cwb5hg",     "cwbcrystemp", "cwbqsw",
+                                   "cwbflow1", "cwbflow2",   "cwblevel1",   "cwblevel2"};
 const int kFrames[12] = {0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15};
 
 // Each temperature a few tenths above its setting: inside its limits, distinct per channel.
@@ -42,7 +44,8 @@ struct Fixture {
     QGroupBox* frame(int i) { return screen.findChild<QGroupBox*>(QStringLiteral("Frame1_%1").arg(i)); }
     QList<double> barValues() {
         QList<double> v;
-        for (const char* b : kBars) v << bar(b)->value();
+        for (const char* b : kBars)
+            v << bar(b)->value();
         return v;
     }
     QStringList litLamps() {
@@ -54,9 +57,13 @@ struct Fixture {
 };
 
 // QTimer::timeout is a private signal; the meta-object still lets a test fire it.
-void tick(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout"); }
+void tick(QTimer* timer) {
+    QMetaObject::invokeMethod(timer, "timeout");
+}
 
-QByteArray reply(int code, const QVector<quint16>& words) { return EncodeFrame(code, words); }
+QByteArray reply(int code, const QVector<quint16>& words) {
+    return EncodeFrame(code, words);
+}
 
 } // namespace
 
@@ -175,7 +182,8 @@ void TestFrmWarn::failedMaskReadLeavesEveryGroupVisible() {
     f.screen.load();
 
     QCOMPARE(f.host.boxes().shown().size(), 1);
-    for (int i : kFrames) QVERIFY(!f.frame(i)->isHidden());
+    for (int i : kFrames)
+        QVERIFY(!f.frame(i)->isHidden());
     QVERIFY(f.screen.findChild<QTimer*>("Timer1")->isActive());
 }
 
