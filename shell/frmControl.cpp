@@ -72,7 +72,8 @@ qint64 switchWord(bool on) {
 frmControl::frmControl(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmControl"));
     setWindowTitle(QStringLiteral("Control Status"));
-    setFixedSize(Twips(5800), Twips(4950));
+    // The main window pins the outer frame at 5800 x 4950 twips; the contents
+    // fit its client area.
 
     CWPower = new CWButton(CWButton::Style::Lamp, this);
     CWPower->setObjectName(QStringLiteral("CWPower"));

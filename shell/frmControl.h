@@ -20,7 +20,7 @@ public:
 
     // Reads the status word into the switches and starts Timer1. The main window
     // calls it right after creating the window.
-    void load();
+    void load() override;
     // One refresh from the status word (the access switch is left alone).
     void ControlRefresh();
 

@@ -66,10 +66,11 @@ CWButton* makeFaultLamp(const char* name, QWidget* parent) {
 frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmWarn"));
     setWindowTitle(QStringLiteral("Status Monitor"));
-    setFixedSize(Twips(3270), Twips(10000));
+    // The main window pins the outer frame at 3270 x 10000 twips; the contents
+    // fit its client area.
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setContentsMargins(4, 4, 4, 4);
     outer->setSpacing(6);
 
     auto* heading = new QLabel(QStringLiteral("Warning Indicators"), this);
@@ -100,7 +101,7 @@ frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
         CWButton* lamp = makeFaultLamp(ch.lamp, box);
 
         auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(4, 2, 4, 4);
+        row->setContentsMargins(3, 2, 3, 3);
         row->setSpacing(4);
         row->addWidget(bar, 1);
         row->addWidget(lamp, 0, Qt::AlignTop | Qt::AlignHCenter);
@@ -121,7 +122,7 @@ frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
         QGroupBox* box = makeGroup(ch.bit, QLatin1String(ch.caption));
         CWButton* lamp = makeFaultLamp(ch.lamp, box);
         auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(4, 2, 4, 4);
+        row->setContentsMargins(3, 2, 3, 3);
         row->addWidget(lamp, 0, Qt::AlignCenter);
         *flowMembers[i] = lamp;
         lamps->addWidget(box, i / 2, i % 2);

@@ -22,7 +22,7 @@ public:
 
     // One refresh, then the channel mask (read once) decides which groups show.
     // The main window calls it right after creating the window; it starts Timer1.
-    void load();
+    void load() override;
     // One refresh of every bar and lamp from the controller.
     void StatusUpdate();
 
