@@ -263,9 +263,11 @@ void CWSlide::paintEvent(QPaintEvent*) {
         bold.setBold(true);
         p.setFont(bold);
         p.setPen(textColor);
-        QString text =
-            std::isfinite(m_value) ? PlainDecimal(tidy(std::round(m_value * 1e4) / 1e4)) : QString();
-        if (!m_unit.isEmpty()) text += u' ' + m_unit;
+        QString text = m_valueText;
+        if (text.isEmpty()) {
+            text = std::isfinite(m_value) ? PlainDecimal(tidy(std::round(m_value * 1e4) / 1e4)) : QString();
+            if (!m_unit.isEmpty()) text += u' ' + m_unit;
+        }
         const QRectF tr(0, t.bottom() + 4, width(), QFontMetricsF(bold).height());
         p.drawText(tr, Qt::AlignHCenter | Qt::AlignVCenter,
                    QFontMetrics(bold).elidedText(text, Qt::ElideRight, width()));

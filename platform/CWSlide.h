@@ -23,6 +23,12 @@ public:
     void setIncrement(double step) { m_step = step; }
     void setFillColor(const QColor& color);
     void setUnit(const QString& unit); // drawn after the value of a bar ("°C")
+    // A text a bar shows instead of its value ("FAULT"); empty shows the value again.
+    void setValueText(const QString& text) {
+        m_valueText = text;
+        update();
+    }
+    QString valueText() const { return m_valueText; }
     Style style() const { return m_style; }
     // A read-only slider shows its value but ignores the operator (a bar always does).
     void setReadOnly(bool readOnly);
@@ -59,4 +65,5 @@ private:
     double m_step = 0;
     QColor m_fill;
     QString m_unit;
+    QString m_valueText;
 };

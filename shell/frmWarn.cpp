@@ -195,6 +195,8 @@ void frmWarn::StatusUpdate() {
         // A full red bar reads as a fault, not as a temperature.
         m_bars[k]->setFillColor(fault ? kFaultRed : kBarBlue);
         m_bars[k]->setValue(fault ? kFaultBar : (*temps)[k] / 10.0);
+        // A full bar is not a reading: say what it means.
+        m_bars[k]->setValueText(fault ? QStringLiteral("FAULT") : QString());
         m_lamps[k]->setValue(fault);
     }
     cwblevel2->setValue(BitOf(faultWord, FaultBit::Level2));

@@ -131,8 +131,11 @@ void TestFrmWarn::faultWordDrivesLampsAndBars() {
 
     QCOMPARE(f.litLamps(), lit);
     for (int k = 0; k < 8; ++k) {
-        const double expected = (faultWord >> k) & 1 ? 100.0 : kTemps[k] / 10.0;
+        const bool fault = (faultWord >> k) & 1;
+        const double expected = fault ? 100.0 : kTemps[k] / 10.0;
         QVERIFY2(qFuzzyCompare(f.bar(kBars[k])->value(), expected), kBars[k]);
+        // A full bar says FAULT, never a temperature of 100.
+        QCOMPARE(f.bar(kBars[k])->valueText(), fault ? QStringLiteral("FAULT") : QString());
     }
 }
 
