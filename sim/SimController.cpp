@@ -411,7 +411,7 @@ QList<int> SimController::receivedCodes() const {
 QByteArray SimController::handleFrame(const QByteArray& chars) { return respond(chars).chars; }
 
 SimReply SimController::respond(const QByteArray& chars) {
-    m_log.append(chars);
+    if (m_logging) m_log.append(chars);
     update();
 
     const int code = chars.size() >= 4 ? byteAt(chars, 2) : 0;

@@ -119,6 +119,8 @@ public:
     QList<QByteArray> receivedFrames() const { return m_log; }
     QList<int> receivedCodes() const; // -1 for a frame too short to carry a code
     void clearLog() { m_log.clear(); }
+    // A long-running server turns the log off so it does not grow without end.
+    void setLogging(bool on) { m_logging = on; }
 
     // Time: a monotonic clock in ms plus whatever advance() added, so tests
     // move time without sleeping.
@@ -177,5 +179,6 @@ private:
     qint64 m_last = 0;
     qint64 m_diodeCarry = 0, m_crystalCarry = 0, m_beamCarry = 0;
     bool m_noise = true;
+    bool m_logging = true;
     std::mt19937 m_rng{20240611};
 };

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     }
 
     SimController ctl(preset);
+    ctl.setLogging(false);
     if (!memoryFile.isEmpty()) {
         QString error;
         if (!ctl.loadMemoryImage(memoryFile, &error)) {
