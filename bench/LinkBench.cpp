@@ -20,7 +20,8 @@ constexpr double CharSeconds = 10.0 / 19200.0; // start bit, 8 data bits, stop b
 double cpuSeconds(int who) {
     rusage u{};
     getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 struct Result {
@@ -43,7 +44,8 @@ bool measure(const char* what, int exchanges, const std::function<long()>& body,
 
 void report(const Result& r, bool paced) {
     const double wire = double(r.chars) * CharSeconds;
-    std::printf("%-28s %5d exchanges %6ld chars  wall %8.1f ms  wire %8.1f ms  ratio %5.3f  cpu %6.1f ms (%4.1f %%)\n",
+    std::printf("%-28s %5d exchanges %6ld chars  wall %8.1f ms  wire %8.1f ms  ratio %5.3f  cpu %6.1f ms "
+                "(%4.1f %%)\n",
                 r.what, r.exchanges, r.chars, r.wall * 1e3, wire * 1e3, paced ? r.wall / wire : 0.0,
                 r.cpu * 1e3, 100.0 * r.cpu / r.wall);
 }
@@ -76,7 +78,8 @@ int main(int argc, char** argv) {
     ModComm comm(dialogs);
     comm.setPort(std::make_unique<QSerialPortAdapter>(pty));
     if (!comm.port()->open()) {
-        std::fprintf(stderr, "lc_bench: cannot open %s: %s\n", qPrintable(pty), qPrintable(comm.port()->errorString()));
+        std::fprintf(stderr, "lc_bench: cannot open %s: %s\n", qPrintable(pty),
+                     qPrintable(comm.port()->errorString()));
         return 1;
     }
 
@@ -102,7 +105,8 @@ int main(int argc, char** argv) {
     status(5); // warm up
     std::printf("laser-sim on %s, %s\n", qPrintable(pty), paced ? "paced at 19200 baud" : "unpaced");
     Result a{}, b{};
-    const bool ok = measure("status (command 8)", repeat, [&] { return status(repeat); }, a) &&
+    const bool ok = measure(
+                        "status (command 8)", repeat, [&] { return status(repeat); }, a) &&
                     measure("2 KB memory read (69 x 127)", 69, memory, b);
     if (ok) {
         report(a, paced);
@@ -112,7 +116,8 @@ int main(int argc, char** argv) {
     comm.port()->close();
     sim.terminate();
     sim.waitForFinished(5000);
-    std::printf("laser-sim itself: cpu %.1f ms over the run\n", (cpuSeconds(RUSAGE_CHILDREN) - childCpu0) * 1e3);
+    std::printf("laser-sim itself: cpu %.1f ms over the run\n",
+                (cpuSeconds(RUSAGE_CHILDREN) - childCpu0) * 1e3);
     if (!ok) {
         std::fprintf(stderr, "lc_bench: exchange failed: %s\n", qPrintable(dialogs.texts().join(" | ")));
         return 1;

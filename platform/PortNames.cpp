@@ -4,7 +4,9 @@
 
 #include <QSerialPortInfo>
 
-bool IsSimPort(const QString& typed) { return typed.trimmed().compare(kSimPortName, Qt::CaseInsensitive) == 0; }
+bool IsSimPort(const QString& typed) {
+    return typed.trimmed().compare(kSimPortName, Qt::CaseInsensitive) == 0;
+}
 
 QString ResolvePortName(const QString& typed) {
     const QString text = typed.trimmed();
@@ -12,7 +14,8 @@ QString ResolvePortName(const QString& typed) {
     // Anything that starts like a number is a port number, read as the operator's
     // numbers always are ("3.5" is port 4, "2 " port 2); the rest names a device.
     const QChar first = text.isEmpty() ? QChar() : text.front();
-    if (text.isEmpty() || first.isDigit() || first == u'.' || first == u'+' || first == u'-' || first == u'&') {
+    if (text.isEmpty() || first.isDigit() || first == u'.' || first == u'+' || first == u'-' ||
+        first == u'&') {
         const qint64 n = RoundHalfEven(LeadingNumber(text));
         if (n < 1 || n > 256) return QString();
 #ifdef Q_OS_WIN

@@ -18,13 +18,6 @@ bool QSerialPortAdapter::open() {
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadWrite)) return false;
-    // Settings made before opening are applied on open; set them again for
-    // drivers that reset them.
-    m_port.setBaudRate(QSerialPort::Baud19200);
-    m_port.setDataBits(QSerialPort::Data8);
-    m_port.setParity(QSerialPort::NoParity);
-    m_port.setStopBits(QSerialPort::OneStop);
-    m_port.setFlowControl(QSerialPort::NoFlowControl);
     m_port.clearError();
     return true;
 }

@@ -47,28 +47,85 @@ QByteArray rawFrame(int count, int code, const QVector<quint16>& words, int chec
     return out;
 }
 
-int byteAt(const QByteArray& chars, int i) { return HexValue(chars.at(i)) * 16 + HexValue(chars.at(i + 1)); }
+int byteAt(const QByteArray& chars, int i) {
+    return HexValue(chars.at(i)) * 16 + HexValue(chars.at(i + 1));
+}
 
-bool isSwitch(quint16 w) { return w == 0 || w == Cmd::OnWord; }
+bool isSwitch(quint16 w) {
+    return w == 0 || w == Cmd::OnWord;
+}
 
 // Data words each command carries: -1 not in the catalogue, -2 checked by the command itself.
 int requestWords(int code) {
     switch (code) {
-    case 8: case 10: case 11: case 13: case 14: case 17: case 18: case 19: case 25: case 27: case 40:
-    case 87: case 89: case 100: case 109: case 110: case 113: case 116: case 119: case 120: case 121:
-    case 124: case 125:
+    case 8:
+    case 10:
+    case 11:
+    case 13:
+    case 14:
+    case 17:
+    case 18:
+    case 19:
+    case 25:
+    case 27:
+    case 40:
+    case 87:
+    case 89:
+    case 100:
+    case 109:
+    case 110:
+    case 113:
+    case 116:
+    case 119:
+    case 120:
+    case 121:
+    case 124:
+    case 125:
         return 0;
-    case 0: case 1: case 2: case 3: case 4: case 7: case 9: case 12: case 16: case 26: case 32: case 35:
-    case 37: case 38: case 39: case 86: case 93: case 95: case 98: case 104: case 105: case 106: case 107:
-    case 108: case 112: case 115:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 7:
+    case 9:
+    case 12:
+    case 16:
+    case 26:
+    case 32:
+    case 35:
+    case 37:
+    case 38:
+    case 39:
+    case 86:
+    case 93:
+    case 95:
+    case 98:
+    case 104:
+    case 105:
+    case 106:
+    case 107:
+    case 108:
+    case 112:
+    case 115:
         return 1;
-    case 24: case 96: case 97: case 99: case 101: case 102: case 103: case 117: case 118: case 127:
+    case 24:
+    case 96:
+    case 97:
+    case 99:
+    case 101:
+    case 102:
+    case 103:
+    case 117:
+    case 118:
+    case 127:
         return 2;
     case 88:
         return 5;
     case 94:
         return 6;
-    case 123: case 126:
+    case 123:
+    case 126:
         return -2;
     default:
         return -1;
@@ -90,14 +147,16 @@ void SimController::loadDefaults(SimPreset preset) {
     m_mem.fill('\0');
     auto setText = [this](int address, int length, const char* text) {
         const QByteArray t = QByteArray(text).leftJustified(length, ' ', true);
-        for (int i = 0; i < length; ++i) m_mem[address + i] = t.at(i);
+        for (int i = 0; i < length; ++i)
+            m_mem[address + i] = t.at(i);
     };
     const bool full = preset == SimPreset::Full;
 
     setMemoryWord(Mem::MaxMeasCurrent, 4500);
     setMemoryWord(Mem::VoltageLimit, 2500);
     const quint16 powers[6] = {3000, 3000, 3000, 3000, 1200, 600};
-    for (int i = 0; i < 6; ++i) setMemoryWord(Mem::PowerValues + 2 * i, powers[i]);
+    for (int i = 0; i < 6; ++i)
+        setMemoryWord(Mem::PowerValues + 2 * i, powers[i]);
     setMemoryWord(Mem::MaxSetCurrent, 4000);
     setText(Mem::InfoText1, 60, "Simulated laser controller, serial SIM-0001");
     setText(Mem::InfoText2, 80, "Diode-pumped Q-switched laser with harmonics up to 5HG");
@@ -107,21 +166,22 @@ void SimController::loadDefaults(SimPreset preset) {
     setMemoryWord(Mem::ShutterCurrentLimit, 1000);
     setMemoryWord(Mem::SwitchWord, 0);
     setMemoryWord(Mem::GateDelay, 20 << 8);
-    for (int i = 0; i < 4; ++i) setMemoryWord(Mem::TempCalibration + 2 * i, (100 << 8) | 100);
+    for (int i = 0; i < 4; ++i)
+        setMemoryWord(Mem::TempCalibration + 2 * i, (100 << 8) | 100);
 
     if (full) {
         setMemoryWord(Mem::Availability1, 0);
         setMemoryWord(Mem::ErrorEnable, 0xF0FF);
         // High byte: every screen; low byte: 4 monitors, harmonic window version 3, chiller monitoring.
-        setMemoryWord(Mem::Option1, 0xFF00 | (1 << Opt1::ChillerMonitoring) |
-                                        (2 << Opt1::HarmonicVersionShift) | 4);
+        setMemoryWord(Mem::Option1,
+                      0xFF00 | (1 << Opt1::ChillerMonitoring) | (2 << Opt1::HarmonicVersionShift) | 4);
         setMemoryWord(Mem::Option2, 3 | (1 << Opt2::Burst) | (1 << Opt2::Program) | (1 << Opt2::PulseEnergy));
         setMemoryWord(Mem::Availability2, 0);
     } else {
         setMemoryWord(Mem::Availability1, 0x00FF);
         // Diode and chiller temperatures, laser crystal, flow 1.
-        setMemoryWord(Mem::ErrorEnable, (1 << 0) | (1 << 1) | (1 << ErrEnable::CrystalTemp) |
-                                            (1 << ErrEnable::Flow1));
+        setMemoryWord(Mem::ErrorEnable,
+                      (1 << 0) | (1 << 1) | (1 << ErrEnable::CrystalTemp) | (1 << ErrEnable::Flow1));
         setMemoryWord(Mem::Option1, quint16((0x01 | 0x02 | 0x04 | 0x40 | 0x80) << 8));
         setMemoryWord(Mem::Option2, 1 << Opt2::Program);
         setMemoryWord(Mem::Availability2, 0x0003);
@@ -133,16 +193,21 @@ void SimController::loadDefaults(SimPreset preset) {
 
     setMemoryWord(Mem::FpsSelected, 1);
     for (int n = 1; n <= 8; ++n)
-        for (int k = 0; k < 10; ++k) m_mem[Mem::FpsSetAddress(n) + k] = char(n * 16 + k * 3);
+        for (int k = 0; k < 10; ++k)
+            m_mem[Mem::FpsSetAddress(n) + k] = char(n * 16 + k * 3);
     setMemoryWord(Mem::FpsOffered, full ? 0x00FF : 0x0003);
-    for (int i = 0; i < 100; ++i) setMemoryWord(Mem::PivTable + 2 * i, quint16(i * 40));
+    for (int i = 0; i < 100; ++i)
+        setMemoryWord(Mem::PivTable + 2 * i, quint16(i * 40));
 
     setMemoryWord(Mem::DiodeHours, 0);
     setMemoryWord(Mem::DiodeHours + 2, 12345); // 1234.5 h
-    for (int p = 0; p < 36; ++p) setMemoryWord(Mem::CrystalHours + 2 * p, quint16(p * 7 % 50 * 10));
-    for (int p = 0; p < 10; ++p) setMemoryWord(Mem::BeamHours + 2 * p, quint16(p * 25));
+    for (int p = 0; p < 36; ++p)
+        setMemoryWord(Mem::CrystalHours + 2 * p, quint16(p * 7 % 50 * 10));
+    for (int p = 0; p < 10; ++p)
+        setMemoryWord(Mem::BeamHours + 2 * p, quint16(p * 25));
 
-    for (int m = 0; m < SimMotorCount; ++m) m_mem[Mem::StepRates + m] = char(100); // 1000 steps/s
+    for (int m = 0; m < SimMotorCount; ++m)
+        m_mem[Mem::StepRates + m] = char(100); // 1000 steps/s
     setMemoryWord(Mem::PhaseHighLimit, 60000);
     setMemoryWord(Mem::PhaseLowLimit, 1000);
     for (int i = 0; i < 8; ++i) {
@@ -162,11 +227,13 @@ void SimController::loadDefaults(SimPreset preset) {
         m_s.xTable[i] = 10000 + 2000u * i;
         m_s.yTable[i] = 10000 + 2000u * i;
     }
-    for (int i = 0; i < 10; ++i) m_s.beamTable[i] = 5000 + 1500u * i;
+    for (int i = 0; i < 10; ++i)
+        m_s.beamTable[i] = 5000 + 1500u * i;
     for (int k = 0; k < 5; ++k)
         m_s.fpsSet[k] = quint16(quint8(m_mem[Mem::FpsSetAddress(1) + 2 * k]) << 8 |
                                 quint8(m_mem[Mem::FpsSetAddress(1) + 2 * k + 1]));
-    for (int i = 0; i < SimBurstEntries; ++i) m_s.burst[i][0] = quint16((i + 1) << 8);
+    for (int i = 0; i < SimBurstEntries; ++i)
+        m_s.burst[i][0] = quint16((i + 1) << 8);
 }
 
 // A controller reset switches the outputs off and stops the motors; settings and memory stay.
@@ -180,7 +247,9 @@ void SimController::reset() {
 
 // ---------------------------------------------------------------- time
 
-qint64 SimController::now() const { return m_clock() + m_offset; }
+qint64 SimController::now() const {
+    return m_clock() + m_offset;
+}
 
 void SimController::setClock(std::function<qint64()> msNow) {
     const qint64 before = now();
@@ -274,7 +343,9 @@ void SimController::queueMove(int motor, quint32 to) {
     m_moves.append(mv);
 }
 
-int SimController::movingMotor() const { return m_moves.isEmpty() ? -1 : m_moves.first().motor; }
+int SimController::movingMotor() const {
+    return m_moves.isEmpty() ? -1 : m_moves.first().motor;
+}
 
 quint16 SimController::busyWord() const {
     const int m = movingMotor();
@@ -288,12 +359,15 @@ int SimController::noise(int amplitude) {
     return std::uniform_int_distribution<int>(-amplitude, amplitude)(m_rng);
 }
 
-int SimController::diodeCount() const { return (memoryWord(Mem::Option2) & Opt2::DiodeCountMask) + 1; }
+int SimController::diodeCount() const {
+    return (memoryWord(Mem::Option2) & Opt2::DiodeCountMask) + 1;
+}
 
 int SimController::measuredCurrent() {
     if (!m_s.diodesOn) return 0;
-    const int target = m_s.constantPower ? std::min(m_s.maxCurrent, m_s.setPower > 0 ? m_s.setPower + ThresholdCurrent : 0)
-                                         : m_s.setCurrent;
+    const int target = m_s.constantPower
+                           ? std::min(m_s.maxCurrent, m_s.setPower > 0 ? m_s.setPower + ThresholdCurrent : 0)
+                           : m_s.setCurrent;
     return std::max(0, target + noise(2));
 }
 
@@ -313,7 +387,8 @@ std::array<int, 6> SimController::powerMonitors() {
     const int power = measuredPower();
     const int diodes = diodeCount();
     const int monitors = std::min(4, memoryWord(Mem::Option1) & Opt1::MonitorMask);
-    for (int i = 0; i < std::min(diodes, monitors); ++i) p[i] = power / diodes;
+    for (int i = 0; i < std::min(diodes, monitors); ++i)
+        p[i] = power / diodes;
     if (m_s.diodesOn && m_s.shutterOpen && m_s.qswitchOn) {
         p[4] = power * 4 / 10 * (MaxPercent - m_s.attenuation) / MaxPercent;
         const bool shg = !(memoryWord(Mem::Availability1) & (1 << Avail1::ShgPower));
@@ -346,7 +421,8 @@ quint16 SimController::faultWord() const {
     quint16 w = m_s.faultWord;
     const quint16 enabled = memoryWord(Mem::ErrorEnable);
     for (int i = 0; i < 8; ++i) {
-        // The error-enable word lists the Q-switch before the laser crystal; the fault word the other way round.
+        // The error-enable word lists the Q-switch before the laser crystal; the fault word the other way
+        // round.
         const int enableBit = i == TempIndex::LaserCrystal ? ErrEnable::CrystalTemp
                               : i == TempIndex::QSwitch    ? ErrEnable::QSwitchTemp
                                                            : i;
@@ -404,11 +480,14 @@ void SimController::injectFault(const SimFault& f) {
 
 QList<int> SimController::receivedCodes() const {
     QList<int> codes;
-    for (const QByteArray& f : m_log) codes.append(f.size() >= 4 ? byteAt(f, 2) : -1);
+    for (const QByteArray& f : m_log)
+        codes.append(f.size() >= 4 ? byteAt(f, 2) : -1);
     return codes;
 }
 
-QByteArray SimController::handleFrame(const QByteArray& chars) { return respond(chars).chars; }
+QByteArray SimController::handleFrame(const QByteArray& chars) {
+    return respond(chars).chars;
+}
 
 SimReply SimController::respond(const QByteArray& chars) {
     if (m_logging) m_log.append(chars);
@@ -446,11 +525,19 @@ SimReply SimController::respond(const QByteArray& chars) {
     const SimFault f = m_faults.first();
     useFault();
     switch (f.kind) {
-    case SimFault::NoReply: return {};
-    case SimFault::Late: out.delayMs = std::max(0, f.value); return out;
-    case SimFault::Partial: out.chars = reply.left(std::max(0, f.value)); return out;
-    case SimFault::LowerCase: out.chars = reply.toLower(); return out;
-    default: break;
+    case SimFault::NoReply:
+        return {};
+    case SimFault::Late:
+        out.delayMs = std::max(0, f.value);
+        return out;
+    case SimFault::Partial:
+        out.chars = reply.left(std::max(0, f.value));
+        return out;
+    case SimFault::LowerCase:
+        out.chars = reply.toLower();
+        return out;
+    default:
+        break;
     }
     const auto d = DecodeFrame(reply.chopped(1));
     int count = d->count, rcode = d->code;
@@ -502,32 +589,47 @@ QByteArray SimController::execute(int code, const QVector<quint16>& w, bool& isR
 
     SimState& s = m_s;
     switch (code) {
-    case 0: return setSwitch(s.diodesOn);
-    case 1: return setSwitch(s.shutterOpen);
-    case 2: return setSwitch(s.qswitchOn);
-    case 3: return setSwitch(s.remote);
-    case 4: return setSwitch(s.motorScreen);
+    case 0:
+        return setSwitch(s.diodesOn);
+    case 1:
+        return setSwitch(s.shutterOpen);
+    case 2:
+        return setSwitch(s.qswitchOn);
+    case 3:
+        return setSwitch(s.remote);
+    case 4:
+        return setSwitch(s.motorScreen);
     case 7:
         reset();
         isReset = true;
         return {};
-    case 8: return data({statusWord()});
-    case 9: return setValue(s.setCurrent, s.maxCurrent);
-    case 10: return data({quint16(s.setCurrent)});
-    case 11: return data({quint16(measuredCurrent())});
+    case 8:
+        return data({statusWord()});
+    case 9:
+        return setValue(s.setCurrent, s.maxCurrent);
+    case 10:
+        return data({quint16(s.setCurrent)});
+    case 11:
+        return data({quint16(measuredCurrent())});
     case 12:
         if (w[0] > MaxCurrentLimit) return refuse(OutOfRange);
         s.maxCurrent = w[0];
         s.setCurrent = std::min(s.setCurrent, s.maxCurrent);
         return ack();
-    case 13: return data({quint16(s.maxCurrent)});
-    case 14: return data({quint16(measuredVoltage())});
-    case 16: return setValue(s.setPower, MaxPowerLimit);
-    case 17: return data({quint16(s.setPower)});
-    case 18: return data({quint16(measuredPower())});
+    case 13:
+        return data({quint16(s.maxCurrent)});
+    case 14:
+        return data({quint16(measuredVoltage())});
+    case 16:
+        return setValue(s.setPower, MaxPowerLimit);
+    case 17:
+        return data({quint16(s.setPower)});
+    case 18:
+        return data({quint16(measuredPower())});
     case 19: {
         QVector<quint16> words;
-        for (int p : powerMonitors()) words.append(quint16(p));
+        for (int p : powerMonitors())
+            words.append(quint16(p));
         return data(words);
     }
     case 24: {
@@ -536,22 +638,36 @@ QByteArray SimController::execute(int code, const QVector<quint16>& w, bool& isR
         s.repRate = rate;
         return ack();
     }
-    case 25: return data({quint16(s.repRate >> 16), quint16(s.repRate & 0xFFFF)});
-    case 26: return setValue(s.offTime, MaxTime);
-    case 27: return data({quint16(s.offTime)});
-    case 32: return setSwitch(s.constantPower);
-    case 35: return setSwitch(s.fps);
-    case 37: return setSwitch(s.twinPulse);
-    case 38: return setSwitch(s.externalTrigger);
-    case 39: return setSwitch(s.gate);
-    case 40: return data({pulseStatusWord()});
-    case 86: return setValue(s.energy, MaxPercent);
-    case 87: return data({quint16(s.energy)});
+    case 25:
+        return data({quint16(s.repRate >> 16), quint16(s.repRate & 0xFFFF)});
+    case 26:
+        return setValue(s.offTime, MaxTime);
+    case 27:
+        return data({quint16(s.offTime)});
+    case 32:
+        return setSwitch(s.constantPower);
+    case 35:
+        return setSwitch(s.fps);
+    case 37:
+        return setSwitch(s.twinPulse);
+    case 38:
+        return setSwitch(s.externalTrigger);
+    case 39:
+        return setSwitch(s.gate);
+    case 40:
+        return data({pulseStatusWord()});
+    case 86:
+        return setValue(s.energy, MaxPercent);
+    case 87:
+        return data({quint16(s.energy)});
     case 88:
         std::copy(w.begin(), w.end(), s.fpsSet.begin());
         return ack();
-    case 89: return data(QVector<quint16>(s.fpsSet.begin(), s.fpsSet.end()));
-    case 93: s.burstCycles = w[0]; return ack();
+    case 89:
+        return data(QVector<quint16>(s.fpsSet.begin(), s.fpsSet.end()));
+    case 93:
+        s.burstCycles = w[0];
+        return ack();
     case 94: {
         // Entries are numbered from 1; the end mark carries the number after the last entry.
         const int number = w[0] >> 8;
@@ -588,7 +704,8 @@ QByteArray SimController::execute(int code, const QVector<quint16>& w, bool& isR
         s.motorIndex[motor] = index24();
         return ack();
     }
-    case 100: return data({busyWord()});
+    case 100:
+        return data({busyWord()});
     case 101:
     case 102:
     case 103: {
@@ -602,7 +719,9 @@ QByteArray SimController::execute(int code, const QVector<quint16>& w, bool& isR
     case 105:
     case 106: {
         const int pos = w[0] >> 8;
-        const quint32* table = code == 104 ? s.xTable.data() : code == 105 ? s.yTable.data() : s.beamTable.data();
+        const quint32* table = code == 104   ? s.xTable.data()
+                               : code == 105 ? s.yTable.data()
+                                             : s.beamTable.data();
         if (pos >= (code == 106 ? 10 : 6)) return refuse(OutOfRange);
         return data(indexWords(pos, table[pos]));
     }
@@ -626,21 +745,30 @@ QByteArray SimController::execute(int code, const QVector<quint16>& w, bool& isR
         update();
         return ack();
     }
-    case 109: return data({quint16(s.crystalPosition << 8)});
-    case 110: return data({quint16(s.beamPosition << 8)});
-    case 112: return setValue(s.attenuation, MaxPercent);
-    case 113: return data({quint16(s.attenuation)});
-    case 115: return setValue(s.energyShare, MaxPercent);
-    case 116: return data({quint16(s.energyShare)});
+    case 109:
+        return data({quint16(s.crystalPosition << 8)});
+    case 110:
+        return data({quint16(s.beamPosition << 8)});
+    case 112:
+        return setValue(s.attenuation, MaxPercent);
+    case 113:
+        return data({quint16(s.attenuation)});
+    case 115:
+        return setValue(s.energyShare, MaxPercent);
+    case 116:
+        return data({quint16(s.energyShare)});
     case 117:
     case 118:
         if (w[0] > MaxTime || w[1] > MaxTime) return refuse(OutOfRange);
         (code == 117 ? s.twinDelay : s.twinOff1) = w[0];
         (code == 117 ? s.twinSeparation : s.twinOff2) = w[1];
         return ack();
-    case 119: return data({quint16(s.twinDelay), quint16(s.twinSeparation)});
-    case 120: return data({quint16(s.twinOff1), quint16(s.twinOff2)});
-    case 121: return data({faultWord()});
+    case 119:
+        return data({quint16(s.twinDelay), quint16(s.twinSeparation)});
+    case 120:
+        return data({quint16(s.twinOff1), quint16(s.twinOff2)});
+    case 121:
+        return data({faultWord()});
     case 123:
         // The chiller screen sends only the first six settings.
         if (w.size() != 6 && w.size() != 8) return refuse(WrongLength);
@@ -648,23 +776,27 @@ QByteArray SimController::execute(int code, const QVector<quint16>& w, bool& isR
             return refuse(OutOfRange);
         std::copy(w.begin(), w.end(), s.tempSettings.begin());
         return ack();
-    case 124: return data(QVector<quint16>(s.tempSettings.begin(), s.tempSettings.end()));
+    case 124:
+        return data(QVector<quint16>(s.tempSettings.begin(), s.tempSettings.end()));
     case 125: {
         QVector<quint16> words;
-        for (int t : s.temperatures) words.append(quint16(std::max(0, t + noise(1))));
+        for (int t : s.temperatures)
+            words.append(quint16(std::max(0, t + noise(1))));
         return data(words);
     }
     case 126: {
         const int n = int(w.size()) - 1;
         if (n < 1 || n > Mem::MaxWriteWords || w[0] + 2 * n > Mem::Size) return refuse(OutOfRange);
-        for (int i = 0; i < n; ++i) setMemoryWord(w[0] + 2 * i, w[1 + i]);
+        for (int i = 0; i < n; ++i)
+            setMemoryWord(w[0] + 2 * i, w[1 + i]);
         return ack();
     }
     case 127: {
         const int n = w[1] >> 8;
         if (n < 1 || n > Mem::MaxReadWords || w[0] + 2 * n > Mem::Size) return refuse(OutOfRange);
         QVector<quint16> words;
-        for (int i = 0; i < n; ++i) words.append(memoryWord(w[0] + 2 * i));
+        for (int i = 0; i < n; ++i)
+            words.append(memoryWord(w[0] + 2 * i));
         return data(words);
     }
     }

@@ -45,7 +45,7 @@ struct SimState {
     bool shutterOpen = false;
     bool qswitchOn = false;
     bool remote = false;
-    bool laserEnable = true; // status bits 14 and 15
+    bool laserEnable = true;  // status bits 14 and 15
     bool motorScreen = false; // command 4
     // Pulse status (command 40)
     bool constantPower = false;
@@ -54,22 +54,22 @@ struct SimState {
     bool externalTrigger = false;
     bool gate = false;
 
-    int setCurrent = 2500; // A x 100
-    int maxCurrent = 4000; // A x 100
-    int setPower = 1500;   // W x 100
+    int setCurrent = 2500;   // A x 100
+    int maxCurrent = 4000;   // A x 100
+    int setPower = 1500;     // W x 100
     quint32 repRate = 10000; // Hz
-    int offTime = 1000;    // ns
-    int energy = 1000;     // % x 10
-    int attenuation = 0;   // % x 10
-    int energyShare = 500; // % x 10, first pulse of a twin pulse
-    int twinDelay = 100;   // us x 10
+    int offTime = 1000;      // ns
+    int energy = 1000;       // % x 10
+    int attenuation = 0;     // % x 10
+    int energyShare = 500;   // % x 10, first pulse of a twin pulse
+    int twinDelay = 100;     // us x 10
     int twinSeparation = 50;
     int twinOff1 = 500; // ns
     int twinOff2 = 500;
     int burstCycles = 1;
 
-    std::array<int, 8> tempSettings{};  // tenths of a degree, temperature-index order
-    std::array<int, 8> temperatures{};  // measured, tenths
+    std::array<int, 8> tempSettings{}; // tenths of a degree, temperature-index order
+    std::array<int, 8> temperatures{}; // measured, tenths
     // Faults raised by hand; temperature faults of fitted channels are added when read.
     quint16 faultWord = 0;
 
@@ -93,8 +93,15 @@ struct SimReply {
 class SimController {
 public:
     // Refusal statuses carried in the acknowledgement.
-    enum Status { Accepted = 0, BadChecksum = 1, TooManyWords = 2, WrongLength = 3, UnknownCode = 4,
-                  OutOfRange = 5, MotorBusy = 6 };
+    enum Status {
+        Accepted = 0,
+        BadChecksum = 1,
+        TooManyWords = 2,
+        WrongLength = 3,
+        UnknownCode = 4,
+        OutOfRange = 5,
+        MotorBusy = 6
+    };
 
     explicit SimController(SimPreset preset = SimPreset::Full);
 

@@ -6,8 +6,7 @@
 
 SimPort::SimPort(SimController& ctl) : m_ctl(ctl) {}
 
-SimPort::SimPort(SimPreset preset)
-    : m_owned(std::make_unique<SimController>(preset)), m_ctl(*m_owned) {}
+SimPort::SimPort(SimPreset preset) : m_owned(std::make_unique<SimController>(preset)), m_ctl(*m_owned) {}
 
 bool SimPort::open() {
     if (m_openRefused) {

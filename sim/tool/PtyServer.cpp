@@ -20,7 +20,9 @@ constexpr auto CharTime = std::chrono::nanoseconds(1'000'000'000LL * 10 / 19200)
 // instead of once per character; the end of a reply is exactly on time.
 constexpr int OutputGroup = 8;
 
-QString errnoText(const char* what) { return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno))); }
+QString errnoText(const char* what) {
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
 } // namespace
 
 PtyServer::PtyServer(SimController& ctl, Options options) : m_ctl(ctl), m_opt(std::move(options)) {}
@@ -130,7 +132,8 @@ bool PtyServer::nextWake(Clock::time_point& at) const {
         const std::size_t i = std::min<std::size_t>(OutputGroup, m_out.size()) - 1;
         // Never hold back the last character of a reply.
         std::size_t j = 0;
-        while (j < i && m_out[j].c != FrameEnd) ++j;
+        while (j < i && m_out[j].c != FrameEnd)
+            ++j;
         const auto due = m_out[j].due;
         if (!any || due < at) at = due;
         any = true;

@@ -12,11 +12,14 @@
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
+void onSignal(int) {
+    g_stop = 1;
+}
 
 int usage(const char* why) {
     if (why) std::fprintf(stderr, "laser-sim: %s\n", why);
-    std::fprintf(stderr, "usage: laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal]\n");
+    std::fprintf(stderr,
+                 "usage: laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal]\n");
     return 2;
 }
 } // namespace

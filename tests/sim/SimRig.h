@@ -39,7 +39,8 @@ struct SimRig {
         const ReplyTable t = comm.ReadReply(replyWords, code + 128);
         if (!comm.CommOk()) return std::nullopt;
         QVector<int> out;
-        for (int i = 0; i < replyWords; ++i) out.append(int(t[i]));
+        for (int i = 0; i < replyWords; ++i)
+            out.append(int(t[i]));
         return out;
     }
 

@@ -52,25 +52,27 @@ void TestSimController::readsFollowWrites_data() {
     QTest::newRow("energy share") << 115 << Words{300} << 116 << Words{} << Ints{300};
     QTest::newRow("twin delays") << 117 << Words{1234, 56} << 119 << Words{} << Ints{1234, 56};
     QTest::newRow("twin off times") << 118 << Words{700, 800} << 120 << Words{} << Ints{700, 800};
-    QTest::newRow("temperature table") << 123 << Words{251, 201, 401, 451, 501, 551, 301, 251} << 124 << Words{}
-                                       << Ints{251, 201, 401, 451, 501, 551, 301, 251};
+    QTest::newRow("temperature table") << 123 << Words{251, 201, 401, 451, 501, 551, 301, 251} << 124
+                                       << Words{} << Ints{251, 201, 401, 451, 501, 551, 301, 251};
     // The chiller screen sends six: the last two settings stay.
-    QTest::newRow("six temperatures") << 123 << Words{10, 20, 30, 40, 50, 60} << 124 << Words{}
-                                      << Ints{10, 20, 30, 40, 50, 60, 300, 250};
+    QTest::newRow("six temperatures")
+        << 123 << Words{10, 20, 30, 40, 50, 60} << 124 << Words{} << Ints{10, 20, 30, 40, 50, 60, 300, 250};
     QTest::newRow("fps set") << 88 << Words{0x0102, 0x0304, 0x0506, 0x0708, 0x090A} << 89 << Words{}
                              << Ints{0x0102, 0x0304, 0x0506, 0x0708, 0x090A};
     QTest::newRow("burst entry 2") << 94 << Words{2 * 256 + 1, 34464, 100, 5, 10, 800} << 95 << Words{1 * 256}
                                    << Ints{2 * 256 + 1, 34464, 100, 5, 10, 800};
-    QTest::newRow("burst end mark 20") << 94 << Words{20 * 256, 0, 0, 0, 0, 0} << 95 << Words{19 * 256}
-                                       << Ints{20 * 256, 0, 0, 0, 0, 0};
-    QTest::newRow("motor 2 index 70000") << 99 << Words{2 * 256 + 1, 4464} << 98 << Words{2 * 256}
-                                         << Ints{2 * 256 + 1, 4464};
-    QTest::newRow("x table 3") << 101 << Words{3 * 256 + 1, 4464} << 104 << Words{3 * 256} << Ints{3 * 256 + 1, 4464};
+    QTest::newRow("burst end mark 20")
+        << 94 << Words{20 * 256, 0, 0, 0, 0, 0} << 95 << Words{19 * 256} << Ints{20 * 256, 0, 0, 0, 0, 0};
+    QTest::newRow("motor 2 index 70000")
+        << 99 << Words{2 * 256 + 1, 4464} << 98 << Words{2 * 256} << Ints{2 * 256 + 1, 4464};
+    QTest::newRow("x table 3") << 101 << Words{3 * 256 + 1, 4464} << 104 << Words{3 * 256}
+                               << Ints{3 * 256 + 1, 4464};
     QTest::newRow("y table 5") << 102 << Words{5 * 256, 123} << 105 << Words{5 * 256} << Ints{5 * 256, 123};
-    QTest::newRow("beam table 9") << 103 << Words{9 * 256, 777} << 106 << Words{9 * 256} << Ints{9 * 256, 777};
-    QTest::newRow("memory 14 words at 2020") << 126 << Words{2020, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 65535}
-                                             << 127 << Words{2020, 14 * 256}
-                                             << Ints{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 65535};
+    QTest::newRow("beam table 9") << 103 << Words{9 * 256, 777} << 106 << Words{9 * 256}
+                                  << Ints{9 * 256, 777};
+    QTest::newRow("memory 14 words at 2020")
+        << 126 << Words{2020, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 65535} << 127
+        << Words{2020, 14 * 256} << Ints{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 65535};
 }
 
 void TestSimController::readsFollowWrites() {
@@ -138,7 +140,8 @@ void TestSimController::measuredValuesFollowSettings() {
 
     // Noise stays small.
     rig.sim.setNoise(true);
-    for (int i = 0; i < 20; ++i) QVERIFY(qAbs(rig.word(18) - 1500) <= 5);
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(qAbs(rig.word(18) - 1500) <= 5);
 }
 
 void TestSimController::temperaturesSettleAndRaiseFaultsMeanwhile() {
@@ -172,7 +175,8 @@ void TestSimController::wholeMemoryRoundTrip() {
         const int n = qMin(15, left);
         const auto r = rig.get(127, n, {address, n * 256});
         QVERIFY(r);
-        for (int w : *r) image += QByteArray::number(w, 16).rightJustified(4, '0').toUpper();
+        for (int w : *r)
+            image += QByteArray::number(w, 16).rightJustified(4, '0').toUpper();
         address += 2 * n;
         left -= n;
     }
@@ -181,7 +185,8 @@ void TestSimController::wholeMemoryRoundTrip() {
 
     // Write a changed image back in blocks of 14 words and find it in the controller.
     QByteArray changed = rig.sim.memory();
-    for (int i = 0; i < changed.size(); ++i) changed[i] = char(changed.at(i) ^ (i * 7));
+    for (int i = 0; i < changed.size(); ++i)
+        changed[i] = char(changed.at(i) ^ (i * 7));
     for (int address = 0; address < Mem::Size; address += 28) {
         Words words{address};
         for (int a = address; a < qMin(Mem::Size, address + 28); a += 2)
@@ -228,7 +233,8 @@ void TestSimController::refusals_data() {
     shortFrame.remove(4, 1);
 
     QTest::newRow("checksum") << badSum << 1 << QString("Checksum Error");
-    QTest::newRow("32 words") << frame(126, QVector<quint16>(32, 0)) << 2 << QString("Number of word Overflow Error");
+    QTest::newRow("32 words") << frame(126, QVector<quint16>(32, 0)) << 2
+                              << QString("Number of word Overflow Error");
     QTest::newRow("length vs count") << shortFrame << 3 << QString("Wrong Length Error");
     QTest::newRow("words vs command") << frame(9, {1, 2}) << 3 << QString("Wrong Length Error");
     QTest::newRow("code 111") << frame(111, {}) << 4 << QString("Invalid Command Code Error");

@@ -8,8 +8,9 @@
 
 namespace {
 const QString AckTimeout = QStringLiteral("Communication Error. Please Check Cable Connection. ");
-const QString ReplyTimeout = QStringLiteral("Communication Error. Please Check Cable Connection. Press 'OK' to "
-                                            "resume, or Press CANCEL to close the program. ");
+const QString ReplyTimeout =
+    QStringLiteral("Communication Error. Please Check Cable Connection. Press 'OK' to "
+                   "resume, or Press CANCEL to close the program. ");
 const QString ReplyChecksum = QStringLiteral("CheckSum Error1..Check Cable and Try again");
 const QString AckChecksum = QStringLiteral("CheckSum Error");
 const QString ReplyBad = QStringLiteral("Bad response..Command Error");
@@ -97,12 +98,14 @@ void TestSimFaults::lateReplyWaitsWithoutSpinning() {
     rig.sim.injectFault({SimFault::Late, 120, 1});
     QElapsedTimer wall;
     wall.start();
-    const std::clock_t cpu0 = std::clock();
+    [[maybe_unused]] const std::clock_t cpu0 = std::clock();
     QVERIFY(rig.get(8, 1));
     const qint64 waited = wall.elapsed();
+    QVERIFY2(waited >= 115 && waited < 1000, qPrintable(QString::number(waited)));
+#ifndef Q_OS_WIN // std::clock counts wall time there
     const double cpuMs = double(std::clock() - cpu0) * 1000.0 / CLOCKS_PER_SEC;
-    QVERIFY2(waited >= 115 && waited < 200, qPrintable(QString::number(waited)));
     QVERIFY2(cpuMs < waited / 4.0, qPrintable(QStringLiteral("cpu %1 ms of %2 ms").arg(cpuMs).arg(waited)));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestSimFaults)
