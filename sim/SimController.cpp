@@ -732,8 +732,8 @@ QByteArray SimController::execute(int code, const QVector<quint16>& w, bool& isR
         if (movingMotor() >= 0) return refuse(MotorBusy);
         queueMove(2, s.xTable[p % 6]);
         queueMove(3, s.yTable[p / 6]);
-        m_pendingCrystal = p;
-        update();
+        // Already there: nothing moves, the spot is taken at once.
+        (m_moves.isEmpty() ? s.crystalPosition : m_pendingCrystal) = p;
         return ack();
     }
     case 108: {
@@ -741,8 +741,7 @@ QByteArray SimController::execute(int code, const QVector<quint16>& w, bool& isR
         if (p >= 10) return refuse(OutOfRange);
         if (movingMotor() >= 0) return refuse(MotorBusy);
         queueMove(1, s.beamTable[p]);
-        m_pendingBeam = p;
-        update();
+        (m_moves.isEmpty() ? s.beamPosition : m_pendingBeam) = p;
         return ack();
     }
     case 109:

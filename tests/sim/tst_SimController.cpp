@@ -330,6 +330,13 @@ void TestSimController::crystalMoveRunsBothMotorsInTurn() {
     QCOMPARE(rig.get(98, 2, {2 * 256}).value_or(Ints{}), (Ints{2 * 256, 13000}));
     QCOMPARE(rig.get(98, 2, {3 * 256}).value_or(Ints{}), (Ints{3 * 256, 12000}));
 
+    // A spot whose indexes the motors already hold is reached without moving.
+    QVERIFY(rig.set(101, {0 * 256, 13000}));
+    QVERIFY(rig.set(102, {0 * 256, 12000}));
+    QVERIFY(rig.set(107, {0 * 256}));
+    QCOMPARE(rig.word(100), 0);
+    QCOMPARE(rig.word(109), 0);
+
     QVERIFY(rig.set(108, {9 * 256}));
     QCOMPARE(rig.word(100), 512);
     rig.sim.advance(60000);
