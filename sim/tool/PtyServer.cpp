@@ -101,6 +101,10 @@ void PtyServer::answerDueFrames(Clock::time_point now) {
     while (!m_frames.empty() && m_frames.front().complete <= now) {
         const Frame f = m_frames.front();
         m_frames.pop_front();
+        if (m_opt.log) {
+            std::fprintf(stdout, "<< %s\n", f.chars.constData());
+            std::fflush(stdout);
+        }
         const SimReply reply = m_ctl.respond(f.chars);
         const auto ready = f.complete + std::chrono::milliseconds(reply.delayMs);
         for (char c : reply.chars) {

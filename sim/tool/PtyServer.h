@@ -16,6 +16,7 @@ public:
     struct Options {
         bool pace = false;
         QString link; // a symbolic link made to the slave, removed again at the end
+        bool log = false; // print every frame received on standard output, "<< " first
     };
 
     PtyServer(SimController& ctl, Options options);

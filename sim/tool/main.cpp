@@ -1,6 +1,7 @@
 // laser-sim: the simulated laser controller on a pseudo-terminal.
-//   laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal]
+//   laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal] [--log]
 // The first line printed is the PTY's path; open it as the controller's port.
+// --log then prints every frame received, one a line, after "<< ".
 
 #include "sim/SimController.h"
 #include "sim/tool/PtyServer.h"
@@ -19,7 +20,7 @@ void onSignal(int) {
 int usage(const char* why) {
     if (why) std::fprintf(stderr, "laser-sim: %s\n", why);
     std::fprintf(stderr,
-                 "usage: laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal]\n");
+                 "usage: laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal] [--log]\n");
     return 2;
 }
 } // namespace
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(a, "--pace")) {
             options.pace = true;
+        } else if (!std::strcmp(a, "--log")) {
+            options.log = true;
         } else if (!std::strcmp(a, "--link") && hasValue) {
             options.link = QString::fromLocal8Bit(argv[++i]);
         } else if (!std::strcmp(a, "--memory") && hasValue) {

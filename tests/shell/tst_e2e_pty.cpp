@@ -1,0 +1,72 @@
+// End to end: the real main window logs in over the QSerialPort path on a
+// pseudo-terminal served by laser-sim, typed as an operator types.
+
+#include "MainRig.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QtTest>
+
+class TstE2ePty : public QObject {
+    Q_OBJECT
+private slots:
+    void operatorLogsInOnAPseudoTerminal();
+};
+
+void TstE2ePty::operatorLogsInOnAPseudoTerminal() {
+    QProcess sim;
+    sim.setProgram(QStringLiteral(LASER_SIM));
+    sim.setArguments({QStringLiteral("--log")});
+    sim.start();
+    QVERIFY(sim.waitForStarted());
+    QVERIFY(sim.waitForReadyRead(5000));
+    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    QVERIFY2(pty.startsWith('/'), qPrintable(pty));
+
+    MainRig r;
+    r.main.comm().setTimeoutMs(1500);
+    r.main.show();
+    QApplication::setActiveWindow(&r.main);
+    r.login()->activate();
+    QTRY_VERIFY(QApplication::focusWidget() == r.child<QLineEdit>("txtUser"));
+
+    auto type = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+    };
+    type(QStringLiteral("Vandermol"));
+    key(Qt::Key_Tab);
+    type(QStringLiteral("Kestrawn"));
+    key(Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus == r.child<QComboBox>("cboPortnum") || focus->parentWidget() == r.child<QComboBox>("cboPortnum"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(pty);
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), r.child<QLineEdit>("txtPass"));
+    key(Qt::Key_Return);
+
+    QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(" | ")));
+    QCOMPARE(r.main.user(), QStringLiteral("admin"));
+    QVERIFY(!r.login());
+    QStringList screens;
+    for (QMdiSubWindow* w : r.main.area()->subWindowList()) screens << w->widget()->metaObject()->className();
+    screens.sort();
+    QCOMPARE(screens, (QStringList{"frmControl", "frmDiode", "frmPulse", "frmWarn"}));
+
+    // The controller saw the proof of life, then the four option reads in order.
+    r.main.close();
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+    QStringList frames;
+    for (const QByteArray& line : sim.readAllStandardOutput().split('\n'))
+        if (line.startsWith("<< ")) frames << QString::fromLatin1(line.mid(3).trimmed());
+    QVERIFY(frames.size() >= 5);
+    QCOMPARE(frames.mid(0, 5), (QStringList{"00080008", "027F00FE01000180", "027F00FA0100017C",
+                                            "027F030401000089", "027F030001000085"}));
+}
+
+QTEST_MAIN(TstE2ePty)
+#include "tst_e2e_pty.moc"
