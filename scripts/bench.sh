@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the link benchmark: the exchange over laser-sim's paced
-# pseudo-terminal against the wire time at 19,200 baud. Arguments go to lc_bench.
+# Builds and runs the benchmarks over laser-sim's paced pseudo-terminal: the
+# exchange against the wire time at 19,200 baud (arguments go to lc_bench),
+# then how long the home layout's polling blocks the user interface.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build}"
@@ -9,5 +10,7 @@ command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" -j "${JOBS:-2}" --target lc_bench laser-sim
-exec "$build/bench/lc_bench" "$@"
+cmake --build "$build" -j "${JOBS:-2}" --target lc_bench lc_bench_home laser-sim
+"$build/bench/lc_bench" "$@"
+echo
+"$build/bench/lc_bench_home"

@@ -1,0 +1,113 @@
+// How long the home layout's polling blocks the user interface: the four home
+// windows open on laser-sim's paced pseudo-terminal, every timer event timed,
+// against the wire time of the characters those exchanges moved.
+//   lc_bench_home [--seconds N]
+
+#include "link/ModComm.h"
+#include "platform/QSerialPortAdapter.h"
+#include "platform/ScriptedDialogs.h"
+#include "shell/frm1Main.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+constexpr double CharMs = 10.0 * 1000.0 / 19200.0;
+
+// Counts the characters that cross the line in both directions.
+class CountingPort : public QSerialPortAdapter {
+public:
+    using QSerialPortAdapter::QSerialPortAdapter;
+    bool write(const QByteArray& data) override {
+        chars += data.size();
+        return QSerialPortAdapter::write(data);
+    }
+    QByteArray read(qint64 maxBytes) override {
+        const QByteArray d = QSerialPortAdapter::read(maxBytes);
+        chars += d.size();
+        return d;
+    }
+    void discardInput() override {
+        // What is dropped (a reply's carriage return) crossed the wire too.
+        chars += bytesAvailable();
+        QSerialPortAdapter::discardInput();
+    }
+    long chars = 0;
+};
+
+// Times every timer event: the refreshes of the screens run inside them.
+class TimedApp : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::Timer || !counting) return QApplication::notify(receiver, event);
+        QElapsedTimer t;
+        t.start();
+        const bool r = QApplication::notify(receiver, event);
+        blockedNs += t.nsecsElapsed();
+        return r;
+    }
+    bool counting = false;
+    qint64 blockedNs = 0;
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    TimedApp app(argc, argv);
+    int seconds = 10;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("--seconds")) seconds = qMax(1, args[i + 1].toInt());
+
+    QProcess sim;
+    sim.start(QStringLiteral(LASER_SIM_PATH), {QStringLiteral("--pace")});
+    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "lc_bench_home: laser-sim did not start\n");
+        return 1;
+    }
+    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+
+    ScriptedDialogs dialogs;
+    int result = 0;
+    {
+        frm1Main main(dialogs);
+        main.resize(1024, 768);
+        main.show();
+        auto port = std::make_unique<CountingPort>(pty);
+        CountingPort* counter = port.get();
+        if (!port->open()) {
+            std::fprintf(stderr, "lc_bench_home: cannot open %s\n", qPrintable(pty));
+            return 1;
+        }
+        main.comm().setPort(std::move(port));
+        main.setUser(QStringLiteral("admin"));
+        main.finishLogin(); // feature configuration and the home layout
+
+        counter->chars = 0;
+        app.counting = true;
+        QElapsedTimer wall;
+        wall.start();
+        QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+        app.exec();
+        app.counting = false;
+        const double wallS = double(wall.nsecsElapsed()) / 1e9;
+        const double blockedMs = double(app.blockedNs) / 1e6 / wallS;
+        const double wireMs = double(counter->chars) * CharMs / wallS;
+        std::printf("home layout polling over %.1f s on a paced PTY:\n", wallS);
+        std::printf("  user interface blocked %.1f ms per second\n", blockedMs);
+        std::printf("  wire time of the exchanges %.1f ms per second (%.0f characters per second)\n", wireMs,
+                    double(counter->chars) / wallS);
+        std::printf("  blocked / wire %.3f\n", wireMs > 0 ? blockedMs / wireMs : 0.0);
+        if (!dialogs.shown().isEmpty()) {
+            std::printf("  boxes shown: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
+            result = 1;
+        }
+    }
+    sim.terminate();
+    sim.waitForFinished(3000);
+    return result;
+}
