@@ -216,7 +216,7 @@ void SimController::loadDefaults(SimPreset preset) {
     }
 
     m_s = SimState{};
-    m_s.tempSettings = {250, 200, 400, 450, 500, 550, 300, 250};
+    m_s.tempSettings = {250, 200, 550, 600, 650, 700, 300, 250}; // harmonic ovens run warm
     m_s.temperatures = m_s.tempSettings;
     for (int i = 0; i < 8; ++i) {
         m_tempExact[i] = m_s.temperatures[i];

@@ -37,6 +37,8 @@ struct Fixture {
     Fixture() {
         host.sim.setClock([] { return qint64(0); }); // temperatures hold still
         host.sim.setNoise(false);
+        // Settled at their settings: no temperature is outside its limits.
+        host.sim.state().tempSettings = kTemps;
         host.sim.state().temperatures = kTemps;
     }
     CWSlide* bar(const char* name) { return screen.findChild<CWSlide*>(QLatin1String(name)); }

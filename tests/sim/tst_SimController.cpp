@@ -148,7 +148,7 @@ void TestSimController::temperaturesSettleAndRaiseFaultsMeanwhile() {
     SimRig rig;
     QCOMPARE(rig.word(121), 0);
     // Chiller up by 10 degrees; its limits are 2 degrees either side.
-    QVERIFY(rig.set(123, {250, 300, 400, 450, 500, 550, 300, 250}));
+    QVERIFY(rig.set(123, {250, 300, 550, 600, 650, 700, 300, 250}));
     QCOMPARE(rig.word(121), 1 << TempIndex::Chiller);
     rig.sim.advance(1000);
     auto t = rig.get(125, 8);
@@ -162,7 +162,7 @@ void TestSimController::temperaturesSettleAndRaiseFaultsMeanwhile() {
 
     // A channel not fitted raises no fault; a fault set by hand is reported as it is.
     rig.sim.setMemoryWord(Mem::ErrorEnable, 0xF0FF & ~(1 << TempIndex::Chiller));
-    QVERIFY(rig.set(123, {250, 100, 400, 450, 500, 550, 300, 250}));
+    QVERIFY(rig.set(123, {250, 100, 550, 600, 650, 700, 300, 250}));
     rig.sim.state().faultWord = 1 << FaultBit::Flow1;
     QCOMPARE(rig.word(121), 1 << FaultBit::Flow1);
 }
