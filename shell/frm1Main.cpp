@@ -53,9 +53,9 @@ protected:
 // or maximise; it keeps the place the main window gives it.
 class ScreenWindow : public QMdiSubWindow {
 public:
-    explicit ScreenWindow(QWidget* parent = nullptr)
-        : QMdiSubWindow(parent, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                    Qt::WindowCloseButtonHint) {
+    explicit ScreenWindow(bool closable = true)
+        : QMdiSubWindow(nullptr, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                     (closable ? Qt::WindowCloseButtonHint : Qt::WindowType(0))) {
         setAttribute(Qt::WA_DeleteOnClose);
         setOption(QMdiSubWindow::RubberBandMove, false);
         setSystemMenu(nullptr);
@@ -317,7 +317,9 @@ void frm1Main::start() {
     m_toolbar->hide();
     auto* login = new frmLogin(*this);
     m_login = login;
-    auto* w = new ScreenWindow;
+    // No close box: closing the login alone would leave a program nobody can
+    // log in to; its Cancel button ends the program instead.
+    auto* w = new ScreenWindow(false);
     w->setWidget(login);
     m_mdi->addSubWindow(w);
     w->pin(twipsRect(5000, 3000, 4800, 4500));

@@ -96,7 +96,6 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent) : QWidget(parent), m_main(ma
     cboPortnum->addItems(ListedPorts());
     // The serial line's initial port number.
     cboPortnum->setCurrentText(QStringLiteral("1"));
-    cboPortnum->setToolTip(QStringLiteral("A port number, a device name or path, or SIM for the built-in simulator"));
 
     cmdLogin = new QPushButton(QStringLiteral("Login"), this);
     cmdLogin->setObjectName(QStringLiteral("cmdLogin"));
@@ -117,6 +116,17 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent) : QWidget(parent), m_main(ma
     grid->addWidget(Label3, 2, 0);
     grid->addWidget(cboPortnum, 2, 1);
     grid->addWidget(txtnew, 2, 1);
+    lblPortHint = new QLabel(QStringLiteral("A port number, a device name or path, or SIM for the built-in "
+                                            "simulated controller."),
+                             this);
+    lblPortHint->setObjectName(QStringLiteral("lblPortHint"));
+    lblPortHint->setWordWrap(true);
+    lblPortHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont small = lblPortHint->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    lblPortHint->setFont(small);
+    lblPortHint->setStyleSheet(QStringLiteral("color: #5a6570;"));
+    grid->addWidget(lblPortHint, 3, 1);
     grid->setRowStretch(3, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdLogin);
@@ -242,6 +252,7 @@ void frmLogin::loginMode() {
     Label3->setText(QStringLiteral("CommPort"));
     txtnew->hide();
     cboPortnum->show();
+    lblPortHint->show();
     cmdLogin->setText(QStringLiteral("Login"));
     txtUser->setFocus();
 }
@@ -253,6 +264,7 @@ void frmLogin::enterChangeMode() {
     Label3->setText(QStringLiteral("Enter New Passwd"));
     txtnew->show();
     cboPortnum->hide();
+    lblPortHint->hide();
     cmdLogin->setText(QStringLiteral("Set"));
     txtUser->setFocus();
     m_changeMode = true;

@@ -51,6 +51,7 @@ private:
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;
+    QLabel* lblPortHint;
     QLineEdit* txtUser;
     QLineEdit* txtPass;
     QLineEdit* txtnew;
