@@ -6,6 +6,7 @@
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
+#include "platform/PanelParts.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -20,59 +21,6 @@
 namespace {
 
 const QString kErrorCaption = QStringLiteral("Error !");
-
-template <class W> W* named(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QFrame* panel(QWidget* parent, const char* name) {
-    auto* f = named(new QFrame(parent), name);
-    f->setFrameShape(QFrame::StyledPanel);
-    return f;
-}
-
-QLabel* heading(const QString& text, QWidget* parent, const char* name) {
-    auto* l = named(new QLabel(text, parent), name);
-    l->setProperty("role", QStringLiteral("heading"));
-    return l;
-}
-
-QLabel* unit(const QString& text, QWidget* parent, const char* name) {
-    auto* l = named(new QLabel(text, parent), name);
-    l->setProperty("role", QStringLiteral("unit"));
-    l->setMinimumWidth(22);
-    return l;
-}
-
-QLineEdit* readout(QWidget* parent, const char* name) {
-    auto* e = named(new QLineEdit(parent), name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignCenter);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setMinimumWidth(90);
-    e->setProperty("role", QStringLiteral("readout"));
-    return e;
-}
-
-const char* kStyle = R"(
-#Shape1, #Shape2, #Shape3 {
-    background: #eef2f6;
-    border: 1px solid #9fb0c2;
-    border-radius: 6px;
-}
-QLabel[role="heading"] { color: #20364d; font-weight: bold; }
-QLabel[role="unit"] { color: #20364d; font-weight: bold; }
-QLineEdit[role="readout"] {
-    background: #10202e;
-    color: #7fe0a0;
-    border: 1px solid #4a5a6a;
-    border-radius: 3px;
-    font-size: 15pt;
-    font-weight: bold;
-    padding: 2px 4px;
-}
-)";
 
 } // namespace
 
@@ -190,7 +138,7 @@ void frmDiode::buildUi() {
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
 
-    setStyleSheet(QLatin1String(kStyle));
+    setStyleSheet(PanelStyleSheet());
     // The client area of the fixed outer frame (border and title bar aside).
     resize(frameSize() - QSize(8, 31));
 }

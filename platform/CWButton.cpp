@@ -248,11 +248,11 @@ void CWButton::paintLamp(QPainter& p, const QRectF& r) {
     p.drawEllipse(c, body, body);
 
     // Specular highlight.
-    QRadialGradient spec(c - QPointF(0, body * 0.45), body * 0.6);
-    spec.setColorAt(0, QColor(255, 255, 255, lit ? 170 : 70));
-    spec.setColorAt(1, QColor(255, 255, 255, 0));
+    QRadialGradient highlight(c - QPointF(0, body * 0.45), body * 0.6);
+    highlight.setColorAt(0, QColor(255, 255, 255, lit ? 170 : 70));
+    highlight.setColorAt(1, QColor(255, 255, 255, 0));
     p.setPen(Qt::NoPen);
-    p.setBrush(spec);
+    p.setBrush(highlight);
     p.drawEllipse(QRectF(c.x() - body * 0.6, c.y() - body * 0.9, body * 1.2, body * 0.8));
 
     if (!text.isEmpty()) {

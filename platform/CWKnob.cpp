@@ -1,6 +1,7 @@
 #include "platform/CWKnob.h"
 
 #include "platform/Numbers.h"
+#include "platform/ScaleTicks.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,6 +11,8 @@
 
 namespace {
 
+using namespace scale;
+
 // The scale runs clockwise over 270 degrees, from lower left (minimum) to lower right.
 constexpr double kStartDeg = 225;
 constexpr double kSweepDeg = 270;
@@ -17,74 +20,6 @@ constexpr double kSweepDeg = 270;
 const QColor kTick(0x3c, 0x43, 0x4a);
 const QColor kArc(0x2f, 0x8f, 0xd8);
 const QColor kArcTrack(0xc3, 0xc9, 0xce);
-
-QColor greyed(const QColor& c, bool enabled) {
-    if (enabled) return c;
-    const float l = c.lightnessF();
-    return QColor::fromHslF(c.hslHueF() < 0 ? 0 : c.hslHueF(), c.hslSaturationF() * 0.12f, 0.55f + l * 0.35f);
-}
-
-double tidy(double v) {
-    if (!std::isfinite(v) || v == 0) return v;
-    return QString::number(v, 'g', 12).toDouble();
-}
-
-QFont scaleFont(const QFont& base) {
-    QFont f = base;
-    if (f.pointSizeF() > 0) f.setPointSizeF(qMax(7.0, f.pointSizeF() * 0.9));
-    return f;
-}
-
-// Major ticks at 1, 2, 2.5 or 5 times a power of ten.
-struct Scale {
-    double step = 1;
-    int minorPerMajor = 5;
-    int decimals = 0;
-    QList<double> majors;
-};
-
-Scale makeScale(double lo, double hi, int maxMajors) {
-    Scale s;
-    const double span = hi - lo;
-    if (!(span > 0) || !std::isfinite(span)) {
-        s.majors << lo;
-        return s;
-    }
-    const double raw = span / qMax(1, maxMajors);
-    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
-    const double norm = raw / mag;
-    double mant = 10;
-    if (norm <= 1)
-        mant = 1;
-    else if (norm <= 2)
-        mant = 2;
-    else if (norm <= 2.5)
-        mant = 2.5;
-    else if (norm <= 5)
-        mant = 5;
-    s.step = mant * mag;
-    s.minorPerMajor = mant == 2 ? 4 : 5;
-    for (int d = 0; d <= 8; ++d) {
-        const double scaled = s.step * std::pow(10.0, d);
-        if (std::abs(scaled - std::round(scaled)) < 1e-6 * qMax(1.0, scaled)) {
-            s.decimals = d;
-            break;
-        }
-    }
-    const double first = std::ceil(lo / s.step - 1e-9);
-    for (int i = 0;; ++i) {
-        const double v = tidy((first + i) * s.step);
-        if (v > hi + s.step * 1e-9 || i > 100) break;
-        s.majors << v;
-    }
-    return s;
-}
-
-QString tickLabel(double v, const Scale& s) {
-    if (s.step >= 1000 && std::abs(v) >= 1000 && std::fmod(v, 100) == 0)
-        return PlainDecimal(tidy(v / 1000)) + u'k';
-    return QString::number(v, 'f', s.decimals);
-}
 
 QPointF polar(const QPointF& c, double radius, double deg) {
     const double a = qDegreesToRadians(deg);

@@ -7,6 +7,7 @@
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
+#include "platform/PanelParts.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -29,30 +30,6 @@ constexpr double kRateLow = 10;
 constexpr double kRateHigh = 200000;
 constexpr double kEnergyHigh = 100;
 constexpr double kOffTimeHigh = 10000;
-
-template <class W> W* named(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QFrame* panel(QWidget* parent, const char* name) {
-    auto* f = named(new QFrame(parent), name);
-    f->setFrameShape(QFrame::StyledPanel);
-    return f;
-}
-
-QLabel* heading(const QString& text, QWidget* parent, const char* name) {
-    auto* l = named(new QLabel(text, parent), name);
-    l->setProperty("role", QStringLiteral("heading"));
-    return l;
-}
-
-QLabel* unit(const QString& text, QWidget* parent, const char* name) {
-    auto* l = named(new QLabel(text, parent), name);
-    l->setProperty("role", QStringLiteral("unit"));
-    l->setMinimumWidth(22);
-    return l;
-}
 
 QPushButton* button(const QString& text, const QString& tip, QWidget* parent, const char* name) {
     auto* b = named(new QPushButton(text, parent), name);
@@ -78,15 +55,8 @@ void valueRow(QFrame* frame, QLabel* title, QWidget* value, QLabel* unitLabel,
         grid->addWidget(b, 1, col++);
 }
 
-const char* kStyle = R"(
-#Shape1, #Shape2, #Shape3, #Shape4, #Shape5, #Shape6, #Shape7 {
-    background: #eef2f6;
-    border: 1px solid #9fb0c2;
-    border-radius: 6px;
-}
-QLabel[role="heading"] { color: #20364d; font-weight: bold; }
-QLabel[role="heading"]:disabled, QLabel[role="unit"]:disabled { color: #9aa4ae; }
-QLabel[role="unit"] { color: #20364d; font-weight: bold; }
+// What only this screen shows: the temperature in a bordered grey label.
+const char* kOwnStyle = R"(
 #lblTemp {
     background: #ffffff;
     color: #6b6b6b;
@@ -241,7 +211,7 @@ void frmPulse::buildUi() {
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
 
-    setStyleSheet(QLatin1String(kStyle));
+    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
     // The client area of the fixed outer frame (border and title bar aside).
     resize(frameSize() - QSize(8, 31));
 }

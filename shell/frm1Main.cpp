@@ -393,21 +393,17 @@ void frm1Main::openScreen(const QString& name) {
     if (it->statusMonitor) ShowStatusMonitor();
 }
 
-bool frm1Main::keypadon() {
-    if (!m_comm->setCommand(Cmd::KeypadLock, {0})) return false;
-    action(QStringLiteral("mnudual"))->setChecked(true);
-    action(QStringLiteral("mnuremote"))->setChecked(false);
-    if (QWidget* panel = findScreen(QStringLiteral("frmControl")))
-        if (auto* access = panel->findChild<CWButton*>(QStringLiteral("CWAccess"))) access->setValue(false);
-    return true;
-}
+bool frm1Main::keypadon() { return setKeypadLock(false); }
 
-bool frm1Main::remotemode() {
-    if (!m_comm->setCommand(Cmd::KeypadLock, {Cmd::OnWord})) return false;
-    action(QStringLiteral("mnuremote"))->setChecked(true);
-    action(QStringLiteral("mnudual"))->setChecked(false);
+bool frm1Main::remotemode() { return setKeypadLock(true); }
+
+bool frm1Main::setKeypadLock(bool locked) {
+    if (!m_comm->setCommand(Cmd::KeypadLock, {locked ? Cmd::OnWord : 0})) return false;
+    // The marks and the panel's switch move only once the controller has acknowledged.
+    action(QStringLiteral("mnuremote"))->setChecked(locked);
+    action(QStringLiteral("mnudual"))->setChecked(!locked);
     if (QWidget* panel = findScreen(QStringLiteral("frmControl")))
-        if (auto* access = panel->findChild<CWButton*>(QStringLiteral("CWAccess"))) access->setValue(true);
+        if (auto* access = panel->findChild<CWButton*>(QStringLiteral("CWAccess"))) access->setValue(locked);
     return true;
 }
 
