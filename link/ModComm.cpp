@@ -28,8 +28,10 @@ QString statusMessage(char digit) {
     }
 }
 
+// A byte's two hex digits; a value that is no byte gives "??", which no reply matches.
 QByteArray twoDigits(int byte) {
-    return (HexChar((byte / 16) % 16) + HexChar(byte % 16)).toLatin1();
+    if (byte < 0 || byte > 255) return QByteArrayLiteral("??");
+    return (HexChar(byte / 16) + HexChar(byte % 16)).toLatin1();
 }
 } // namespace
 
@@ -69,8 +71,11 @@ void ModComm::SendCommand(int wordCount, int commandCode, const QVector<int>& hi
     m_port->discardInput();
     m_port->discardOutput();
     m_port->setRts(true);
-    m_port->write(EncodeFrame(commandCode, words));
+    const bool written = m_port->write(EncodeFrame(commandCode, words));
     m_port->setRts(false);
+    // A frame that never left (an adapter pulled out) gets no answer: the wait
+    // reports it at once instead of sitting out its time.
+    m_writeFailed = !written;
     m_sendRefused = false;
 }
 
@@ -117,7 +122,7 @@ void ModComm::WaitAck(int commandCode) {
         m_commOk = false;
         return;
     }
-    if (!waitForCharacters(13)) {
+    if (m_writeFailed || !waitForCharacters(13)) {
         fail(QStringLiteral("Communication Error. Please Check Cable Connection. "), ErrorCaption,
              int(MsgIcon::Critical));
         return;
@@ -158,7 +163,7 @@ ReplyTable ModComm::ReadReply(int expectedWords, int expectedCode) {
         m_commOk = false;
         return table;
     }
-    if (!waitForCharacters(4LL * expectedWords + 9)) {
+    if (m_writeFailed || !waitForCharacters(4LL * expectedWords + 9)) {
         m_commOk = false;
         const MsgAnswer a = m_dialogs.message(
             QStringLiteral("Communication Error. Please Check Cable Connection. Press 'OK' to resume, or "

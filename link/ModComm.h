@@ -71,6 +71,7 @@ private:
     int m_timeoutMs = DefaultTimeoutMs;
     bool m_commOk = false;
     bool m_sendRefused = false;
+    bool m_writeFailed = false;
     bool m_closing = false;
     int m_depth = 0;
 };

@@ -3,6 +3,7 @@
 #include "platform/Numbers.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -180,9 +181,13 @@ bool CWNumEdit::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
-    case QEvent::FocusOut:
-        commitTyped();
+    case QEvent::FocusOut: {
+        // A box popping up over the screen takes the focus without the operator
+        // having finished: the typed text waits for him to come back.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) commitTyped();
         break;
+    }
     case QEvent::Wheel: {
         // Only an entry the operator is working in turns with the wheel: scrolling
         // past a screen must not change a setting of the laser.

@@ -38,4 +38,24 @@ public:
     // The printer dialog followed by printing; false when cancelled or failed.
     virtual bool printText(const QString& text, const QString& title) = 0;
     virtual bool printImage(const QImage& image, const QString& title) = 0;
+
+    // True while one of these boxes or dialogs is open: whoever asked for it
+    // is still waiting for the answer.
+    bool anyOpen() const { return m_open > 0; }
+
+protected:
+    // Held by each implementation for as long as a box is shown.
+    class Showing {
+    public:
+        explicit Showing(Dialogs& d) : m_d(d) { ++m_d.m_open; }
+        ~Showing() { --m_d.m_open; }
+        Showing(const Showing&) = delete;
+        Showing& operator=(const Showing&) = delete;
+
+    private:
+        Dialogs& m_d;
+    };
+
+private:
+    int m_open = 0;
 };

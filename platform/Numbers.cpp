@@ -28,10 +28,13 @@ Scan scanRadix(const QString& t, int pos, int radix) {
                           ? c.toUpper().unicode() - 'A' + 10
                           : -1;
         if (d < 0 || d >= radix) break;
-        if (acc < (quint64(1) << 56)) acc = acc * radix + d;
+        if (acc < (quint64(1) << 56))
+            acc = acc * radix + d;
+        else
+            s.overflow = true; // read as 0, as a decimal too large to hold
         s.any = true;
     }
-    s.value = double(acc);
+    s.value = s.overflow ? 0.0 : double(acc);
     s.end = i;
     return s;
 }

@@ -45,6 +45,7 @@ QString captionOrTitle(const QString& caption) {
 
 MsgAnswer QtDialogs::message(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
                              MsgAnswer defaultButton) {
+    Showing showing(*this);
     QMessageBox box(qtIcon(icon), captionOrTitle(caption), text, QMessageBox::NoButton, m_parent);
     struct Choice {
         QMessageBox::StandardButton button;
@@ -82,6 +83,7 @@ MsgAnswer QtDialogs::message(const QString& text, const QString& caption, MsgIco
 
 std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title,
                                         const QString& defaultText) {
+    Showing showing(*this);
     QInputDialog dlg(m_parent);
     dlg.setInputMode(QInputDialog::TextInput);
     dlg.setWindowTitle(captionOrTitle(title));
@@ -137,14 +139,17 @@ QString QtDialogs::fileDialog(const FileDialogOptions& options, bool save) {
 }
 
 QString QtDialogs::openFile(const FileDialogOptions& options) {
+    Showing showing(*this);
     return fileDialog(options, false);
 }
 
 QString QtDialogs::saveFile(const FileDialogOptions& options) {
+    Showing showing(*this);
     return fileDialog(options, true);
 }
 
 bool QtDialogs::printText(const QString& text, const QString& title) {
+    Showing showing(*this);
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     QPrintDialog dlg(&printer, m_parent);
@@ -156,6 +161,7 @@ bool QtDialogs::printText(const QString& text, const QString& title) {
 }
 
 bool QtDialogs::printImage(const QImage& image, const QString& title) {
+    Showing showing(*this);
     if (image.isNull()) return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);

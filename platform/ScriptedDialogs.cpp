@@ -12,7 +12,10 @@ MsgAnswer ScriptedDialogs::message(const QString& text, const QString& caption, 
                                    MsgButtons buttons, MsgAnswer defaultButton) {
     ShownDialog d{QStringLiteral("message"), text, caption, icon, buttons, defaultButton, {}};
     m_shown.append(d);
-    if (onShow) onShow(d);
+    if (onShow) {
+        Showing showing(*this);
+        onShow(d);
+    }
     const bool scripted = !m_script.isEmpty();
     const QVariant v = next();
     if (scripted && v.isValid()) return MsgAnswer(v.toInt());
@@ -26,7 +29,10 @@ std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QStri
                   MsgAnswer::Ok, {}};
     d.file.fileName = defaultText;
     m_shown.append(d);
-    if (onShow) onShow(d);
+    if (onShow) {
+        Showing showing(*this);
+        onShow(d);
+    }
     const QVariant v = next();
     if (!v.isValid()) return std::nullopt;
     return v.toString();
@@ -36,7 +42,10 @@ QString ScriptedDialogs::openFile(const FileDialogOptions& options) {
     ShownDialog d{QStringLiteral("open"), options.title, options.title, MsgIcon::None, MsgButtons::OkCancel,
                   MsgAnswer::Ok, options};
     m_shown.append(d);
-    if (onShow) onShow(d);
+    if (onShow) {
+        Showing showing(*this);
+        onShow(d);
+    }
     return next().toString();
 }
 
@@ -44,7 +53,10 @@ QString ScriptedDialogs::saveFile(const FileDialogOptions& options) {
     ShownDialog d{QStringLiteral("save"), options.title, options.title, MsgIcon::None, MsgButtons::OkCancel,
                   MsgAnswer::Ok, options};
     m_shown.append(d);
-    if (onShow) onShow(d);
+    if (onShow) {
+        Showing showing(*this);
+        onShow(d);
+    }
     return next().toString();
 }
 
@@ -52,7 +64,10 @@ bool ScriptedDialogs::printText(const QString& text, const QString& title) {
     ShownDialog d{QStringLiteral("printText"), text, title, MsgIcon::None, MsgButtons::OkCancel,
                   MsgAnswer::Ok, {}};
     m_shown.append(d);
-    if (onShow) onShow(d);
+    if (onShow) {
+        Showing showing(*this);
+        onShow(d);
+    }
     return next().toBool();
 }
 
@@ -60,6 +75,9 @@ bool ScriptedDialogs::printImage(const QImage&, const QString& title) {
     ShownDialog d{QStringLiteral("printImage"), QString(), title, MsgIcon::None, MsgButtons::OkCancel,
                   MsgAnswer::Ok, {}};
     m_shown.append(d);
-    if (onShow) onShow(d);
+    if (onShow) {
+        Showing showing(*this);
+        onShow(d);
+    }
     return next().toBool();
 }

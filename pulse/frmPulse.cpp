@@ -247,7 +247,7 @@ void frmPulse::connectControls() {
     connect(cwRepRate, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
         if (numeric)
             dialogs().message(QStringLiteral("Repetition Rate should be in the range 10 Hz to 200 kHz"),
-                              kErrorCaption, MsgIcon::Warning);
+                              kErrorCaption);
         else
             dialogs().message(QStringLiteral("Invalid Input for Repetition Rate. Enter Numeric value"),
                               QString::fromLatin1(kAppTitle));

@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -93,7 +94,7 @@ frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     // Cancel in the time-out box closes the program once the handler has unwound.
-    connect(m_comm.get(), &ModComm::closeRequested, this, &QWidget::close);
+    connect(m_comm.get(), &ModComm::closeRequested, this, &frm1Main::closeWhenUnwound);
     registerScreens();
     buildMenus();
     buildToolbar();
@@ -369,9 +370,24 @@ QWidget* frm1Main::placeScreen(const QString& name) {
     return alive.data();
 }
 
+void frm1Main::closeWhenUnwound() {
+    // The time-out box may have been answered inside another box a handler is
+    // still waiting on (a tick runs while a confirmation is open): that handler
+    // must get its answer before its window goes.
+    if (m_dialogs.anyOpen() || QApplication::activeModalWidget() || m_comm->busy()) {
+        QTimer::singleShot(20, this, &frm1Main::closeWhenUnwound);
+        return;
+    }
+    close();
+}
+
 void frm1Main::ShowHome() {
     for (const char* name : {"frmControl", "frmDiode"})
         if (!findScreen(QString::fromLatin1(name))) placeScreen(QString::fromLatin1(name));
+    // The panel loaded before the diode screen existed: give the current and its
+    // slider the enabled state the panel read.
+    if (auto* panel = qobject_cast<frmControl*>(findScreen(QStringLiteral("frmControl"))))
+        panel->syncDiodeControls();
     ShowStatusMonitor();
     if (!findScreen(QStringLiteral("frmPulse"))) placeScreen(QStringLiteral("frmPulse"));
 }
@@ -474,10 +490,16 @@ bool frm1Main::portOpen() const { return m_comm->port() && m_comm->port()->isOpe
 void frm1Main::finishLogin() {
     ConfigureFeatures(*this);
     m_toolbar->show();
-    if (m_login) {
-        if (auto* w = qobject_cast<QMdiSubWindow*>(m_login->parentWidget())) delete w;
-        else
-            delete m_login.data();
+    // Called from the login window's own handler: it goes once that has returned.
+    if (QWidget* login = m_login.data()) {
+        if (auto* window = qobject_cast<QMdiSubWindow*>(login->parentWidget())) {
+            m_mdi->removeSubWindow(window);
+            window->deleteLater();
+        } else {
+            login->hide();
+            login->deleteLater();
+        }
+        m_login = nullptr;
     }
     ShowHome();
 }

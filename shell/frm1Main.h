@@ -85,6 +85,7 @@ private:
     QAction* screenAction(QMenu* menu, const QString& text, const QString& name, const QString& screen);
     QWidget* placeScreen(const QString& name);
     void fillWindowList();
+    void closeWhenUnwound();
     bool setKeypadLock(bool locked);
 
     Dialogs& m_dialogs;

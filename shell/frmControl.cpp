@@ -156,6 +156,8 @@ void frmControl::setDiodeControlsEnabled(bool enabled) {
     }
 }
 
+void frmControl::syncDiodeControls() { setDiodeControlsEnabled(CWDiode->value()); }
+
 void frmControl::load() {
     // The timer runs even when the first read fails; the next tick tries again.
     const std::optional<int> status = readStatus();

@@ -21,6 +21,9 @@ public:
     // Reads the status word into the switches and starts Timer1. The main window
     // calls it right after creating the window.
     void load() override;
+    // Gives the diode screen's current controls the state of the diode switch
+    // (for a diode screen opened after this panel).
+    void syncDiodeControls();
     // One refresh from the status word (the access switch is left alone).
     void ControlRefresh();
 

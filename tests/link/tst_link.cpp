@@ -65,6 +65,7 @@ void TstLink::frames() {
     QCOMPARE(r.port->written().size(), 1);
     QCOMPARE(r.port->written().first(), chars);
     QCOMPARE(r.port->rtsRaises(), 1);
+    QVERIFY(!r.port->rts()); // released once the frame is out
     QVERIFY(r.dialogs.shown().isEmpty());
 }
 
@@ -249,6 +250,18 @@ void TstLink::closedPortFailsEvenAfterSuccess() {
     r.comm.ReadReply(1, 136);
     QVERIFY(!r.comm.CommOk());
     QCOMPARE(r.port->written().size(), 1);
+
+    // A frame that could not be written fails at once with the cable message.
+    r.dialogs.clear();
+    r.port->setOpen(true);
+    r.port->setWriteFails(true);
+    r.port->queueReply(EncodeAck(3, 0));
+    r.comm.setTimeoutMs(60000);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!r.comm.setCommand(3, {0}));
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(r.dialogs.texts(), QStringList{"Communication Error. Please Check Cable Connection. "});
 }
 
 void TstLink::noExchangeStartsInsideAnotherOnesMessageBox() {

@@ -15,8 +15,8 @@ Q_DECLARE_METATYPE(CWButton::Style)
 
 namespace {
 
-void loseFocus(QWidget* w) {
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+void loseFocus(QWidget* w, Qt::FocusReason why = Qt::TabFocusReason) {
+    QFocusEvent out(QEvent::FocusOut, why);
     QApplication::sendEvent(w, &out);
 }
 
@@ -45,6 +45,7 @@ private slots:
     void numEditTyped_data();
     void numEditTyped();
     void numEditRefusesOnceWhenTheBoxTakesFocus();
+    void numEditKeepsTypedTextWhileABoxPopsUp();
     void numEditStep_data();
     void numEditStep();
     void numEditStepTakesTypedTextFirst();
@@ -255,6 +256,22 @@ void TestControls::numEditRefusesOnceWhenTheBoxTakesFocus() {
     loseFocus(n.lineEdit());
     QCOMPARE(refused.size(), 1);
     QCOMPARE(n.value(), 0.0);
+}
+
+// A box opening over the screen (another exchange's error, say) takes the focus
+// from an entry the operator is still typing in: that is no commit.
+void TestControls::numEditKeepsTypedTextWhileABoxPopsUp() {
+    CWNumEdit n;
+    n.setRange(0, 40);
+    QSignalSpy changed(&n, &CWNumEdit::valueChanged);
+    typeInto(n, QStringLiteral("12.5"));
+    loseFocus(n.lineEdit(), Qt::ActiveWindowFocusReason);
+    loseFocus(n.lineEdit(), Qt::PopupFocusReason);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(n.text(), QStringLiteral("12.5"));
+    loseFocus(n.lineEdit(), Qt::MouseFocusReason); // the operator moves on
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(n.value(), 12.5);
 }
 
 void TestControls::numEditStep_data() {

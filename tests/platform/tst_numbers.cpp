@@ -68,6 +68,7 @@ void TestNumbers::isNumeric_data() {
     QTest::newRow("blank") << "   " << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("too large for a double") << "1e400" << false;
+    QTest::newRow("hex too long to hold") << "&H10000000000000000" << false;
 }
 
 void TestNumbers::isNumeric() {

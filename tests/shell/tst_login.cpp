@@ -116,9 +116,10 @@ void TstLogin::changeMode() {
 
     // The new pair logs in; Cancel in change mode returns to login mode.
     r.child<QPushButton>("cmdPass")->click();
+    r.main.show();
     r.child<QPushButton>("cmdCancel")->click();
+    QVERIFY(r.main.isVisible()); // Cancel in change mode only leaves change mode
     QVERIFY(!r.login()->changeMode());
-    QVERIFY(r.main.isVisible() || true);
     r.dialogs.clear();
     r.loginAs(QStringLiteral("ann"), QStringLiteral("p,w"));
     QCOMPARE(r.main.user(), QStringLiteral("user"));

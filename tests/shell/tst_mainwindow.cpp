@@ -8,6 +8,8 @@
 #include "shell/ConfigureFeatures.h"
 
 #include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QToolBar>
 #include <QtTest>
@@ -38,6 +40,9 @@ private slots:
     void configurationStopsAtTheFirstFailedRead();
     void homeLayoutAndCloseScreensKeepTheStatusMonitor();
     void keypadLockAndUnlock();
+    void diodeControlsFollowTheDiodesFromTheStart_data();
+    void diodeControlsFollowTheDiodesFromTheStart();
+    void cancelInsideAnotherBoxClosesOnlyAfterItsHandler();
     void helpAndToolbar();
 };
 
@@ -177,6 +182,55 @@ void TstMainWindow::keypadLockAndUnlock() {
     QVERIFY(!r.main.action("mnuremote")->isChecked());
     QVERIFY(!access->value());
     QCOMPARE(r.sim().receivedFrames().last() + '\r', EncodeFrame(3, {0}));
+}
+
+void TstMainWindow::diodeControlsFollowTheDiodesFromTheStart_data() {
+    QTest::addColumn<bool>("diodesOn");
+    QTest::newRow("diodes off") << false;
+    QTest::newRow("diodes on") << true;
+}
+
+void TstMainWindow::diodeControlsFollowTheDiodesFromTheStart() {
+    QFETCH(bool, diodesOn);
+    MainRig r;
+    r.sim().state().diodesOn = diodesOn;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    QWidget* diode = r.main.findScreen(QStringLiteral("frmDiode"));
+    QVERIFY(diode);
+    // The panel loads before the diode screen exists; no tick has run yet.
+    for (const char* name : {"CWKnob1", "cwSetCur"})
+        QCOMPARE(diode->findChild<QWidget*>(QLatin1String(name))->isEnabled(), diodesOn);
+}
+
+void TstMainWindow::cancelInsideAnotherBoxClosesOnlyAfterItsHandler() {
+    MainRig r;
+    r.sim().state().qswitchOn = true;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    r.main.show();
+    QPointer<QWidget> panel = r.main.findScreen(QStringLiteral("frmControl"));
+    auto* qsw = panel->findChild<CWButton*>(QStringLiteral("CWQsw"));
+    QVERIFY(qsw->value());
+    bool nested = false;
+    // While the operator reads "Are you sure ...", a diode tick times out and he
+    // answers that box with Cancel.
+    r.dialogs.onShow = [&](const ShownDialog& d) {
+        if (nested || !d.text.startsWith(QStringLiteral("Are you sure"))) return;
+        nested = true;
+        r.sim().injectFault({SimFault::NoReply, 0, 1});
+        auto* tick = r.main.findScreen(QStringLiteral("frmDiode"))->findChild<QTimer*>(QStringLiteral("Timer1"));
+        QMetaObject::invokeMethod(tick, "timeout");
+        QCoreApplication::processEvents();
+        QVERIFY(panel);
+        QVERIFY(r.main.isVisible());
+    };
+    r.dialogs.answer(MsgAnswer::Cancel); // the time-out box, inside the confirmation
+    r.dialogs.answer(MsgAnswer::Yes);    // the confirmation
+    QTest::mouseClick(qsw, Qt::LeftButton);
+    QVERIFY(nested);
+    QVERIFY(panel); // the handler got its answer in a living window
+    QCOMPARE(r.dialogs.shown().size(), 2);
+    QTRY_VERIFY(!r.main.isVisible());
+    QVERIFY(!r.main.portOpen());
 }
 
 void TstMainWindow::helpAndToolbar() {
