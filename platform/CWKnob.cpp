@@ -246,40 +246,15 @@ void CWKnob::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    const double step = m_step > 0 ? m_step : (m_max - m_min) / 100;
-    const double page = qMax(step, (m_max - m_min) / 10);
-    const double from = qBound(m_min, m_value, m_max);
-    // A value the program put beyond the scale only moves towards the scale.
-    auto nudge = [&](double delta) {
-        const double before = m_value;
-        double v = from + delta;
-        if (m_step > 0) v = std::round(v / m_step) * m_step;
-        v = tidy(qBound(m_min, v, m_max));
-        if ((delta > 0 && v > before) || (delta < 0 && v < before)) setValue(v);
-    };
-    switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-        nudge(step);
-        break;
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-        nudge(-step);
-        break;
-    case Qt::Key_PageUp:
-        nudge(page);
-        break;
-    case Qt::Key_PageDown:
-        nudge(-page);
-        break;
-    case Qt::Key_Home:
-        operatorSet(m_min);
-        break;
-    case Qt::Key_End:
-        operatorSet(m_max);
-        break;
-    default:
+    const KeyMove move = keyMove(event->key(), m_value, m_min, m_max, m_step);
+    if (!move.handled) {
         QWidget::keyPressEvent(event);
         return;
+    }
+    if (move.to) {
+        if (move.jump)
+            operatorSet(*move.to);
+        else
+            setValue(*move.to);
     }
 }

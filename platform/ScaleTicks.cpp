@@ -2,6 +2,7 @@
 
 #include "platform/Numbers.h"
 
+#include <Qt>
 #include <cmath>
 
 namespace scale {
@@ -66,6 +67,38 @@ QFont scaleFont(const QFont& base) {
     QFont f = base;
     if (f.pointSizeF() > 0) f.setPointSizeF(qMax(7.0, f.pointSizeF() * 0.9));
     return f;
+}
+
+KeyMove keyMove(int key, double value, double min, double max, double step) {
+    const double arrow = step > 0 ? step : (max - min) / 100;
+    const double page = qMax(arrow, (max - min) / 10);
+    const double from = qBound(min, value, max);
+    auto nudge = [&](double delta) {
+        KeyMove m{true, false, std::nullopt};
+        double v = from + delta;
+        if (step > 0) v = std::round(v / step) * step;
+        v = tidy(qBound(min, v, max));
+        if ((delta > 0 && v > value) || (delta < 0 && v < value)) m.to = v;
+        return m;
+    };
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        return nudge(arrow);
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+        return nudge(-arrow);
+    case Qt::Key_PageUp:
+        return nudge(page);
+    case Qt::Key_PageDown:
+        return nudge(-page);
+    case Qt::Key_Home:
+        return {true, true, min};
+    case Qt::Key_End:
+        return {true, true, max};
+    default:
+        return {};
+    }
 }
 
 } // namespace scale

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace scale {
 
@@ -26,5 +27,15 @@ Scale makeScale(double lo, double hi, int maxMajors);
 QString tickLabel(double v, const Scale& s);
 // Tick labels a little smaller than the text.
 QFont scaleFont(const QFont& base);
+
+// Where a key moves a scale's value: arrows by the step (a hundredth of the
+// scale without one), Page Up / Down by a tenth, Home and End to the ends. A
+// value the program put beyond the scale only moves towards the scale.
+struct KeyMove {
+    bool handled = false;     // the key is one of the above
+    bool jump = false;        // Home or End
+    std::optional<double> to; // empty: the value stays
+};
+KeyMove keyMove(int key, double value, double min, double max, double step);
 
 } // namespace scale
