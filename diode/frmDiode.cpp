@@ -139,8 +139,6 @@ void frmDiode::buildUi() {
     Timer1->setInterval(1000);
 
     setStyleSheet(PanelStyleSheet());
-    // The client area of the fixed outer frame (border and title bar aside).
-    resize(frameSize() - QSize(8, 31));
 }
 
 void frmDiode::connectControls() {

@@ -22,9 +22,6 @@ public:
     explicit frmDiode(ScreenHost& host, QWidget* parent = nullptr);
     ~frmDiode() override;
 
-    // The window's outer frame (title bar and border included) in the home layout.
-    static QSize frameSize() { return {Twips(5800), Twips(5050)}; }
-
     // Reads the option word, the mode and the values, then starts Timer1.
     // The main window calls it right after creating the screen.
     void load() override;

@@ -212,8 +212,6 @@ void frmPulse::buildUi() {
     Timer1->setInterval(1000);
 
     setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
-    // The client area of the fixed outer frame (border and title bar aside).
-    resize(frameSize() - QSize(8, 31));
 }
 
 void frmPulse::connectControls() {

@@ -24,9 +24,6 @@ public:
     explicit frmPulse(ScreenHost& host, QWidget* parent = nullptr);
     ~frmPulse() override;
 
-    // The window's outer frame (title bar and border included) in the home layout.
-    static QSize frameSize() { return {Twips(6000), Twips(10000)}; }
-
     // Reads the option words, gates the optional controls, reads every value,
     // then starts Timer1. The main window calls it right after creating the screen.
     void load() override;
