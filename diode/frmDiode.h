@@ -3,7 +3,7 @@
 // current or constant power), the set value by slider or entry, and the
 // measured value, refreshed once a second.
 
-#include "shell/ScreenHost.h"
+#include "platform/ScreenHost.h"
 
 #include <QSize>
 

@@ -4,7 +4,7 @@
 // pulse energy and the Q-switch/diode temperature. The status bits are re-read
 // once a second; the values on opening and on their GET buttons.
 
-#include "shell/ScreenHost.h"
+#include "platform/ScreenHost.h"
 
 #include <QSize>
 #include <QVector>

@@ -1,6 +1,5 @@
 #include "shell/frm1Main.h"
 
-#include "diode/frmDiode.h"
 #include "link/Commands.h"
 #include "link/SerialPort.h"
 #include "platform/AppInfo.h"
@@ -8,13 +7,11 @@
 #include "platform/OpenDocument.h"
 #include "platform/PortNames.h"
 #include "platform/QSerialPortAdapter.h"
-#include "pulse/frmPulse.h"
 #include "shell/ConfigureFeatures.h"
 #include "shell/ToolbarIcons.h"
 #include "shell/frmControl.h"
 #include "shell/frmInfoScreen.h"
 #include "shell/frmLogin.h"
-#include "shell/frmWarn.h"
 #include "sim/SimController.h"
 #include "sim/SimPort.h"
 
@@ -108,11 +105,12 @@ frm1Main::~frm1Main() {
 }
 
 void frm1Main::registerScreens() {
-    m_screens.insert(QStringLiteral("frmControl"),
-                     {[this] { return new frmControl(*this); }, 70, 50, 5800, 4950, false});
-    m_screens.insert(QStringLiteral("frmDiode"), {[this] { return new frmDiode(*this); }, 70, 5000, 5800, 5050, false});
-    m_screens.insert(QStringLiteral("frmPulse"), {[this] { return new frmPulse(*this); }, 5900, 50, 6000, 10000, false});
-    m_screens.insert(QStringLiteral("frmWarn"), {[this] { return new frmWarn(*this); }, 11900, 50, 3270, 10000, false});
+    RegisterHomeScreens(m_screens);
+    RegisterDiodeScreens(m_screens);
+    RegisterPulseScreens(m_screens);
+    RegisterMotionScreens(m_screens);
+    RegisterProgramScreens(m_screens);
+    RegisterShellScreens(m_screens);
 }
 
 QAction* frm1Main::screenAction(QMenu* menu, const QString& text, const QString& name, const QString& screen) {
@@ -358,11 +356,14 @@ void frm1Main::CloseScreens() {
 QWidget* frm1Main::placeScreen(const QString& name) {
     const auto it = m_screens.constFind(name);
     if (it == m_screens.constEnd()) return nullptr;
-    ScreenBase* screen = it->make();
+    ScreenBase* screen = it->make(*this);
     auto* w = new ScreenWindow;
     w->setWidget(screen);
     m_mdi->addSubWindow(w);
-    w->pin(twipsRect(it->left, it->top, it->width, it->height));
+    if (it->maximised)
+        w->pin(m_mdi->viewport()->rect());
+    else
+        w->pin(twipsRect(it->left, it->top, it->width, it->height));
     // The screen reads what it shows from the controller as it loads.
     QPointer<QWidget> alive(screen);
     screen->load();

@@ -2,7 +2,9 @@
 // The main window: menus, toolbar, the area the screens open in, the serial
 // port, and the rules for opening and closing screens.
 
-#include "shell/ScreenHost.h"
+#include "platform/ScreenHost.h"
+#include "platform/SharedState.h"
+#include "shell/ScreenCatalog.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -38,6 +40,7 @@ public:
     bool remotemode() override;
     QWidget* findScreen(const QString& name) const override;
     QString programFolder() const override;
+    SharedState& shared() override { return m_shared; }
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
 
     void HideMainMenus();
@@ -74,11 +77,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct ScreenInfo {
-        std::function<ScreenBase*()> make;
-        int left, top, width, height; // twips; width/height 0: the screen's own size
-        bool statusMonitor = true;    // show the status monitor after opening
-    };
     void buildMenus();
     void buildToolbar();
     void registerScreens();
@@ -97,7 +95,8 @@ private:
     QVector<QAction*> m_windowList;
     QVector<QAction*> m_toolbarButtons; // index 0 unused
     QVector<QAction*> m_harmonicEntries; // index 0 unused
-    QHash<QString, ScreenInfo> m_screens;
+    ScreenCatalog m_screens;
+    SharedState m_shared;
     QPointer<QWidget> m_login; // the login window while it is open
     QString m_user;
     QString m_programFolder;

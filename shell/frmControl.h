@@ -3,7 +3,7 @@
 // operator's switches for pump diodes, Q-switch and shutter, the keypad lock and
 // the controller reset. Refreshes once a second while open.
 
-#include "shell/ScreenHost.h"
+#include "platform/ScreenHost.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #include "shell/frmInfoScreen.h"
 
 #include "platform/OpenDocument.h"
-#include "shell/ScreenHost.h"
+#include "platform/ScreenHost.h"
 #include "shell/ToolbarIcons.h"
 
 #include <QLabel>

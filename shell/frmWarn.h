@@ -3,7 +3,7 @@
 // water flow and coolant level lamps, polled every two seconds. It stays open at
 // the right edge of the main window for the whole run.
 
-#include "shell/ScreenHost.h"
+#include "platform/ScreenHost.h"
 
 #include <array>
 

@@ -2,8 +2,8 @@
 // what Cancel and the close box leave as the result.
 
 #include "platform/ScriptedDialogs.h"
-#include "shell/frmPass.h"
-#include "shell/frmpassword.h"
+#include "platform/frmPass.h"
+#include "platform/frmpassword.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // Access code plus a comment for the position history, asked before a crystal or
 // beam-separation position is stored.
 
-#include "shell/frmpassword.h"
+#include "platform/frmpassword.h"
 
 class QTextEdit;
 

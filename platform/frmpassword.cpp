@@ -1,4 +1,4 @@
-#include "shell/frmpassword.h"
+#include "platform/frmpassword.h"
 
 #include "platform/Dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "shell/frmPass.h"
+#include "platform/frmPass.h"
 
 #include <QLabel>
 #include <QTextEdit>

@@ -4,6 +4,7 @@
 
 #include "link/ModComm.h"
 #include "platform/Dialogs.h"
+#include "platform/SharedState.h"
 
 #include <QString>
 #include <QTimer>
@@ -30,6 +31,8 @@ public:
     virtual QWidget* findScreen(const QString& name) const = 0;
     // The folder of the program's own files (credentials, lists, histories).
     virtual QString programFolder() const = 0;
+    // State several screens share (the temperature table, the wavelength flag).
+    virtual SharedState& shared() = 0;
 };
 
 // Common ground of the working screens: the host, and timers that skip a tick

@@ -1,0 +1,4 @@
+// Pump diodes and temperatures: the working screens with their places.
+#include "shell/ScreenCatalog.h"
+
+void RegisterDiodeScreens(ScreenCatalog& /*catalog*/) {}
