@@ -33,6 +33,7 @@ QByteArray twoDigits(int byte) {
     if (byte < 0 || byte > 255) return QByteArrayLiteral("??");
     return (HexChar(byte / 16) + HexChar(byte % 16)).toLatin1();
 }
+bool isUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 } // namespace
 
 ModComm::ModComm(Dialogs& dialogs, QObject* parent) : QObject(parent), m_dialogs(dialogs) {}
@@ -176,8 +177,12 @@ ReplyTable ModComm::ReadReply(int expectedWords, int expectedCode) {
         }
         return table;
     }
-    auto byte = [this]() {
+    // A character that is not a hex digit would read as 0 and could pass a
+    // checksum that happens to agree: such a reply is damaged, whatever its sum.
+    bool damaged = false;
+    auto byte = [this, &damaged]() {
         const QByteArray d = m_port->read(2);
+        if (d.size() != 2 || !isUpperHexDigit(d.at(0)) || !isUpperHexDigit(d.at(1))) damaged = true;
         return HexValue(d.size() > 0 ? d.at(0) : '\0') * 16 + HexValue(d.size() > 1 ? d.at(1) : '\0');
     };
     const QByteArray head = m_port->read(4);
@@ -200,7 +205,7 @@ ReplyTable ModComm::ReadReply(int expectedWords, int expectedCode) {
     }
     const QByteArray check = m_port->read(4);
     const QByteArray expected = twoDigits(sum / 256) + twoDigits(sum % 256);
-    if (check != expected) {
+    if (damaged || check != expected) {
         fail(QStringLiteral("CheckSum Error1..Check Cable and Try again"), ErrorCaption,
              int(MsgIcon::Critical));
         return ReplyTable{};

@@ -169,6 +169,11 @@ void TstLink::reply_data() {
                                     << "CheckSum Error1..Check Cable and Try again" << 0.0;
     QTest::newRow("lower-case digits") << 1 << QByteArray("018a04d20161\r") << false
                                        << "CheckSum Error1..Check Cable and Try again" << 0.0;
+    // "G" would read as 0, and the checksum of a 0 there agrees.
+    QTest::newRow("data digit not hex, checksum agrees") << 1 << QByteArray("018A0G00008B\r") << false
+                                                         << "CheckSum Error1..Check Cable and Try again" << 0.0;
+    QTest::newRow("data digit a space, checksum agrees") << 1 << QByteArray("018A 000008B\r") << false
+                                                         << "CheckSum Error1..Check Cable and Try again" << 0.0;
     QTest::newRow("another code") << 1 << EncodeFrame(139, {1250}) << false << "Bad response..Command Error" << 0.0;
     QTest::newRow("another word count") << 1 << EncodeFrame(138, {1250, 7}) << false
                                         << "Bad response..Command Error" << 0.0;
