@@ -1,18 +1,44 @@
+#include "platform/AppInfo.h"
 #include "platform/QtDialogs.h"
 #include "shell/frm1Main.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
 #include <QScreen>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LASER Controller"));
     QApplication::setOrganizationName(QStringLiteral("LaserController"));
+
+    QCommandLineParser options;
+    options.setApplicationDescription(QString::fromLatin1(kMainCaption));
+    options.addHelpOption();
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral("Write every frame sent and received to <file> (service work)."),
+        QStringLiteral("file"));
+    options.addOption(trace);
+    options.process(app);
+
     QtDialogs dialogs;
     frm1Main main(dialogs);
     dialogs.setParent(&main); // boxes centre on the main window
+    if (options.isSet(trace)) {
+        const QString file = options.value(trace);
+        QFile probe(file);
+        if (probe.open(QIODevice::WriteOnly | QIODevice::Append))
+            main.setTraceFile(file);
+        else
+            dialogs.message(QStringLiteral("The line trace cannot be written to ") + file +
+                                QStringLiteral(": ") + probe.errorString() +
+                                QStringLiteral(". The program runs without it."),
+                            QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+    }
     // Fill the screen even where no window manager maximises for us.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) main.setGeometry(screen->availableGeometry());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        main.setGeometry(screen->availableGeometry());
     main.showMaximized();
     main.start();
     return app.exec();

@@ -2,6 +2,7 @@
 
 #include "link/Commands.h"
 #include "link/SerialPort.h"
+#include "link/TracingPort.h"
 #include "platform/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/OpenDocument.h"
@@ -477,6 +478,7 @@ bool frm1Main::openPort(const QString& typed) {
         port = std::make_unique<SimPort>(simulator());
     else
         port = std::make_unique<QSerialPortAdapter>(ResolvePortName(typed));
+    if (!m_traceFile.isEmpty()) port = std::make_unique<TracingPort>(std::move(port), m_traceFile);
     const bool opened = port->open();
     m_comm->setPort(std::move(port));
     return opened;

@@ -42,6 +42,8 @@ public:
     QString programFolder() const override;
     SharedState& shared() override { return m_shared; }
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
+    // Every frame on the line goes to this file as well (service trace); empty: none.
+    void setTraceFile(const QString& file) { m_traceFile = file; }
 
     void HideMainMenus();
     void CloseScreens();
@@ -100,6 +102,7 @@ private:
     QPointer<QWidget> m_login; // the login window while it is open
     QString m_user;
     QString m_programFolder;
+    QString m_traceFile;
 };
 
 // The order in which screens are closed when another one opens. The status
