@@ -1,199 +1,84 @@
 #include "link/CommandNames.h"
 
+#include <algorithm>
+#include <iterator>
+
+namespace {
+struct Named {
+    int code;
+    const char* name;
+};
+// In code order.
+constexpr Named kNames[] = {
+    {0, "pump diodes"},
+    {1, "shutter"},
+    {2, "Q-switch"},
+    {3, "keypad lock"},
+    {4, "motor-screen mode"},
+    {7, "reset"},
+    {8, "read status"},
+    {9, "set current"},
+    {10, "read set current"},
+    {11, "read measured current"},
+    {12, "set maximum current"},
+    {13, "read maximum current"},
+    {14, "read diode voltage"},
+    {16, "set power"},
+    {17, "read set power"},
+    {18, "read measured power"},
+    {19, "read power monitors"},
+    {24, "set repetition rate"},
+    {25, "read repetition rate"},
+    {26, "set off time"},
+    {27, "read off time"},
+    {32, "regulation mode"},
+    {35, "FPS"},
+    {37, "twin pulse"},
+    {38, "trigger source"},
+    {39, "gate"},
+    {40, "read pulse status"},
+    {86, "set energy"},
+    {87, "read energy"},
+    {88, "load FPS set"},
+    {89, "read FPS set"},
+    {93, "set burst cycles"},
+    {94, "write burst entry"},
+    {95, "read burst entry"},
+    {96, "motor clockwise"},
+    {97, "motor counter-clockwise"},
+    {98, "read motor index"},
+    {99, "set motor index"},
+    {100, "read motor busy"},
+    {101, "store X position"},
+    {102, "store Y position"},
+    {103, "store beam position"},
+    {104, "read X position"},
+    {105, "read Y position"},
+    {106, "read beam position"},
+    {107, "move crystal"},
+    {108, "move beam separation"},
+    {109, "read crystal position"},
+    {110, "read beam position"},
+    {112, "set attenuation"},
+    {113, "read attenuation"},
+    {115, "set energy share"},
+    {116, "read energy share"},
+    {117, "set twin delays"},
+    {118, "set twin off times"},
+    {119, "read twin delays"},
+    {120, "read twin off times"},
+    {121, "read faults"},
+    {123, "set temperatures"},
+    {124, "read temperature settings"},
+    {125, "read temperatures"},
+    {126, "write memory"},
+    {127, "read memory"},
+};
+} // namespace
+
 QString CommandName(int code) {
-    const char* name = nullptr;
-    switch (code) {
-    case 0:
-        name = "pump diodes";
-        break;
-    case 1:
-        name = "shutter";
-        break;
-    case 2:
-        name = "Q-switch";
-        break;
-    case 3:
-        name = "keypad lock";
-        break;
-    case 4:
-        name = "motor-screen mode";
-        break;
-    case 7:
-        name = "reset";
-        break;
-    case 8:
-        name = "read status";
-        break;
-    case 9:
-        name = "set current";
-        break;
-    case 10:
-        name = "read set current";
-        break;
-    case 11:
-        name = "read measured current";
-        break;
-    case 12:
-        name = "set maximum current";
-        break;
-    case 13:
-        name = "read maximum current";
-        break;
-    case 14:
-        name = "read diode voltage";
-        break;
-    case 16:
-        name = "set power";
-        break;
-    case 17:
-        name = "read set power";
-        break;
-    case 18:
-        name = "read measured power";
-        break;
-    case 19:
-        name = "read power monitors";
-        break;
-    case 24:
-        name = "set repetition rate";
-        break;
-    case 25:
-        name = "read repetition rate";
-        break;
-    case 26:
-        name = "set off time";
-        break;
-    case 27:
-        name = "read off time";
-        break;
-    case 32:
-        name = "regulation mode";
-        break;
-    case 35:
-        name = "FPS";
-        break;
-    case 37:
-        name = "twin pulse";
-        break;
-    case 38:
-        name = "trigger source";
-        break;
-    case 39:
-        name = "gate";
-        break;
-    case 40:
-        name = "read pulse status";
-        break;
-    case 86:
-        name = "set energy";
-        break;
-    case 87:
-        name = "read energy";
-        break;
-    case 88:
-        name = "load FPS set";
-        break;
-    case 89:
-        name = "read FPS set";
-        break;
-    case 93:
-        name = "set burst cycles";
-        break;
-    case 94:
-        name = "write burst entry";
-        break;
-    case 95:
-        name = "read burst entry";
-        break;
-    case 96:
-        name = "motor clockwise";
-        break;
-    case 97:
-        name = "motor counter-clockwise";
-        break;
-    case 98:
-        name = "read motor index";
-        break;
-    case 99:
-        name = "set motor index";
-        break;
-    case 100:
-        name = "read motor busy";
-        break;
-    case 101:
-        name = "store X position";
-        break;
-    case 102:
-        name = "store Y position";
-        break;
-    case 103:
-        name = "store beam position";
-        break;
-    case 104:
-        name = "read X position";
-        break;
-    case 105:
-        name = "read Y position";
-        break;
-    case 106:
-        name = "read beam position";
-        break;
-    case 107:
-        name = "move crystal";
-        break;
-    case 108:
-        name = "move beam separation";
-        break;
-    case 109:
-        name = "read crystal position";
-        break;
-    case 110:
-        name = "read beam position";
-        break;
-    case 112:
-        name = "set attenuation";
-        break;
-    case 113:
-        name = "read attenuation";
-        break;
-    case 115:
-        name = "set energy share";
-        break;
-    case 116:
-        name = "read energy share";
-        break;
-    case 117:
-        name = "set twin delays";
-        break;
-    case 118:
-        name = "set twin off times";
-        break;
-    case 119:
-        name = "read twin delays";
-        break;
-    case 120:
-        name = "read twin off times";
-        break;
-    case 121:
-        name = "read faults";
-        break;
-    case 123:
-        name = "set temperatures";
-        break;
-    case 124:
-        name = "read temperature settings";
-        break;
-    case 125:
-        name = "read temperatures";
-        break;
-    case 126:
-        name = "write memory";
-        break;
-    case 127:
-        name = "read memory";
-        break;
-    default:
-        break;
-    }
-    return name ? QString::fromLatin1(name) : QStringLiteral("command %1").arg(code);
+    const auto it = std::lower_bound(std::begin(kNames), std::end(kNames), code,
+                                     [](const Named& n, int c) { return n.code < c; });
+    if (it != std::end(kNames) && it->code == code) return QString::fromLatin1(it->name);
+    return QStringLiteral("command %1").arg(code);
 }
