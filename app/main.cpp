@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QIcon>
 #include <QScreen>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LASER Controller"));
     QApplication::setOrganizationName(QStringLiteral("LaserController"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/laser-controller.svg")));
 
     QCommandLineParser options;
     options.setApplicationDescription(QString::fromLatin1(kMainCaption));

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
   libgl-dev libxkbcommon-dev
-  xvfb xauth fonts-dejavu-core
+  libqt6svg6 xvfb xauth fonts-dejavu-core
 )
 
 missing=()

@@ -455,7 +455,11 @@ QString frm1Main::programFolder() const {
 }
 
 void frm1Main::openSoftwareManual() {
-    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/Laserworddoc.pdf");
+    // Beside the program, or where an installed program keeps its documents.
+    const QString dir = QCoreApplication::applicationDirPath();
+    QString file = dir + QStringLiteral("/Laserworddoc.pdf");
+    const QString installed = dir + QStringLiteral("/../share/doc/laser-controller/Laserworddoc.pdf");
+    if (!QFileInfo::exists(file) && QFileInfo::exists(installed)) file = QFileInfo(installed).canonicalFilePath();
     if (!OpenDocument(file, QString(), QString()))
         m_dialogs.message(QStringLiteral("Cannot open file"), QStringLiteral("Sorry !"), MsgIcon::Critical);
 }

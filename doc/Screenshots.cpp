@@ -1,0 +1,96 @@
+// Takes the pictures of the software manual from the program itself: the main
+// window on the built-in simulated controller, logged in as the administrator,
+// with each screen opened in turn. Run offscreen at build time, so the manual
+// always shows the program as it is.
+//
+//   lc_screenshots <output folder>
+
+#include "platform/ScriptedDialogs.h"
+#include "shell/frm1Main.h"
+#include "shell/frmLogin.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// Lets the screens load and their timers tick, as an operator would see them.
+void settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool save(QWidget& w, const QString& folder, const QString& name) {
+    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (w.grab().save(file)) return true;
+    std::fprintf(stderr, "lc_screenshots: cannot write %s\n", qPrintable(file));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: lc_screenshots <output folder>\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+
+    // A box that a screen opens modally is answered by the script; a dialog of
+    // its own (an access code) is closed, so nothing waits for a hand.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(100);
+
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    frm1Main main(dialogs);
+    main.setProgramFolder(folder.path());
+    main.resize(1024, 768);
+    main.show();
+    main.start();
+    settle(200);
+    frmLogin* login = main.loginWindow();
+    // The login window with its frame, as it sits in the main window.
+    QWidget* frame = login->parentWidget() ? login->parentWidget() : login;
+    bool ok = save(*frame, out, QStringLiteral("login"));
+
+    login->findChild<QLineEdit*>(QStringLiteral("txtUser"))->setText(QStringLiteral("Vandermol"));
+    login->findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(QStringLiteral("Kestrawn"));
+    login->findChild<QComboBox*>(QStringLiteral("cboPortnum"))->setCurrentText(QStringLiteral("SIM"));
+    login->findChild<QPushButton*>(QStringLiteral("cmdLogin"))->click();
+    settle(2500);
+    ok = save(main, out, QStringLiteral("home")) && ok;
+
+    for (const char* name : kClosedScreens) {
+        const QString screen = QString::fromLatin1(name);
+        if (screen == QLatin1String("frmControl") || screen == QLatin1String("frmDiode") ||
+            screen == QLatin1String("frmPulse"))
+            continue; // in the picture of the home layout
+        main.openScreen(screen);
+        if (!main.findScreen(screen)) continue; // not in this build
+        settle(1500);
+        ok = save(main, out, screen) && ok;
+    }
+    main.goHome();
+    settle(200);
+
+    QFile stamp(out + QStringLiteral("/stamp"));
+    ok = stamp.open(QIODevice::WriteOnly) && ok;
+    return ok ? 0 : 1;
+}
