@@ -7,22 +7,35 @@
 #include <QFile>
 #include <QIcon>
 #include <QScreen>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("LASER Controller"));
-    QApplication::setOrganizationName(QStringLiteral("LaserController"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/laser-controller.svg")));
-
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser options;
     options.setApplicationDescription(QString::fromLatin1(kMainCaption));
-    options.addHelpOption();
+    const QCommandLineOption help = options.addHelpOption();
     const QCommandLineOption trace(
         QStringLiteral("trace"),
         QStringLiteral("Write every frame sent and received to <file> (service work)."),
         QStringLiteral("file"));
     options.addOption(trace);
-    options.process(app);
+    // Read before the window system is reached, so --help works without a display.
+    if (!options.parse(arguments)) {
+        std::fprintf(stderr, "%s\n", qPrintable(options.errorText()));
+        return 2;
+    }
+    if (options.isSet(help) || options.isSet(QStringLiteral("help-all"))) {
+        std::printf("%s", qPrintable(options.helpText().replace(QStringLiteral("<executable_name>"),
+                                                                QStringLiteral("laser-controller"))));
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("LASER Controller"));
+    QApplication::setOrganizationName(QStringLiteral("LaserController"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/laser-controller.svg")));
 
     QtDialogs dialogs;
     frm1Main main(dialogs);
