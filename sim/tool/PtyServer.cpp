@@ -107,7 +107,13 @@ void PtyServer::answerDueFrames(Clock::time_point now) {
         }
         const SimReply reply = m_ctl.respond(f.chars);
         const auto ready = f.complete + std::chrono::milliseconds(reply.delayMs);
-        for (char c : reply.chars) {
+        const QByteArray chars =
+            m_opt.faults
+                ? m_opt.faults->apply(
+                      f.chars, reply.chars,
+                      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count())
+                : reply.chars;
+        for (char c : chars) {
             m_outLine = m_opt.pace ? std::max(m_outLine, ready) + CharTime : ready;
             m_out.push_back({m_outLine, c});
         }

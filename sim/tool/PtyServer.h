@@ -3,6 +3,7 @@
 // terminal) can open the PTY's slave as if it were the controller's port.
 // Optionally paces both directions at 19,200 baud, 10 bits a character.
 
+#include "sim/LineFaults.h"
 #include "sim/SimController.h"
 
 #include <QByteArray>
@@ -15,8 +16,9 @@ class PtyServer {
 public:
     struct Options {
         bool pace = false;
-        QString link; // a symbolic link made to the slave, removed again at the end
-        bool log = false; // print every frame received on standard output, "<< " first
+        QString link;                 // a symbolic link made to the slave, removed again at the end
+        bool log = false;             // print every frame received on standard output, "<< " first
+        LineFaults* faults = nullptr; // spoils replies at random (soak runs)
     };
 
     PtyServer(SimController& ctl, Options options);

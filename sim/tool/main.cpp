@@ -2,6 +2,9 @@
 //   laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal] [--log]
 // The first line printed is the PTY's path; open it as the controller's port.
 // --log then prints every frame received, one a line, after "<< ".
+// --faults RATE [--seed N] spoils that share of the replies at random (dropped,
+// bad checksum, garbage, cut short, another code, silences of 1-3 s) and prints
+// the figures when it stops.
 
 #include "sim/SimController.h"
 #include "sim/tool/PtyServer.h"
@@ -9,7 +12,9 @@
 #include <QString>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -20,7 +25,8 @@ void onSignal(int) {
 int usage(const char* why) {
     if (why) std::fprintf(stderr, "laser-sim: %s\n", why);
     std::fprintf(stderr,
-                 "usage: laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal] [--log]\n");
+                 "usage: laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal] [--log]"
+                 " [--faults RATE] [--seed N]\n");
     return 2;
 }
 } // namespace
@@ -29,6 +35,8 @@ int main(int argc, char** argv) {
     PtyServer::Options options;
     QString memoryFile;
     SimPreset preset = SimPreset::Full;
+    double faultRate = 0;
+    unsigned seed = 1;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -46,6 +54,11 @@ int main(int argc, char** argv) {
                 preset = SimPreset::Minimal;
             else if (std::strcmp(p, "full") != 0)
                 return usage("--preset takes full or minimal");
+        } else if (!std::strcmp(a, "--faults") && hasValue) {
+            faultRate = std::atof(argv[++i]);
+            if (!(faultRate > 0 && faultRate <= 1)) return usage("--faults takes a rate above 0, up to 1");
+        } else if (!std::strcmp(a, "--seed") && hasValue) {
+            seed = unsigned(std::strtoul(argv[++i], nullptr, 10));
         } else if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
             return usage(nullptr);
         } else {
@@ -81,6 +94,11 @@ int main(int argc, char** argv) {
     sigaction(SIGHUP, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    std::unique_ptr<LineFaults> faults;
+    if (faultRate > 0) {
+        faults = std::make_unique<LineFaults>(faultRate, seed);
+        options.faults = faults.get();
+    }
     PtyServer server(ctl, options);
     QString error;
     if (!server.open(&error)) {
@@ -94,6 +112,7 @@ int main(int argc, char** argv) {
                      options.pace ? ", paced at 19200 baud" : "");
 
     server.run(g_stop, waitMask);
+    if (faults) std::fprintf(stderr, "laser-sim: %s\n", faults->report().toLocal8Bit().constData());
     std::fprintf(stderr, "laser-sim: stopped\n");
     return 0;
 }
