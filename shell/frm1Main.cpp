@@ -483,6 +483,7 @@ bool frm1Main::openPort(const QString& typed) {
     else
         port = std::make_unique<QSerialPortAdapter>(ResolvePortName(typed));
     if (!m_traceFile.isEmpty()) port = std::make_unique<TracingPort>(std::move(port), m_traceFile);
+    if (m_portWrapper) port = m_portWrapper(std::move(port));
     const bool opened = port->open();
     m_comm->setPort(std::move(port));
     return opened;

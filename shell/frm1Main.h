@@ -18,6 +18,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
+class SerialPort;
 class SimController;
 class frmLogin;
 
@@ -44,6 +45,9 @@ public:
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
     // Every frame on the line goes to this file as well (service trace); empty: none.
     void setTraceFile(const QString& file) { m_traceFile = file; }
+    // Wraps every port the login opens (soak runs watch the line through it).
+    using PortWrapper = std::function<std::unique_ptr<SerialPort>(std::unique_ptr<SerialPort>)>;
+    void setPortWrapper(PortWrapper wrap) { m_portWrapper = std::move(wrap); }
 
     void HideMainMenus();
     void CloseScreens();
@@ -103,6 +107,7 @@ private:
     QString m_user;
     QString m_programFolder;
     QString m_traceFile;
+    PortWrapper m_portWrapper;
 };
 
 // The order in which screens are closed when another one opens. The status

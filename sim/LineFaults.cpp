@@ -27,7 +27,8 @@ QByteArray LineFaults::apply(const QByteArray& request, const QByteArray& reply,
     case Dropped:
         return {};
     case Silence:
-        m_silentUntil = nowMs + std::uniform_int_distribution<int>(MinSilenceMs, MaxSilenceMs)(m_rng);
+        m_newSilence = std::uniform_int_distribution<int>(MinSilenceMs, MaxSilenceMs)(m_rng);
+        m_silentUntil = nowMs + m_newSilence;
         return {};
     case BadChecksum: {
         char& c = out[body - 1];

@@ -21,6 +21,13 @@ public:
     // nowMs (any monotonic clock); may be empty.
     QByteArray apply(const QByteArray& request, const QByteArray& reply, qint64 nowMs);
 
+    // The length of a silence the last apply() began, once; 0 when none began.
+    int takeNewSilence() {
+        const int ms = m_newSilence;
+        m_newSilence = 0;
+        return ms;
+    }
+
     int injected() const;
     int injected(Kind k) const { return m_counts[k]; }
     int malformedRequests() const { return m_malformed; }
@@ -39,4 +46,5 @@ private:
     int m_malformed = 0;
     int m_requests = 0;
     qint64 m_silentUntil = -1;
+    int m_newSilence = 0;
 };

@@ -113,6 +113,13 @@ void PtyServer::answerDueFrames(Clock::time_point now) {
                       f.chars, reply.chars,
                       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count())
                 : reply.chars;
+        if (m_opt.faults) {
+            // Soak runs time the program's recovery from the end of each silence.
+            if (const int ms = m_opt.faults->takeNewSilence()) {
+                std::fprintf(stdout, "silence %d ms\n", ms);
+                std::fflush(stdout);
+            }
+        }
         for (char c : chars) {
             m_outLine = m_opt.pace ? std::max(m_outLine, ready) + CharTime : ready;
             m_out.push_back({m_outLine, c});

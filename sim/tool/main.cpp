@@ -4,7 +4,8 @@
 // --log then prints every frame received, one a line, after "<< ".
 // --faults RATE [--seed N] spoils that share of the replies at random (dropped,
 // bad checksum, garbage, cut short, another code, silences of 1-3 s) and prints
-// the figures when it stops.
+// the figures when it stops; each silence is announced on standard output as
+// "silence N ms" when it begins.
 
 #include "sim/SimController.h"
 #include "sim/tool/PtyServer.h"

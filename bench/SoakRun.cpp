@@ -1,0 +1,286 @@
+// Soak run: the whole program against laser-sim with random line trouble.
+//
+//   lc_soak [--minutes M] [--rate R] [--seed N] [--faults-wanted F]
+//
+// laser-sim serves a pseudo-terminal with --faults; the program logs in on it as
+// the administrator (again, when a fault spoils the login) and opens every screen
+// in turn while the screens' timers poll. Every message box is answered as an
+// operator would (OK; the default button elsewhere); access-code dialogs are
+// closed. A watcher between the program and its port checks what crosses the
+// line:
+//   - every frame the program writes is well formed;
+//   - an exchange whose reply was not exactly the frame due never ends in
+//     success (a false success);
+//   - after each silence, how long until a good reply comes back.
+// The run ends after M minutes or once F faults were injected, then prints the
+// figures. Exit status 0 only when there were no malformed frames, no false
+// successes and every recovery took at most two seconds.
+
+#include "link/FrameCodec.h"
+#include "link/ModComm.h"
+#include "link/SerialPort.h"
+#include "platform/ScriptedDialogs.h"
+#include "shell/frm1Main.h"
+#include "shell/frmLogin.h"
+#include "sim/SimController.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+struct Figures {
+    qint64 exchanges = 0;
+    qint64 goodReplies = 0;
+    qint64 spoiledReplies = 0;
+    qint64 falseSuccesses = 0;
+    qint64 malformedSent = 0;
+    QList<qint64> goodAt; // ms of every good reply
+};
+
+// Sits between the program and the serial port. An exchange ends when the next
+// one starts (the line is cleared then); at that moment CommOk still holds the
+// ended exchange's result, which is checked against the reply that came.
+class WatchPort : public SerialPort {
+public:
+    WatchPort(std::unique_ptr<SerialPort> inner, Figures& fig, QElapsedTimer& clock)
+        : m_inner(std::move(inner)), m_fig(fig), m_clock(clock) {}
+    void setComm(ModComm* comm) { m_comm = comm; }
+
+    bool open() override { return m_inner->open(); }
+    void close() override {
+        judge();
+        m_inner->close();
+    }
+    bool isOpen() const override { return m_inner->isOpen(); }
+    QString errorString() const override { return m_inner->errorString(); }
+    QString name() const override { return m_inner->name(); }
+    void discardInput() override {
+        judge();
+        m_inner->discardInput();
+    }
+    void discardOutput() override { m_inner->discardOutput(); }
+    void setRts(bool on) override { m_inner->setRts(on); }
+    bool write(const QByteArray& data) override {
+        judge();
+        const QByteArray frame = data.endsWith(FrameEnd) ? data.chopped(1) : data;
+        const auto f = DecodeFrame(frame);
+        if (!data.endsWith(FrameEnd) || !f || !f->digitsOk || !f->lengthOk || !f->checksumOk)
+            ++m_fig.malformedSent;
+        // What an honest controller's reply to this frame looks like.
+        const QByteArray honest = m_shadow.handleFrame(frame);
+        m_due = honest.isEmpty() ? QByteArray() : honest.chopped(1);
+        m_sentCode = f ? f->code : -1;
+        m_received.clear();
+        m_open = true;
+        return m_inner->write(data);
+    }
+    qint64 bytesAvailable() override { return m_inner->bytesAvailable(); }
+    QByteArray read(qint64 maxBytes) override {
+        const QByteArray d = m_inner->read(maxBytes);
+        m_received += d;
+        return d;
+    }
+    bool waitForReadyRead(int msecs) override { return m_inner->waitForReadyRead(msecs); }
+
+private:
+    void judge() {
+        if (!m_open || !m_comm) return;
+        m_open = false;
+        if (m_due.isEmpty()) return; // a reset: nothing is answered
+        ++m_fig.exchanges;
+        // Acknowledgements are read without their CR, data replies with it.
+        QByteArray got = m_received;
+        if (got.endsWith(FrameEnd)) got.chop(1);
+        // The values of a reply cannot be foreseen (the shadow controller keeps
+        // its own state), but its shape can: well formed, the code and the word
+        // count due, and for an acknowledgement the command it echoes. None of
+        // the injected faults leaves that shape intact.
+        const auto g = DecodeFrame(got);
+        const auto d = DecodeFrame(m_due);
+        const bool wellFormed = g && g->digitsOk && g->lengthOk && g->checksumOk;
+        const bool ack = d && d->code == 255 && d->count == 1 && m_sentCode != 127;
+        const bool honestShape = wellFormed && d && g->code == d->code && g->count == d->count &&
+                                 (!ack || (g->words[0] >> 8) == (d->words[0] >> 8));
+        if (honestShape) {
+            if (!ack || (g->words[0] & 0xFF) == 0) {
+                ++m_fig.goodReplies;
+                m_fig.goodAt.append(m_clock.elapsed());
+            }
+        } else {
+            ++m_fig.spoiledReplies;
+            if (m_comm->CommOk()) {
+                ++m_fig.falseSuccesses;
+                std::fprintf(stderr, "lc_soak: false success: due %s, got %s\n", m_due.constData(),
+                             m_received.toHex().constData());
+            }
+        }
+    }
+
+    std::unique_ptr<SerialPort> m_inner;
+    Figures& m_fig;
+    QElapsedTimer& m_clock;
+    ModComm* m_comm = nullptr;
+    SimController m_shadow;
+    QByteArray m_due;
+    int m_sentCode = -1;
+    QByteArray m_received;
+    bool m_open = false;
+};
+
+void pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    double minutes = 5, rate = 0.03;
+    int seed = 1, wanted = 1000;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--minutes")
+            minutes = args[++i].toDouble();
+        else if (args[i] == "--rate")
+            rate = args[++i].toDouble();
+        else if (args[i] == "--seed")
+            seed = args[++i].toInt();
+        else if (args[i] == "--faults-wanted")
+            wanted = args[++i].toInt();
+    }
+
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::SeparateChannels);
+    sim.start(QStringLiteral(LASER_SIM_PATH), {QStringLiteral("--faults"), QString::number(rate),
+                                               QStringLiteral("--seed"), QString::number(seed)});
+    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "lc_soak: laser-sim did not start: %s\n", qPrintable(sim.errorString()));
+        return 1;
+    }
+    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+
+    QElapsedTimer clock;
+    clock.start();
+    Figures fig;
+    QList<QPair<qint64, int>> silences; // start (ms), length (ms)
+    int faultsSeen = 0;
+    QObject::connect(&sim, &QProcess::readyReadStandardOutput, [&] {
+        while (sim.canReadLine()) {
+            const QString line = QString::fromLocal8Bit(sim.readLine()).trimmed();
+            const auto m = QRegularExpression(QStringLiteral(R"(^silence (\d+) ms$)")).match(line);
+            if (m.hasMatch()) silences.append({clock.elapsed(), m.captured(1).toInt()});
+        }
+    });
+
+    // Access-code dialogs and any other modal window of its own: closed, as an
+    // operator who does not know the code would.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(200);
+
+    ScriptedDialogs dialogs;
+    frm1Main main(dialogs);
+    WatchPort* watch = nullptr;
+    main.setPortWrapper([&](std::unique_ptr<SerialPort> port) {
+        auto w = std::make_unique<WatchPort>(std::move(port), fig, clock);
+        w->setComm(&main.comm());
+        watch = w.get();
+        return std::unique_ptr<SerialPort>(std::move(w));
+    });
+    main.resize(1024, 768);
+    main.show();
+    main.start();
+
+    auto loggedIn = [&] { return main.loginWindow() == nullptr; };
+    for (int attempt = 0; attempt < 20 && !loggedIn(); ++attempt) {
+        frmLogin* login = main.loginWindow();
+        login->findChild<QLineEdit*>(QStringLiteral("txtUser"))->setText(QStringLiteral("Vandermol"));
+        login->findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(QStringLiteral("Kestrawn"));
+        login->findChild<QComboBox*>(QStringLiteral("cboPortnum"))->setCurrentText(pty);
+        login->findChild<QPushButton*>(QStringLiteral("cmdLogin"))->click();
+        pump(300);
+    }
+    if (!loggedIn()) {
+        std::fprintf(stderr, "lc_soak: could not log in on %s\n", qPrintable(pty));
+        return 1;
+    }
+
+    QStringList screens;
+    for (const char* name : kClosedScreens) {
+        const QString s = QString::fromLatin1(name);
+        if (s != QLatin1String("frmControl") && s != QLatin1String("frmDiode") &&
+            s != QLatin1String("frmPulse"))
+            screens << s;
+    }
+    int opened = 0;
+    const qint64 end = qint64(minutes * 60000);
+    while (clock.elapsed() < end && !main.comm().closing()) {
+        const QString screen = screens.at(opened % screens.size());
+        ++opened;
+        if (opened % (screens.size() + 1) == 0)
+            main.goHome();
+        else
+            main.openScreen(screen);
+        pump(3000);
+        faultsSeen = int(fig.spoiledReplies);
+        std::fprintf(stderr, "\rlc_soak: %5.1f min, %lld exchanges, %d spoiled replies   ",
+                     clock.elapsed() / 60000.0, fig.exchanges, faultsSeen);
+        if (faultsSeen >= wanted) break;
+    }
+    std::fprintf(stderr, "\n");
+    const bool closedByCancel = main.comm().closing();
+    main.goHome();
+    pump(200);
+    (void)watch;
+
+    // Recovery: from the end of each silence to the next good reply.
+    qint64 worstRecovery = 0;
+    int unrecovered = 0;
+    for (const auto& s : silences) {
+        const qint64 silenceEnd = s.first + s.second;
+        const auto it = std::lower_bound(fig.goodAt.begin(), fig.goodAt.end(), silenceEnd);
+        if (it == fig.goodAt.end()) {
+            if (silenceEnd < clock.elapsed() - 3000) ++unrecovered;
+            continue;
+        }
+        worstRecovery = std::max(worstRecovery, *it - silenceEnd);
+    }
+
+    sim.terminate();
+    sim.waitForFinished(5000);
+    const QString simReport = QString::fromLocal8Bit(sim.readAllStandardError()).trimmed();
+
+    std::printf("soak: %.1f minutes, seed %d, fault rate %.3f, %d screens opened\n",
+                clock.elapsed() / 60000.0, seed, rate, opened);
+    QString injected = QStringLiteral("(no figures)");
+    for (const QString& line : simReport.split(QLatin1Char('\n')))
+        if (line.contains(QLatin1String("faults injected"))) injected = line;
+    std::printf("%s\n", qPrintable(injected));
+    std::printf("program: %lld exchanges, %lld good replies, %lld spoiled or missing, %lld false successes, "
+                "%lld malformed frames sent\n",
+                fig.exchanges, fig.goodReplies, fig.spoiledReplies, fig.falseSuccesses, fig.malformedSent);
+    std::printf("silences: %lld, worst recovery after one %lld ms, not recovered %d%s\n",
+                qint64(silences.size()), worstRecovery, unrecovered,
+                closedByCancel ? " (the program was closed)" : "");
+    const bool ok = fig.falseSuccesses == 0 && fig.malformedSent == 0 && worstRecovery <= 2000 &&
+                    unrecovered == 0 && !closedByCancel;
+    std::printf("%s\n", ok ? "PASS" : "FAIL");
+    return ok ? 0 : 1;
+}
