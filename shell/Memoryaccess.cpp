@@ -16,6 +16,7 @@
 
 namespace {
 
+constexpr qint64 kPaintEveryMs = 80;
 const QString kFilter = QStringLiteral("Mem Files (*.Mem)|*.Mem|All Files (*.*)|*.*");
 // Far more than any image; a bigger file is no memory image.
 constexpr qint64 kMaxFileBytes = 1 << 20;
@@ -81,15 +82,21 @@ void Memoryaccess::startCopy(int blocks, const QString& what) {
     Command2->setEnabled(false);
     prgCopy->setRange(0, blocks);
     lblProgress->setText(what);
+    lblProgress->repaint();
+    m_painted.invalidate();
     showProgress(0);
 }
 
 void Memoryaccess::showProgress(int done) {
-    prgCopy->setValue(done);
     // Painted now, not from the event loop: the copy lets no input, timer or
-    // other exchange in until it ends, but the operator sees it move.
-    lblProgress->repaint();
-    prgCopy->repaint();
+    // other exchange in until it ends, but the operator sees it move. A dozen
+    // paints a second are plenty; more would only cost processor time.
+    if (m_painted.isValid() && m_painted.elapsed() < kPaintEveryMs && done != prgCopy->maximum()) return;
+    m_painted.start();
+    // A new count changes the bar's text, and the bar then repaints at once.
+    const int before = prgCopy->value();
+    prgCopy->setValue(done);
+    if (prgCopy->value() == before) prgCopy->repaint();
 }
 
 void Memoryaccess::endCopy() {
@@ -116,13 +123,15 @@ bool Memoryaccess::readImage(QString& image) {
     while (left > 0) {
         const int n = std::min(Mem::MaxReadWords, left);
         comm().SendCommand(2, Cmd::ReadMemory, {address / 256, n}, {address % 256, 0});
+        // Painted while the controller answers, so the paint costs no time on the line.
+        showProgress(block);
         const QString next = GetmemValue(n, Cmd::ReplyCode(Cmd::ReadMemory), image);
         if (!alive) return false;
         if (next.isEmpty()) return false;
         image = next;
         left -= n;
         address += 2 * n;
-        showProgress(++block);
+        ++block;
     }
     return true;
 }
@@ -138,6 +147,7 @@ void Memoryaccess::Command1_Click() {
     QString image;
     const bool ok = readImage(image);
     if (!alive) return;
+    if (ok) showProgress(ReadBlocks);
     endCopy();
     if (!ok) {
         lblProgress->setText(QStringLiteral("Reading failed; no file was written."));
@@ -226,12 +236,13 @@ bool Memoryaccess::writeImage(const QString& image) {
             at += 4;
         }
         comm().SendCommand(n, Cmd::WriteMemory, hi, lo);
+        showProgress(block);
         comm().WaitAck(Cmd::WriteMemory);
         if (!alive) return false;
         if (!comm().CommOk()) return false;
         address += 2 * (n - 1);
         r -= 4 * (n - 1);
-        showProgress(++block);
+        ++block;
     }
     return true;
 }
@@ -275,6 +286,7 @@ void Memoryaccess::Command2_Click() {
               QStringLiteral("Writing the memory ..."));
     const bool ok = writeImage(image.text);
     if (!alive) return;
+    if (ok) showProgress(prgCopy->maximum());
     endCopy();
     if (!ok) {
         // Stops at the first refused block: what follows would land beside a gap.

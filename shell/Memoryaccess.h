@@ -6,6 +6,8 @@
 
 #include "platform/ScreenHost.h"
 
+#include <QElapsedTimer>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -52,5 +54,6 @@ private:
     bool writeImage(const QString& image);
 
     bool m_copying = false;
+    QElapsedTimer m_painted;
     QString m_fileName;
 };

@@ -156,6 +156,8 @@ void tst_Memoryaccess::writeSendsTheFileInBlocksOf14Words() {
     QCOMPARE(done.text, QStringLiteral("Memory is written successfully from ") + file);
     QCOMPARE(done.icon, MsgIcon::Information);
     QCOMPARE(rig.boxes().size(), 3);
+    QCOMPARE(rig.screen.prgCopy->maximum(), 74);
+    QCOMPARE(rig.screen.prgCopy->value(), 74);
 }
 
 void tst_Memoryaccess::roundTripLeavesTheMemoryUnchanged() {
@@ -325,7 +327,9 @@ void tst_Memoryaccess::copyPaintsAndRefusesASecondStartOrClose() {
     rig.readInto(file);
     QVERIFY(op.tried);
     QVERIFY(!op.closed);
-    QVERIFY(op.paints >= 69);
+    // The first paint and the last, at least: the in-process controller answers at once.
+    QVERIFY(op.paints >= 2);
+    QCOMPARE(rig.screen.prgCopy->value(), 69);
     QCOMPARE(rig.host.codes().size(), 69);
     QCOMPARE(rig.boxes().size(), 2);
     QVERIFY(rig.screen.isVisible());
