@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
+#include <QLayout>
 
 namespace {
 
@@ -52,6 +53,10 @@ Memoryaccess::Memoryaccess(ScreenHost& host, QWidget* parent) : ScreenBase(host,
     lblProgress = named(new QLabel(this), "lblProgress");
     lblProgress->setAlignment(Qt::AlignCenter);
     lblProgress->setWordWrap(true);
+    lblProgress->setText(
+        QStringLiteral("Copies the laser's 2 KB memory into a .Mem file, or a .Mem file into it."));
+    // Shown from the first copy on.
+    prgCopy->hide();
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 14, 16, 12);
@@ -81,6 +86,9 @@ void Memoryaccess::startCopy(int blocks, const QString& what) {
     Command1->setEnabled(false);
     Command2->setEnabled(false);
     prgCopy->setRange(0, blocks);
+    prgCopy->show();
+    // Placed now: the layout's own pass would wait for the event loop.
+    if (layout()) layout()->activate();
     lblProgress->setText(what);
     lblProgress->repaint();
     m_painted.invalidate();
