@@ -40,6 +40,7 @@ struct Rig {
     void noMonitor() {
         host.sim.setMemoryWord(Mem::Availability1,
                                host.sim.memoryWord(Mem::Availability1) | (1 << Avail1::HarmonicPowerMonitor));
+        QCOMPARE(host.sim.powerMonitors()[4], 0);
     }
     Words words(int code) const {
         const auto frames = host.sim.receivedFrames();
@@ -64,6 +65,7 @@ private slots:
     void noMonitorShowsNotAvailableEverywhere();
     void unknownMonitorSendsNothingUntilGetSucceeds();
     void setSendsTheAttenuation();
+    void homeAndClose();
 };
 
 void tst_frmPow::controlsCarryTheirNames() {
@@ -139,8 +141,8 @@ void tst_frmPow::tickReadsTheMonitorOnly() {
 
 void tst_frmPow::noMonitorShowsNotAvailableEverywhere() {
     Rig rig;
-    rig.noMonitor();
     rig.emitting(500);
+    rig.noMonitor();
     rig.screen.load();
     QCOMPARE(rig.host.codes(), (Codes{113, 127}));
     QCOMPARE(rig.screen.txtPowMea->text(), QStringLiteral("n/a"));
@@ -192,6 +194,20 @@ void tst_frmPow::setSendsTheAttenuation() {
     rig.screen.CWPowSet->setValue(20);
     QCOMPARE(rig.screen.cwnumPowSet->value(), 20.0);
     QVERIFY(rig.host.codes().isEmpty());
+}
+
+void tst_frmPow::homeAndClose() {
+    Rig rig;
+    rig.screen.show();
+    rig.screen.cmdHome->click();
+    QVERIFY(!rig.screen.isVisible());
+    // Going home closes this screen, once its click has unwound.
+    QVERIFY(rig.host.calls.isEmpty());
+    QTRY_COMPARE(rig.host.calls, QStringList{QStringLiteral("goHome")});
+    rig.screen.show();
+    rig.screen.cmdExit->click();
+    QVERIFY(!rig.screen.isVisible());
+    QVERIFY(!rig.screen.Timer1->isActive());
 }
 
 QTEST_MAIN(tst_frmPow)

@@ -207,6 +207,15 @@ void tst_Memoryaccess::failedReadBlockWritesNoFile() {
     QCOMPARE(Rig::read(file), QByteArray("\"0000\"\r\n"));
     QVERIFY(!rig.screen.copying());
     QVERIFY(rig.screen.Command1->isEnabled());
+
+    // A file that cannot be created is reported, never as a success.
+    rig.host.clearLog();
+    const QString nowhere = rig.path(QStringLiteral("no/such/folder/x.Mem"));
+    rig.readInto(nowhere);
+    QCOMPARE(rig.host.codes().size(), 69);
+    QVERIFY(rig.boxes().last().text.startsWith(
+        QStringLiteral("The memory was read but could not be saved in ") + nowhere));
+    QCOMPARE(rig.boxes().last().icon, MsgIcon::Critical);
 }
 
 void tst_Memoryaccess::failedWriteBlockStopsTheWrite() {
