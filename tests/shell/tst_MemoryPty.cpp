@@ -61,6 +61,14 @@ void TstMemoryPty::memoryImageRoundTripOnAPseudoTerminal() {
         r.main.comm().setPort(std::move(port));
         r.main.setUser(QStringLiteral("admin"));
         r.main.finishLogin();
+        // The twin pulse and attenuator screens load over the same line first.
+        r.main.action(QStringLiteral("mnuTwinPulse"))->trigger();
+        QVERIFY(r.main.findScreen(QStringLiteral("frmTwin")));
+        r.main.action(QStringLiteral("mnuPowAtt"))->trigger();
+        QVERIFY(r.main.findScreen(QStringLiteral("frmPow")));
+        QVERIFY(!r.main.findScreen(QStringLiteral("frmTwin")));
+        QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(" | ")));
+
         QAction* menu = r.main.action(QStringLiteral("mnumemory"));
         QVERIFY(menu->isEnabled());
         QVERIFY(r.menuVisible("mnusetup"));
@@ -94,8 +102,16 @@ void TstMemoryPty::memoryImageRoundTripOnAPseudoTerminal() {
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));
     QList<QByteArray> writes;
-    for (const QByteArray& line : sim.readAllStandardOutput().split('\n'))
-        if (line.startsWith("<< ") && line.mid(5, 2) == "7E") writes << line.mid(3).trimmed();
+    QByteArrayList frames;
+    for (const QByteArray& line : sim.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("<< ")) continue;
+        frames << line.mid(3).trimmed();
+        if (line.mid(5, 2) == "7E") writes << line.mid(3).trimmed();
+    }
+    // Twin pulse: status, delays, off times, share; then the attenuator:
+    // attenuation, the option word at 250, the monitor.
+    const QByteArray loads = frames.join(' ');
+    QVERIFY(loads.contains("00280028 00770077 00780078 00740074 00710071 027F00FA0100017C 00130013"));
     QCOMPARE(writes.size(), 74);
     for (int i = 0; i < 73; ++i) {
         QCOMPARE(writes.at(i).left(2), QByteArray("0F"));
