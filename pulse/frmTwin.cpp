@@ -122,6 +122,7 @@ void frmTwin::buildUi() {
     shareGrid->addWidget(CWNumEdit1, 2, 0);
     shareGrid->addWidget(CWNumEdit2, 2, 1);
     auto* shareButtons = new QHBoxLayout;
+    shareButtons->setSpacing(6);
     shareButtons->addStretch(1);
     shareButtons->addWidget(cmdenerset);
     shareButtons->addWidget(cmdenerget);

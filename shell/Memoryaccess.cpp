@@ -8,12 +8,12 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
-#include <QLayout>
 
 namespace {
 
@@ -66,7 +66,7 @@ Memoryaccess::Memoryaccess(ScreenHost& host, QWidget* parent) : ScreenBase(host,
     outer->addStretch(1);
     outer->addWidget(lblProgress);
     outer->addWidget(prgCopy);
-    setStyleSheet(PanelStyleSheet());
+    // No style sheet: the bar paints during the copy, and plain paints cost less.
 
     connect(Command1, &QPushButton::clicked, this, &Memoryaccess::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Memoryaccess::Command2_Click);
