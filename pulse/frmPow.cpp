@@ -2,6 +2,7 @@
 
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/AppInfo.h"
 #include "platform/CWKnob.h"
 #include "platform/CWNumEdit.h"
 #include "platform/Numbers.h"
@@ -142,6 +143,14 @@ void frmPow::connectControls() {
     connect(cmdGet, &QPushButton::clicked, this, &frmPow::UpdatePowerPow);
     connect(cwnumPowSet, &CWNumEdit::valueChanged, this, [this](double v) { CWPowSet->setValue(v); });
     connect(CWPowSet, &CWKnob::valueChanged, this, [this](double v) { cwnumPowSet->setValue(v); });
+    connect(cwnumPowSet, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
+        if (numeric)
+            dialogs().message(QStringLiteral("Power Attenuation should be in the range 0 % to 100 %"),
+                              QStringLiteral("Error !"), MsgIcon::Warning);
+        else
+            dialogs().message(QStringLiteral("Invalid Input for Power Attenuation. Enter Numeric value"),
+                              QString::fromLatin1(kAppTitle));
+    });
     connect(cmdHome, &QPushButton::clicked, this, [this] {
         hide();
         ScreenHost* h = &host();

@@ -260,6 +260,22 @@ void frmTwin::connectControls() {
     couple(CWdelay, cwnumDelay);
     couple(CWPulsep, cwnumSep);
     couple(CWOff2, cwnumOff2);
+
+    // A typed value an entry refuses leaves the old one; the operator is told why.
+    const std::pair<CWNumEdit*, QString> entries[] = {
+        {cwnumDelay, QStringLiteral("First Pulse Delay")}, {cwnumSep, QStringLiteral("Pulse Seperation")},
+        {cwnumOff1, QStringLiteral("PIV Offtime1")},       {cwnumOff2, QStringLiteral("Second Offtime")},
+        {CWNumEdit1, QStringLiteral("First Pulse")},       {CWNumEdit2, QStringLiteral("Second Pulse")}};
+    for (const auto& [e, what] : entries) {
+        connect(e, &CWNumEdit::inputRefused, this, [this, e, what](const QString&, bool numeric) {
+            if (numeric)
+                dialogs().message(QStringLiteral("%1 should be in the range %2").arg(what, e->rangeText()),
+                                  QStringLiteral("Error !"), MsgIcon::Warning);
+            else
+                dialogs().message(QStringLiteral("Invalid Input for %1. Enter Numeric value").arg(what),
+                                  QString::fromLatin1(kAppTitle));
+        });
+    }
 }
 
 void frmTwin::setShares(double first, double second) {

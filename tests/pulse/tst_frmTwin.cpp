@@ -74,6 +74,8 @@ private slots:
     void energyShareCouplingSettles();
     void energyShareSetAndGet();
     void knobsFollowTheirEntries();
+    void refusedTypingIsExplained_data();
+    void refusedTypingIsExplained();
 };
 
 void tst_frmTwin::controlsCarryTheirNames() {
@@ -332,6 +334,34 @@ void tst_frmTwin::knobsFollowTheirEntries() {
     QCOMPARE(rig.screen.CWdelay->value(), 40.0);
     rig.type(rig.screen.cwnumDelay, QStringLiteral("0"));
     QCOMPARE(rig.screen.CWdelay->value(), 0.0);
+    QVERIFY(rig.host.codes().isEmpty());
+}
+
+void tst_frmTwin::refusedTypingIsExplained_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("delay too long") << "cwnumDelay"
+                                    << "1000.5"
+                                    << "First Pulse Delay should be in the range 0 to 1000";
+    QTest::newRow("off time 2 too short") << "cwnumOff2"
+                                          << "50"
+                                          << "Second Offtime should be in the range 100 to 3000";
+    QTest::newRow("share not a number") << "CWNumEdit1"
+                                        << "half"
+                                        << "Invalid Input for First Pulse. Enter Numeric value";
+}
+
+void tst_frmTwin::refusedTypingIsExplained() {
+    QFETCH(QString, entry);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    Rig rig;
+    auto* e = rig.screen.findChild<CWNumEdit*>(entry);
+    const double before = e->value();
+    rig.type(e, typed);
+    QCOMPARE(rig.texts(), QStringList{message});
+    QCOMPARE(e->value(), before);
     QVERIFY(rig.host.codes().isEmpty());
 }
 
