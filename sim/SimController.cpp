@@ -390,7 +390,9 @@ std::array<int, 6> SimController::powerMonitors() {
     for (int i = 0; i < std::min(diodes, monitors); ++i)
         p[i] = power / diodes;
     if (m_s.diodesOn && m_s.shutterOpen && m_s.qswitchOn) {
-        p[4] = power * 4 / 10 * (MaxPercent - m_s.attenuation) / MaxPercent;
+        // The output power monitor reads only where one is fitted.
+        const bool monitor = !(memoryWord(Mem::Availability1) & (1 << Avail1::HarmonicPowerMonitor));
+        p[4] = monitor ? power * 4 / 10 * (MaxPercent - m_s.attenuation) / MaxPercent : 0;
         const bool shg = !(memoryWord(Mem::Availability1) & (1 << Avail1::ShgPower));
         p[5] = shg ? p[4] / 2 : 0;
     }

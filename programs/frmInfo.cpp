@@ -1,0 +1,481 @@
+#include "programs/frmInfo.h"
+
+#include "link/Commands.h"
+#include "link/MemoryMap.h"
+#include "platform/AppInfo.h"
+#include "platform/CWButton.h"
+#include "platform/Numbers.h"
+#include "platform/PanelParts.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kErrorCaption = QStringLiteral("Error !");
+
+struct TextField {
+    const char* name;
+    const char* label;
+    int address;
+    int bytes;
+};
+const TextField kTexts[4] = {{"Text1", "Info for Screen1", Mem::InfoText1, 60},
+                             {"Text2", "Info for Screen2", Mem::InfoText2, 80},
+                             {"Text3", "Welcome Screen 3rd Line", Mem::WelcomeLine3, 20},
+                             {"Text4", "Welcome Screen 4th Half line", Mem::WelcomeLine4, 10}};
+
+struct SwitchLabel {
+    int bit;
+    const char* label;
+};
+const SwitchLabel kErrorSwitches[] = {{0, "Diode Temp Warning"}, {1, "Chiller Temp Warning"},
+                                      {2, "SHG Temp Warning"},   {3, "THG Temp Warning"},
+                                      {4, "4HG Temp Warning"},   {5, "5HG Temp Warning"},
+                                      {6, "QSW Temp Warning"},   {7, "Laser Crys Temp Warning"},
+                                      {12, "Wet # 2"},           {13, "Flow # 2"},
+                                      {14, "Wet # 1"},           {15, "Flow # 1"}};
+const SwitchLabel kRiseSwitches[] = {{0, "External Sync"}, {1, "External Gate"}, {2, "External Frequency"}};
+const SwitchLabel kOptionSwitches[] = {{0, "Power Attenuator Table"}, {1, "Error Alarm Volume"},
+                                       {2, "Initial Q-SW Status"},    {5, "Interlock Latching"},
+                                       {6, "THG Temperature"},        {7, "Diode Temperature"}};
+
+struct TableChoice {
+    int start, entries, scale;
+    const char* entryLabel;
+    const char* setText;
+    const char* getText;
+};
+const TableChoice kTables[3] = {{Mem::PivTable, 100, 1, "PIV Entry", "Set PIV Table", "Get PIV Table"},
+                                {Mem::CrystalHours, 36, 10, "CrysPos Hr", "Set CrysPos Hr", "Get CrysPos Hr"},
+                                {Mem::BeamHours, 10, 10, "BeamSep Hr", "Set BeamSep Hr", "Get BeamSep Hr"}};
+
+QPushButton* button(const QString& text, QWidget* parent, const char* name) {
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setMinimumSize(64, 28);
+    return b;
+}
+
+// A text box that takes at most `limit` characters.
+QPlainTextEdit* textBox(QWidget* parent, const char* name, int limit) {
+    auto* t = named(new QPlainTextEdit(parent), name);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    t->setFixedHeight(limit > 40 ? 56 : 32);
+    QObject::connect(t, &QPlainTextEdit::textChanged, t, [t, limit] {
+        const QString s = t->toPlainText();
+        if (s.size() <= limit) return;
+        const QSignalBlocker block(t);
+        t->setPlainText(s.left(limit));
+        t->moveCursor(QTextCursor::End);
+    });
+    return t;
+}
+
+} // namespace
+
+frmInfo::frmInfo(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
+    setObjectName(QStringLiteral("frmInfo"));
+    setWindowTitle(QStringLiteral("Settings - 3 (info erren PIVtable)"));
+    buildUi();
+    connectControls();
+}
+
+frmInfo::~frmInfo() {
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
+
+void frmInfo::buildUi() {
+    // Texts of the controller's display.
+    auto* fraInfo = named(new QGroupBox(QStringLiteral("Info Screens"), this), "fraInfo");
+    auto* infoGrid = new QGridLayout(fraInfo);
+    infoGrid->setContentsMargins(10, 16, 10, 10);
+    QPlainTextEdit** boxes[4] = {&Text1, &Text2, &Text3, &Text4};
+    for (int i = 0; i < 4; ++i) {
+        *boxes[i] = textBox(fraInfo, kTexts[i].name, kTexts[i].bytes);
+        auto* l = heading(QString::fromLatin1(kTexts[i].label), fraInfo, "");
+        l->setObjectName(QStringLiteral("lblText%1").arg(i + 1));
+        infoGrid->addWidget(l, i, 0);
+        infoGrid->addWidget(*boxes[i], i, 1);
+    }
+    cmdGetinfo = button(QStringLiteral("Get"), fraInfo, "cmdGetinfo");
+    cmdSend = button(QStringLiteral("Send"), fraInfo, "cmdSend");
+    auto* infoButtons = new QHBoxLayout;
+    infoButtons->addStretch(1);
+    infoButtons->addWidget(cmdGetinfo);
+    infoButtons->addWidget(cmdSend);
+    infoGrid->addLayout(infoButtons, 4, 0, 1, 2);
+    infoGrid->setColumnStretch(1, 1);
+
+    auto switchGroup = [this](QGroupBox* box, const SwitchLabel* labels, int count, QVector<CWButton*>& into,
+                              const char* arrayName, int columns) {
+        auto* g = new QGridLayout(box);
+        g->setContentsMargins(10, 16, 10, 10);
+        g->setHorizontalSpacing(12);
+        for (int i = 0; i < count; ++i) {
+            auto* sw = new CWButton(CWButton::Style::Toggle, box);
+            sw->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(arrayName)).arg(labels[i].bit));
+            sw->setOnText(QStringLiteral("On"));
+            sw->setOffText(QStringLiteral("Off"));
+            into[labels[i].bit] = sw;
+            auto* l = new QLabel(QString::fromLatin1(labels[i].label), box);
+            const int row = i / columns, col = (i % columns) * 2;
+            g->addWidget(sw, row, col);
+            g->addWidget(l, row, col + 1);
+        }
+        return g;
+    };
+
+    fraErr = named(new QGroupBox(QStringLiteral("Error Enable"), this), "fraErr");
+    QGridLayout* errGrid = switchGroup(fraErr, kErrorSwitches, 12, m_err, "CWButton", 2);
+    cmdGetErr = button(QStringLiteral("Get"), fraErr, "cmdGetErr");
+    cmdSetErr = button(QStringLiteral("Set"), fraErr, "cmdSetErr");
+    auto* errButtons = new QHBoxLayout;
+    errButtons->addStretch(1);
+    errButtons->addWidget(cmdGetErr);
+    errButtons->addWidget(cmdSetErr);
+    errGrid->addLayout(errButtons, 6, 0, 1, 4);
+
+    fraRise = named(new QGroupBox(QStringLiteral("Inputs and Options"), this), "fraRise");
+    auto* riseGrid = new QGridLayout(fraRise);
+    riseGrid->setContentsMargins(0, 8, 0, 4);
+    auto* inputs = named(new QGroupBox(QStringLiteral("Inputs"), fraRise), "fraInputs");
+    switchGroup(inputs, kRiseSwitches, 3, m_rise, "CWRise", 1);
+    auto* options = named(new QGroupBox(QStringLiteral("Options"), fraRise), "fraOptions");
+    switchGroup(options, kOptionSwitches, 6, m_options, "CWOptions", 1);
+    cmdRiseGet = button(QStringLiteral("Get"), fraRise, "cmdRiseGet");
+    cmdRiseSet = button(QStringLiteral("Set"), fraRise, "cmdRiseSet");
+    riseGrid->addWidget(inputs, 0, 0);
+    riseGrid->addWidget(options, 0, 1, 2, 1);
+    auto* riseButtons = new QHBoxLayout;
+    riseButtons->addStretch(1);
+    riseButtons->addWidget(cmdRiseGet);
+    riseButtons->addWidget(cmdRiseSet);
+    riseGrid->addLayout(riseButtons, 1, 0, Qt::AlignBottom);
+
+    // Table editor.
+    auto* fraTable = named(new QGroupBox(QStringLiteral("Tables"), this), "fraTable");
+    MSFlexGrid1 = named(new QTableWidget(0, 2, fraTable), "MSFlexGrid1");
+    MSFlexGrid1->verticalHeader()->hide();
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MSFlexGrid1->horizontalHeader()->setStretchLastSection(true);
+    MSFlexGrid1->setMinimumWidth(220);
+    Option1 = button(QStringLiteral("PIV Table"), fraTable, "Option1");
+    Option2 = button(QStringLiteral("Crystal Position Hour"), fraTable, "Option2");
+    Option3 = button(QStringLiteral("BeamSep Position Hour"), fraTable, "Option3");
+    auto* choice = new QButtonGroup(this);
+    for (QPushButton* b : {Option1, Option2, Option3}) {
+        b->setCheckable(true);
+        choice->addButton(b);
+    }
+    choice->setExclusive(true);
+    txtNumber = named(new QLineEdit(fraTable), "txtNumber");
+    txtPIV = named(new QLineEdit(fraTable), "txtPIV");
+    auto* lblNumber = named(new QLabel(QStringLiteral("Number"), fraTable), "Label6");
+    Label7 = named(new QLabel(QStringLiteral("PIVEntry"), fraTable), "Label7");
+    cmdNext = button(QStringLiteral("Next"), fraTable, "cmdNext");
+    cmdNext->setAutoDefault(true);
+    cmdPIVget = button(QStringLiteral("Get"), fraTable, "cmdPIVget");
+    cmdPIVset = button(QStringLiteral("Set"), fraTable, "cmdPIVset");
+    auto* side = new QVBoxLayout;
+    side->addWidget(Option1);
+    side->addWidget(Option2);
+    side->addWidget(Option3);
+    side->addSpacing(12);
+    side->addWidget(lblNumber);
+    side->addWidget(txtNumber);
+    side->addWidget(Label7);
+    side->addWidget(txtPIV);
+    side->addWidget(cmdNext);
+    side->addStretch(1);
+    side->addWidget(cmdPIVget);
+    side->addWidget(cmdPIVset);
+    auto* tableRow = new QHBoxLayout(fraTable);
+    tableRow->setContentsMargins(10, 16, 10, 10);
+    tableRow->addWidget(MSFlexGrid1, 1);
+    tableRow->addLayout(side);
+
+    auto* leftColumn = new QVBoxLayout;
+    leftColumn->addWidget(fraInfo);
+    leftColumn->addWidget(fraErr);
+    leftColumn->addWidget(fraRise);
+    leftColumn->addStretch(1);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(8, 8, 8, 8);
+    outer->setSpacing(8);
+    outer->addLayout(leftColumn, 3);
+    outer->addWidget(fraTable, 2);
+
+    setStyleSheet(PanelStyleSheet() + QStringLiteral(R"(
+QGroupBox {
+    background: #eef2f6;
+    border: 1px solid #9fb0c2;
+    border-radius: 6px;
+    margin-top: 10px;
+    font-weight: bold;
+    color: #20364d;
+}
+QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }
+QGroupBox QLabel { font-weight: normal; color: #102030; }
+QPushButton:checked { background: #2d6a8a; color: white; }
+)"));
+}
+
+void frmInfo::connectControls() {
+    connect(cmdGetinfo, &QPushButton::clicked, this, &frmInfo::cmdGetinfo_Click);
+    connect(cmdSend, &QPushButton::clicked, this, &frmInfo::cmdSend_Click);
+    connect(cmdGetErr, &QPushButton::clicked, this, &frmInfo::cmdGetErr_Click);
+    connect(cmdSetErr, &QPushButton::clicked, this, &frmInfo::cmdSetErr_Click);
+    connect(cmdRiseGet, &QPushButton::clicked, this, &frmInfo::cmdRiseGet_Click);
+    connect(cmdRiseSet, &QPushButton::clicked, this, &frmInfo::cmdRiseSet_Click);
+    connect(Option1, &QPushButton::clicked, this, [this] { chooseTable(1); });
+    connect(Option2, &QPushButton::clicked, this, [this] { chooseTable(2); });
+    connect(Option3, &QPushButton::clicked, this, [this] { chooseTable(3); });
+    connect(cmdPIVget, &QPushButton::clicked, this, &frmInfo::GetTable);
+    connect(cmdPIVset, &QPushButton::clicked, this, &frmInfo::cmdPIVset_Click);
+    connect(cmdNext, &QPushButton::clicked, this, &frmInfo::cmdNext_Click);
+    connect(txtPIV, &QLineEdit::textChanged, this, &frmInfo::txtPIV_Change);
+    connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, &frmInfo::grid_DblClick);
+}
+
+void frmInfo::load() {
+    MSFlexGrid1->setHorizontalHeaderLabels({QStringLiteral("Number"), QStringLiteral("PIVEntry")});
+    m_currentRow = 1;
+    txtNumber->setText(QStringLiteral("1"));
+    cmdGetinfo_Click();
+    cmdRiseGet_Click();
+    cmdGetErr_Click();
+}
+
+std::optional<ReplyTable> frmInfo::readWords(int address, int n) {
+    return comm().query(Cmd::ReadMemory, n, {address, qint64(n) * 256});
+}
+
+bool frmInfo::writeWords(int address, const QVector<qint64>& words) {
+    QVector<qint64> frame{address};
+    frame += words;
+    return comm().setCommand(Cmd::WriteMemory, frame);
+}
+
+QString frmInfo::getinfo(int address, int words) {
+    QString text;
+    while (words > 0) {
+        const int k = std::min(Mem::MaxReadWords, words);
+        const auto r = readWords(address, k);
+        if (!r) return QString();
+        for (int i = 0; i < k; ++i) {
+            const int w = int((*r)[i]);
+            text += QChar(w / 256);
+            text += QChar(w % 256);
+        }
+        words -= k;
+        address += 2 * k;
+    }
+    return text;
+}
+
+bool frmInfo::sendinfo(const QString& text, int address, int bytes) {
+    QString s = text.leftJustified(bytes, QLatin1Char(' '));
+    int at = 0;
+    while (bytes > 0) {
+        const int k = bytes > 2 * Mem::MaxWriteWords ? Mem::MaxWriteWords : bytes / 2;
+        QVector<qint64> words;
+        for (int i = 0; i < k; ++i, at += 2)
+            words << qint64(s.at(at).unicode()) * 256 + s.at(at + 1).unicode();
+        // A refused piece would leave the controller's text half old, half new.
+        if (!writeWords(address, words)) return false;
+        address += 2 * k;
+        bytes -= 2 * k;
+    }
+    return true;
+}
+
+void frmInfo::cmdGetinfo_Click() {
+    QPlainTextEdit* boxes[4] = {Text1, Text2, Text3, Text4};
+    for (int i = 0; i < 4; ++i)
+        boxes[i]->setPlainText(getinfo(kTexts[i].address, kTexts[i].bytes / 2));
+}
+
+void frmInfo::cmdSend_Click() {
+    QPlainTextEdit* boxes[4] = {Text1, Text2, Text3, Text4};
+    // Every text is checked before the first piece goes out.
+    for (int i = 0; i < 4; ++i) {
+        const QString t = boxes[i]->toPlainText();
+        for (qsizetype k = 0; k < t.size(); ++k) {
+            if (t.at(k).unicode() > 255) {
+                dialogs().message(QStringLiteral("%1: the character \"%2\" cannot be shown on the laser's "
+                                                 "display. Nothing was sent.")
+                                      .arg(QString::fromLatin1(kTexts[i].label), t.at(k)),
+                                  kErrorCaption, MsgIcon::Warning);
+                return;
+            }
+        }
+        if (t.size() > kTexts[i].bytes) {
+            dialogs().message(QStringLiteral("%1: at most %2 characters. Nothing was sent.")
+                                  .arg(QString::fromLatin1(kTexts[i].label))
+                                  .arg(kTexts[i].bytes),
+                              kErrorCaption, MsgIcon::Warning);
+            return;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!sendinfo(boxes[i]->toPlainText(), kTexts[i].address, kTexts[i].bytes)) {
+            dialogs().message(QStringLiteral("Sending \"%1\" stopped at a failed piece; the laser's text may "
+                                             "be incomplete. Please Retry")
+                                  .arg(QString::fromLatin1(kTexts[i].label)),
+                              kErrorCaption, MsgIcon::Warning);
+            return;
+        }
+    }
+}
+
+void frmInfo::cmdGetErr_Click() {
+    const auto r = readWords(Mem::ErrorEnable, 1);
+    if (!r) return;
+    const qint64 w = qint64((*r)[0]);
+    for (const SwitchLabel& s : kErrorSwitches)
+        m_err[s.bit]->setValue(BitOf(w, s.bit));
+}
+
+void frmInfo::cmdSetErr_Click() {
+    qint64 w = 0;
+    for (const SwitchLabel& s : kErrorSwitches)
+        if (m_err[s.bit]->value()) w |= qint64(1) << s.bit;
+    writeWords(Mem::ErrorEnable, {w});
+}
+
+void frmInfo::cmdRiseGet_Click() {
+    const auto r = readWords(Mem::SwitchWord, 1);
+    if (!r) return;
+    const qint64 w = qint64((*r)[0]);
+    for (const SwitchLabel& s : kRiseSwitches)
+        m_rise[s.bit]->setValue(BitOf(w % 256, s.bit));
+    for (const SwitchLabel& s : kOptionSwitches)
+        m_options[s.bit]->setValue(BitOf(w / 256, s.bit));
+}
+
+void frmInfo::cmdRiseSet_Click() {
+    qint64 high = 0, low = 0;
+    for (const SwitchLabel& s : kRiseSwitches)
+        if (m_rise[s.bit]->value()) low |= qint64(1) << s.bit;
+    for (const SwitchLabel& s : kOptionSwitches)
+        if (m_options[s.bit]->value()) high |= qint64(1) << s.bit;
+    writeWords(Mem::SwitchWord, {high * 256 + low});
+}
+
+void frmInfo::chooseTable(int option) {
+    const TableChoice& t = kTables[option - 1];
+    m_option = option;
+    // The previous table's cells must not stand under the new name.
+    m_tableRead = false;
+    MSFlexGrid1->clearContents();
+    MSFlexGrid1->setRowCount(t.entries);
+    Label7->setText(QString::fromLatin1(t.entryLabel));
+    cmdPIVset->setText(QString::fromLatin1(t.setText));
+    cmdPIVget->setText(QString::fromLatin1(t.getText));
+    GetTable();
+}
+
+void frmInfo::GetTable() {
+    if (m_option == 0) return;
+    const TableChoice& t = kTables[m_option - 1];
+    int row = 0;
+    int address = t.start;
+    int left = t.entries;
+    m_tableRead = false;
+    while (left > 0) {
+        const int k = std::min(Mem::MaxReadWords, left);
+        const auto r = readWords(address, k);
+        if (!r) return;
+        for (int i = 0; i < k; ++i, ++row) {
+            MSFlexGrid1->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
+            MSFlexGrid1->setItem(row, 1, new QTableWidgetItem(PlainDecimal((*r)[i] / t.scale)));
+        }
+        address += 2 * k;
+        left -= k;
+    }
+    m_tableRead = true;
+}
+
+void frmInfo::cmdPIVset_Click() {
+    if (m_option == 0) return;
+    const TableChoice& t = kTables[m_option - 1];
+    if (!m_tableRead) {
+        dialogs().message(
+            QStringLiteral("The table has not been read completely. Press \"%1\" first; nothing "
+                           "was written.")
+                .arg(cmdPIVget->text()),
+            kErrorCaption, MsgIcon::Warning);
+        return;
+    }
+    // The whole table is checked before the first block goes out.
+    QVector<qint64> words;
+    for (int row = 0; row < t.entries; ++row) {
+        const QTableWidgetItem* cell = MSFlexGrid1->item(row, 1);
+        const QString text = cell ? cell->text() : QString();
+        const qint64 w = RoundHalfEven(LeadingNumber(text) * t.scale);
+        if (w < 0 || w > 65535) {
+            dialogs().message(QStringLiteral("%1 %2 (%3) does not fit the table: it must lie between 0 and "
+                                             "%4. Nothing was written.")
+                                  .arg(Label7->text())
+                                  .arg(row + 1)
+                                  .arg(text, PlainDecimal(65535.0 / t.scale)),
+                              kErrorCaption, MsgIcon::Warning);
+            return;
+        }
+        words << w;
+    }
+    int address = t.start;
+    for (qsizetype at = 0; at < words.size();) {
+        const qsizetype left = words.size() - at;
+        const qsizetype k = left > 13 ? Mem::MaxWriteWords : left;
+        if (!writeWords(address, words.mid(at, k))) {
+            dialogs().message(QStringLiteral("Error Occured.. Please Retry"), QString::fromLatin1(kAppTitle),
+                              MsgIcon::Warning);
+            return;
+        }
+        address += 2 * int(k);
+        at += k;
+    }
+}
+
+void frmInfo::cmdNext_Click() {
+    ++m_currentRow;
+    txtNumber->setText(QString::number(m_currentRow));
+    {
+        // Emptied for the next entry, not written into the row: a row passed
+        // over keeps its value.
+        const QSignalBlocker block(txtPIV);
+        txtPIV->clear();
+    }
+    txtPIV->setFocus();
+}
+
+void frmInfo::txtPIV_Change() {
+    if (m_currentRow < 1 || m_currentRow > MSFlexGrid1->rowCount()) return;
+    MSFlexGrid1->setItem(m_currentRow - 1, 0, new QTableWidgetItem(txtNumber->text()));
+    MSFlexGrid1->setItem(m_currentRow - 1, 1, new QTableWidgetItem(txtPIV->text()));
+}
+
+void frmInfo::grid_DblClick() {
+    const int row = MSFlexGrid1->currentRow();
+    if (row < 0) return;
+    m_currentRow = row + 1;
+    const QTableWidgetItem* number = MSFlexGrid1->item(row, 0);
+    const QTableWidgetItem* value = MSFlexGrid1->item(row, 1);
+    txtNumber->setText(number ? number->text() : QString());
+    txtPIV->setText(value ? value->text() : QString());
+    txtPIV->setFocus();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// Set-up screen 3: the texts of the controller's own display, the error enable
+// word, the input and option switches, and three tables (PIV table, crystal
+// position hours, beam separation position hours), all read and written
+// directly in the controller's parameter memory.
+
+#include "platform/ScreenHost.h"
+
+#include <QVector>
+#include <optional>
+
+class CWButton;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+class frmInfo : public ScreenBase {
+    Q_OBJECT
+public:
+    explicit frmInfo(ScreenHost& host, QWidget* parent = nullptr);
+    ~frmInfo() override;
+
+    void load() override;
+
+    // Reads n words of text from address; an empty text when a read fails.
+    QString getinfo(int address, int words);
+    // Writes the text padded with spaces to bytes characters; false (with a
+    // message) when it stopped.
+    bool sendinfo(const QString& text, int address, int bytes);
+    void GetTable();
+
+    // Elements of the switch arrays CWButton, CWRise and CWOptions by bit;
+    // nullptr where the array has none.
+    CWButton* errSwitch(int bit) const { return m_err.value(bit); }
+    CWButton* riseSwitch(int bit) const { return m_rise.value(bit); }
+    CWButton* optionSwitch(int bit) const { return m_options.value(bit); }
+    int CurrentRow() const { return m_currentRow; }
+
+    QPlainTextEdit* Text1;
+    QPlainTextEdit* Text2;
+    QPlainTextEdit* Text3;
+    QPlainTextEdit* Text4;
+    QPushButton* cmdGetinfo;
+    QPushButton* cmdSend;
+    QGroupBox* fraErr;
+    QPushButton* cmdGetErr;
+    QPushButton* cmdSetErr;
+    QGroupBox* fraRise;
+    QPushButton* cmdRiseGet;
+    QPushButton* cmdRiseSet;
+    QTableWidget* MSFlexGrid1;
+    QPushButton* Option1;
+    QPushButton* Option2;
+    QPushButton* Option3;
+    QLineEdit* txtNumber;
+    QLineEdit* txtPIV;
+    QLabel* Label7;
+    QPushButton* cmdNext;
+    QPushButton* cmdPIVget;
+    QPushButton* cmdPIVset;
+
+private:
+    void buildUi();
+    void connectControls();
+    std::optional<ReplyTable> readWords(int address, int n);
+    bool writeWords(int address, const QVector<qint64>& words);
+    void chooseTable(int option);
+    void cmdGetinfo_Click();
+    void cmdSend_Click();
+    void cmdGetErr_Click();
+    void cmdSetErr_Click();
+    void cmdRiseGet_Click();
+    void cmdRiseSet_Click();
+    void cmdPIVset_Click();
+    void cmdNext_Click();
+    void txtPIV_Change();
+    void grid_DblClick();
+
+    QVector<CWButton*> m_err = QVector<CWButton*>(16, nullptr);
+    QVector<CWButton*> m_rise = QVector<CWButton*>(8, nullptr);
+    QVector<CWButton*> m_options = QVector<CWButton*>(8, nullptr);
+    int m_currentRow = 1;
+    int m_option = 0; // 0: no table chosen
+    // Set writes every entry: only a table read whole may be written back.
+    bool m_tableRead = false;
+};

@@ -1,0 +1,223 @@
+#include "pulse/frmPow.h"
+
+#include "link/Commands.h"
+#include "link/MemoryMap.h"
+#include "platform/AppInfo.h"
+#include "platform/CWKnob.h"
+#include "platform/CWNumEdit.h"
+#include "platform/Numbers.h"
+#include "platform/PanelParts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr int kTickMs = 5000;
+const QString kNotAvailable = QStringLiteral("n/a");
+
+QPushButton* button(const QString& text, QWidget* parent, const char* name) {
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setFixedSize(72, 28);
+    return b;
+}
+
+const char* kOwnStyle = R"(
+#Label3, #Label4 {
+    background: #0f4c5c;
+    color: #ffffff;
+    font-weight: bold;
+    padding: 4px 8px;
+    border-radius: 3px;
+}
+)";
+
+} // namespace
+
+frmPow::frmPow(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
+    setObjectName(QStringLiteral("frmPow"));
+    setWindowTitle(QStringLiteral("Power Attenuator Screen"));
+    buildUi();
+    connectControls();
+    Timer1->start();
+}
+
+frmPow::~frmPow() {
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    Timer1->stop();
+}
+
+double frmPow::OutputPower(double x) {
+    const double p = 0.0003 * std::pow(x, 5) + 0.0132 * std::pow(x, 4) - 0.085 * std::pow(x, 3) +
+                     0.3278 * x * x + 0.1342 * x + 0.0003;
+    return double(RoundHalfEven(p * 100)) / 100.0;
+}
+
+void frmPow::buildUi() {
+    Shape1 = panel(this, "Shape1");
+    Shape2 = panel(this, "Shape2");
+    Frame6 = panel(this, "Frame6");
+
+    Label3 = named(new QLabel(QStringLiteral("Power Attenuation Percentage"), Shape1), "Label3");
+    Label3->setAlignment(Qt::AlignCenter);
+    CWPowSet = named(new CWKnob(Shape1), "CWPowSet");
+    CWPowSet->setRange(0, 100);
+    CWPowSet->setMinimumSize(200, 200);
+    cwnumPowSet = named(new CWNumEdit(Shape1), "cwnumPowSet");
+    cwnumPowSet->setRange(0, 100);
+    cwnumPowSet->setIncrement(0.1);
+    cwnumPowSet->setValue(0);
+    cwnumPowSet->setMinimumWidth(100);
+    Label1 = unit(QStringLiteral("%"), Shape1, "Label1");
+    cmdSet = button(QStringLiteral("Set"), Shape1, "cmdSet");
+    auto* setGrid = new QGridLayout(Shape1);
+    setGrid->setContentsMargins(10, 10, 10, 10);
+    setGrid->addWidget(Label3, 0, 0, 1, 3);
+    setGrid->addWidget(CWPowSet, 1, 0, 1, 3);
+    setGrid->addWidget(cwnumPowSet, 2, 0);
+    setGrid->addWidget(Label1, 2, 1);
+    setGrid->addWidget(cmdSet, 2, 2);
+    setGrid->setRowStretch(1, 1);
+    setGrid->setColumnStretch(0, 1);
+
+    Label4 = named(new QLabel(QStringLiteral("Laser Output Power"), Shape2), "Label4");
+    Label4->setAlignment(Qt::AlignCenter);
+    CWKnob2 = named(new CWKnob(Shape2), "CWKnob2");
+    CWKnob2->setRange(0, 5);
+    CWKnob2->setReadOnly(true);
+    CWKnob2->setMinimumSize(200, 200);
+    txtPowMea = readout(Shape2, "txtPowMea");
+    txtPowMea->setEnabled(false);
+    txtPowMea->setText(kNotAvailable);
+    Label2 = unit(QStringLiteral("W"), Shape2, "Label2");
+    cmdGet = button(QStringLiteral("Get"), Shape2, "cmdGet");
+    auto* meaGrid = new QGridLayout(Shape2);
+    meaGrid->setContentsMargins(10, 10, 10, 10);
+    meaGrid->addWidget(Label4, 0, 0, 1, 3);
+    meaGrid->addWidget(CWKnob2, 1, 0, 1, 3);
+    meaGrid->addWidget(txtPowMea, 2, 0);
+    meaGrid->addWidget(Label2, 2, 1);
+    meaGrid->addWidget(cmdGet, 2, 2);
+    meaGrid->setRowStretch(1, 1);
+    meaGrid->setColumnStretch(0, 1);
+
+    cmdHome = button(QStringLiteral("HOME"), Frame6, "cmdHome");
+    cmdExit = button(QStringLiteral("Close"), Frame6, "cmdExit");
+    auto* bottom = new QHBoxLayout(Frame6);
+    bottom->setContentsMargins(10, 6, 10, 6);
+    bottom->addStretch(1);
+    bottom->addWidget(cmdHome);
+    bottom->addWidget(cmdExit);
+
+    auto* panels = new QHBoxLayout;
+    panels->setSpacing(6);
+    panels->addWidget(Shape1, 1);
+    panels->addWidget(Shape2, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setSpacing(6);
+    outer->addLayout(panels, 1);
+    outer->addWidget(Frame6);
+
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(kTickMs);
+
+    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle) +
+                  // A disabled readout still has to be legible.
+                  QStringLiteral("QLineEdit[role=\"readout\"]:disabled { color: #7fe0a0; }"));
+}
+
+void frmPow::connectControls() {
+    connect(Timer1, &QTimer::timeout, this, &frmPow::Timer1_Timer);
+    connect(cmdSet, &QPushButton::clicked, this, &frmPow::cmdSet_Click);
+    connect(cmdGet, &QPushButton::clicked, this, &frmPow::UpdatePowerPow);
+    connect(cwnumPowSet, &CWNumEdit::valueChanged, this, [this](double v) { CWPowSet->setValue(v); });
+    connect(CWPowSet, &CWKnob::valueChanged, this, [this](double v) { cwnumPowSet->setValue(v); });
+    connect(cwnumPowSet, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
+        if (numeric)
+            dialogs().message(QStringLiteral("Power Attenuation should be in the range 0 % to 100 %"),
+                              QStringLiteral("Error !"), MsgIcon::Warning);
+        else
+            dialogs().message(QStringLiteral("Invalid Input for Power Attenuation. Enter Numeric value"),
+                              QString::fromLatin1(kAppTitle));
+    });
+    connect(cmdHome, &QPushButton::clicked, this, [this] {
+        hide();
+        ScreenHost* h = &host();
+        QTimer::singleShot(0, qApp, [h] { h->goHome(); });
+    });
+    connect(cmdExit, &QPushButton::clicked, this, [this] {
+        if (parentWidget())
+            parentWidget()->close();
+        else
+            close();
+    });
+}
+
+void frmPow::load() {
+    UpdatePowerPow();
+}
+
+void frmPow::showNotAvailable() {
+    txtPowMea->setText(kNotAvailable);
+}
+
+void frmPow::UpdatePowerPow() {
+    const auto att = comm().query(Cmd::ReadAttenuation, 1);
+    if (!att) return;
+    cwnumPowSet->setValue((*att)[0] / 10.0);
+    CWPowSet->setValue(LeadingNumber(cwnumPowSet->text()));
+    const auto option = comm().readMemoryWord(Mem::Availability1);
+    if (!option) return;
+    m_monitorKnown = true;
+    m_noMonitor = BitOf(*option % 256, Avail1::HarmonicPowerMonitor);
+    if (m_noMonitor) {
+        showNotAvailable();
+        return;
+    }
+    readMonitor();
+}
+
+bool frmPow::readMonitor() {
+    const auto r = comm().query(Cmd::ReadPowerMonitors, 6);
+    if (!r) return false;
+    m_x = (*r)[4] / 100.0;
+    txtPowMea->setText(PlainDecimal(OutputPower(m_x)));
+    CWKnob2->setValue(LeadingNumber(txtPowMea->text()));
+    return true;
+}
+
+void frmPow::Timer1_Timer() {
+    if (!linkFree()) return;
+    // Unknown or absent monitor: nothing to read, nothing to compute.
+    if (!m_monitorKnown || m_noMonitor) {
+        showNotAvailable();
+        return;
+    }
+    readMonitor();
+}
+
+void frmPow::cmdSet_Click() {
+    const qint64 word = RoundHalfEven(cwnumPowSet->value() * 10);
+    if (word < 0 || word > 65535) {
+        dialogs().message(QStringLiteral("Power Attenuation should be in the range 0 % to 100 %"),
+                          QStringLiteral("Error !"), MsgIcon::Warning);
+        return;
+    }
+    comm().setCommand(Cmd::SetAttenuation, {word});
+}
+
+void frmPow::closeEvent(QCloseEvent* event) {
+    Timer1->stop();
+    ScreenBase::closeEvent(event);
+}

@@ -1,0 +1,419 @@
+#include "pulse/frmTwin.h"
+
+#include "link/Commands.h"
+#include "platform/AppInfo.h"
+#include "platform/CWButton.h"
+#include "platform/CWKnob.h"
+#include "platform/CWNumEdit.h"
+#include "platform/CWSlide.h"
+#include "platform/Numbers.h"
+#include "platform/PanelParts.h"
+#include "platform/TimeFormat.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRefreshMs = 20000;
+
+QPushButton* button(const QString& text, QWidget* parent, const char* name, int width = 64) {
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setFixedSize(width, 28);
+    return b;
+}
+
+CWNumEdit* entry(QWidget* parent, const char* name, double low, double high, double step, double value) {
+    auto* e = named(new CWNumEdit(parent), name);
+    e->setRange(low, high);
+    e->setIncrement(step);
+    e->setValue(value);
+    e->setMinimumWidth(96);
+    return e;
+}
+
+CWKnob* knob(QWidget* parent, const char* name, double high) {
+    auto* k = named(new CWKnob(parent), name);
+    k->setRange(0, high);
+    k->setMinimumSize(150, 150);
+    return k;
+}
+
+const char* kOwnStyle = R"(
+QGroupBox {
+    background: #eef2f6;
+    border: 1px solid #9fb0c2;
+    border-radius: 6px;
+    margin-top: 10px;
+    font-weight: bold;
+    color: #20364d;
+}
+QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }
+#lblTime { color: #20364d; font-weight: bold; }
+)";
+
+} // namespace
+
+frmTwin::frmTwin(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
+    setObjectName(QStringLiteral("frmTwin"));
+    setWindowTitle(QStringLiteral("Twin Pulse Screen"));
+    buildUi();
+    connectControls();
+}
+
+frmTwin::~frmTwin() {
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    Timer1->stop();
+}
+
+void frmTwin::buildUi() {
+    Shape1 = panel(this, "Shape1");
+    Shape2 = panel(this, "Shape2");
+    Shape3 = panel(this, "Shape3");
+    Frame2 = panel(this, "Frame2");
+    Frame6 = panel(this, "Frame6");
+
+    // Mode switch.
+    Frame8 = named(new QGroupBox(QStringLiteral("Twin Pulse"), this), "Frame8");
+    CWPIV = named(new CWButton(CWButton::Style::Toggle, Frame8), "CWPIV");
+    CWPIV->setOnText(QStringLiteral("Enable"));
+    CWPIV->setOffText(QStringLiteral("Disable"));
+    auto* modeRow = new QHBoxLayout(Frame8);
+    modeRow->setContentsMargins(10, 14, 10, 8);
+    modeRow->addStretch(1);
+    modeRow->addWidget(CWPIV);
+    modeRow->addStretch(1);
+
+    // Energy share.
+    Frame1 = named(new QGroupBox(QStringLiteral("Pulse Energy Ratio"), this), "Frame1");
+    Label5 = heading(QStringLiteral("First Pulse"), Frame1, "Label5");
+    Label4 = heading(QStringLiteral("Second Pulse"), Frame1, "Label4");
+    Label5->setAlignment(Qt::AlignCenter);
+    Label4->setAlignment(Qt::AlignCenter);
+    CWSlide1 = named(new CWSlide(CWSlide::Style::Slider, Frame1), "CWSlide1");
+    CWSlide2 = named(new CWSlide(CWSlide::Style::Slider, Frame1), "CWSlide2");
+    for (CWSlide* s : {CWSlide1, CWSlide2}) {
+        s->setRange(0, 100);
+        s->setIncrement(0.1);
+        s->setMinimumSize(80, 200);
+        s->setValue(50);
+    }
+    CWNumEdit1 = entry(Frame1, "CWNumEdit1", 0, 100, 0.1, 50);
+    CWNumEdit2 = entry(Frame1, "CWNumEdit2", 0, 100, 0.1, 50);
+    cmdenerset = button(QStringLiteral("SET"), Frame1, "cmdenerset");
+    cmdenerget = button(QStringLiteral("GET"), Frame1, "cmdenerget");
+    auto* shareGrid = new QGridLayout(Frame1);
+    shareGrid->setContentsMargins(10, 16, 10, 10);
+    shareGrid->setHorizontalSpacing(12);
+    shareGrid->addWidget(Label5, 0, 0);
+    shareGrid->addWidget(Label4, 0, 1);
+    shareGrid->addWidget(CWSlide1, 1, 0, Qt::AlignHCenter);
+    shareGrid->addWidget(CWSlide2, 1, 1, Qt::AlignHCenter);
+    shareGrid->addWidget(CWNumEdit1, 2, 0);
+    shareGrid->addWidget(CWNumEdit2, 2, 1);
+    auto* shareButtons = new QHBoxLayout;
+    shareButtons->setSpacing(6);
+    shareButtons->addStretch(1);
+    shareButtons->addWidget(cmdenerset);
+    shareButtons->addWidget(cmdenerget);
+    shareButtons->addStretch(1);
+    shareGrid->addLayout(shareButtons, 3, 0, 1, 2);
+    shareGrid->setRowStretch(1, 1);
+
+    // Delay, separation and second off time: a knob with its entry each.
+    auto knobPanel = [](QFrame* frame, QLabel* title, CWKnob* k, CWNumEdit* e, QLabel* u) {
+        auto* g = new QGridLayout(frame);
+        g->setContentsMargins(8, 6, 8, 8);
+        g->setVerticalSpacing(4);
+        title->setAlignment(Qt::AlignCenter);
+        g->addWidget(title, 0, 0, 1, 2);
+        g->addWidget(k, 1, 0, 1, 2);
+        g->addWidget(e, 2, 0);
+        g->addWidget(u, 2, 1);
+        g->setRowStretch(1, 1);
+    };
+    Label2 = heading(QStringLiteral("First Pulse Delay"), Shape1, "Label2");
+    CWdelay = knob(Shape1, "CWdelay", 1000);
+    cwnumDelay = entry(Shape1, "cwnumDelay", 0, 1000, 0.1, 0);
+    Label12 = unit(QStringLiteral("us"), Shape1, "Label12");
+    knobPanel(Shape1, Label2, CWdelay, cwnumDelay, Label12);
+
+    Label3 = heading(QStringLiteral("Pulse Seperation"), Shape2, "Label3");
+    CWPulsep = knob(Shape2, "CWPulsep", 500);
+    cwnumSep = entry(Shape2, "cwnumSep", 0, 500, 0.1, 0);
+    Label13 = unit(QStringLiteral("us"), Shape2, "Label13");
+    knobPanel(Shape2, Label3, CWPulsep, cwnumSep, Label13);
+
+    Label6 = heading(QStringLiteral("Second Offtime"), Shape3, "Label6");
+    CWOff2 = knob(Shape3, "CWOff2", 3000);
+    cwnumOff2 = entry(Shape3, "cwnumOff2", 100, 3000, 1, 100);
+    CWOff2->setValue(100);
+    Label14 = unit(QStringLiteral("ns"), Shape3, "Label14");
+    knobPanel(Shape3, Label6, CWOff2, cwnumOff2, Label14);
+
+    FraOff1 = named(new QGroupBox(QStringLiteral("PIV Offtime1"), Frame2), "FraOff1");
+    cwnumOff1 = entry(FraOff1, "cwnumOff1", 0, 3000, 1, 0);
+    auto* off1Row = new QHBoxLayout(FraOff1);
+    off1Row->setContentsMargins(10, 14, 10, 6);
+    off1Row->addWidget(cwnumOff1);
+    off1Row->addWidget(unit(QStringLiteral("ns"), FraOff1, "Label15"));
+    FraOff1->hide();
+
+    cmdPIVSet = button(QStringLiteral("SET"), Frame2, "cmdPIVSet");
+    cmdGet = button(QStringLiteral("GET"), Frame2, "cmdGet");
+    auto* timingRow = new QHBoxLayout(Frame2);
+    timingRow->setContentsMargins(10, 6, 10, 6);
+    timingRow->addWidget(FraOff1);
+    timingRow->addStretch(1);
+    timingRow->addWidget(cmdPIVSet);
+    timingRow->addWidget(cmdGet);
+
+    cmdRefresh = button(QStringLiteral("Refresh Screen"), Frame6, "cmdRefresh", 120);
+    Label8 = heading(QStringLiteral("Last Updated"), Frame6, "Label8");
+    lblTime = named(new QLabel(Frame6), "lblTime");
+    lblTime->setMinimumWidth(80);
+    cmdHome = button(QStringLiteral("HOME"), Frame6, "cmdHome");
+    cmdExit = button(QStringLiteral("Close"), Frame6, "cmdExit");
+    auto* bottom = new QHBoxLayout(Frame6);
+    bottom->setContentsMargins(10, 6, 10, 6);
+    bottom->addWidget(cmdRefresh);
+    bottom->addSpacing(16);
+    bottom->addWidget(Label8);
+    bottom->addWidget(lblTime);
+    bottom->addStretch(1);
+    bottom->addWidget(cmdHome);
+    bottom->addWidget(cmdExit);
+
+    auto* knobs = new QHBoxLayout;
+    knobs->setSpacing(6);
+    knobs->addWidget(Shape1);
+    knobs->addWidget(Shape2);
+    knobs->addWidget(Shape3);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(6);
+    right->addLayout(knobs, 1);
+    right->addWidget(Frame2);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(6);
+    left->addWidget(Frame8);
+    left->addWidget(Frame1, 1);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(6);
+    body->addLayout(left);
+    body->addLayout(right, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setSpacing(6);
+    outer->addLayout(body, 1);
+    outer->addWidget(Frame6);
+
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(kRefreshMs);
+
+    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+}
+
+void frmTwin::connectControls() {
+    connect(Timer1, &QTimer::timeout, this, &frmTwin::Timer1_Timer);
+    connect(CWPIV, &CWButton::valueChanged, this, &frmTwin::CWPIV_ValueChanged);
+    connect(cmdPIVSet, &QPushButton::clicked, this, &frmTwin::cmdPIVSet_Click);
+    connect(cmdGet, &QPushButton::clicked, this, &frmTwin::cmdGet_Click);
+    connect(cmdenerset, &QPushButton::clicked, this, &frmTwin::cmdenerset_Click);
+    connect(cmdenerget, &QPushButton::clicked, this, &frmTwin::readShare);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmTwin::PIVRefresh);
+    connect(cmdHome, &QPushButton::clicked, this, [this] {
+        hide();
+        // Going home closes this screen: not from inside its own button's click.
+        ScreenHost* h = &host();
+        QTimer::singleShot(0, qApp, [h] { h->goHome(); });
+    });
+    connect(cmdExit, &QPushButton::clicked, this, [this] {
+        // The sub-window holding the screen closes with it.
+        if (parentWidget())
+            parentWidget()->close();
+        else
+            close();
+    });
+
+    connect(CWNumEdit1, &CWNumEdit::valueChanged, this, [this](double v) { setShares(v, 100 - v); });
+    connect(CWSlide1, &CWSlide::valueChanged, this, [this](double v) { setShares(v, 100 - v); });
+    connect(CWNumEdit2, &CWNumEdit::valueChanged, this, [this](double v) { setShares(100 - v, v); });
+    connect(CWSlide2, &CWSlide::valueChanged, this, [this](double v) { setShares(100 - v, v); });
+
+    auto couple = [this](CWKnob* k, CWNumEdit* e) {
+        connect(k, &CWKnob::valueChanged, this, [e](double v) { e->setValue(v); });
+        connect(e, &CWNumEdit::valueChanged, this, [k, e](double v) {
+            const QString t = e->text().trimmed();
+            k->setValue(t.isEmpty() || t == u"0" ? 0.0 : v);
+        });
+    };
+    couple(CWdelay, cwnumDelay);
+    couple(CWPulsep, cwnumSep);
+    couple(CWOff2, cwnumOff2);
+
+    // A typed value an entry refuses leaves the old one; the operator is told why.
+    const std::pair<CWNumEdit*, QString> entries[] = {
+        {cwnumDelay, QStringLiteral("First Pulse Delay")}, {cwnumSep, QStringLiteral("Pulse Seperation")},
+        {cwnumOff1, QStringLiteral("PIV Offtime1")},       {cwnumOff2, QStringLiteral("Second Offtime")},
+        {CWNumEdit1, QStringLiteral("First Pulse")},       {CWNumEdit2, QStringLiteral("Second Pulse")}};
+    for (const auto& [e, what] : entries) {
+        connect(e, &CWNumEdit::inputRefused, this, [this, e, what](const QString&, bool numeric) {
+            if (numeric)
+                dialogs().message(QStringLiteral("%1 should be in the range %2").arg(what, e->rangeText()),
+                                  QStringLiteral("Error !"), MsgIcon::Warning);
+            else
+                dialogs().message(QStringLiteral("Invalid Input for %1. Enter Numeric value").arg(what),
+                                  QString::fromLatin1(kAppTitle));
+        });
+    }
+}
+
+void frmTwin::setShares(double first, double second) {
+    // One pass sets all four; the change signals it raises on the way stop here.
+    if (m_coupling) return;
+    m_coupling = true;
+    CWNumEdit1->setValue(first);
+    CWSlide1->setValue(first);
+    CWNumEdit2->setValue(second);
+    CWSlide2->setValue(second);
+    m_coupling = false;
+}
+
+void frmTwin::load() {
+    FraOff1->setVisible(host().user() == u"admin");
+    PIVRefresh();
+    Timer1->start();
+}
+
+void frmTwin::Timer1_Timer() {
+    if (!linkFree()) return;
+    PIVRefresh();
+}
+
+void frmTwin::PIVRefresh() {
+    lblTime->setText(MediumTime(QTime::currentTime()));
+    const auto status = comm().query(Cmd::ReadPulseStatus, 1);
+    if (!status) return;
+    // A new state runs the switch's change handler, which echoes it to the controller.
+    CWPIV->setValue(BitOf(qint64((*status)[0]), PulseBit::TwinPulse));
+    if (!readDelays()) return;
+    if (!readOffTimes()) return;
+    readShare();
+}
+
+bool frmTwin::readDelays() {
+    const auto r = comm().query(Cmd::ReadTwinDelays, 2);
+    if (!r) return false;
+    cwnumDelay->setValue((*r)[0] / 10.0);
+    cwnumSep->setValue((*r)[1] / 10.0);
+    return true;
+}
+
+bool frmTwin::readOffTimes() {
+    const auto r = comm().query(Cmd::ReadTwinOffTimes, 2);
+    if (!r) return false;
+    m_off1 = int((*r)[0]);
+    m_off1Read = true;
+    cwnumOff1->setValue((*r)[0]);
+    cwnumOff2->setValue((*r)[1]);
+    return true;
+}
+
+bool frmTwin::readShare() {
+    const auto r = comm().query(Cmd::ReadEnergyShare, 1);
+    if (!r) return false;
+    const double first = (*r)[0] / 10.0;
+    setShares(first, 100 - first);
+    return true;
+}
+
+void frmTwin::cmdGet_Click() {
+    if (readDelays()) readOffTimes();
+}
+
+bool frmTwin::send(int code, std::initializer_list<qint64> words) {
+    for (qint64 w : words) {
+        if (w < 0 || w > 65535) {
+            dialogs().message(QStringLiteral("Value out of range: command %1 was not sent").arg(code),
+                              QStringLiteral("Error !"), MsgIcon::Warning);
+            return false;
+        }
+    }
+    return comm().setCommand(code, words);
+}
+
+void frmTwin::CWPIV_ValueChanged(bool on) {
+    if (m_reverting) return;
+    if (send(Cmd::TwinPulse, {on ? Cmd::OnWord : 0})) return;
+    // The switch must show what the laser does; going back sends nothing.
+    m_reverting = true;
+    CWPIV->setValue(!on);
+    m_reverting = false;
+}
+
+void frmTwin::cmdPIVSet_Click() {
+    const QString title = QString::fromLatin1(kAppTitle);
+    if (!IsNumeric(cwnumDelay->text())) {
+        dialogs().message(QStringLiteral("Enter numeric value for Delay"), title);
+        return;
+    }
+    if (!IsNumeric(cwnumSep->text())) {
+        dialogs().message(QStringLiteral("Enter numeric value for Pulse Seperation"), title);
+        return;
+    }
+    send(Cmd::SetTwinDelays, {RoundHalfEven(LeadingNumber(cwnumDelay->text()) * 10),
+                              RoundHalfEven(LeadingNumber(cwnumSep->text()) * 10)});
+    // The off times go out even when the delays were refused.
+    if (!IsNumeric(cwnumOff1->text())) {
+        dialogs().message(QStringLiteral("Enter numeric value for Offtime 1"), title);
+        return;
+    }
+    if (!IsNumeric(cwnumOff2->text())) {
+        dialogs().message(QStringLiteral("Enter numeric value for Offtime 2"), title);
+        return;
+    }
+    qint64 off1 = RoundHalfEven(LeadingNumber(cwnumOff1->text()));
+    if (FraOff1->isHidden()) {
+        // Who cannot see off time 1 sends back what the controller holds, never
+        // the entry's start value: read it first if no read has succeeded yet.
+        if (!m_off1Read) {
+            const auto r = comm().query(Cmd::ReadTwinOffTimes, 2);
+            if (!r) {
+                dialogs().message(QStringLiteral("Offtime 1 could not be read from the laser, so the "
+                                                 "off times were not sent. Please Retry"),
+                                  QStringLiteral("Error !"), MsgIcon::Warning);
+                return;
+            }
+            m_off1 = int((*r)[0]);
+            m_off1Read = true;
+            cwnumOff1->setValue(m_off1);
+        }
+        off1 = m_off1;
+    }
+    send(Cmd::SetTwinOffTimes, {off1, RoundHalfEven(LeadingNumber(cwnumOff2->text()))});
+}
+
+void frmTwin::cmdenerset_Click() {
+    const double share = LeadingNumber(CWNumEdit1->text());
+    if (share < 0 || share > 100) {
+        dialogs().message(QStringLiteral("Pulse Energy Ratio should be in the range 0 % to 100 %"),
+                          QStringLiteral("Error !"), MsgIcon::Warning);
+        return;
+    }
+    send(Cmd::SetEnergyShare, {RoundHalfEven(share * 10)});
+}
+
+void frmTwin::closeEvent(QCloseEvent* event) {
+    Timer1->stop();
+    ScreenBase::closeEvent(event);
+}

@@ -1,0 +1,309 @@
+#include "shell/Memoryaccess.h"
+
+#include "link/Commands.h"
+#include "link/MemoryMap.h"
+#include "platform/AppInfo.h"
+#include "platform/PanelParts.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 kPaintEveryMs = 80;
+const QString kFilter = QStringLiteral("Mem Files (*.Mem)|*.Mem|All Files (*.*)|*.*");
+// Far more than any image; a bigger file is no memory image.
+constexpr qint64 kMaxFileBytes = 1 << 20;
+
+FileDialogOptions memDialog(const QString& title, bool overwritePrompt) {
+    FileDialogOptions o;
+    o.title = title;
+    o.filter = kFilter;
+    o.filterIndex = 1;
+    o.defaultExt = QStringLiteral("Mem");
+    o.overwritePrompt = overwritePrompt;
+    return o;
+}
+
+bool isHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+} // namespace
+
+Memoryaccess::Memoryaccess(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
+    setObjectName(QStringLiteral("Memoryaccess"));
+    setWindowTitle(QStringLiteral("Form1"));
+
+    Command1 = named(new QPushButton(QStringLiteral("Read from Memory"), this), "Command1");
+    Command2 = named(new QPushButton(QStringLiteral("Write to Memory"), this), "Command2");
+    for (QPushButton* b : {Command1, Command2})
+        b->setMinimumHeight(40);
+    prgCopy = named(new QProgressBar(this), "prgCopy");
+    prgCopy->setRange(0, ReadBlocks);
+    prgCopy->setValue(0);
+    prgCopy->setFormat(QStringLiteral("%v / %m blocks"));
+    lblProgress = named(new QLabel(this), "lblProgress");
+    lblProgress->setAlignment(Qt::AlignCenter);
+    lblProgress->setWordWrap(true);
+    lblProgress->setText(
+        QStringLiteral("Copies the laser's 2 KB memory into a .Mem file, or a .Mem file into it."));
+    // Shown from the first copy on.
+    prgCopy->hide();
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 14, 16, 12);
+    outer->setSpacing(10);
+    outer->addWidget(Command1);
+    outer->addWidget(Command2);
+    outer->addStretch(1);
+    outer->addWidget(lblProgress);
+    outer->addWidget(prgCopy);
+    // No style sheet: the bar paints during the copy, and plain paints cost less.
+
+    connect(Command1, &QPushButton::clicked, this, &Memoryaccess::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Memoryaccess::Command2_Click);
+}
+
+void Memoryaccess::closeEvent(QCloseEvent* event) {
+    // A copy cannot be left half done: the window stays until it has ended.
+    if (m_copying) {
+        event->ignore();
+        return;
+    }
+    ScreenBase::closeEvent(event);
+}
+
+void Memoryaccess::startCopy(int blocks, const QString& what) {
+    m_copying = true;
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    prgCopy->setRange(0, blocks);
+    prgCopy->show();
+    // Placed now: the layout's own pass would wait for the event loop.
+    if (layout()) layout()->activate();
+    lblProgress->setText(what);
+    lblProgress->repaint();
+    m_painted.invalidate();
+    showProgress(0);
+}
+
+void Memoryaccess::showProgress(int done) {
+    // Painted now, not from the event loop: the copy lets no input, timer or
+    // other exchange in until it ends, but the operator sees it move. A dozen
+    // paints a second are plenty; more would only cost processor time.
+    if (m_painted.isValid() && m_painted.elapsed() < kPaintEveryMs && done != prgCopy->maximum()) return;
+    m_painted.start();
+    // A new count changes the bar's text, and the bar then repaints at once.
+    const int before = prgCopy->value();
+    prgCopy->setValue(done);
+    if (prgCopy->value() == before) prgCopy->repaint();
+}
+
+void Memoryaccess::endCopy() {
+    m_copying = false;
+    Command1->setEnabled(true);
+    Command2->setEnabled(true);
+}
+
+QString Memoryaccess::GetmemValue(int n, int code, const QString& text) {
+    const ReplyTable t = comm().ReadReply(n, code);
+    if (!comm().CommOk()) return QString();
+    QString out = text;
+    for (int i = 0; i < n; ++i)
+        out += QStringLiteral("%1").arg(int(t[i]), 4, 16, QLatin1Char('0')).toUpper();
+    return out;
+}
+
+bool Memoryaccess::readImage(QString& image) {
+    QPointer<Memoryaccess> alive(this);
+    int address = 0;
+    int left = MemoryWords;
+    int block = 0;
+    image.clear();
+    while (left > 0) {
+        const int n = std::min(Mem::MaxReadWords, left);
+        comm().SendCommand(2, Cmd::ReadMemory, {address / 256, n}, {address % 256, 0});
+        // Painted while the controller answers, so the paint costs no time on the line.
+        showProgress(block);
+        const QString next = GetmemValue(n, Cmd::ReplyCode(Cmd::ReadMemory), image);
+        if (!alive) return false;
+        if (next.isEmpty()) return false;
+        image = next;
+        left -= n;
+        address += 2 * n;
+        ++block;
+    }
+    return true;
+}
+
+void Memoryaccess::Command1_Click() {
+    if (m_copying) return;
+    m_fileName = dialogs().saveFile(memDialog(QStringLiteral("Save Memory into file .. "), true));
+    if (m_fileName.isEmpty()) return;
+    const QString title = QString::fromLatin1(kAppTitle);
+
+    QPointer<Memoryaccess> alive(this);
+    startCopy(ReadBlocks, QStringLiteral("Reading the memory ..."));
+    QString image;
+    const bool ok = readImage(image);
+    if (!alive) return;
+    if (ok) showProgress(ReadBlocks);
+    endCopy();
+    if (!ok) {
+        lblProgress->setText(QStringLiteral("Reading failed; no file was written."));
+        dialogs().message(QStringLiteral("Memory Reading Failed.. Please Retry"), title, MsgIcon::Warning);
+        return;
+    }
+    // Written only now, whole or not at all.
+    QSaveFile file(m_fileName);
+    const QByteArray line = '"' + image.toLatin1() + "\"\r\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit()) {
+        lblProgress->setText(QStringLiteral("The file could not be written."));
+        dialogs().message(QStringLiteral("The memory was read but could not be saved in %1: %2")
+                              .arg(m_fileName, file.errorString()),
+                          title, MsgIcon::Critical);
+        return;
+    }
+    lblProgress->setText(QStringLiteral("Memory read into the file."));
+    dialogs().message(QStringLiteral("Memory is copied sucessfully in ") + m_fileName, title,
+                      MsgIcon::Information);
+}
+
+Memoryaccess::Image Memoryaccess::ParseImage(const QByteArray& content) {
+    // Fields as the file's writer quotes them: separated by commas or line
+    // ends, a quoted field running to its closing quote.
+    const QString s = QString::fromLatin1(content);
+    QStringList fields;
+    qsizetype i = 0;
+    const qsizetype end = s.size();
+    auto isBreak = [](QChar c) { return c == u',' || c == u'\r' || c == u'\n'; };
+    while (i < end) {
+        while (i < end && (s[i] == u' ' || s[i] == u'\t'))
+            ++i;
+        if (i >= end) break;
+        if (s[i] == u'\r' || s[i] == u'\n') {
+            ++i;
+            continue;
+        }
+        QString field;
+        if (s[i] == u'"') {
+            const qsizetype close = s.indexOf(u'"', i + 1);
+            if (close < 0) return {QString(), QStringLiteral("is damaged: its quoted image has no end")};
+            field = s.mid(i + 1, close - i - 1);
+            i = close + 1;
+            // Anything after the closing quote up to the next separator is not part of the field.
+            while (i < end && !isBreak(s[i]))
+                ++i;
+        } else {
+            const qsizetype start = i;
+            while (i < end && !isBreak(s[i]))
+                ++i;
+            field = s.mid(start, i - start).trimmed();
+        }
+        fields << field;
+        if (i < end && s[i] == u',') ++i;
+    }
+    const QString text = fields.isEmpty() ? QString() : fields.last();
+    if (text.isEmpty()) return {text, QStringLiteral("holds no memory image")};
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        if (!isHexDigit(text[k]))
+            return {text, QStringLiteral("is damaged: character %1 of its image (\"%2\") is not a hex digit")
+                              .arg(k + 1)
+                              .arg(text[k].isPrint() ? QString(text[k]) : QStringLiteral("?"))};
+    }
+    if (text.size() > ImageDigits)
+        return {text, QStringLiteral("holds %1 digits, more than the %2 of the controller's memory")
+                          .arg(text.size())
+                          .arg(ImageDigits)};
+    if (text.size() % 4 != 0)
+        return {text, QStringLiteral("holds %1 digits, which is not a whole number of words (4 digits each)")
+                          .arg(text.size())};
+    return {text.toUpper(), QString()};
+}
+
+bool Memoryaccess::writeImage(const QString& image) {
+    QPointer<Memoryaccess> alive(this);
+    int address = 0;
+    qsizetype r = image.size();
+    qsizetype at = 0;
+    int block = 0;
+    while (r > 0) {
+        const int n = r > 4 * Mem::MaxWriteWords ? Mem::MaxWriteWords + 1 : int(r / 4) + 1;
+        QVector<int> hi{address / 256}, lo{address % 256};
+        for (int k = 1; k < n; ++k) {
+            hi << image.mid(at, 2).toInt(nullptr, 16);
+            lo << image.mid(at + 2, 2).toInt(nullptr, 16);
+            at += 4;
+        }
+        comm().SendCommand(n, Cmd::WriteMemory, hi, lo);
+        showProgress(block);
+        comm().WaitAck(Cmd::WriteMemory);
+        if (!alive) return false;
+        if (!comm().CommOk()) return false;
+        address += 2 * (n - 1);
+        r -= 4 * (n - 1);
+        ++block;
+    }
+    return true;
+}
+
+void Memoryaccess::Command2_Click() {
+    if (m_copying) return;
+    FileDialogOptions o = memDialog(QStringLiteral("Open File to Write into Memory"), false);
+    m_fileName = dialogs().openFile(o);
+    if (m_fileName.isEmpty()) return;
+    const QString title = QString::fromLatin1(kAppTitle);
+    if (dialogs().message(QStringLiteral("Are you Sure to Write ") + m_fileName +
+                              QStringLiteral(" into Memory"),
+                          QStringLiteral("Write Memory ??"), MsgIcon::Question, MsgButtons::YesNo,
+                          MsgAnswer::Yes) != MsgAnswer::Yes)
+        return;
+
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
+        dialogs().message(QStringLiteral("%1 cannot be read as a memory image: %2. Nothing was written.")
+                              .arg(m_fileName, file.size() > kMaxFileBytes ? QStringLiteral("it is too large")
+                                                                           : file.errorString()),
+                          title, MsgIcon::Warning);
+        return;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        dialogs().message(QStringLiteral("%1 cannot be read as a memory image: %2. Nothing was written.")
+                              .arg(m_fileName, file.errorString()),
+                          title, MsgIcon::Warning);
+        return;
+    }
+    const Image image = ParseImage(content);
+    if (!image.fault.isEmpty()) {
+        dialogs().message(QStringLiteral("%1 %2. Nothing was written.").arg(m_fileName, image.fault), title,
+                          MsgIcon::Warning);
+        return;
+    }
+
+    QPointer<Memoryaccess> alive(this);
+    startCopy(int((image.text.size() + 4 * Mem::MaxWriteWords - 1) / (4 * Mem::MaxWriteWords)),
+              QStringLiteral("Writing the memory ..."));
+    const bool ok = writeImage(image.text);
+    if (!alive) return;
+    if (ok) showProgress(prgCopy->maximum());
+    endCopy();
+    if (!ok) {
+        // Stops at the first refused block: what follows would land beside a gap.
+        lblProgress->setText(QStringLiteral("Writing stopped at a failed block."));
+        dialogs().message(QStringLiteral("Memory Writing Failed.. Please Retry"), QStringLiteral("Failed.."),
+                          MsgIcon::Warning);
+        return;
+    }
+    lblProgress->setText(QStringLiteral("Memory written from the file."));
+    dialogs().message(QStringLiteral("Memory is written successfully from ") + m_fileName, title,
+                      MsgIcon::Information);
+}

@@ -1,0 +1,351 @@
+// Set-up screen 3 against the simulated controller: the texts, the error
+// enable and switch words, the three tables with their block reads and writes,
+// and the values, characters and failures that must send nothing or stop.
+
+#include "link/FrameCodec.h"
+#include "link/MemoryMap.h"
+#include "platform/CWButton.h"
+#include "programs/frmInfo.h"
+#include "tests/fixture/TestHost.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+using Frames = QList<QVector<quint16>>;
+
+struct Rig {
+    TestHost host;
+    frmInfo screen{host};
+
+    Rig() {
+        host.sim.setNoise(false);
+        host.addScreen(&screen);
+    }
+    void loadFresh() {
+        screen.load();
+        host.clearLog();
+    }
+    Frames frames(int code) const {
+        Frames out;
+        for (const QByteArray& raw : host.sim.receivedFrames()) {
+            const auto f = DecodeFrame(raw);
+            if (f && f->code == code) out << f->words;
+        }
+        return out;
+    }
+    QString cell(int row, int col) const {
+        const QTableWidgetItem* i = screen.MSFlexGrid1->item(row - 1, col);
+        return i ? i->text() : QString();
+    }
+    void setCell(int row, const QString& value) {
+        screen.MSFlexGrid1->setItem(row - 1, 1, new QTableWidgetItem(value));
+    }
+    QStringList texts() const { return host.dialogsImpl.texts(); }
+};
+
+} // namespace
+
+class tst_frmInfo : public QObject {
+    Q_OBJECT
+private slots:
+    void loadReadsTextsSwitchesAndErrorEnables();
+    void sendWritesTheFourTextsInPieces();
+    void textsWithCharactersBeyondOneByteAreRefused();
+    void textWriteStopsAtTheFirstFailedPiece();
+    void switchWords_data();
+    void switchWords();
+    void tablesReadAndWriteInBlocks_data();
+    void tablesReadAndWriteInBlocks();
+    void hourCellsCarryTenths();
+    void cellsOutsideAWordAreRefused_data();
+    void cellsOutsideAWordAreRefused();
+    void failedReadAfterAChangeOfTableBlocksSet();
+    void failedTableWriteStopsWithItsMessage();
+    void entryBoxesEditTheGrid();
+};
+
+void tst_frmInfo::loadReadsTextsSwitchesAndErrorEnables() {
+    Rig rig;
+    rig.host.sim.setMemoryWord(Mem::SwitchWord, 0x0102);
+    rig.host.sim.setMemoryWord(Mem::ErrorEnable, 0x8001);
+    rig.screen.load();
+    QCOMPARE(rig.screen.windowTitle(), QStringLiteral("Settings - 3 (info erren PIVtable)"));
+    QCOMPARE(rig.frames(127), (Frames{{20, 3840},
+                                      {50, 3840},
+                                      {80, 3840},
+                                      {110, 3840},
+                                      {140, 2560},
+                                      {160, 2560},
+                                      {180, 1280},
+                                      {238, 256},
+                                      {252, 256}}));
+    QCOMPARE(rig.screen.Text1->toPlainText(),
+             QStringLiteral("Simulated laser controller, serial SIM-0001").leftJustified(60));
+    QCOMPARE(rig.screen.Text4->toPlainText(), QStringLiteral("Ready     "));
+    QCOMPARE(rig.screen.MSFlexGrid1->horizontalHeaderItem(0)->text(), QStringLiteral("Number"));
+    QCOMPARE(rig.screen.MSFlexGrid1->horizontalHeaderItem(1)->text(), QStringLiteral("PIVEntry"));
+    QCOMPARE(rig.screen.CurrentRow(), 1);
+    QCOMPARE(rig.screen.txtNumber->text(), QStringLiteral("1"));
+    QVERIFY(rig.screen.optionSwitch(0)->value());
+    QVERIFY(rig.screen.riseSwitch(1)->value());
+    QVERIFY(!rig.screen.riseSwitch(0)->value());
+    QVERIFY(rig.screen.errSwitch(0)->value());
+    QVERIFY(rig.screen.errSwitch(15)->value());
+    QVERIFY(!rig.screen.errSwitch(14)->value());
+    QVERIFY(rig.screen.findChild<CWButton*>(QStringLiteral("CWButton_13")));
+    QVERIFY(!rig.screen.errSwitch(8));
+    QVERIFY(rig.texts().isEmpty());
+}
+
+void tst_frmInfo::sendWritesTheFourTextsInPieces() {
+    Rig rig;
+    rig.loadFresh();
+    rig.screen.Text1->setPlainText(QStringLiteral("AB"));
+    rig.screen.cmdSend->click();
+    const Frames w = rig.frames(126);
+    QCOMPARE(w.size(), 8);
+    QVector<quint16> first{20, 0x4142};
+    for (int i = 0; i < 13; ++i)
+        first << 0x2020;
+    QCOMPARE(w.at(0), first);
+    QCOMPARE(w.at(1).first(), quint16(48));
+    QCOMPARE(w.at(1).size(), 15);
+    QCOMPARE(w.at(2), (QVector<quint16>{76, 0x2020, 0x2020}));
+    QCOMPARE(w.at(3).first(), quint16(80));
+    QCOMPARE(w.at(5).size(), 13);
+    QCOMPARE(w.at(6).first(), quint16(160));
+    QCOMPARE(w.at(7).size(), 6);
+    QCOMPARE(rig.host.sim.memoryWord(20), quint16(0x4142));
+    QCOMPARE(rig.host.sim.memory().mid(180, 10), QByteArray("Ready     "));
+    QVERIFY(rig.texts().isEmpty());
+}
+
+void tst_frmInfo::textsWithCharactersBeyondOneByteAreRefused() {
+    Rig rig;
+    rig.loadFresh();
+    rig.screen.Text2->setPlainText(QStringLiteral("Caf\u00e9 \u20ac5"));
+    rig.screen.cmdSend->click();
+    QVERIFY(rig.host.codes().isEmpty());
+    QCOMPARE(rig.texts().size(), 1);
+    QVERIFY(rig.texts().at(0).contains(QStringLiteral("\u20ac")));
+    // A character of one byte (é) goes out as its code.
+    rig.screen.Text2->setPlainText(QStringLiteral("Caf\u00e9"));
+    rig.screen.cmdSend->click();
+    QCOMPARE(rig.host.sim.memoryWord(82), quint16(0x66E9));
+}
+
+void tst_frmInfo::textWriteStopsAtTheFirstFailedPiece() {
+    Rig rig;
+    rig.loadFresh();
+    rig.host.sim.injectFault({SimFault::Late, 0, 1});
+    rig.host.sim.injectFault({SimFault::Status, SimController::OutOfRange, 1});
+    rig.screen.cmdSend->click();
+    QCOMPARE(rig.frames(126).size(), 2);
+    QCOMPARE(rig.texts().size(), 3);
+    QVERIFY(rig.texts().last().contains(QStringLiteral("Info for Screen1")));
+}
+
+void tst_frmInfo::switchWords_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("on");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("word");
+    QTest::newRow("flow 1 only") << "cmdSetErr" << QStringList{"CWButton_15"} << Mem::ErrorEnable << 0x8000;
+    QTest::newRow("all warnings") << "cmdSetErr"
+                                  << QStringList{"CWButton_0",  "CWButton_1",  "CWButton_2",  "CWButton_3",
+                                                 "CWButton_4",  "CWButton_5",  "CWButton_6",  "CWButton_7",
+                                                 "CWButton_12", "CWButton_13", "CWButton_14", "CWButton_15"}
+                                  << Mem::ErrorEnable << 0xF0FF;
+    QTest::newRow("table and gate") << "cmdRiseSet" << QStringList{"CWOptions_0", "CWRise_1"}
+                                    << Mem::SwitchWord << 0x0102;
+    QTest::newRow("all switches") << "cmdRiseSet" << QStringList{"CWRise_0",    "CWRise_1",    "CWRise_2",
+                                                                 "CWOptions_0", "CWOptions_1", "CWOptions_2",
+                                                                 "CWOptions_5", "CWOptions_6", "CWOptions_7"}
+                                  << Mem::SwitchWord << 0xE707;
+}
+
+void tst_frmInfo::switchWords() {
+    QFETCH(QString, button);
+    QFETCH(QStringList, on);
+    QFETCH(int, address);
+    QFETCH(int, word);
+    Rig rig;
+    rig.loadFresh();
+    for (CWButton* b : rig.screen.findChildren<CWButton*>())
+        b->setValue(on.contains(b->objectName()));
+    rig.screen.findChild<QPushButton*>(button)->click();
+    QCOMPARE(rig.frames(126), (Frames{{quint16(address), quint16(word)}}));
+    QCOMPARE(int(rig.host.sim.memoryWord(address)), word);
+}
+
+void tst_frmInfo::tablesReadAndWriteInBlocks_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("setText");
+    QTest::addColumn<QList<int>>("readSizes");
+    QTest::addColumn<QList<int>>("writeSizes");
+    QTest::newRow("PIV") << "Option1" << Mem::PivTable << 100 << "PIV Entry"
+                         << "Set PIV Table" << QList<int>{15, 15, 15, 15, 15, 15, 10}
+                         << QList<int>{14, 14, 14, 14, 14, 14, 14, 2};
+    QTest::newRow("crystal") << "Option2" << Mem::CrystalHours << 36 << "CrysPos Hr"
+                             << "Set CrysPos Hr" << QList<int>{15, 15, 6} << QList<int>{14, 14, 8};
+    QTest::newRow("beam") << "Option3" << Mem::BeamHours << 10 << "BeamSep Hr"
+                          << "Set BeamSep Hr" << QList<int>{10} << QList<int>{10};
+}
+
+void tst_frmInfo::tablesReadAndWriteInBlocks() {
+    QFETCH(QString, option);
+    QFETCH(int, start);
+    QFETCH(int, entries);
+    QFETCH(QString, label);
+    QFETCH(QString, setText);
+    QFETCH(QList<int>, readSizes);
+    QFETCH(QList<int>, writeSizes);
+    Rig rig;
+    rig.loadFresh();
+    const QByteArray before = rig.host.sim.memory();
+    rig.screen.findChild<QPushButton*>(option)->click();
+    QCOMPARE(rig.screen.MSFlexGrid1->rowCount(), entries);
+    QCOMPARE(rig.screen.Label7->text(), label);
+    QCOMPARE(rig.screen.cmdPIVset->text(), setText);
+    QList<int> reads;
+    int address = start;
+    for (const auto& f : rig.frames(127)) {
+        QCOMPARE(int(f.at(0)), address);
+        reads << f.at(1) / 256;
+        address += 2 * (f.at(1) / 256);
+    }
+    QCOMPARE(reads, readSizes);
+    QCOMPARE(rig.cell(entries, 0), QString::number(entries));
+
+    // Written back unchanged, in blocks of 14.
+    rig.host.clearLog();
+    rig.screen.cmdPIVset->click();
+    QList<int> writes;
+    address = start;
+    for (const auto& f : rig.frames(126)) {
+        QCOMPARE(int(f.at(0)), address);
+        writes << int(f.size()) - 1;
+        address += 2 * (int(f.size()) - 1);
+    }
+    QCOMPARE(writes, writeSizes);
+    QCOMPARE(rig.host.sim.memory(), before);
+    QVERIFY(rig.texts().isEmpty());
+}
+
+void tst_frmInfo::hourCellsCarryTenths() {
+    Rig rig;
+    rig.loadFresh();
+    rig.host.sim.setMemoryWord(Mem::CrystalHours + 2, 123);
+    rig.screen.Option2->click();
+    QCOMPARE(rig.cell(2, 1), QStringLiteral("12.3"));
+    rig.setCell(3, QStringLiteral("45.67 h"));
+    rig.setCell(4, QString());
+    rig.screen.cmdPIVset->click();
+    QCOMPARE(rig.host.sim.memoryWord(Mem::CrystalHours + 2), quint16(123));
+    QCOMPARE(rig.host.sim.memoryWord(Mem::CrystalHours + 4), quint16(457));
+    QCOMPARE(rig.host.sim.memoryWord(Mem::CrystalHours + 6), quint16(0));
+}
+
+void tst_frmInfo::cellsOutsideAWordAreRefused_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("PIV 65536") << "Option1"
+                               << "65536";
+    QTest::newRow("PIV negative") << "Option1"
+                                  << "-1";
+    QTest::newRow("hours 6553.6") << "Option3"
+                                  << "6553.6";
+}
+
+void tst_frmInfo::cellsOutsideAWordAreRefused() {
+    QFETCH(QString, option);
+    QFETCH(QString, value);
+    Rig rig;
+    rig.loadFresh();
+    rig.screen.findChild<QPushButton*>(option)->click();
+    rig.setCell(5, value);
+    rig.host.clearLog();
+    rig.screen.cmdPIVset->click();
+    QVERIFY(rig.host.codes().isEmpty());
+    QCOMPARE(rig.texts().size(), 1);
+    QVERIFY(rig.texts().at(0).contains(value));
+}
+
+void tst_frmInfo::failedReadAfterAChangeOfTableBlocksSet() {
+    Rig rig;
+    rig.loadFresh();
+    rig.screen.Option1->click();
+    QCOMPARE(rig.cell(2, 1), QStringLiteral("40"));
+    rig.host.clearLog();
+    rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    rig.host.boxes().answer(MsgAnswer::Ok);
+    rig.screen.Option3->click();
+    QCOMPARE(rig.screen.Label7->text(), QStringLiteral("BeamSep Hr"));
+    QCOMPARE(rig.screen.MSFlexGrid1->rowCount(), 10);
+    for (int r = 1; r <= 10; ++r)
+        QVERIFY(rig.cell(r, 1).isEmpty());
+    rig.host.clearLog();
+    rig.screen.cmdPIVset->click();
+    QVERIFY(rig.host.codes().isEmpty());
+    QCOMPARE(rig.texts().size(), 1);
+
+    // Read now, it may be written.
+    rig.host.clearLog();
+    rig.screen.cmdPIVget->click();
+    rig.screen.cmdPIVset->click();
+    QCOMPARE(rig.frames(126).size(), 1);
+}
+
+void tst_frmInfo::failedTableWriteStopsWithItsMessage() {
+    Rig rig;
+    rig.loadFresh();
+    rig.screen.Option1->click();
+    rig.host.clearLog();
+    rig.host.sim.injectFault({SimFault::Late, 0, 2});
+    rig.host.sim.injectFault({SimFault::Status, SimController::OutOfRange, 1});
+    rig.screen.cmdPIVset->click();
+    QCOMPARE(rig.frames(126).size(), 3);
+    QCOMPARE(rig.texts().last(), QStringLiteral("Error Occured.. Please Retry"));
+    QCOMPARE(rig.host.boxes().shown().last().icon, MsgIcon::Warning);
+}
+
+void tst_frmInfo::entryBoxesEditTheGrid() {
+    Rig rig;
+    rig.loadFresh();
+    rig.screen.Option1->click();
+    rig.screen.txtPIV->setText(QStringLiteral("777"));
+    QCOMPARE(rig.cell(1, 1), QStringLiteral("777"));
+    rig.screen.cmdNext->click();
+    QCOMPARE(rig.screen.CurrentRow(), 2);
+    QCOMPARE(rig.screen.txtNumber->text(), QStringLiteral("2"));
+    QVERIFY(rig.screen.txtPIV->text().isEmpty());
+    // Passing over a row keeps its value.
+    QCOMPARE(rig.cell(2, 1), QStringLiteral("40"));
+    rig.screen.cmdNext->click();
+    rig.screen.txtPIV->setText(QStringLiteral("5"));
+    QCOMPARE(rig.cell(3, 1), QStringLiteral("5"));
+    QCOMPARE(rig.cell(2, 1), QStringLiteral("40"));
+
+    rig.screen.MSFlexGrid1->setCurrentCell(9, 1);
+    emit rig.screen.MSFlexGrid1->cellDoubleClicked(9, 1);
+    QCOMPARE(rig.screen.CurrentRow(), 10);
+    QCOMPARE(rig.screen.txtPIV->text(), QStringLiteral("360"));
+
+    rig.host.clearLog();
+    rig.screen.cmdPIVset->click();
+    QCOMPARE(rig.host.sim.memoryWord(Mem::PivTable), quint16(777));
+    QCOMPARE(rig.host.sim.memoryWord(Mem::PivTable + 4), quint16(5));
+}
+
+QTEST_MAIN(tst_frmInfo)
+#include "tst_frmInfo.moc"
