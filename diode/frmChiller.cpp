@@ -122,6 +122,7 @@ void frmChiller::buildUi() {
     Text3 = readout(Shape3, "Text3");
     Text3->setEnabled(false);
     Label3 = unit(QStringLiteral("ohm"), Shape3, "Label3");
+    Label3->setMinimumWidth(36);
     Label3->setEnabled(false);
     column(Shape3, Label6, CWSlide3, Text3, Label3, nullptr);
 

@@ -7,6 +7,8 @@
 void RegisterDiodeScreens(ScreenCatalog& c) {
     c.insert(QStringLiteral("frmDiodeScreen"),
              {[](ScreenHost& h) { return new frmDiodeScreen(h); }, 80, 50, 11790, 10000});
+    c.insert(QStringLiteral("frmCrysTemp"),
+             {[](ScreenHost& h) { return new frmCrysTemp(h); }, 80, 50, 11790, 10000});
     c.insert(QStringLiteral("frmChiller"),
              {[](ScreenHost& h) { return new frmChiller(h); }, 80, 50, 11790, 10000});
 }
