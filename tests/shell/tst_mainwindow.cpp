@@ -8,17 +8,19 @@
 #include "shell/ConfigureFeatures.h"
 
 #include <QMdiArea>
-#include <QPointer>
-#include <QTimer>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
 namespace {
 QStringList visibleMenus(const frm1Main& w) {
     QStringList out;
-    for (const char* n : {"mnuOption", "mnuHome", "mnuDiode", "mnuChiller", "mnuHarmonic", "mnufps", "mnuTwinPulse",
-                          "mnuBurst", "mnuPowAtt", "mnuProgram", "mnuHelp", "mnusetup", "mnusubadmin"})
+    for (const char* n :
+         {"mnuOption", "mnuHome", "mnuDiode", "mnuChiller", "mnuHarmonic", "mnufps", "mnuTwinPulse",
+          "mnuBurst", "mnuPowAtt", "mnuProgram", "mnuHelp", "mnusetup", "mnusubadmin"})
         if (w.action(QString::fromLatin1(n))->isVisible()) out << QString::fromLatin1(n);
     return out;
 }
@@ -44,6 +46,9 @@ private slots:
     void diodeControlsFollowTheDiodesFromTheStart();
     void cancelInsideAnotherBoxClosesOnlyAfterItsHandler();
     void helpAndToolbar();
+    void diodeScreensOpenFromMenusAndButtons_data();
+    void diodeScreensOpenFromMenusAndButtons();
+    void setupScreenScrollsInsideTheMainWindow();
 };
 
 void TstMainWindow::beforeLoginNothingButTheLogin() {
@@ -72,14 +77,15 @@ void TstMainWindow::optionBytes_data() {
     const QStringList base = {"mnuOption", "mnuHome", "mnuDiode", "mnuHelp"};
     QTest::newRow("admin, everything")
         << "admin" << 0x3C01 << 0x00 << 0x00 << 0x0C
-        << QStringList{"mnuOption", "mnuHome", "mnuDiode", "mnuChiller", "mnuHarmonic", "mnufps", "mnuTwinPulse",
-                       "mnuBurst", "mnuPowAtt", "mnuProgram", "mnuHelp", "mnusetup"}
+        << QStringList{"mnuOption",    "mnuHome",  "mnuDiode",  "mnuChiller", "mnuHarmonic", "mnufps",
+                       "mnuTwinPulse", "mnuBurst", "mnuPowAtt", "mnuProgram", "mnuHelp",     "mnusetup"}
         << QList<int>{9, 10, 11, 12, 13, 15}
         << QStringList{"mnuCrysPos", "mnuBeam", "mnuPhaseMat", "mnuwavelength", "mnuCrysTemp"}
         << QList<int>{1, 2, 3, 4, 5};
     QTest::newRow("subadmin, harmonic options absent, no FPS")
         << "subadmin" << 0x0800 << 0x1C << 0x02 << 0x08
-        << QStringList{"mnuOption", "mnuHome", "mnuDiode", "mnuHarmonic", "mnuProgram", "mnuHelp", "mnusubadmin"}
+        << QStringList{"mnuOption",  "mnuHome", "mnuDiode",   "mnuHarmonic",
+                       "mnuProgram", "mnuHelp", "mnusubadmin"}
         << QList<int>{10, 15} << QStringList{"mnuwavelength", "mnuCrysTemp"} << QList<int>{4};
     QTest::newRow("user, nothing") << "user" << 0xC3FF << 0xFF << 0xFF << 0xF3 << base << QList<int>{}
                                    << QStringList{"mnuCrysTemp"} << QList<int>{};
@@ -111,10 +117,13 @@ void TstMainWindow::optionBytes() {
     for (int i = 0; i < 4; ++i)
         QCOMPARE(frames.at(i) + '\r', EncodeFrame(127, {quint16(addresses[i]), 256}));
     QCOMPARE(visibleMenus(r.main), menus);
-    for (int b : {9, 10, 11, 12, 13, 15}) QCOMPARE(r.main.toolbarButton(b)->isVisible(), buttons.contains(b));
+    for (int b : {9, 10, 11, 12, 13, 15})
+        QCOMPARE(r.main.toolbarButton(b)->isVisible(), buttons.contains(b));
     for (const char* n : {"mnuCrysPos", "mnuBeam", "mnuPhaseMat", "mnuwavelength", "mnuCrysTemp"})
-        QCOMPARE(r.main.action(QString::fromLatin1(n))->isVisible(), harmonic.contains(QString::fromLatin1(n)));
-    for (int e = 1; e <= 5; ++e) QCOMPARE(r.main.harmonicEntry(e)->isVisible(), entries.contains(e));
+        QCOMPARE(r.main.action(QString::fromLatin1(n))->isVisible(),
+                 harmonic.contains(QString::fromLatin1(n)));
+    for (int e = 1; e <= 5; ++e)
+        QCOMPARE(r.main.harmonicEntry(e)->isVisible(), entries.contains(e));
 }
 
 void TstMainWindow::configurationStopsAtTheFirstFailedRead() {
@@ -143,7 +152,8 @@ void TstMainWindow::homeLayoutAndCloseScreensKeepTheStatusMonitor() {
                                                  {"frmDiode", QRect(5, 333, 387, 337)},
                                                  {"frmPulse", QRect(393, 3, 400, 667)},
                                                  {"frmWarn", QRect(793, 3, 218, 667)}};
-    for (const auto& p : places) QCOMPARE(r.main.findScreen(p.first)->parentWidget()->geometry(), p.second);
+    for (const auto& p : places)
+        QCOMPARE(r.main.findScreen(p.first)->parentWidget()->geometry(), p.second);
 
     r.main.CloseScreens();
     QCOMPARE(openScreens(r.main), QStringList{"frmWarn"});
@@ -159,7 +169,8 @@ void TstMainWindow::homeLayoutAndCloseScreensKeepTheStatusMonitor() {
 void TstMainWindow::keypadLockAndUnlock() {
     MainRig r;
     r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
-    auto* access = r.main.findScreen(QStringLiteral("frmControl"))->findChild<CWButton*>(QStringLiteral("CWAccess"));
+    auto* access =
+        r.main.findScreen(QStringLiteral("frmControl"))->findChild<CWButton*>(QStringLiteral("CWAccess"));
     QVERIFY(access);
     r.sim().clearLog();
     r.main.toolbarButton(5)->trigger(); // "Lock LCD"
@@ -172,7 +183,8 @@ void TstMainWindow::keypadLockAndUnlock() {
     // Not acknowledged: marks and switch stay.
     r.sim().injectFault({SimFault::Status, 5, 1});
     r.main.action(QStringLiteral("mnudual"))->trigger();
-    QCOMPARE(r.dialogs.texts(), (QStringList{"Data Value Out Of range Error", "Bad response..Acknowledgement Error"}));
+    QCOMPARE(r.dialogs.texts(),
+             (QStringList{"Data Value Out Of range Error", "Bad response..Acknowledgement Error"}));
     QVERIFY(r.main.action("mnuremote")->isChecked());
     QVERIFY(!r.main.action("mnudual")->isChecked());
     QVERIFY(access->value());
@@ -217,7 +229,8 @@ void TstMainWindow::cancelInsideAnotherBoxClosesOnlyAfterItsHandler() {
         if (nested || !d.text.startsWith(QStringLiteral("Are you sure"))) return;
         nested = true;
         r.sim().injectFault({SimFault::NoReply, 0, 1});
-        auto* tick = r.main.findScreen(QStringLiteral("frmDiode"))->findChild<QTimer*>(QStringLiteral("Timer1"));
+        auto* tick =
+            r.main.findScreen(QStringLiteral("frmDiode"))->findChild<QTimer*>(QStringLiteral("Timer1"));
         QMetaObject::invokeMethod(tick, "timeout");
         QCoreApplication::processEvents();
         QVERIFY(panel);
@@ -255,20 +268,81 @@ void TstMainWindow::helpAndToolbar() {
     QVERIFY(r.sim().receivedFrames().isEmpty());
 
     // The toolbar as laid out: keys, captions and tooltips.
-    const QStringList keys = {"", "home", "exit", "", "remote", "keypadon", "", "diode", "chiller", "harmonic",
-                              "twinpulse", "pow", "burst", "", "program", "manual", "", "about"};
+    const QStringList keys = {"",      "home",  "exit",    "",         "remote",    "keypadon",
+                              "",      "diode", "chiller", "harmonic", "twinpulse", "pow",
+                              "burst", "",      "program", "manual",   "",          "about"};
     for (int i = 1; i <= 18; ++i) {
         QAction* a = r.main.toolbarButton(i);
         QVERIFY(a);
         QCOMPARE(a->isSeparator(), keys.at(i - 1).isEmpty());
         if (!a->isSeparator()) QCOMPARE(a->data().toString(), keys.at(i - 1));
     }
-    QCOMPARE(r.main.toolbarButton(5)->toolTip(), QStringLiteral("Lock LCD Keypad (Remote Mode of Operation)"));
+    QCOMPARE(r.main.toolbarButton(5)->toolTip(),
+             QStringLiteral("Lock LCD Keypad (Remote Mode of Operation)"));
     QCOMPARE(r.main.action("mnuExit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
-    // Screens not in this build are offered disabled, never as empty windows.
-    QVERIFY(!r.main.action("mnuChiller")->isEnabled());
-    QVERIFY(!r.main.toolbarButton(9)->isEnabled());
+    QVERIFY(r.main.action("mnuChiller")->isEnabled());
+    QVERIFY(r.main.toolbarButton(9)->isEnabled());
     QVERIFY(r.main.action("mnuHome")->isEnabled());
+}
+
+void TstMainWindow::diodeScreensOpenFromMenusAndButtons_data() {
+    QTest::addColumn<QString>("entry"); // a menu entry or a toolbar button's action
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QRect>("place");
+    const QRect working(5, 3, 786, 667);
+    QTest::newRow("mnuDiode") << "mnuDiode"
+                              << "frmDiodeScreen" << working;
+    QTest::newRow("tb_diode") << "tb_diode"
+                              << "frmDiodeScreen" << working;
+    QTest::newRow("mnuChiller") << "mnuChiller"
+                                << "frmChiller" << working;
+    QTest::newRow("tb_chiller") << "tb_chiller"
+                                << "frmChiller" << working;
+    QTest::newRow("mnuCrysTemp") << "mnuCrysTemp"
+                                 << "frmCrysTemp" << working;
+    QTest::newRow("tb_crystemp") << "tb_crystemp"
+                                 << "frmCrysTemp" << working;
+    QTest::newRow("mnuSetting1") << "mnuSetting1"
+                                 << "frmSetup" << QRect(5, 3, 1000, 1333);
+}
+
+void TstMainWindow::diodeScreensOpenFromMenusAndButtons() {
+    QFETCH(QString, entry);
+    QFETCH(QString, screen);
+    QFETCH(QRect, place);
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    QAction* a = r.main.findChild<QAction*>(entry);
+    QVERIFY(a && a->isEnabled());
+    a->trigger();
+    // The home layout closes; the status monitor stays.
+    QCOMPARE(openScreens(r.main), (QStringList{screen, "frmWarn"}));
+    QCOMPARE(r.main.findScreen(screen)->parentWidget()->geometry(), place);
+    QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(" | ")));
+}
+
+void TstMainWindow::setupScreenScrollsInsideTheMainWindow() {
+    MainRig r;
+    r.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.main));
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    r.main.action(QStringLiteral("mnuSetting1"))->trigger();
+    QWidget* setup = r.main.findScreen(QStringLiteral("frmSetup"));
+    QVERIFY(setup);
+    QApplication::processEvents();
+    // 1333 px do not fit a 768 px screen: the area scrolls, and the lowest
+    // button can be brought into view.
+    QScrollBar* bar = r.main.area()->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    QWidget* lowest = setup->findChild<QWidget*>(QStringLiteral("cmdgethitemp"));
+    const QRect inArea(lowest->mapTo(r.main.area()->viewport(), QPoint()), lowest->size());
+    QVERIFY2(r.main.area()->viewport()->rect().contains(inArea),
+             qPrintable(QStringLiteral("%1,%2").arg(inArea.y()).arg(inArea.bottom())));
+    QWidget* frame = setup->parentWidget();
+    const QRect frameInArea(frame->mapTo(r.main.area()->viewport(), QPoint()), frame->size());
+    QVERIFY(frameInArea.bottom() <= r.main.area()->viewport()->height() + 1);
 }
 
 QTEST_MAIN(TstMainWindow)
