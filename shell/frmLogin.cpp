@@ -7,7 +7,9 @@
 #include "shell/frm1Main.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,8 +19,10 @@
 #include <QTextStream>
 
 namespace {
-const QStringList BuiltInUser = {QStringLiteral("Vandermol"), QStringLiteral("VANDERMOL"), QStringLiteral("vandermol")};
-const QStringList AdminPassword = {QStringLiteral("Kestrawn"), QStringLiteral("KESTRAWN"), QStringLiteral("kestrawn")};
+const QStringList BuiltInUser = {QStringLiteral("Vandermol"), QStringLiteral("VANDERMOL"),
+                                 QStringLiteral("vandermol")};
+const QStringList AdminPassword = {QStringLiteral("Kestrawn"), QStringLiteral("KESTRAWN"),
+                                   QStringLiteral("kestrawn")};
 
 // Splits one line into comma-separated fields; a field in double quotes is
 // taken without them and may hold commas.
@@ -29,7 +33,8 @@ QStringList splitFields(const QString& line) {
     for (int i = 0; i < line.size(); ++i) {
         const QChar c = line.at(i);
         if (inQuotes) {
-            if (c == u'"') inQuotes = false;
+            if (c == u'"')
+                inQuotes = false;
             else
                 field += c;
         } else if (c == u'"' && field.trimmed().isEmpty()) {
@@ -69,7 +74,8 @@ bool WriteCredentials(const QString& path, const StoredCredentials& c) {
     return f.commit();
 }
 
-frmLogin::frmLogin(frm1Main& main, QWidget* parent) : QWidget(parent), m_main(main) {
+frmLogin::frmLogin(frm1Main& main, QWidget* parent)
+    : QWidget(parent), installFolder(QCoreApplication::applicationDirPath()), m_main(main) {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Login"));
 
@@ -85,9 +91,12 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent) : QWidget(parent), m_main(ma
     txtPass->setObjectName(QStringLiteral("txtPass"));
     txtPass->setEchoMode(QLineEdit::Password);
     txtPass->installEventFilter(this);
+    // One "*" per character, whatever the platform's own mask character is.
+    txtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     txtnew = new QLineEdit(this);
     txtnew->setObjectName(QStringLiteral("txtnew"));
     txtnew->setEchoMode(QLineEdit::Password);
+    txtnew->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     txtnew->hide();
     cboPortnum = new QComboBox(this);
     cboPortnum->setObjectName(QStringLiteral("cboPortnum"));
@@ -147,9 +156,20 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent) : QWidget(parent), m_main(ma
     connect(cmdPass, &QPushButton::clicked, this, &frmLogin::enterChangeMode);
 }
 
-void frmLogin::activate() { txtUser->setFocus(); }
+void frmLogin::activate() {
+    txtUser->setFocus();
+}
 
-QString frmLogin::credentialFile() const { return m_main.programFolder() + QStringLiteral("/binary.txt"); }
+QString frmLogin::credentialFile() const {
+    return m_main.programFolder() + QStringLiteral("/binary.txt");
+}
+
+QString frmLogin::credentialSource() const {
+    const QString written = credentialFile();
+    if (QFileInfo::exists(written)) return written;
+    const QString installed = installFolder + QStringLiteral("/binary.txt");
+    return QFileInfo::exists(installed) ? installed : written;
+}
 
 bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtPass && event->type() == QEvent::KeyPress) {
@@ -170,7 +190,7 @@ void frmLogin::Login() {
 }
 
 void frmLogin::doLogin() {
-    const std::optional<StoredCredentials> stored = ReadCredentials(credentialFile());
+    const std::optional<StoredCredentials> stored = ReadCredentials(credentialSource());
     const QString user = txtUser->text();
     const QString pass = txtPass->text();
     QString role;
@@ -198,14 +218,16 @@ void frmLogin::doLogin() {
 bool frmLogin::opencom() {
     const QString typed = cboPortnum->currentText().trimmed();
     const QString busyText =
-        QStringLiteral("COM") + cboPortnum->currentText() + QStringLiteral(" is already used by another application.") +
-        QChar(u'\n') +
-        QStringLiteral("Please Close the application using this Comm Port   or  Try another COM Port and Login. ");
+        QStringLiteral("COM") + cboPortnum->currentText() +
+        QStringLiteral(" is already used by another application.") + QChar(u'\n') +
+        QStringLiteral(
+            "Please Close the application using this Comm Port   or  Try another COM Port and Login. ");
     if (m_main.portOpen()) {
         // Another login already holds the line; this one cannot open it again.
         // The login window stays, so the operator is never left without a way in.
         m_main.dialogs().message(
-            QStringLiteral("Communication Port is already Open. Please Close other programs using this Comm Port"),
+            QStringLiteral(
+                "Communication Port is already Open. Please Close other programs using this Comm Port"),
             QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         m_main.dialogs().message(busyText, QStringLiteral("Could not open CommPort.."), MsgIcon::Critical);
         return false;
@@ -226,19 +248,19 @@ bool frmLogin::opencom() {
 void frmLogin::doChange() {
     const QString path = credentialFile();
     // With no file yet, the old password is empty: the first user is being set up.
-    const StoredCredentials stored = ReadCredentials(path).value_or(StoredCredentials{});
+    const StoredCredentials stored = ReadCredentials(credentialSource()).value_or(StoredCredentials{});
     if (txtPass->text() != stored.password) {
         m_main.dialogs().message(QStringLiteral("Incorrect password.. Please Enter Correct Old Password"),
                                  QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         txtPass->setFocus();
     } else if (!WriteCredentials(path, {txtUser->text(), txtnew->text()})) {
-        m_main.dialogs().message(QStringLiteral("The new user name and password could not be saved in ") + path +
-                                     QStringLiteral(". The old ones are still valid."),
+        m_main.dialogs().message(QStringLiteral("The new user name and password could not be saved in ") +
+                                     path + QStringLiteral(". The old ones are still valid."),
                                  QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         txtPass->setFocus();
     } else {
-        m_main.dialogs().message(QStringLiteral("New Password is set Successfully"), QString::fromLatin1(kAppTitle),
-                                 MsgIcon::None, MsgButtons::Ok);
+        m_main.dialogs().message(QStringLiteral("New Password is set Successfully"),
+                                 QString::fromLatin1(kAppTitle), MsgIcon::None, MsgButtons::Ok);
         txtUser->clear();
         loginMode();
     }

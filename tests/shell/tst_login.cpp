@@ -13,6 +13,8 @@ private slots:
     void enterInThePasswordBoxLogsIn();
     void changeMode();
     void changeIsAtomicAndReportsAFailedWrite();
+    void passwordBoxesShowAStarPerCharacter();
+    void credentialFileBesideAReadOnlyProgram();
     void portThatCannotOpen();
     void noControllerThenTheRightPortWithoutRestart();
     void cancelInTheTimeOutBoxEndsTheProgram();
@@ -24,22 +26,36 @@ void TstLogin::roles_data() {
     QTest::addColumn<QString>("pass");
     QTest::addColumn<QByteArray>("file"); // "-" : no credential file
     QTest::addColumn<QString>("role");    // empty: refused
-    QTest::newRow("admin") << "Vandermol" << "Kestrawn" << QByteArray("-") << "admin";
-    QTest::newRow("admin, mixed spellings") << "VANDERMOL" << "kestrawn" << QByteArray("-") << "admin";
-    QTest::newRow("admin, upper password") << "vandermol" << "KESTRAWN" << QByteArray("-") << "admin";
-    QTest::newRow("subadmin") << "vandermol" << "Vandermol" << QByteArray("-") << "subadmin";
-    QTest::newRow("subadmin, mixed") << "Vandermol" << "VANDERMOL" << QByteArray("-") << "subadmin";
-    QTest::newRow("other capitals are not the built-in name") << "vAndermol" << "Kestrawn" << QByteArray("-") << "";
-    QTest::newRow("password mixed capitals refused") << "Vandermol" << "KestRawn" << QByteArray("-") << "";
-    QTest::newRow("file user") << "jo" << "pw1" << QByteArray("\"jo\",\"pw1\"\r\n") << "user";
-    QTest::newRow("file user, wrong password") << "jo" << "pw2" << QByteArray("\"jo\",\"pw1\"\r\n") << "";
+    QTest::newRow("admin") << "Vandermol"
+                           << "Kestrawn" << QByteArray("-") << "admin";
+    QTest::newRow("admin, mixed spellings") << "VANDERMOL"
+                                            << "kestrawn" << QByteArray("-") << "admin";
+    QTest::newRow("admin, upper password") << "vandermol"
+                                           << "KESTRAWN" << QByteArray("-") << "admin";
+    QTest::newRow("subadmin") << "vandermol"
+                              << "Vandermol" << QByteArray("-") << "subadmin";
+    QTest::newRow("subadmin, mixed") << "Vandermol"
+                                     << "VANDERMOL" << QByteArray("-") << "subadmin";
+    QTest::newRow("other capitals are not the built-in name") << "vAndermol"
+                                                              << "Kestrawn" << QByteArray("-") << "";
+    QTest::newRow("password mixed capitals refused") << "Vandermol"
+                                                     << "KestRawn" << QByteArray("-") << "";
+    QTest::newRow("file user") << "jo"
+                               << "pw1" << QByteArray("\"jo\",\"pw1\"\r\n") << "user";
+    QTest::newRow("file user, wrong password") << "jo"
+                                               << "pw2" << QByteArray("\"jo\",\"pw1\"\r\n") << "";
     QTest::newRow("file user accepts other capitals only from the file")
-        << "vAndermol" << "x" << QByteArray("\"vAndermol\",\"x\"\r\n") << "user";
+        << "vAndermol"
+        << "x" << QByteArray("\"vAndermol\",\"x\"\r\n") << "user";
     QTest::newRow("file holding the admin pair gives admin")
-        << "Vandermol" << "Kestrawn" << QByteArray("\"Vandermol\",\"Kestrawn\"\r\n") << "admin";
-    QTest::newRow("empty fields in the file") << "" << "" << QByteArray("\"\",\"\"\r\n") << "user";
-    QTest::newRow("empty fields, no file") << "" << "" << QByteArray("-") << "";
-    QTest::newRow("unquoted fields") << "ann" << "secret" << QByteArray("ann,secret\r\n") << "user";
+        << "Vandermol"
+        << "Kestrawn" << QByteArray("\"Vandermol\",\"Kestrawn\"\r\n") << "admin";
+    QTest::newRow("empty fields in the file") << ""
+                                              << "" << QByteArray("\"\",\"\"\r\n") << "user";
+    QTest::newRow("empty fields, no file") << ""
+                                           << "" << QByteArray("-") << "";
+    QTest::newRow("unquoted fields") << "ann"
+                                     << "secret" << QByteArray("ann,secret\r\n") << "user";
 }
 
 void TstLogin::roles() {
@@ -125,6 +141,47 @@ void TstLogin::changeMode() {
     QCOMPARE(r.main.user(), QStringLiteral("user"));
 }
 
+void TstLogin::passwordBoxesShowAStarPerCharacter() {
+    MainRig r;
+    for (const char* name : {"txtPass", "txtnew"}) {
+        QLineEdit* box = r.child<QLineEdit>(name);
+        box->setText(QStringLiteral("pw1"));
+        QCOMPARE(box->displayText(), QStringLiteral("***"));
+    }
+}
+
+void TstLogin::credentialFileBesideAReadOnlyProgram() {
+    // The program's folder cannot be written, so the program keeps its files in
+    // the user's folder; the file installed beside the program is still read.
+    MainRig r;
+    QTemporaryDir installed;
+    QFile f(installed.filePath(QStringLiteral("binary.txt")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("\"jo\",\"pw1\"\r\n");
+    f.close();
+    r.login()->installFolder = installed.path();
+
+    // A change reads the old password from there and writes the user's folder.
+    r.child<QPushButton>("cmdPass")->click();
+    r.child<QLineEdit>("txtUser")->setText(QStringLiteral("kim"));
+    r.child<QLineEdit>("txtPass")->setText(QStringLiteral("pw1"));
+    r.child<QLineEdit>("txtnew")->setText(QStringLiteral("pw2"));
+    r.child<QPushButton>("cmdLogin")->click();
+    QCOMPARE(r.dialogs.texts(), QStringList{"New Password is set Successfully"});
+    QCOMPARE(r.credentials(), QByteArray("\"kim\",\"pw2\"\r\n"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("\"jo\",\"pw1\"\r\n"));
+    f.close();
+
+    // From now on the changed pair is the one that logs in.
+    r.dialogs.clear();
+    r.loginAs(QStringLiteral("jo"), QStringLiteral("pw1"));
+    QVERIFY(r.login());
+    r.dialogs.clear();
+    r.loginAs(QStringLiteral("kim"), QStringLiteral("pw2"));
+    QCOMPARE(r.main.user(), QStringLiteral("user"));
+}
+
 void TstLogin::changeIsAtomicAndReportsAFailedWrite() {
     MainRig r;
     // With no file yet the first user is set up with an empty old password.
@@ -156,8 +213,9 @@ void TstLogin::portThatCannotOpen() {
     MainRig r;
     r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"), QStringLiteral("/dev/no-such-port"));
     QCOMPARE(r.dialogs.texts(),
-             QStringList{"COM/dev/no-such-port is already used by another application.\n"
-                         "Please Close the application using this Comm Port   or  Try another COM Port and Login. "});
+             QStringList{
+                 "COM/dev/no-such-port is already used by another application.\n"
+                 "Please Close the application using this Comm Port   or  Try another COM Port and Login. "});
     QCOMPARE(r.dialogs.shown().first().caption, QStringLiteral("Could not open CommPort.."));
     QCOMPARE(r.dialogs.shown().first().icon, MsgIcon::Critical);
     QVERIFY(r.login());

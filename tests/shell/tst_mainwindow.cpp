@@ -154,6 +154,10 @@ void TstMainWindow::homeLayoutAndCloseScreensKeepTheStatusMonitor() {
                                                  {"frmWarn", QRect(793, 3, 218, 667)}};
     for (const auto& p : places)
         QCOMPARE(r.main.findScreen(p.first)->parentWidget()->geometry(), p.second);
+    // The status monitor stays for the whole run: no close box on its frame alone.
+    for (const auto& p : places)
+        QCOMPARE(bool(r.main.findScreen(p.first)->parentWidget()->windowFlags() & Qt::WindowCloseButtonHint),
+                 p.first != QLatin1String("frmWarn"));
 
     r.main.CloseScreens();
     QCOMPARE(openScreens(r.main), QStringList{"frmWarn"});
