@@ -19,10 +19,8 @@
 #include <QTextStream>
 
 namespace {
-const QStringList BuiltInUser = {QStringLiteral("Vandermol"), QStringLiteral("VANDERMOL"),
-                                 QStringLiteral("vandermol")};
-const QStringList AdminPassword = {QStringLiteral("Kestrawn"), QStringLiteral("KESTRAWN"),
-                                   QStringLiteral("kestrawn")};
+const QStringList BuiltInUser = {QStringLiteral("Vandermol"), QStringLiteral("VANDERMOL"), QStringLiteral("vandermol")};
+const QStringList AdminPassword = {QStringLiteral("Kestrawn"), QStringLiteral("KESTRAWN"), QStringLiteral("kestrawn")};
 
 // Splits one line into comma-separated fields; a field in double quotes is
 // taken without them and may hold commas.
@@ -33,8 +31,7 @@ QStringList splitFields(const QString& line) {
     for (int i = 0; i < line.size(); ++i) {
         const QChar c = line.at(i);
         if (inQuotes) {
-            if (c == u'"')
-                inQuotes = false;
+            if (c == u'"') inQuotes = false;
             else
                 field += c;
         } else if (c == u'"' && field.trimmed().isEmpty()) {
@@ -156,13 +153,9 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent)
     connect(cmdPass, &QPushButton::clicked, this, &frmLogin::enterChangeMode);
 }
 
-void frmLogin::activate() {
-    txtUser->setFocus();
-}
+void frmLogin::activate() { txtUser->setFocus(); }
 
-QString frmLogin::credentialFile() const {
-    return m_main.programFolder() + QStringLiteral("/binary.txt");
-}
+QString frmLogin::credentialFile() const { return m_main.programFolder() + QStringLiteral("/binary.txt"); }
 
 QString frmLogin::credentialSource() const {
     const QString written = credentialFile();
@@ -218,16 +211,14 @@ void frmLogin::doLogin() {
 bool frmLogin::opencom() {
     const QString typed = cboPortnum->currentText().trimmed();
     const QString busyText =
-        QStringLiteral("COM") + cboPortnum->currentText() +
-        QStringLiteral(" is already used by another application.") + QChar(u'\n') +
-        QStringLiteral(
-            "Please Close the application using this Comm Port   or  Try another COM Port and Login. ");
+        QStringLiteral("COM") + cboPortnum->currentText() + QStringLiteral(" is already used by another application.") +
+        QChar(u'\n') +
+        QStringLiteral("Please Close the application using this Comm Port   or  Try another COM Port and Login. ");
     if (m_main.portOpen()) {
         // Another login already holds the line; this one cannot open it again.
         // The login window stays, so the operator is never left without a way in.
         m_main.dialogs().message(
-            QStringLiteral(
-                "Communication Port is already Open. Please Close other programs using this Comm Port"),
+            QStringLiteral("Communication Port is already Open. Please Close other programs using this Comm Port"),
             QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         m_main.dialogs().message(busyText, QStringLiteral("Could not open CommPort.."), MsgIcon::Critical);
         return false;
@@ -254,13 +245,13 @@ void frmLogin::doChange() {
                                  QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         txtPass->setFocus();
     } else if (!WriteCredentials(path, {txtUser->text(), txtnew->text()})) {
-        m_main.dialogs().message(QStringLiteral("The new user name and password could not be saved in ") +
-                                     path + QStringLiteral(". The old ones are still valid."),
+        m_main.dialogs().message(QStringLiteral("The new user name and password could not be saved in ") + path +
+                                     QStringLiteral(". The old ones are still valid."),
                                  QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         txtPass->setFocus();
     } else {
-        m_main.dialogs().message(QStringLiteral("New Password is set Successfully"),
-                                 QString::fromLatin1(kAppTitle), MsgIcon::None, MsgButtons::Ok);
+        m_main.dialogs().message(QStringLiteral("New Password is set Successfully"), QString::fromLatin1(kAppTitle),
+                                 MsgIcon::None, MsgButtons::Ok);
         txtUser->clear();
         loginMode();
     }

@@ -42,8 +42,7 @@ void TstE2ePty::operatorLogsInOnAPseudoTerminal() {
     type(QStringLiteral("Kestrawn"));
     key(Qt::Key_Tab);
     QWidget* focus = QApplication::focusWidget();
-    QVERIFY(focus == r.child<QComboBox>("cboPortnum") ||
-            focus->parentWidget() == r.child<QComboBox>("cboPortnum"));
+    QVERIFY(focus == r.child<QComboBox>("cboPortnum") || focus->parentWidget() == r.child<QComboBox>("cboPortnum"));
     key(Qt::Key_A, Qt::ControlModifier);
     type(pty);
     key(Qt::Key_Tab, Qt::ShiftModifier);
@@ -54,8 +53,7 @@ void TstE2ePty::operatorLogsInOnAPseudoTerminal() {
     QCOMPARE(r.main.user(), QStringLiteral("admin"));
     QVERIFY(!r.login());
     QStringList screens;
-    for (QMdiSubWindow* w : r.main.area()->subWindowList())
-        screens << w->widget()->metaObject()->className();
+    for (QMdiSubWindow* w : r.main.area()->subWindowList()) screens << w->widget()->metaObject()->className();
     screens.sort();
     QCOMPARE(screens, (QStringList{"frmControl", "frmDiode", "frmPulse", "frmWarn"}));
 

@@ -26,36 +26,22 @@ void TstLogin::roles_data() {
     QTest::addColumn<QString>("pass");
     QTest::addColumn<QByteArray>("file"); // "-" : no credential file
     QTest::addColumn<QString>("role");    // empty: refused
-    QTest::newRow("admin") << "Vandermol"
-                           << "Kestrawn" << QByteArray("-") << "admin";
-    QTest::newRow("admin, mixed spellings") << "VANDERMOL"
-                                            << "kestrawn" << QByteArray("-") << "admin";
-    QTest::newRow("admin, upper password") << "vandermol"
-                                           << "KESTRAWN" << QByteArray("-") << "admin";
-    QTest::newRow("subadmin") << "vandermol"
-                              << "Vandermol" << QByteArray("-") << "subadmin";
-    QTest::newRow("subadmin, mixed") << "Vandermol"
-                                     << "VANDERMOL" << QByteArray("-") << "subadmin";
-    QTest::newRow("other capitals are not the built-in name") << "vAndermol"
-                                                              << "Kestrawn" << QByteArray("-") << "";
-    QTest::newRow("password mixed capitals refused") << "Vandermol"
-                                                     << "KestRawn" << QByteArray("-") << "";
-    QTest::newRow("file user") << "jo"
-                               << "pw1" << QByteArray("\"jo\",\"pw1\"\r\n") << "user";
-    QTest::newRow("file user, wrong password") << "jo"
-                                               << "pw2" << QByteArray("\"jo\",\"pw1\"\r\n") << "";
+    QTest::newRow("admin") << "Vandermol" << "Kestrawn" << QByteArray("-") << "admin";
+    QTest::newRow("admin, mixed spellings") << "VANDERMOL" << "kestrawn" << QByteArray("-") << "admin";
+    QTest::newRow("admin, upper password") << "vandermol" << "KESTRAWN" << QByteArray("-") << "admin";
+    QTest::newRow("subadmin") << "vandermol" << "Vandermol" << QByteArray("-") << "subadmin";
+    QTest::newRow("subadmin, mixed") << "Vandermol" << "VANDERMOL" << QByteArray("-") << "subadmin";
+    QTest::newRow("other capitals are not the built-in name") << "vAndermol" << "Kestrawn" << QByteArray("-") << "";
+    QTest::newRow("password mixed capitals refused") << "Vandermol" << "KestRawn" << QByteArray("-") << "";
+    QTest::newRow("file user") << "jo" << "pw1" << QByteArray("\"jo\",\"pw1\"\r\n") << "user";
+    QTest::newRow("file user, wrong password") << "jo" << "pw2" << QByteArray("\"jo\",\"pw1\"\r\n") << "";
     QTest::newRow("file user accepts other capitals only from the file")
-        << "vAndermol"
-        << "x" << QByteArray("\"vAndermol\",\"x\"\r\n") << "user";
+        << "vAndermol" << "x" << QByteArray("\"vAndermol\",\"x\"\r\n") << "user";
     QTest::newRow("file holding the admin pair gives admin")
-        << "Vandermol"
-        << "Kestrawn" << QByteArray("\"Vandermol\",\"Kestrawn\"\r\n") << "admin";
-    QTest::newRow("empty fields in the file") << ""
-                                              << "" << QByteArray("\"\",\"\"\r\n") << "user";
-    QTest::newRow("empty fields, no file") << ""
-                                           << "" << QByteArray("-") << "";
-    QTest::newRow("unquoted fields") << "ann"
-                                     << "secret" << QByteArray("ann,secret\r\n") << "user";
+        << "Vandermol" << "Kestrawn" << QByteArray("\"Vandermol\",\"Kestrawn\"\r\n") << "admin";
+    QTest::newRow("empty fields in the file") << "" << "" << QByteArray("\"\",\"\"\r\n") << "user";
+    QTest::newRow("empty fields, no file") << "" << "" << QByteArray("-") << "";
+    QTest::newRow("unquoted fields") << "ann" << "secret" << QByteArray("ann,secret\r\n") << "user";
 }
 
 void TstLogin::roles() {
@@ -213,9 +199,8 @@ void TstLogin::portThatCannotOpen() {
     MainRig r;
     r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"), QStringLiteral("/dev/no-such-port"));
     QCOMPARE(r.dialogs.texts(),
-             QStringList{
-                 "COM/dev/no-such-port is already used by another application.\n"
-                 "Please Close the application using this Comm Port   or  Try another COM Port and Login. "});
+             QStringList{"COM/dev/no-such-port is already used by another application.\n"
+                         "Please Close the application using this Comm Port   or  Try another COM Port and Login. "});
     QCOMPARE(r.dialogs.shown().first().caption, QStringLiteral("Could not open CommPort.."));
     QCOMPARE(r.dialogs.shown().first().icon, MsgIcon::Critical);
     QVERIFY(r.login());

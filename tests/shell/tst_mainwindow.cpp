@@ -8,19 +8,18 @@
 #include "shell/ConfigureFeatures.h"
 
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
-#include <QScrollBar>
 #include <QTimer>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QtTest>
 
 namespace {
 QStringList visibleMenus(const frm1Main& w) {
     QStringList out;
-    for (const char* n :
-         {"mnuOption", "mnuHome", "mnuDiode", "mnuChiller", "mnuHarmonic", "mnufps", "mnuTwinPulse",
-          "mnuBurst", "mnuPowAtt", "mnuProgram", "mnuHelp", "mnusetup", "mnusubadmin"})
+    for (const char* n : {"mnuOption", "mnuHome", "mnuDiode", "mnuChiller", "mnuHarmonic", "mnufps", "mnuTwinPulse",
+                          "mnuBurst", "mnuPowAtt", "mnuProgram", "mnuHelp", "mnusetup", "mnusubadmin"})
         if (w.action(QString::fromLatin1(n))->isVisible()) out << QString::fromLatin1(n);
     return out;
 }
@@ -77,15 +76,14 @@ void TstMainWindow::optionBytes_data() {
     const QStringList base = {"mnuOption", "mnuHome", "mnuDiode", "mnuHelp"};
     QTest::newRow("admin, everything")
         << "admin" << 0x3C01 << 0x00 << 0x00 << 0x0C
-        << QStringList{"mnuOption",    "mnuHome",  "mnuDiode",  "mnuChiller", "mnuHarmonic", "mnufps",
-                       "mnuTwinPulse", "mnuBurst", "mnuPowAtt", "mnuProgram", "mnuHelp",     "mnusetup"}
+        << QStringList{"mnuOption", "mnuHome", "mnuDiode", "mnuChiller", "mnuHarmonic", "mnufps", "mnuTwinPulse",
+                       "mnuBurst", "mnuPowAtt", "mnuProgram", "mnuHelp", "mnusetup"}
         << QList<int>{9, 10, 11, 12, 13, 15}
         << QStringList{"mnuCrysPos", "mnuBeam", "mnuPhaseMat", "mnuwavelength", "mnuCrysTemp"}
         << QList<int>{1, 2, 3, 4, 5};
     QTest::newRow("subadmin, harmonic options absent, no FPS")
         << "subadmin" << 0x0800 << 0x1C << 0x02 << 0x08
-        << QStringList{"mnuOption",  "mnuHome", "mnuDiode",   "mnuHarmonic",
-                       "mnuProgram", "mnuHelp", "mnusubadmin"}
+        << QStringList{"mnuOption", "mnuHome", "mnuDiode", "mnuHarmonic", "mnuProgram", "mnuHelp", "mnusubadmin"}
         << QList<int>{10, 15} << QStringList{"mnuwavelength", "mnuCrysTemp"} << QList<int>{4};
     QTest::newRow("user, nothing") << "user" << 0xC3FF << 0xFF << 0xFF << 0xF3 << base << QList<int>{}
                                    << QStringList{"mnuCrysTemp"} << QList<int>{};
@@ -117,13 +115,10 @@ void TstMainWindow::optionBytes() {
     for (int i = 0; i < 4; ++i)
         QCOMPARE(frames.at(i) + '\r', EncodeFrame(127, {quint16(addresses[i]), 256}));
     QCOMPARE(visibleMenus(r.main), menus);
-    for (int b : {9, 10, 11, 12, 13, 15})
-        QCOMPARE(r.main.toolbarButton(b)->isVisible(), buttons.contains(b));
+    for (int b : {9, 10, 11, 12, 13, 15}) QCOMPARE(r.main.toolbarButton(b)->isVisible(), buttons.contains(b));
     for (const char* n : {"mnuCrysPos", "mnuBeam", "mnuPhaseMat", "mnuwavelength", "mnuCrysTemp"})
-        QCOMPARE(r.main.action(QString::fromLatin1(n))->isVisible(),
-                 harmonic.contains(QString::fromLatin1(n)));
-    for (int e = 1; e <= 5; ++e)
-        QCOMPARE(r.main.harmonicEntry(e)->isVisible(), entries.contains(e));
+        QCOMPARE(r.main.action(QString::fromLatin1(n))->isVisible(), harmonic.contains(QString::fromLatin1(n)));
+    for (int e = 1; e <= 5; ++e) QCOMPARE(r.main.harmonicEntry(e)->isVisible(), entries.contains(e));
 }
 
 void TstMainWindow::configurationStopsAtTheFirstFailedRead() {
@@ -152,8 +147,7 @@ void TstMainWindow::homeLayoutAndCloseScreensKeepTheStatusMonitor() {
                                                  {"frmDiode", QRect(5, 333, 387, 337)},
                                                  {"frmPulse", QRect(393, 3, 400, 667)},
                                                  {"frmWarn", QRect(793, 3, 218, 667)}};
-    for (const auto& p : places)
-        QCOMPARE(r.main.findScreen(p.first)->parentWidget()->geometry(), p.second);
+    for (const auto& p : places) QCOMPARE(r.main.findScreen(p.first)->parentWidget()->geometry(), p.second);
     // The status monitor stays for the whole run: no close box on its frame alone.
     for (const auto& p : places)
         QCOMPARE(bool(r.main.findScreen(p.first)->parentWidget()->windowFlags() & Qt::WindowCloseButtonHint),
@@ -173,8 +167,7 @@ void TstMainWindow::homeLayoutAndCloseScreensKeepTheStatusMonitor() {
 void TstMainWindow::keypadLockAndUnlock() {
     MainRig r;
     r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
-    auto* access =
-        r.main.findScreen(QStringLiteral("frmControl"))->findChild<CWButton*>(QStringLiteral("CWAccess"));
+    auto* access = r.main.findScreen(QStringLiteral("frmControl"))->findChild<CWButton*>(QStringLiteral("CWAccess"));
     QVERIFY(access);
     r.sim().clearLog();
     r.main.toolbarButton(5)->trigger(); // "Lock LCD"
@@ -187,8 +180,7 @@ void TstMainWindow::keypadLockAndUnlock() {
     // Not acknowledged: marks and switch stay.
     r.sim().injectFault({SimFault::Status, 5, 1});
     r.main.action(QStringLiteral("mnudual"))->trigger();
-    QCOMPARE(r.dialogs.texts(),
-             (QStringList{"Data Value Out Of range Error", "Bad response..Acknowledgement Error"}));
+    QCOMPARE(r.dialogs.texts(), (QStringList{"Data Value Out Of range Error", "Bad response..Acknowledgement Error"}));
     QVERIFY(r.main.action("mnuremote")->isChecked());
     QVERIFY(!r.main.action("mnudual")->isChecked());
     QVERIFY(access->value());
@@ -233,8 +225,7 @@ void TstMainWindow::cancelInsideAnotherBoxClosesOnlyAfterItsHandler() {
         if (nested || !d.text.startsWith(QStringLiteral("Are you sure"))) return;
         nested = true;
         r.sim().injectFault({SimFault::NoReply, 0, 1});
-        auto* tick =
-            r.main.findScreen(QStringLiteral("frmDiode"))->findChild<QTimer*>(QStringLiteral("Timer1"));
+        auto* tick = r.main.findScreen(QStringLiteral("frmDiode"))->findChild<QTimer*>(QStringLiteral("Timer1"));
         QMetaObject::invokeMethod(tick, "timeout");
         QCoreApplication::processEvents();
         QVERIFY(panel);
@@ -272,17 +263,15 @@ void TstMainWindow::helpAndToolbar() {
     QVERIFY(r.sim().receivedFrames().isEmpty());
 
     // The toolbar as laid out: keys, captions and tooltips.
-    const QStringList keys = {"",      "home",  "exit",    "",         "remote",    "keypadon",
-                              "",      "diode", "chiller", "harmonic", "twinpulse", "pow",
-                              "burst", "",      "program", "manual",   "",          "about"};
+    const QStringList keys = {"", "home", "exit", "", "remote", "keypadon", "", "diode", "chiller", "harmonic",
+                              "twinpulse", "pow", "burst", "", "program", "manual", "", "about"};
     for (int i = 1; i <= 18; ++i) {
         QAction* a = r.main.toolbarButton(i);
         QVERIFY(a);
         QCOMPARE(a->isSeparator(), keys.at(i - 1).isEmpty());
         if (!a->isSeparator()) QCOMPARE(a->data().toString(), keys.at(i - 1));
     }
-    QCOMPARE(r.main.toolbarButton(5)->toolTip(),
-             QStringLiteral("Lock LCD Keypad (Remote Mode of Operation)"));
+    QCOMPARE(r.main.toolbarButton(5)->toolTip(), QStringLiteral("Lock LCD Keypad (Remote Mode of Operation)"));
     QCOMPARE(r.main.action("mnuExit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
     QVERIFY(r.main.action("mnuChiller")->isEnabled());
     QVERIFY(r.main.toolbarButton(9)->isEnabled());
