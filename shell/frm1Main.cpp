@@ -364,7 +364,8 @@ QWidget* frm1Main::placeScreen(const QString& name) {
     const auto it = m_screens.constFind(name);
     if (it == m_screens.constEnd()) return nullptr;
     ScreenBase* screen = it->make(*this);
-    auto* w = new ScreenWindow;
+    // The status monitor stays for the whole run: no close box.
+    auto* w = new ScreenWindow(name != QLatin1String("frmWarn"));
     w->setWidget(screen);
     m_mdi->addSubWindow(w);
     if (it->maximised)

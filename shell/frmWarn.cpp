@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
@@ -172,9 +171,6 @@ QGroupBox* frmWarn::Frame1(int index) const {
 }
 
 void frmWarn::load() {
-    // It stays for the whole run: its frame offers no close box.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->setWindowFlags(frame->windowFlags() & ~Qt::WindowCloseButtonHint);
     // The timer runs from the moment the window loads, whatever the first reads give.
     Timer1->start();
     StatusUpdate();
