@@ -66,6 +66,12 @@ frmCrysTemp::frmCrysTemp(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
     m_watch = new EntryWatch(cwnumSeTemp);
 }
 
+frmCrysTemp::~frmCrysTemp() {
+    // An entry losing the focus as the controls go must not reach a half-destroyed screen.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
+
 void frmCrysTemp::buildUi() {
     // The choices, drawn as push buttons that stay down.
     Shape1 = panel(this, "Shape1");

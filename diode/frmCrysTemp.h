@@ -20,6 +20,7 @@ class frmCrysTemp : public ScreenBase {
     Q_OBJECT
 public:
     explicit frmCrysTemp(ScreenHost& host, QWidget* parent = nullptr);
+    ~frmCrysTemp() override;
 
     void load() override;
     void tempGet();

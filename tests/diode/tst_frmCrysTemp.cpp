@@ -54,6 +54,7 @@ private slots:
     void setBehindTheAccessCode_data();
     void setBehindTheAccessCode();
     void failedReadAfterAChoiceShowsNoOldValue();
+    void destroyingWhileTypingSendsNothing();
 };
 
 void tst_frmCrysTemp::optionsFollowTheOptionWord_data() {
@@ -226,6 +227,19 @@ void tst_frmCrysTemp::failedReadAfterAChoiceShowsNoOldValue() {
     QCOMPARE(rig.screen.cwnumSeTemp->value(), 0.0);
     QVERIFY(rig.screen.cwnumSeTemp->isEnabled());
     QCOMPARE(rig.screen.txtMeatemp->text(), QString());
+}
+
+void tst_frmCrysTemp::destroyingWhileTypingSendsNothing() {
+    TestHost host;
+    auto* screen = new frmCrysTemp(host);
+    screen->show();
+    screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    screen->cwnumSeTemp->lineEdit()->setFocus();
+    screen->cwnumSeTemp->lineEdit()->setText(QStringLiteral("95"));
+    delete screen;
+    QCOMPARE(host.codes(), Codes{});
+    QVERIFY(host.boxes().shown().isEmpty());
 }
 
 QTEST_MAIN(tst_frmCrysTemp)

@@ -52,6 +52,7 @@ private slots:
     void setTemperatureSendsTheWholeTable();
     void failedTickLeavesDisplayAndNextTickWorks();
     void entriesWithFocusPauseTheTimer();
+    void destroyingWhileTypingSendsNothing();
 };
 
 void tst_frmDiodeScreen::loadExchangesInOrder_data() {
@@ -415,6 +416,19 @@ void tst_frmDiodeScreen::entriesWithFocusPauseTheTimer() {
     QVERIFY(!rig.screen.Timer1->isActive());
     Rig::focus(rig.screen.cwnumSetCur->lineEdit(), false);
     QVERIFY(!rig.screen.Timer1->isActive());
+}
+
+void tst_frmDiodeScreen::destroyingWhileTypingSendsNothing() {
+    TestHost host;
+    auto* screen = new frmDiodeScreen(host);
+    screen->show();
+    screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    screen->cwnumSetCur->lineEdit()->setFocus();
+    QVERIFY(screen->cwnumSetCur->lineEdit()->hasFocus());
+    screen->cwnumSetCur->lineEdit()->setText(QStringLiteral("12"));
+    delete screen;
+    QCOMPARE(host.codes(), Codes{});
 }
 
 QTEST_MAIN(tst_frmDiodeScreen)
