@@ -183,9 +183,12 @@ void frmChiller::load() {
 }
 
 bool frmChiller::editingSetting() const {
-    // The focus alone is not enough: the screen may open with it in the entry.
+    // Text typed and not yet taken (also while a box holds the focus), or a value
+    // taken but not yet sent while the operator is still at it. The focus alone
+    // is not enough: the screen may open with it in the entry.
+    if (cwnumSeTemp->lineEdit()->isModified()) return true;
     const bool focus = m_watch->editing() || CWSlide1->hasFocus();
-    return focus && (cwnumSeTemp->lineEdit()->isModified() || cwnumSeTemp->value() != m_shownSetting);
+    return focus && cwnumSeTemp->value() != m_shownSetting;
 }
 
 void frmChiller::ChillRefresh() {

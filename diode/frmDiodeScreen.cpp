@@ -12,6 +12,7 @@
 #include "platform/TimeFormat.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -658,8 +659,13 @@ bool frmDiodeScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == cwnumSetCur->lineEdit() || watched == cwnumSetMaxCur->lineEdit()) {
         if (event->type() == QEvent::FocusIn)
             Timer1->stop();
-        else if (event->type() == QEvent::FocusOut)
-            resumeTimer(); // the other entry, taking the focus next, stops it again
+        else if (event->type() == QEvent::FocusOut) {
+            // A box popping up takes the focus while the operator is still typing:
+            // the timer waits for him to come back and leave the entry himself.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+                resumeTimer(); // the other entry, taking the focus next, stops it again
+        }
     }
     return ScreenBase::eventFilter(watched, event);
 }

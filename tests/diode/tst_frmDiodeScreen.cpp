@@ -410,6 +410,12 @@ void tst_frmDiodeScreen::entriesWithFocusPauseTheTimer() {
         Rig::focus(e->lineEdit(), false);
         QVERIFY(rig.screen.Timer1->isActive());
     }
+    // A box taking the focus from the entry does not restart it.
+    Rig::focus(rig.screen.cwnumSetCur->lineEdit(), true);
+    QFocusEvent toBox(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(rig.screen.cwnumSetCur->lineEdit(), &toBox);
+    QVERIFY(!rig.screen.Timer1->isActive());
+    Rig::focus(rig.screen.cwnumSetCur->lineEdit(), false);
     Rig::focus(rig.screen.cwnumSeTemp->lineEdit(), true);
     QVERIFY(rig.screen.Timer1->isActive());
     rig.screen.close();
