@@ -1,4 +1,18 @@
 // Pump diodes and temperatures: the working screens with their places.
+#include "diode/frmChiller.h"
+#include "diode/frmCrysTemp.h"
+#include "diode/frmDiodeScreen.h"
+#include "diode/frmSetup.h"
 #include "shell/ScreenCatalog.h"
 
-void RegisterDiodeScreens(ScreenCatalog& /*catalog*/) {}
+void RegisterDiodeScreens(ScreenCatalog& c) {
+    c.insert(QStringLiteral("frmDiodeScreen"),
+             {[](ScreenHost& h) { return new frmDiodeScreen(h); }, 80, 50, 11790, 10000});
+    c.insert(QStringLiteral("frmCrysTemp"),
+             {[](ScreenHost& h) { return new frmCrysTemp(h); }, 80, 50, 11790, 10000});
+    c.insert(QStringLiteral("frmChiller"),
+             {[](ScreenHost& h) { return new frmChiller(h); }, 80, 50, 11790, 10000});
+    // A set-up screen: taller than most client areas, without the status monitor.
+    c.insert(QStringLiteral("frmSetup"),
+             {[](ScreenHost& h) { return new frmSetup(h); }, 80, 50, 15000, 20000, false});
+}

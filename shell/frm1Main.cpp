@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
@@ -62,17 +63,23 @@ public:
     void pin(const QRect& geometry) {
         m_place = geometry.topLeft();
         setFixedSize(geometry.size());
-        move(m_place);
+        move(m_place - scrolled());
     }
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override { event->ignore(); }
     void moveEvent(QMoveEvent* event) override {
         QMdiSubWindow::moveEvent(event);
-        if (!m_place.isNull() && pos() != m_place) move(m_place);
+        // The place is kept in the area's contents, so a screen taller than the
+        // area still scrolls with it.
+        if (!m_place.isNull() && pos() != m_place - scrolled()) move(m_place - scrolled());
     }
 
 private:
+    QPoint scrolled() const {
+        const QMdiArea* area = mdiArea();
+        return area ? QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()) : QPoint();
+    }
     QPoint m_place;
 };
 
@@ -358,7 +365,8 @@ QWidget* frm1Main::placeScreen(const QString& name) {
     const auto it = m_screens.constFind(name);
     if (it == m_screens.constEnd()) return nullptr;
     ScreenBase* screen = it->make(*this);
-    auto* w = new ScreenWindow;
+    // The status monitor stays for the whole run: no close box.
+    auto* w = new ScreenWindow(name != QLatin1String("frmWarn"));
     w->setWidget(screen);
     m_mdi->addSubWindow(w);
     if (it->maximised)

@@ -7,7 +7,9 @@
 #include "shell/frm1Main.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,7 +71,8 @@ bool WriteCredentials(const QString& path, const StoredCredentials& c) {
     return f.commit();
 }
 
-frmLogin::frmLogin(frm1Main& main, QWidget* parent) : QWidget(parent), m_main(main) {
+frmLogin::frmLogin(frm1Main& main, QWidget* parent)
+    : QWidget(parent), installFolder(QCoreApplication::applicationDirPath()), m_main(main) {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Login"));
 
@@ -85,9 +88,12 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent) : QWidget(parent), m_main(ma
     txtPass->setObjectName(QStringLiteral("txtPass"));
     txtPass->setEchoMode(QLineEdit::Password);
     txtPass->installEventFilter(this);
+    // One "*" per character, whatever the platform's own mask character is.
+    txtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     txtnew = new QLineEdit(this);
     txtnew->setObjectName(QStringLiteral("txtnew"));
     txtnew->setEchoMode(QLineEdit::Password);
+    txtnew->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     txtnew->hide();
     cboPortnum = new QComboBox(this);
     cboPortnum->setObjectName(QStringLiteral("cboPortnum"));
@@ -151,6 +157,13 @@ void frmLogin::activate() { txtUser->setFocus(); }
 
 QString frmLogin::credentialFile() const { return m_main.programFolder() + QStringLiteral("/binary.txt"); }
 
+QString frmLogin::credentialSource() const {
+    const QString written = credentialFile();
+    if (QFileInfo::exists(written)) return written;
+    const QString installed = installFolder + QStringLiteral("/binary.txt");
+    return QFileInfo::exists(installed) ? installed : written;
+}
+
 bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtPass && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -170,7 +183,7 @@ void frmLogin::Login() {
 }
 
 void frmLogin::doLogin() {
-    const std::optional<StoredCredentials> stored = ReadCredentials(credentialFile());
+    const std::optional<StoredCredentials> stored = ReadCredentials(credentialSource());
     const QString user = txtUser->text();
     const QString pass = txtPass->text();
     QString role;
@@ -226,7 +239,7 @@ bool frmLogin::opencom() {
 void frmLogin::doChange() {
     const QString path = credentialFile();
     // With no file yet, the old password is empty: the first user is being set up.
-    const StoredCredentials stored = ReadCredentials(path).value_or(StoredCredentials{});
+    const StoredCredentials stored = ReadCredentials(credentialSource()).value_or(StoredCredentials{});
     if (txtPass->text() != stored.password) {
         m_main.dialogs().message(QStringLiteral("Incorrect password.. Please Enter Correct Old Password"),
                                  QString::fromLatin1(kAppTitle), MsgIcon::Critical);

@@ -32,7 +32,13 @@ public:
     void Login();
     bool opencom();
     bool changeMode() const { return m_changeMode; }
+    // Where a changed user name and password are written.
     QString credentialFile() const;
+    // Where they are read: the file written by a change when there is one, else
+    // the one installed beside the program (also when that folder is read-only).
+    QString credentialSource() const;
+    // The program's own folder, where an installed credential file lies.
+    QString installFolder;
     // Puts the focus in the user name box (when the window is shown).
     void activate();
 

@@ -231,6 +231,9 @@ void tst_frmDiode::typedSetValueIsSentInHundredths_data() {
     QTest::newRow("0 A") << false << "0" << 0;
     QTest::newRow("40 A, the top") << false << "40" << 4000;
     QTest::newRow("0.07 A") << false << "0.07" << 7;
+    // 0.29 x 100 is 28.999... in binary: rounded, not truncated.
+    QTest::newRow("0.29 A") << false << "0.29" << 29;
+    QTest::newRow("0.29 W") << true << "0.29" << 29;
     QTest::newRow("12.5 W") << true << "12.5" << 1250;
     QTest::newRow("40 W") << true << "40" << 4000;
 }

@@ -120,6 +120,10 @@ void TstLink::acknowledgement_data() {
             << frame << false << QStringList{statusTexts[s - 1], ackErr}
             << QList<MsgIcon>{MsgIcon::Warning, MsgIcon::Warning};
     }
+    // The message follows the status' second digit alone.
+    QTest::newRow("status 0x15: the message of 5")
+        << EncodeAck(9, 0x15) << false << QStringList{statusTexts[4], ackErr}
+        << QList<MsgIcon>{MsgIcon::Warning, MsgIcon::Warning};
     QTest::newRow("status 10: only the acknowledgement error")
         << EncodeAck(9, 0x10) << false << QStringList{ackErr} << QList<MsgIcon>{MsgIcon::Warning};
     QTest::newRow("another command's echo") << EncodeAck(10, 0) << false << QStringList{ackErr}

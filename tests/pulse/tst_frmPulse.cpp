@@ -76,6 +76,7 @@ private slots:
     void sliderFollowsTheRateOnlyWhileInternal();
     void triggerOptionSendsAndReadsTheRateBack_data();
     void triggerOptionSendsAndReadsTheRateBack();
+    void energySetAndGet_data();
     void energySetAndGet();
     void offTimeAccessCode_data();
     void offTimeAccessCode();
@@ -358,15 +359,27 @@ void tst_frmPulse::triggerOptionSendsAndReadsTheRateBack() {
     QCOMPARE(rig.host.codes(), Codes{});
 }
 
+void tst_frmPulse::energySetAndGet_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("word");
+    QTest::newRow("55.5") << "55.5" << 555;
+    // Tenths that are not whole in binary, and halves: rounded to even, never truncated.
+    QTest::newRow("0.29") << "0.29" << 3;
+    QTest::newRow("12.35") << "12.35" << 124;
+    QTest::newRow("12.25") << "12.25" << 122;
+}
+
 void tst_frmPulse::energySetAndGet() {
+    QFETCH(QString, typed);
+    QFETCH(int, word);
     Rig rig;
     rig.loadFresh();
-    rig.type(rig.screen.cwEnergy, QStringLiteral("55.5"));
+    rig.type(rig.screen.cwEnergy, typed);
     QCOMPARE(rig.host.codes(), Codes{}); // the entry alone sends nothing
     rig.screen.cmdEnerSet->click();
     QCOMPARE(rig.host.codes(), Codes{86});
-    QCOMPARE(rig.words(86), (Words{555}));
-    QCOMPARE(rig.state().energy, 555);
+    QCOMPARE(rig.words(86), (Words{quint16(word)}));
+    QCOMPARE(rig.state().energy, word);
 
     rig.state().energy = 123;
     rig.screen.cmdEnerGet->click();

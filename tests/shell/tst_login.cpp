@@ -13,6 +13,8 @@ private slots:
     void enterInThePasswordBoxLogsIn();
     void changeMode();
     void changeIsAtomicAndReportsAFailedWrite();
+    void passwordBoxesShowAStarPerCharacter();
+    void credentialFileBesideAReadOnlyProgram();
     void portThatCannotOpen();
     void noControllerThenTheRightPortWithoutRestart();
     void cancelInTheTimeOutBoxEndsTheProgram();
@@ -122,6 +124,47 @@ void TstLogin::changeMode() {
     QVERIFY(!r.login()->changeMode());
     r.dialogs.clear();
     r.loginAs(QStringLiteral("ann"), QStringLiteral("p,w"));
+    QCOMPARE(r.main.user(), QStringLiteral("user"));
+}
+
+void TstLogin::passwordBoxesShowAStarPerCharacter() {
+    MainRig r;
+    for (const char* name : {"txtPass", "txtnew"}) {
+        QLineEdit* box = r.child<QLineEdit>(name);
+        box->setText(QStringLiteral("pw1"));
+        QCOMPARE(box->displayText(), QStringLiteral("***"));
+    }
+}
+
+void TstLogin::credentialFileBesideAReadOnlyProgram() {
+    // The program's folder cannot be written, so the program keeps its files in
+    // the user's folder; the file installed beside the program is still read.
+    MainRig r;
+    QTemporaryDir installed;
+    QFile f(installed.filePath(QStringLiteral("binary.txt")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("\"jo\",\"pw1\"\r\n");
+    f.close();
+    r.login()->installFolder = installed.path();
+
+    // A change reads the old password from there and writes the user's folder.
+    r.child<QPushButton>("cmdPass")->click();
+    r.child<QLineEdit>("txtUser")->setText(QStringLiteral("kim"));
+    r.child<QLineEdit>("txtPass")->setText(QStringLiteral("pw1"));
+    r.child<QLineEdit>("txtnew")->setText(QStringLiteral("pw2"));
+    r.child<QPushButton>("cmdLogin")->click();
+    QCOMPARE(r.dialogs.texts(), QStringList{"New Password is set Successfully"});
+    QCOMPARE(r.credentials(), QByteArray("\"kim\",\"pw2\"\r\n"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("\"jo\",\"pw1\"\r\n"));
+    f.close();
+
+    // From now on the changed pair is the one that logs in.
+    r.dialogs.clear();
+    r.loginAs(QStringLiteral("jo"), QStringLiteral("pw1"));
+    QVERIFY(r.login());
+    r.dialogs.clear();
+    r.loginAs(QStringLiteral("kim"), QStringLiteral("pw2"));
     QCOMPARE(r.main.user(), QStringLiteral("user"));
 }
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QtTest>
 
@@ -44,6 +45,9 @@ private slots:
     void diodeControlsFollowTheDiodesFromTheStart();
     void cancelInsideAnotherBoxClosesOnlyAfterItsHandler();
     void helpAndToolbar();
+    void diodeScreensOpenFromMenusAndButtons_data();
+    void diodeScreensOpenFromMenusAndButtons();
+    void setupScreenScrollsInsideTheMainWindow();
 };
 
 void TstMainWindow::beforeLoginNothingButTheLogin() {
@@ -144,6 +148,10 @@ void TstMainWindow::homeLayoutAndCloseScreensKeepTheStatusMonitor() {
                                                  {"frmPulse", QRect(393, 3, 400, 667)},
                                                  {"frmWarn", QRect(793, 3, 218, 667)}};
     for (const auto& p : places) QCOMPARE(r.main.findScreen(p.first)->parentWidget()->geometry(), p.second);
+    // The status monitor stays for the whole run: no close box on its frame alone.
+    for (const auto& p : places)
+        QCOMPARE(bool(r.main.findScreen(p.first)->parentWidget()->windowFlags() & Qt::WindowCloseButtonHint),
+                 p.first != QLatin1String("frmWarn"));
 
     r.main.CloseScreens();
     QCOMPARE(openScreens(r.main), QStringList{"frmWarn"});
@@ -265,10 +273,69 @@ void TstMainWindow::helpAndToolbar() {
     }
     QCOMPARE(r.main.toolbarButton(5)->toolTip(), QStringLiteral("Lock LCD Keypad (Remote Mode of Operation)"));
     QCOMPARE(r.main.action("mnuExit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
-    // Screens not in this build are offered disabled, never as empty windows.
-    QVERIFY(!r.main.action("mnuChiller")->isEnabled());
-    QVERIFY(!r.main.toolbarButton(9)->isEnabled());
+    QVERIFY(r.main.action("mnuChiller")->isEnabled());
+    QVERIFY(r.main.toolbarButton(9)->isEnabled());
     QVERIFY(r.main.action("mnuHome")->isEnabled());
+}
+
+void TstMainWindow::diodeScreensOpenFromMenusAndButtons_data() {
+    QTest::addColumn<QString>("entry"); // a menu entry or a toolbar button's action
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QRect>("place");
+    const QRect working(5, 3, 786, 667);
+    QTest::newRow("mnuDiode") << "mnuDiode"
+                              << "frmDiodeScreen" << working;
+    QTest::newRow("tb_diode") << "tb_diode"
+                              << "frmDiodeScreen" << working;
+    QTest::newRow("mnuChiller") << "mnuChiller"
+                                << "frmChiller" << working;
+    QTest::newRow("tb_chiller") << "tb_chiller"
+                                << "frmChiller" << working;
+    QTest::newRow("mnuCrysTemp") << "mnuCrysTemp"
+                                 << "frmCrysTemp" << working;
+    QTest::newRow("tb_crystemp") << "tb_crystemp"
+                                 << "frmCrysTemp" << working;
+    QTest::newRow("mnuSetting1") << "mnuSetting1"
+                                 << "frmSetup" << QRect(5, 3, 1000, 1333);
+}
+
+void TstMainWindow::diodeScreensOpenFromMenusAndButtons() {
+    QFETCH(QString, entry);
+    QFETCH(QString, screen);
+    QFETCH(QRect, place);
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    QAction* a = r.main.findChild<QAction*>(entry);
+    QVERIFY(a && a->isEnabled());
+    a->trigger();
+    // The home layout closes; the status monitor stays.
+    QCOMPARE(openScreens(r.main), (QStringList{screen, "frmWarn"}));
+    QCOMPARE(r.main.findScreen(screen)->parentWidget()->geometry(), place);
+    QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(" | ")));
+}
+
+void TstMainWindow::setupScreenScrollsInsideTheMainWindow() {
+    MainRig r;
+    r.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.main));
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    r.main.action(QStringLiteral("mnuSetting1"))->trigger();
+    QWidget* setup = r.main.findScreen(QStringLiteral("frmSetup"));
+    QVERIFY(setup);
+    QApplication::processEvents();
+    // 1333 px do not fit a 768 px screen: the area scrolls, and the lowest
+    // button can be brought into view.
+    QScrollBar* bar = r.main.area()->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    QWidget* lowest = setup->findChild<QWidget*>(QStringLiteral("cmdgethitemp"));
+    const QRect inArea(lowest->mapTo(r.main.area()->viewport(), QPoint()), lowest->size());
+    QVERIFY2(r.main.area()->viewport()->rect().contains(inArea),
+             qPrintable(QStringLiteral("%1,%2").arg(inArea.y()).arg(inArea.bottom())));
+    QWidget* frame = setup->parentWidget();
+    const QRect frameInArea(frame->mapTo(r.main.area()->viewport(), QPoint()), frame->size());
+    QVERIFY(frameInArea.bottom() <= r.main.area()->viewport()->height() + 1);
 }
 
 QTEST_MAIN(TstMainWindow)

@@ -1,0 +1,677 @@
+#include "diode/frmDiodeScreen.h"
+
+#include "diode/EntryWatch.h"
+#include "link/Commands.h"
+#include "link/MemoryMap.h"
+#include "platform/AppInfo.h"
+#include "platform/CWButton.h"
+#include "platform/CWNumEdit.h"
+#include "platform/CWSlide.h"
+#include "platform/Numbers.h"
+#include "platform/PanelParts.h"
+#include "platform/TimeFormat.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kErrorCaption = QStringLiteral("Error !");
+const QString kMaxCode = QStringLiteral("mowk");
+
+// A small padlock: the maximum current is behind an access code.
+QPixmap padlock() {
+    QPixmap pm(18, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x20, 0x36, 0x4d), 2));
+    p.drawArc(QRectF(4, 1, 10, 12), 0, 180 * 16);
+    p.drawLine(QPointF(4, 7), QPointF(4, 9));
+    p.drawLine(QPointF(14, 7), QPointF(14, 9));
+    p.setBrush(QColor(0xd8, 0xa0, 0x20));
+    p.drawRoundedRect(QRectF(2, 9, 14, 10), 2, 2);
+    return pm;
+}
+
+QPushButton* button(const QString& text, QWidget* parent, const char* name, const QString& tip = {}) {
+    auto* b = named(new QPushButton(text, parent), name);
+    if (!tip.isEmpty()) b->setToolTip(tip);
+    b->setMinimumHeight(28);
+    return b;
+}
+
+} // namespace
+
+frmDiodeScreen::frmDiodeScreen(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
+    setObjectName(QStringLiteral("frmDiodeScreen"));
+    setWindowTitle(QStringLiteral("Diode Screen"));
+    buildUi();
+    connectControls();
+    // Opening the screen must not put the keyboard in an entry that stops the timer.
+    cmdRefresh->setFocus();
+}
+
+frmDiodeScreen::~frmDiodeScreen() {
+    // An entry losing the focus as the controls go must not reach (and send
+    // from) a half-destroyed screen.
+    cwnumSetCur->lineEdit()->removeEventFilter(this);
+    cwnumSetMaxCur->lineEdit()->removeEventFilter(this);
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    m_live = false;
+    Timer1->stop();
+}
+
+void frmDiodeScreen::buildUi() {
+    // Diodes on / off.
+    QFrame* statusPanel = panel(this, "Shape1");
+    Label9 = heading(QStringLiteral("Diode Status"), statusPanel, "Label9");
+    CWDiode = named(new CWButton(CWButton::Style::Lamp, statusPanel), "CWDiode");
+    CWDiode->setReadOnly(false);
+    CWDiode->setFocusPolicy(Qt::StrongFocus);
+    CWDiode->setOnText(QStringLiteral("ON"));
+    CWDiode->setOffText(QStringLiteral("OFF"));
+    CWDiode->setToolTip(QStringLiteral("Click to Turn Diode ON / OFF"));
+    auto* statusBox = new QVBoxLayout(statusPanel);
+    statusBox->setContentsMargins(10, 6, 10, 6);
+    statusBox->addWidget(Label9);
+    statusBox->addWidget(CWDiode, 0, Qt::AlignHCenter);
+
+    // Regulation mode.
+    QFrame* modePanel = panel(this, "Shape2");
+    Label4 = heading(QStringLiteral("Const Cur/Pow Mode"), modePanel, "Label4");
+    CWButton1 = named(new CWButton(CWButton::Style::Toggle, modePanel), "CWButton1");
+    CWButton1->setOnText(QStringLiteral("Power Mode"));
+    CWButton1->setOffText(QStringLiteral("Current Mode"));
+    CWButton1->setToolTip(QStringLiteral("Click To Change Diode Mode"));
+    auto* modeBox = new QVBoxLayout(modePanel);
+    modeBox->setContentsMargins(10, 6, 10, 6);
+    modeBox->addWidget(Label4);
+    modeBox->addWidget(CWButton1);
+
+    // Hours and the time of the last refresh.
+    QFrame* hoursPanel = panel(this, "Shape3");
+    Label5 = heading(QStringLiteral("Diode Hours"), hoursPanel, "Label5");
+    lblDioHrs = named(new QLabel(hoursPanel), "lblDioHrs");
+    lblDioHrs->setProperty("role", QStringLiteral("cell"));
+    lblDioHrs->setAlignment(Qt::AlignCenter);
+    lblDioHrs->setMinimumWidth(100);
+    Label8 = named(new QLabel(QStringLiteral("Last Updated"), hoursPanel), "Label8");
+    Label8->setProperty("role", QStringLiteral("banner"));
+    Label8->setAlignment(Qt::AlignCenter);
+    lblTime = named(new QLabel(hoursPanel), "lblTime");
+    lblTime->setProperty("role", QStringLiteral("cell"));
+    lblTime->setAlignment(Qt::AlignCenter);
+    lblTime->setMinimumWidth(100);
+    auto* hoursGrid = new QGridLayout(hoursPanel);
+    hoursGrid->setContentsMargins(10, 6, 10, 6);
+    hoursGrid->setHorizontalSpacing(12);
+    hoursGrid->addWidget(Label5, 0, 0);
+    hoursGrid->addWidget(lblDioHrs, 1, 0);
+    hoursGrid->addWidget(Label8, 0, 1);
+    hoursGrid->addWidget(lblTime, 1, 1);
+
+    // Set value: a slider and an entry per mode, sharing their places.
+    QFrame* setPanel = panel(this, "Shape4");
+    lblSet = heading(QStringLiteral("Set Current"), setPanel, "lblSet");
+    CWSetCur = named(new CWSlide(CWSlide::Style::Slider, setPanel), "CWSetCur");
+    CWSetCur->setRange(0, 40);
+    CWSetPow = named(new CWSlide(CWSlide::Style::Slider, setPanel), "CWSetPow");
+    CWSetPow->setRange(0, 30);
+    for (CWSlide* s : {CWSetCur, CWSetPow}) {
+        s->setIncrement(0.01);
+        s->setMinimumSize(64, 170);
+    }
+    cwnumSetCur = named(new CWNumEdit(setPanel), "cwnumSetCur");
+    cwnumSetCur->setRange(0, 40);
+    cwnumSetPow = named(new CWNumEdit(setPanel), "cwnumSetPow");
+    cwnumSetPow->setRange(0, 30);
+    for (CWNumEdit* e : {cwnumSetCur, cwnumSetPow}) {
+        e->setIncrement(0.01);
+        e->setDecimals(2);
+        e->setValue(0);
+    }
+    lbl2 = unit(QStringLiteral("A"), setPanel, "lbl2");
+    auto* setGrid = new QGridLayout(setPanel);
+    setGrid->setContentsMargins(10, 6, 10, 8);
+    setGrid->setHorizontalSpacing(6);
+    setGrid->addWidget(lblSet, 0, 0, 1, 3);
+    setGrid->addWidget(CWSetCur, 1, 0, 3, 1);
+    setGrid->addWidget(CWSetPow, 1, 0, 3, 1);
+    setGrid->addWidget(cwnumSetCur, 2, 1);
+    setGrid->addWidget(cwnumSetPow, 2, 1);
+    setGrid->addWidget(lbl2, 2, 2);
+    setGrid->setRowStretch(1, 1);
+    setGrid->setRowStretch(3, 1);
+
+    // Measured value.
+    QFrame* measPanel = panel(this, "Shape5");
+    lblMea = heading(QStringLiteral("Measured Current"), measPanel, "lblMea");
+    txtMeaCur = readout(measPanel, "txtMeaCur");
+    txtMeaPow = readout(measPanel, "txtMeaPow");
+    lbl3 = unit(QStringLiteral("A"), measPanel, "lbl3");
+    cmdMeaGet = button(QStringLiteral("Get"), measPanel, "cmdMeaGet");
+    auto* measGrid = new QGridLayout(measPanel);
+    measGrid->setContentsMargins(10, 6, 10, 8);
+    measGrid->addWidget(lblMea, 0, 0, 1, 2);
+    measGrid->addWidget(txtMeaCur, 1, 0);
+    measGrid->addWidget(txtMeaPow, 1, 0);
+    measGrid->addWidget(lbl3, 1, 1);
+    measGrid->addWidget(cmdMeaGet, 2, 0, 1, 2);
+
+    // Maximum current.
+    shpSetMax = panel(this, "shpSetMax");
+    lblSetMax = heading(QStringLiteral("Set Max Current"), shpSetMax, "lblSetMax");
+    Picture2 = named(new QLabel(shpSetMax), "Picture2");
+    Picture2->setPixmap(padlock());
+    Picture2->setToolTip(QStringLiteral("Access code required"));
+    cwnumSetMaxCur = named(new CWNumEdit(shpSetMax), "cwnumSetMaxCur");
+    cwnumSetMaxCur->setRange(0, 70);
+    cwnumSetMaxCur->setIncrement(0.01);
+    cwnumSetMaxCur->setDecimals(2);
+    cwnumSetMaxCur->setValue(0);
+    lbl1 = unit(QStringLiteral("A"), shpSetMax, "lbl1");
+    cmdMaxSet = button(QStringLiteral("Set"), shpSetMax, "cmdMaxSet");
+    auto* maxGrid = new QGridLayout(shpSetMax);
+    maxGrid->setContentsMargins(10, 6, 10, 8);
+    auto* maxHead = new QHBoxLayout;
+    maxHead->addWidget(lblSetMax);
+    maxHead->addWidget(Picture2);
+    maxHead->addStretch(1);
+    maxGrid->addLayout(maxHead, 0, 0, 1, 2);
+    maxGrid->addWidget(cwnumSetMaxCur, 1, 0);
+    maxGrid->addWidget(lbl1, 1, 1);
+    maxGrid->addWidget(cmdMaxSet, 2, 0, 1, 2);
+
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(6);
+    middle->addWidget(measPanel);
+    middle->addWidget(shpSetMax);
+    middle->addStretch(1);
+
+    // Diode temperature: setting and measured value.
+    QFrame* tempPanel = panel(this, "Shape6");
+    Label10 = heading(QStringLiteral("Set Temperature"), tempPanel, "Label10");
+    CWSlide1 = named(new CWSlide(CWSlide::Style::Slider, tempPanel), "CWSlide1");
+    CWSlide1->setRange(0, 40);
+    CWSlide1->setIncrement(0.1);
+    CWSlide1->setMinimumSize(64, 170);
+    cwnumSeTemp = named(new CWNumEdit(tempPanel), "cwnumSeTemp");
+    cwnumSeTemp->setRange(0, 40);
+    cwnumSeTemp->setIncrement(0.1);
+    cwnumSeTemp->setDecimals(1);
+    cwnumSeTemp->setValue(10);
+    Label2 = unit(QStringLiteral("*C"), tempPanel, "Label2");
+    cmdsetemp = button(QStringLiteral("Set"), tempPanel, "cmdsetemp");
+    cmdSetTemGet = button(QStringLiteral("Get"), tempPanel, "cmdSetTemGet");
+    Label11 = heading(QStringLiteral("Measured Temperature"), tempPanel, "Label11");
+    Label11->setWordWrap(true);
+    txtMeaTemp = readout(tempPanel, "txtMeaTemp");
+    txtMeaTemp->setEnabled(false);
+    Label7 = unit(QStringLiteral("*C"), tempPanel, "Label7");
+    cmdTempget = button(QStringLiteral("Get"), tempPanel, "cmdTempget");
+    auto* tempGrid = new QGridLayout(tempPanel);
+    tempGrid->setContentsMargins(10, 6, 10, 8);
+    tempGrid->setHorizontalSpacing(6);
+    tempGrid->addWidget(Label10, 0, 0, 1, 3);
+    tempGrid->addWidget(CWSlide1, 1, 0, 4, 1);
+    tempGrid->addWidget(cwnumSeTemp, 1, 1);
+    tempGrid->addWidget(Label2, 1, 2);
+    auto* tempButtons = new QHBoxLayout;
+    tempButtons->addWidget(cmdsetemp);
+    tempButtons->addWidget(cmdSetTemGet);
+    tempGrid->addLayout(tempButtons, 2, 1, 1, 2);
+    tempGrid->addWidget(Label11, 3, 1, 1, 2, Qt::AlignBottom);
+    auto* measTemp = new QHBoxLayout;
+    measTemp->addWidget(txtMeaTemp, 1);
+    measTemp->addWidget(Label7);
+    tempGrid->addLayout(measTemp, 4, 1, 1, 2);
+    tempGrid->addWidget(cmdTempget, 5, 1, 1, 2);
+    tempGrid->setRowStretch(3, 1);
+
+    // The table: one row per fitted diode.
+    QFrame* tablePanel = panel(this, "Shape7");
+    Label1 = heading(QStringLiteral("Diode"), tablePanel, "Label1");
+    Label3 = heading(QStringLiteral("Serial Number"), tablePanel, "Label3");
+    Label6 = heading(QStringLiteral("Installation Date (mm/dd/yy)"), tablePanel, "Label6");
+    Label12 = heading(QStringLiteral("Measured Voltage (V)"), tablePanel, "Label12");
+    Label13 = heading(QStringLiteral("Measured Power (W)"), tablePanel, "Label13");
+    auto* tableGrid = new QGridLayout(tablePanel);
+    tableGrid->setContentsMargins(10, 6, 10, 8);
+    tableGrid->setHorizontalSpacing(4);
+    tableGrid->setVerticalSpacing(3);
+    const QList<QLabel*> headings = {Label1, Label3, Label6, Label12, Label13};
+    for (int c = 0; c < 5; ++c) {
+        headings[c]->setAlignment(Qt::AlignCenter);
+        tableGrid->addWidget(headings[c], 0, c);
+    }
+    lbltable.resize(20);
+    for (int i = 0; i < 20; ++i) {
+        auto* cell = new QLabel(tablePanel);
+        cell->setObjectName(QStringLiteral("lbltable_%1").arg(i));
+        cell->setProperty("role", QStringLiteral("cell"));
+        cell->setAlignment(Qt::AlignCenter);
+        cell->setMinimumHeight(24);
+        if (i < 4) cell->setText(QString::number(i + 1));
+        cell->hide();
+        lbltable[i] = cell;
+        tableGrid->addWidget(cell, 1 + i % 4, i / 4);
+    }
+    tableGrid->setColumnStretch(0, 1);
+    for (int c = 1; c < 5; ++c)
+        tableGrid->setColumnStretch(c, 3);
+    tableGrid->setRowStretch(5, 1);
+
+    cmdRefresh =
+        button(QStringLiteral("Refresh Screen"), this, "cmdRefresh", QStringLiteral("Update Screen "));
+    cmdHome = button(QStringLiteral("HOME"), this, "cmdHome", QStringLiteral("Go To Home Screen"));
+    cmdExit = button(QStringLiteral("Close"), this, "cmdExit", QStringLiteral("Close Screen"));
+    auto* side = new QVBoxLayout;
+    side->addWidget(cmdRefresh);
+    side->addStretch(1);
+    side->addWidget(cmdHome);
+    side->addWidget(cmdExit);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
+    top->addWidget(statusPanel);
+    top->addWidget(modePanel, 1);
+    top->addWidget(hoursPanel, 1);
+    auto* centre = new QHBoxLayout;
+    centre->setSpacing(6);
+    centre->addWidget(setPanel, 1);
+    centre->addLayout(middle, 1);
+    centre->addWidget(tempPanel, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(6);
+    bottom->addWidget(tablePanel, 1);
+    bottom->addLayout(side);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setSpacing(6);
+    outer->addLayout(top);
+    outer->addLayout(centre, 1);
+    outer->addLayout(bottom);
+
+    // Current mode until the controller says otherwise.
+    CWSetPow->hide();
+    cwnumSetPow->hide();
+    txtMeaPow->hide();
+
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(1000);
+
+    setStyleSheet(PanelStyleSheet() + QStringLiteral(R"(
+QLabel[role="cell"] { background: white; border: 1px solid #7f8fa0; padding: 2px 6px; }
+QLabel[role="banner"] { background: #14286e; color: white; font-weight: bold; padding: 2px 6px; }
+)"));
+}
+
+void frmDiodeScreen::connectControls() {
+    connect(Timer1, &QTimer::timeout, this, &frmDiodeScreen::Timer1_Timer);
+    connect(cmdMeaGet, &QPushButton::clicked, this, &frmDiodeScreen::cmdMeaGet_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmDiodeScreen::cmdRefresh_Click);
+    connect(CWDiode, &CWButton::clicked, this, &frmDiodeScreen::CWDiode_Click);
+    connect(cmdMaxSet, &QPushButton::clicked, this, &frmDiodeScreen::cmdMaxSet_Click);
+    connect(cmdSetTemGet, &QPushButton::clicked, this, &frmDiodeScreen::cmdSetTemGet_Click);
+    connect(cmdsetemp, &QPushButton::clicked, this, &frmDiodeScreen::cmdsetemp_Click);
+    connect(cmdTempget, &QPushButton::clicked, this, &frmDiodeScreen::cmdTempget_Click);
+    connect(cmdHome, &QPushButton::clicked, this, [this] { host().goHome(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] {
+        if (auto* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
+            frame->close();
+        else
+            close();
+    });
+
+    // Change events run for the program's own changes too: a refresh that finds
+    // the other mode, or a set value the entry did not show, sends it back once.
+    connect(CWButton1, &CWButton::valueChanged, this, &frmDiodeScreen::CWButton1_ValueChanged);
+    connect(CWSetCur, &CWSlide::valueChanged, this, [this](double v) { cwnumSetCur->setValue(v); });
+    connect(CWSetPow, &CWSlide::valueChanged, this, [this](double v) { cwnumSetPow->setValue(v); });
+    connect(CWSlide1, &CWSlide::valueChanged, this, [this](double v) { cwnumSeTemp->setValue(v); });
+    connect(cwnumSeTemp, &CWNumEdit::valueChanged, this, [this](double v) { CWSlide1->setValue(v); });
+    connect(cwnumSetCur, &CWNumEdit::valueChanged, this, &frmDiodeScreen::cwnumSetCur_ValueChanged);
+    connect(cwnumSetPow, &CWNumEdit::valueChanged, this, &frmDiodeScreen::cwnumSetPow_ValueChanged);
+    connect(cwnumSetCur, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
+        refused(cwnumSetCur, numeric, QStringLiteral("Current"), QStringLiteral("A"));
+        readMeasuredCurrent();
+    });
+    connect(cwnumSetPow, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
+        refused(cwnumSetPow, numeric, QStringLiteral("Power"), QStringLiteral("W"));
+        readMeasuredPower();
+    });
+    connect(cwnumSetMaxCur, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
+        refused(cwnumSetMaxCur, numeric, QStringLiteral("Current"), QStringLiteral("A"));
+    });
+    connect(cwnumSeTemp, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
+        refused(cwnumSeTemp, numeric, QStringLiteral("Temperature"), QStringLiteral("*C"));
+    });
+    m_maxWatch = new EntryWatch(cwnumSetMaxCur);
+    m_tempWatch = new EntryWatch(cwnumSeTemp);
+
+    // The tick must not overwrite a current being typed.
+    cwnumSetCur->lineEdit()->installEventFilter(this);
+    cwnumSetMaxCur->lineEdit()->installEventFilter(this);
+}
+
+void frmDiodeScreen::load() {
+    m_live = true;
+    const auto option1 = comm().readMemoryWord(Mem::Option1);
+    if (option1) {
+        const int low = *option1 % 256;
+        // No power monitor fitted: the diodes run in constant power.
+        if (!BitOf(low, 0) && !BitOf(low, 1) && !BitOf(low, 2)) {
+            CWButton1->setValue(true);
+            CWButton1->setEnabled(false);
+        }
+        if (const auto option252 = comm().readMemoryWord(Mem::ErrorEnable)) {
+            if (!BitOf(*option252 % 256, 0))
+                for (QWidget* w : std::initializer_list<QWidget*>{cwnumSeTemp, cmdsetemp, cmdTempget, Label10,
+                                                                  Label11, CWSlide1})
+                    w->setEnabled(false);
+            cmdSetTemGet_Click();
+            DiodeTable();
+            dioRefresh();
+        }
+    }
+    // Runs even when a read failed: the ticks then fill in the rest.
+    resumeTimer();
+}
+
+void frmDiodeScreen::Show_PowerS() {
+    showPowerS();
+}
+void frmDiodeScreen::Show_CurrentS() {
+    showCurrentS();
+}
+void frmDiodeScreen::DiodeTable() {
+    diodeTable();
+}
+void frmDiodeScreen::DioRefresh() {
+    dioRefresh();
+}
+
+void frmDiodeScreen::showModeControls(bool power) {
+    lblSetMax->setText(power ? QStringLiteral("Set Maximum Power") : QStringLiteral("SetMaximumCurrent"));
+    lblSet->setText(power ? QStringLiteral("Set Average Power") : QStringLiteral("Set Current"));
+    lblMea->setText(power ? QStringLiteral("MeasuredAvgPower") : QStringLiteral("Measured Current"));
+    for (QLabel* l : {lbl1, lbl2, lbl3})
+        l->setText(power ? QStringLiteral("Wt") : QStringLiteral("A"));
+    for (QWidget* w : std::initializer_list<QWidget*>{CWSetPow, cwnumSetPow, txtMeaPow})
+        w->setVisible(power);
+    for (QWidget* w : std::initializer_list<QWidget*>{CWSetCur, cwnumSetCur, txtMeaCur, shpSetMax, lblSetMax,
+                                                      Picture2, cwnumSetMaxCur, lbl1, cmdMaxSet})
+        w->setVisible(!power);
+}
+
+bool frmDiodeScreen::showPowerS() {
+    showModeControls(true);
+    const auto set = comm().query(Cmd::ReadSetPower, 1);
+    if (!set) return false;
+    cwnumSetPow->setValue((*set)[0] / 100.0);
+    CWSetPow->setValue(cwnumSetPow->value());
+    return readMeasuredPower();
+}
+
+bool frmDiodeScreen::showCurrentS() {
+    showModeControls(false);
+    const auto max = comm().query(Cmd::ReadMaxCurrent, 1);
+    if (!max) return false;
+    const double top = (*max)[0] / 100.0;
+    cwnumSetMaxCur->setValue(top);
+    CWSetCur->setRange(CWSetCur->minimum(), top);
+    cwnumSetCur->setMaximum(qMin(top, MaxEncodableCurrent));
+    const auto set = comm().query(Cmd::ReadSetCurrent, 1);
+    if (!set) return false;
+    cwnumSetCur->setValue((*set)[0] / 100.0);
+    CWSetCur->setValue(cwnumSetCur->value());
+    return readMeasuredCurrent();
+}
+
+bool frmDiodeScreen::diodeTable() {
+    const auto option2 = comm().readMemoryWord(Mem::Option2);
+    if (!option2) return false;
+    const int low = *option2 % 256;
+    const int rows = 2 * int(BitOf(low, 1)) + int(BitOf(low, 0)) + 1;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 5; ++c)
+            lbltable[r + 4 * c]->show();
+    if (rows == 1)
+        for (int c = 0; c < 5; ++c)
+            lbltable[4 * c]->setText(QStringLiteral("N/A"));
+    return true;
+}
+
+bool frmDiodeScreen::readMeasuredCurrent() {
+    const auto r = comm().query(Cmd::ReadMeasCurrent, 1);
+    if (!r) return false;
+    txtMeaCur->setText(PlainDecimal((*r)[0] / 100.0));
+    return true;
+}
+
+bool frmDiodeScreen::readMeasuredPower() {
+    const auto r = comm().query(Cmd::ReadMeasPower, 1);
+    if (!r) return false;
+    txtMeaPow->setText(PlainDecimal((*r)[0] / 100.0));
+    return true;
+}
+
+void frmDiodeScreen::setDiodeControls(bool on) {
+    CWSetCur->setEnabled(on);
+    cwnumSetCur->setEnabled(on);
+}
+
+bool frmDiodeScreen::readDiodeState() {
+    const auto status = comm().query(Cmd::ReadStatus, 1);
+    if (!status) return false;
+    const bool on = BitOf(qint64((*status)[0]), StatusBit::DiodesOn);
+    CWDiode->setValue(on);
+    setDiodeControls(on);
+    return true;
+}
+
+bool frmDiodeScreen::dioRefresh() {
+    lblTime->setText(MediumTime(QTime::currentTime()));
+    const auto status = comm().query(Cmd::ReadPulseStatus, 1);
+    if (!status) return false;
+    CWButton1->setValue(BitOf(qint64((*status)[0]), PulseBit::ConstantPower));
+    if (CWButton1->value())
+        showPowerS();
+    else
+        showCurrentS();
+
+    if (!readDiodeState()) return false;
+    const auto volts = comm().query(Cmd::ReadVoltage, 1);
+    if (!volts) return false;
+    for (int r = 0; r < 4; ++r)
+        lbltable[12 + r]->setText(PlainDecimal((*volts)[0] / 100.0));
+    const auto powers = comm().query(Cmd::ReadPowerMonitors, 6);
+    if (!powers) return false;
+    for (int r = 0; r < 4; ++r)
+        lbltable[16 + r]->setText(PlainDecimal((*powers)[r] / 100.0));
+    GetDioTemp();
+    const auto hours = comm().query(Cmd::ReadMemory, 2, {Mem::DiodeHours, 2 * 256});
+    if (!hours) return false;
+    const qint64 tenths = qint64((*hours)[0]) * 65536 + qint64((*hours)[1]);
+    lblDioHrs->setText(QString::number(tenths / 10));
+    return true;
+}
+
+void frmDiodeScreen::GetDioTemp() {
+    const auto t = comm().query(Cmd::ReadTemperatures, 8);
+    if (t) txtMeaTemp->setText(PlainDecimal((*t)[TempIndex::Diode] / 10.0));
+}
+
+void frmDiodeScreen::Timer1_Timer() {
+    if (!linkFree()) return;
+    const auto status = comm().query(Cmd::ReadPulseStatus, 1);
+    if (!status) return;
+    CWButton1->setValue(BitOf(qint64((*status)[0]), PulseBit::ConstantPower));
+    if (!(CWButton1->value() ? readMeasuredPower() : readMeasuredCurrent())) return;
+    if (!readDiodeState()) return;
+    dioRefresh();
+}
+
+void frmDiodeScreen::cmdMeaGet_Click() {
+    const auto status = comm().query(Cmd::ReadPulseStatus, 1);
+    if (!status) return;
+    CWButton1->setValue(BitOf(qint64((*status)[0]), PulseBit::ConstantPower));
+    if (CWButton1->value())
+        showPowerS();
+    else
+        showCurrentS();
+}
+
+void frmDiodeScreen::cmdRefresh_Click() {
+    dioRefresh();
+}
+
+void frmDiodeScreen::CWDiode_Click() {
+    const bool on = CWDiode->value();
+    setDiodeControls(on);
+    if (!comm().setCommand(Cmd::Diode, {on ? Cmd::OnWord : 0})) {
+        CWDiode->setValue(!on);
+        setDiodeControls(!on);
+    }
+}
+
+void frmDiodeScreen::CWButton1_ValueChanged(bool on) {
+    if (on)
+        showPowerS();
+    else
+        showCurrentS();
+    comm().setCommand(Cmd::SetDiodeMode, {on ? Cmd::OnWord : 0});
+}
+
+bool frmDiodeScreen::sendHundredths(int code, double value, const QString& what) {
+    const qint64 word = RoundHalfEven(value * 100);
+    if (word < 0 || word > 32767) {
+        dialogs().message(
+            QStringLiteral("%1 %2 cannot be sent to the controller.").arg(what, PlainDecimal(value)),
+            kErrorCaption, MsgIcon::Warning);
+        return false;
+    }
+    return comm().setCommand(code, {word});
+}
+
+void frmDiodeScreen::cwnumSetCur_ValueChanged(double value) {
+    CWSetCur->setValue(value);
+    sendHundredths(Cmd::SetCurrent, value, QStringLiteral("Set current"));
+    readMeasuredCurrent();
+}
+
+void frmDiodeScreen::cwnumSetPow_ValueChanged(double value) {
+    CWSetPow->setValue(value);
+    sendHundredths(Cmd::SetPower, value, QStringLiteral("Set power"));
+}
+
+void frmDiodeScreen::refused(CWNumEdit* entry, bool numeric, const QString& quantity,
+                             const QString& unitText) {
+    if (numeric)
+        dialogs().message(QStringLiteral("%1 out of range. Enter a value from %2 %3")
+                              .arg(quantity, entry->rangeText(), unitText),
+                          kErrorCaption, MsgIcon::Warning);
+    else if (entry == cwnumSetPow)
+        dialogs().message(QStringLiteral("Invalid input. Enter numerical value for Power"), kErrorCaption);
+    else
+        dialogs().message(QStringLiteral("Invalid Input. Enter numerical value for %1").arg(quantity),
+                          kErrorCaption);
+}
+
+void frmDiodeScreen::cmdMaxSet_Click() {
+    // The text typed was refused on the way to this button: nothing to send.
+    if (m_maxWatch->takeRefusal()) return;
+    Timer1->stop();
+    m_inMaxDialog = true;
+    for (;;) {
+        const QString code = dialogs()
+                                 .input(QStringLiteral("EnterPassword"), QStringLiteral("Enter Password.."))
+                                 .value_or(QString());
+        if (code == kMaxCode) {
+            const double top = cwnumSetMaxCur->value();
+            if (sendHundredths(Cmd::SetMaxCurrent, top, QStringLiteral("Maximum current"))) {
+                CWSetCur->setRange(0, top);
+                cwnumSetCur->setMaximum(qMin(top, MaxEncodableCurrent));
+                // The home panel, when it is open, keeps to the same limit.
+                if (QWidget* home = host().findScreen(QStringLiteral("frmDiode"))) {
+                    if (auto* slider = home->findChild<CWSlide*>(QStringLiteral("CWKnob1")))
+                        slider->setRange(slider->minimum(), top);
+                    if (auto* entry = home->findChild<CWNumEdit*>(QStringLiteral("cwSetCur")))
+                        entry->setMaximum(top);
+                }
+            }
+            break;
+        }
+        if (dialogs().message(QStringLiteral("Please Enter Correct Password"),
+                              QStringLiteral("Password Incorrect"), MsgIcon::None,
+                              MsgButtons::OkCancel) != MsgAnswer::Ok) {
+            dialogs().message(QStringLiteral("Upper Current Limit Unchange"), QString::fromLatin1(kAppTitle));
+            break;
+        }
+    }
+    m_inMaxDialog = false;
+    resumeTimer();
+}
+
+void frmDiodeScreen::cmdSetTemGet_Click() {
+    TempTable& table = host().shared().TempSettings;
+    if (!table.ReadTempSettings(comm())) return;
+    cwnumSeTemp->setValue(table[TempIndex::Diode] / 10.0);
+    CWSlide1->setValue(cwnumSeTemp->value());
+}
+
+void frmDiodeScreen::cmdsetemp_Click() {
+    if (m_tempWatch->takeRefusal()) return;
+    TempTable& table = host().shared().TempSettings;
+    if (!table.ReadTempSettings(comm())) return;
+    table[TempIndex::Diode] = cwnumSeTemp->value() * 10;
+    QVector<qint64> words;
+    for (double v : table.values())
+        words.append(RoundHalfEven(v));
+    comm().setCommand(Cmd::SetTemperatures, words);
+}
+
+void frmDiodeScreen::cmdTempget_Click() {
+    GetDioTemp();
+}
+
+void frmDiodeScreen::resumeTimer() {
+    if (!m_live || m_inMaxDialog) return;
+    if (cwnumSetCur->lineEdit()->hasFocus() || cwnumSetMaxCur->lineEdit()->hasFocus()) return;
+    Timer1->start();
+}
+
+bool frmDiodeScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cwnumSetCur->lineEdit() || watched == cwnumSetMaxCur->lineEdit()) {
+        if (event->type() == QEvent::FocusIn)
+            Timer1->stop();
+        else if (event->type() == QEvent::FocusOut) {
+            // A box popping up takes the focus while the operator is still typing:
+            // the timer waits for him to come back and leave the entry himself.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+                resumeTimer(); // the other entry, taking the focus next, stops it again
+        }
+    }
+    return ScreenBase::eventFilter(watched, event);
+}
+
+void frmDiodeScreen::closeEvent(QCloseEvent* event) {
+    m_live = false;
+    Timer1->stop();
+    ScreenBase::closeEvent(event);
+}

@@ -1,0 +1,490 @@
+#include "diode/frmSetup.h"
+
+#include "link/Commands.h"
+#include "link/MemoryMap.h"
+#include "platform/AppInfo.h"
+#include "platform/CWButton.h"
+#include "platform/Numbers.h"
+#include "platform/PanelParts.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kErrorCaption = QStringLiteral("Error !");
+// Names of the eight temperatures, in temperature-index order.
+const char* const kCalNames[8] = {"Diode Temperature", "Chiller Temperature", "SHG Temperature",
+                                  "THG Temperature",   "4HG Temperature",     "5HG Temperature",
+                                  "LCrys Temperature", "QSW Temperature"};
+// Rows of the limit table: caption and temperature index.
+const struct {
+    const char* caption;
+    int index;
+} kLimitRows[8] = {{"Diode Temperature", 0},   {"LC Temperature", 6},  {"QSW Temperature", 7},
+                   {"Chiller Temperature", 1}, {"SHG Temperature", 2}, {"THG Temperature", 3},
+                   {"4HG Temperature", 4},     {"5HG Temperature", 5}};
+
+QFrame* group(QWidget* parent, const char* name, const QString& title) {
+    QFrame* f = panel(parent, name);
+    f->setProperty("title", title);
+    return f;
+}
+
+QPushButton* button(const QString& text, QWidget* parent, const char* name) {
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setMinimumSize(90, 30);
+    return b;
+}
+
+// The frame's caption at its top and its Get and Set at its foot.
+QVBoxLayout* framed(QFrame* f, const QString& title, QLayout* body, QPushButton* set, QPushButton* get) {
+    auto* v = new QVBoxLayout(f);
+    v->setContentsMargins(14, 10, 14, 12);
+    v->setSpacing(10);
+    if (!title.isEmpty()) v->addWidget(heading(title, f, "title"));
+    v->addLayout(body);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(set);
+    buttons->addWidget(get);
+    v->addLayout(buttons);
+    return v;
+}
+
+CWButton* toggle(QWidget* parent, const QString& name, const QString& on, const QString& off) {
+    auto* b = new CWButton(CWButton::Style::Toggle, parent);
+    b->setObjectName(name);
+    b->setOnText(on);
+    b->setOffText(off);
+    return b;
+}
+
+// A choice's number when the text is exactly one of first..last; nullopt otherwise.
+std::optional<int> listed(const QString& text, int first, int last) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok || n < first || n > last) return std::nullopt;
+    return n;
+}
+
+} // namespace
+
+frmSetup::frmSetup(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
+    setObjectName(QStringLiteral("frmSetup"));
+    setWindowTitle(QStringLiteral("SetUp"));
+    buildUi();
+
+    connect(cmdDioGet, &QPushButton::clicked, this, &frmSetup::cmdDioGet_Click);
+    connect(cmdDioSet, &QPushButton::clicked, this, &frmSetup::cmdDioSet_Click);
+    connect(cmdDiohrGet, &QPushButton::clicked, this, &frmSetup::cmdDiohrGet_Click);
+    connect(cmdDiohrSet, &QPushButton::clicked, this, &frmSetup::cmdDiohrSet_Click);
+    connect(cmdtempcalget, &QPushButton::clicked, this, &frmSetup::cmdtempcalget_Click);
+    connect(cmdtempcalset, &QPushButton::clicked, this, &frmSetup::cmdtempcalset_Click);
+    connect(cmdenget, &QPushButton::clicked, this, &frmSetup::cmdenget_Click);
+    connect(cmdenset, &QPushButton::clicked, this, &frmSetup::cmdenset_Click);
+    connect(cmdpcget, &QPushButton::clicked, this, &frmSetup::cmdpcget_Click);
+    connect(cmdpcset, &QPushButton::clicked, this, &frmSetup::cmdpcset_Click);
+    connect(cmdgethitemp, &QPushButton::clicked, this, &frmSetup::cmdgethitemp_Click);
+    connect(cmdsethitemp, &QPushButton::clicked, this, &frmSetup::cmdsethitemp_Click);
+}
+
+QLineEdit* frmSetup::box(QWidget* parent, const QString& name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setFixedWidth(110);
+    return e;
+}
+
+void frmSetup::buildUi() {
+    auto* left = new QVBoxLayout;
+    left->setSpacing(14);
+    left->addWidget(buildDiode());
+    left->addWidget(buildHours());
+    left->addWidget(buildCalibration());
+    left->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(14);
+    right->addWidget(buildOptions1());
+    right->addWidget(buildOptions2());
+    right->addWidget(buildLimits());
+    right->addStretch(1);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 16);
+    outer->setSpacing(16);
+    outer->addLayout(left, 1);
+    outer->addLayout(right, 1);
+
+    setStyleSheet(PanelStyleSheet() + QStringLiteral(R"(
+QLabel#title { font-size: 12pt; }
+QLabel[role="column"] { color: #20364d; font-weight: bold; }
+)"));
+}
+
+QFrame* frmSetup::buildDiode() {
+    Frame1 = group(this, "Frame1", QStringLiteral("Diode"));
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(10);
+    g->setVerticalSpacing(6);
+    int row = 0;
+    auto add = [&](const QString& caption, const QString& name, const QString& unitText) {
+        QLineEdit* e = box(Frame1, name);
+        g->addWidget(new QLabel(caption, Frame1), row, 0);
+        g->addWidget(e, row, 1);
+        g->addWidget(new QLabel(unitText, Frame1), row, 2);
+        ++row;
+        return e;
+    };
+    txtMaxMeaCur = add(QStringLiteral("MaxMea Curr"), QStringLiteral("txtMaxMeaCur"), QStringLiteral("A"));
+    txtMaxSetCur = add(QStringLiteral("MaxSet Curr"), QStringLiteral("txtMaxSetCur"), QStringLiteral("A"));
+    txtMaxVolt = add(QStringLiteral("Voltage"), QStringLiteral("txtMaxVolt"), QStringLiteral("V"));
+    auto* power = new QLabel(QStringLiteral("Power"), Frame1);
+    power->setProperty("role", QStringLiteral("column"));
+    g->addWidget(power, row++, 0, 1, 3);
+    txtPowDio1 = add(QStringLiteral("Diode1"), QStringLiteral("txtPowDio1"), QStringLiteral("W"));
+    txtPowDio2 = add(QStringLiteral("Diode2"), QStringLiteral("txtPowDio2"), QStringLiteral("W"));
+    txtPowDio3 = add(QStringLiteral("Diode3"), QStringLiteral("txtPowDio3"), QStringLiteral("W"));
+    txtPowDio4 = add(QStringLiteral("Diode4"), QStringLiteral("txtPowDio4"), QStringLiteral("W"));
+    txtPowLaser = add(QStringLiteral("Laser"), QStringLiteral("txtPowLaser"), QStringLiteral("W"));
+    txtPowSHG = add(QStringLiteral("SHG"), QStringLiteral("txtPowSHG"), QStringLiteral("W"));
+    g->setColumnStretch(3, 1);
+    cmdDioSet = button(QStringLiteral("Set"), Frame1, "cmdDioSet");
+    cmdDioGet = button(QStringLiteral("Get"), Frame1, "cmdDioGet");
+    framed(Frame1, QStringLiteral("Diode"), g, cmdDioSet, cmdDioGet);
+
+    const QString a = QStringLiteral("A"), v = QStringLiteral("V"), w = QStringLiteral("W");
+    m_diodeFields = {
+        {txtMaxMeaCur, QStringLiteral("MaxMea Curr"), a}, {txtMaxSetCur, QStringLiteral("MaxSet Curr"), a},
+        {txtMaxVolt, QStringLiteral("Voltage"), v},       {txtPowDio1, QStringLiteral("Diode1 power"), w},
+        {txtPowDio2, QStringLiteral("Diode2 power"), w},  {txtPowDio3, QStringLiteral("Diode3 power"), w},
+        {txtPowDio4, QStringLiteral("Diode4 power"), w},  {txtPowLaser, QStringLiteral("Laser power"), w},
+        {txtPowSHG, QStringLiteral("SHG power"), w}};
+    return Frame1;
+}
+
+QFrame* frmSetup::buildHours() {
+    Frame6 = group(this, "Frame6", QString());
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(10);
+    txtDioHr = box(Frame6, QStringLiteral("txtDioHr"));
+    txtDioHr->setFixedWidth(140);
+    g->addWidget(new QLabel(QStringLiteral("Diode Hours"), Frame6), 0, 0);
+    g->addWidget(txtDioHr, 0, 1);
+    g->setColumnStretch(2, 1);
+    cmdDiohrSet = button(QStringLiteral("Set"), Frame6, "cmdDiohrSet");
+    cmdDiohrGet = button(QStringLiteral("Get"), Frame6, "cmdDiohrGet");
+    framed(Frame6, QString(), g, cmdDiohrSet, cmdDiohrGet);
+    return Frame6;
+}
+
+QFrame* frmSetup::buildCalibration() {
+    Frame3 = group(this, "Frame3", QStringLiteral("Actual Temp Calibration"));
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(10);
+    g->setVerticalSpacing(6);
+    txtTempCal.resize(8);
+    for (int i = 0; i < 8; ++i) {
+        txtTempCal[i] = box(Frame3, QStringLiteral("txtTempCal_%1").arg(i));
+        g->addWidget(new QLabel(QString::fromLatin1(kCalNames[i]), Frame3), i, 0);
+        g->addWidget(txtTempCal[i], i, 1);
+        g->addWidget(new QLabel(QStringLiteral("%"), Frame3), i, 2);
+        m_calFields.append({txtTempCal[i], QStringLiteral("%1 calibration").arg(QLatin1String(kCalNames[i])),
+                            QStringLiteral("%")});
+    }
+    g->setColumnStretch(3, 1);
+    cmdtempcalset = button(QStringLiteral("Set"), Frame3, "cmdtempcalset");
+    cmdtempcalget = button(QStringLiteral("Get"), Frame3, "cmdtempcalget");
+    framed(Frame3, QStringLiteral("Actual Temp Calibration"), g, cmdtempcalset, cmdtempcalget);
+    return Frame3;
+}
+
+QFrame* frmSetup::buildOptions1() {
+    Frame4 = group(this, "Frame4", QStringLiteral("Availability"));
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(10);
+    g->setVerticalSpacing(6);
+    const QString captions[6] = {QString(),
+                                 QStringLiteral("Pulse Setting "),
+                                 QStringLiteral("Chiller Setting"),
+                                 QStringLiteral("Harmonic Setting"),
+                                 QStringLiteral("Twin Pulse Setting"),
+                                 QStringLiteral("Power Attenuator")};
+    CWButton1.resize(6);
+    for (int k = 1; k <= 5; ++k) {
+        CWButton1[k] = toggle(Frame4, QStringLiteral("CWButton1_%1").arg(k), QStringLiteral("Enable"),
+                              QStringLiteral("Disable"));
+        g->addWidget(new QLabel(captions[k], Frame4), k - 1, 0);
+        g->addWidget(CWButton1[k], k - 1, 1);
+    }
+    cboNoDio = named(new QComboBox(Frame4), "cboNoDio");
+    cboNoDio->setEditable(true);
+    cboNoDio->setInsertPolicy(QComboBox::NoInsert);
+    cboNoDio->addItems({"0", "1", "2", "3", "4", "5"});
+    cboHVer = named(new QComboBox(Frame4), "cboHVer");
+    cboHVer->addItems({"1", "2", "3"});
+    for (QComboBox* c : {cboNoDio, cboHVer})
+        c->setFixedWidth(80);
+    g->addWidget(new QLabel(QStringLiteral("# DioPowMonitors"), Frame4), 5, 0);
+    g->addWidget(cboNoDio, 5, 1);
+    g->addWidget(new QLabel(QStringLiteral("Harmonic Window Version"), Frame4), 6, 0);
+    g->addWidget(cboHVer, 6, 1);
+    CWButton_.resize(3);
+    CWButton_[2] = toggle(Frame4, QStringLiteral("CWButton_2"), QStringLiteral("Yes"), QStringLiteral("No"));
+    // With a buddy, "&&" shows as one "&".
+    auto* chiller = new QLabel(QStringLiteral("Chiller with press. flow && water imp. ?"), Frame4);
+    chiller->setBuddy(CWButton_[2]);
+    g->addWidget(chiller, 7, 0);
+    g->addWidget(CWButton_[2], 7, 1);
+    g->setColumnStretch(2, 1);
+    cmdenset = button(QStringLiteral("Set"), Frame4, "cmdenset");
+    cmdenget = button(QStringLiteral("Get"), Frame4, "cmdenget");
+    framed(Frame4, QStringLiteral("Availability"), g, cmdenset, cmdenget);
+    return Frame4;
+}
+
+QFrame* frmSetup::buildOptions2() {
+    Frame5 = group(this, "Frame5", QStringLiteral("Availability"));
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(10);
+    g->setVerticalSpacing(6);
+    cboDiodes = named(new QComboBox(Frame5), "cboDiodes");
+    cboDiodes->setEditable(true);
+    cboDiodes->setInsertPolicy(QComboBox::NoInsert);
+    cboDiodes->addItems({"1", "2", "3", "4"});
+    cboDiodes->setFixedWidth(80);
+    g->addWidget(new QLabel(QStringLiteral("No. of Diodes"), Frame5), 0, 0);
+    g->addWidget(cboDiodes, 0, 1);
+    const QString captions[5] = {QString(), QString(), QStringLiteral("Burst Program"),
+                                 QStringLiteral("Program"), QStringLiteral("Pulse Energy")};
+    CWButton2.resize(5);
+    for (int k = 2; k <= 4; ++k) {
+        CWButton2[k] = toggle(Frame5, QStringLiteral("CWButton2_%1").arg(k), QStringLiteral("Enable"),
+                              QStringLiteral("Disable"));
+        g->addWidget(new QLabel(captions[k], Frame5), k - 1, 0);
+        g->addWidget(CWButton2[k], k - 1, 1);
+    }
+    g->setColumnStretch(2, 1);
+    cmdpcset = button(QStringLiteral("Set"), Frame5, "cmdpcset");
+    cmdpcget = button(QStringLiteral("Get"), Frame5, "cmdpcget");
+    framed(Frame5, QStringLiteral("Availability"), g, cmdpcset, cmdpcget);
+    return Frame5;
+}
+
+QFrame* frmSetup::buildLimits() {
+    Frame2 = group(this, "Frame2", QStringLiteral("Temp Error Limits"));
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(6);
+    for (int c = 0; c < 2; ++c) {
+        auto* head = new QLabel(c == 0 ? QStringLiteral("Low limit (minus Tset)")
+                                       : QStringLiteral("High limit (plus Tset)"),
+                                Frame2);
+        head->setProperty("role", QStringLiteral("column"));
+        head->setWordWrap(true);
+        head->setAlignment(Qt::AlignCenter);
+        g->addWidget(head, 0, 1 + 2 * c, 1, 2);
+    }
+    txtLoTemp.resize(8);
+    txthiTemp.resize(8);
+    for (int r = 0; r < 8; ++r) {
+        const int i = kLimitRows[r].index;
+        const QString caption = QString::fromLatin1(kLimitRows[r].caption);
+        txtLoTemp[i] = box(Frame2, QStringLiteral("txtLoTemp_%1").arg(i));
+        txthiTemp[i] = box(Frame2, QStringLiteral("txthiTemp_%1").arg(i));
+        txtLoTemp[i]->setFixedWidth(80);
+        txthiTemp[i]->setFixedWidth(80);
+        g->addWidget(new QLabel(caption, Frame2), r + 1, 0);
+        g->addWidget(txtLoTemp[i], r + 1, 1);
+        g->addWidget(new QLabel(QStringLiteral("*C"), Frame2), r + 1, 2);
+        g->addWidget(txthiTemp[i], r + 1, 3);
+        g->addWidget(new QLabel(QStringLiteral("*C"), Frame2), r + 1, 4);
+    }
+    g->setColumnStretch(5, 1);
+    for (int i = 0; i < 8; ++i) {
+        const QString name = QString::fromLatin1(kCalNames[i]);
+        m_hiFields.append({txthiTemp[i], QStringLiteral("%1 high limit").arg(name), QStringLiteral("*C")});
+        m_loFields.append({txtLoTemp[i], QStringLiteral("%1 low limit").arg(name), QStringLiteral("*C")});
+    }
+    cmdsethitemp = button(QStringLiteral("Set"), Frame2, "cmdsethitemp");
+    cmdgethitemp = button(QStringLiteral("Get"), Frame2, "cmdgethitemp");
+    framed(Frame2, QStringLiteral("Temp Error Limits"), g, cmdsethitemp, cmdgethitemp);
+    return Frame2;
+}
+
+void frmSetup::load() {
+    cmdenget_Click();
+    cmdDioGet_Click();
+    cmdtempcalget_Click();
+    cmdDiohrGet_Click();
+    cmdpcget_Click();
+    cmdgethitemp_Click();
+}
+
+std::optional<ReplyTable> frmSetup::readWords(int address, int count) {
+    return comm().query(Cmd::ReadMemory, count, {address, qint64(count) * 256});
+}
+
+bool frmSetup::writeWords(int address, const QVector<qint64>& words) {
+    QVector<qint64> frame{address};
+    frame += words;
+    return comm().setCommand(Cmd::WriteMemory, frame);
+}
+
+std::optional<QVector<qint64>> frmSetup::scaled(const QVector<Field>& fields, double scale, qint64 top,
+                                                const QString& rangeText) {
+    QVector<qint64> out;
+    for (const Field& f : fields) {
+        const double v = LeadingNumber(f.box->text());
+        const qint64 x = RoundHalfEven(v * scale);
+        if (!(v * scale > -1e18 && v * scale < 1e18) || x < 0 || x > top) {
+            dialogs().message(QStringLiteral("%1 out of range. Enter a value from %2%3. Nothing was sent.")
+                                  .arg(f.name, rangeText,
+                                       f.unitText.isEmpty() ? QString() : QStringLiteral(" ") + f.unitText),
+                              kErrorCaption, MsgIcon::Warning);
+            f.box->setFocus();
+            f.box->selectAll();
+            return std::nullopt;
+        }
+        out.append(x);
+    }
+    return out;
+}
+
+void frmSetup::cmdDioGet_Click() {
+    const struct {
+        int address;
+        QLineEdit* box;
+    } singles[] = {{Mem::MaxMeasCurrent, txtMaxMeaCur},
+                   {Mem::MaxSetCurrent, txtMaxSetCur},
+                   {Mem::VoltageLimit, txtMaxVolt}};
+    for (const auto& s : singles) {
+        const auto r = readWords(s.address, 1);
+        if (!r) return;
+        s.box->setText(PlainDecimal((*r)[0] / 100.0));
+    }
+    const auto powers = readWords(Mem::PowerValues, 6);
+    if (!powers) return;
+    QLineEdit* boxes[6] = {txtPowDio1, txtPowDio2, txtPowDio3, txtPowDio4, txtPowLaser, txtPowSHG};
+    for (int i = 0; i < 6; ++i)
+        boxes[i]->setText(PlainDecimal((*powers)[i] / 100.0));
+}
+
+void frmSetup::cmdDioSet_Click() {
+    const auto w = scaled(m_diodeFields, 100, 65535, QStringLiteral("0 to 655.35"));
+    if (!w) return;
+    // Each write goes out even when the one before failed.
+    writeWords(Mem::MaxMeasCurrent, {(*w)[0]});
+    writeWords(Mem::MaxSetCurrent, {(*w)[1]});
+    writeWords(Mem::VoltageLimit, {(*w)[2]});
+    writeWords(Mem::PowerValues, w->mid(3, 6));
+}
+
+void frmSetup::cmdDiohrGet_Click() {
+    const auto r = readWords(Mem::DiodeHours, 2);
+    if (!r) return;
+    // Tenths shown, so that Set writes back exactly what was read.
+    const qint64 tenths = qint64((*r)[0]) * 65536 + qint64((*r)[1]);
+    txtDioHr->setText(PlainDecimal(double(tenths) / 10.0));
+}
+
+void frmSetup::cmdDiohrSet_Click() {
+    const auto h = scaled({{txtDioHr, QStringLiteral("Diode Hours"), QString()}}, 10, 4294967295LL,
+                          QStringLiteral("0 to 429496729.5"));
+    if (!h) return;
+    writeWords(Mem::DiodeHours, {(*h)[0] / 65536, (*h)[0] % 65536});
+}
+
+void frmSetup::cmdtempcalget_Click() {
+    const auto r = readWords(Mem::TempCalibration, 4);
+    if (!r) return;
+    for (int i = 0; i < 4; ++i) {
+        const WordBytes b = SplitWord(qint64((*r)[i]));
+        txtTempCal[2 * i]->setText(QString::number(b.hi));
+        txtTempCal[2 * i + 1]->setText(QString::number(b.lo));
+    }
+}
+
+void frmSetup::cmdtempcalset_Click() {
+    const auto bytes = scaled(m_calFields, 1, 255, QStringLiteral("0 to 255"));
+    if (!bytes) return;
+    QVector<qint64> words;
+    for (int i = 0; i < 4; ++i)
+        words.append((*bytes)[2 * i] * 256 + (*bytes)[2 * i + 1]);
+    writeWords(Mem::TempCalibration, words);
+}
+
+void frmSetup::cmdgethitemp_Click() {
+    const auto hi = readWords(Mem::HighTempLimits, 8);
+    if (!hi) return;
+    for (int i = 0; i < 8; ++i)
+        txthiTemp[i]->setText(PlainDecimal((*hi)[i] / 10.0));
+    const auto lo = readWords(Mem::LowTempLimits, 8);
+    if (!lo) return;
+    for (int i = 0; i < 8; ++i)
+        txtLoTemp[i]->setText(PlainDecimal((*lo)[i] / 10.0));
+}
+
+void frmSetup::cmdsethitemp_Click() {
+    const QString range = QStringLiteral("0 to 6553.5");
+    const auto hi = scaled(m_hiFields, 10, 65535, range);
+    if (!hi) return;
+    const auto lo = scaled(m_loFields, 10, 65535, range);
+    if (!lo) return;
+    if (!writeWords(Mem::HighTempLimits, *hi)) {
+        dialogs().message(QStringLiteral("Error in High Limit Setting"), QString::fromLatin1(kAppTitle));
+        return;
+    }
+    if (!writeWords(Mem::LowTempLimits, *lo))
+        dialogs().message(QStringLiteral("Error in Low Limit Setting"), QString::fromLatin1(kAppTitle));
+}
+
+void frmSetup::cmdenget_Click() {
+    const auto word = comm().readMemoryWord(Mem::Option1);
+    if (!word) return;
+    const int high = *word / 256;
+    const int low = *word % 256;
+    for (int k = 1; k <= 5; ++k)
+        CWButton1[k]->setValue(BitOf(high, k));
+    const int monitors = low & Opt1::MonitorMask;
+    if (monitors <= 4) cboNoDio->setCurrentText(QString::number(monitors));
+    const int version = (low >> Opt1::HarmonicVersionShift) & 3;
+    if (version <= 2) cboHVer->setCurrentText(QString::number(version + 1));
+    CWButton_[2]->setValue(BitOf(low, Opt1::ChillerMonitoring));
+}
+
+void frmSetup::cmdenset_Click() {
+    int high = 1 | 0xC0;
+    for (int k = 1; k <= 5; ++k)
+        if (CWButton1[k]->value()) high |= 1 << k;
+    int low = 0;
+    // "5" is offered but has no encoding: it writes what "0" does.
+    low |= listed(cboNoDio->currentText(), 0, 4).value_or(0);
+    if (const auto version = listed(cboHVer->currentText(), 1, 3))
+        low |= (*version - 1) << Opt1::HarmonicVersionShift;
+    if (CWButton_[2]->value()) low |= 1 << Opt1::ChillerMonitoring;
+    writeWords(Mem::Option1, {high * 256 + low});
+}
+
+void frmSetup::cmdpcget_Click() {
+    const auto word = comm().readMemoryWord(Mem::Option2);
+    if (!word) return;
+    const int low = *word % 256;
+    cboDiodes->setCurrentText(QString::number((low & Opt2::DiodeCountMask) + 1));
+    for (int k = 2; k <= 4; ++k)
+        CWButton2[k]->setValue(BitOf(low, k));
+}
+
+void frmSetup::cmdpcset_Click() {
+    int low = 0;
+    if (const auto diodes = listed(cboDiodes->currentText(), 1, 4)) low = *diodes - 1;
+    for (int k = 2; k <= 4; ++k)
+        if (CWButton2[k]->value()) low |= 1 << k;
+    writeWords(Mem::Option2, {low});
+}
