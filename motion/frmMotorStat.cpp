@@ -40,6 +40,7 @@ QString motorCaption(int busyValue) {
 }
 QString limitText(int ms) {
     if (ms >= 60000 && ms % 60000 == 0) return QStringLiteral("%1 minutes").arg(ms / 60000);
+    if (ms == 1000) return QStringLiteral("1 second");
     return QStringLiteral("%1 seconds").arg(PlainDecimal(ms / 1000.0));
 }
 } // namespace
