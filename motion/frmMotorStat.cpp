@@ -58,7 +58,7 @@ frmMotorStat::frmMotorStat(ScreenHost& host, QWidget* parent)
     setObjectName(QStringLiteral("frmMotorStat"));
     setWindowTitle(QStringLiteral("Wait.."));
     setModal(true);
-    setFixedSize(260, 110);
+    setFixedSize(340, 120);
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -66,6 +66,7 @@ frmMotorStat::frmMotorStat(ScreenHost& host, QWidget* parent)
     lblMessage = new QLabel(QStringLiteral("Motor is moving, please wait"), this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setAlignment(Qt::AlignCenter);
+    lblMessage->setWordWrap(true);
     lblElapsed = new QLabel(this);
     lblElapsed->setObjectName(QStringLiteral("lblElapsed"));
     lblElapsed->setAlignment(Qt::AlignCenter);

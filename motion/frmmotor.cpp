@@ -10,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -82,7 +83,18 @@ frmmotor::frmmotor(ScreenHost& host, QWidget* parent)
 frmmotor::~frmmotor() {
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
-    if (m_loaded) comm().setCommand(Cmd::MotorScreen, {0});
+    leaveMotorScreenMode();
+}
+
+void frmmotor::leaveMotorScreenMode() {
+    if (!m_loaded) return;
+    m_loaded = false;
+    comm().setCommand(Cmd::MotorScreen, {0});
+}
+
+void frmmotor::closeEvent(QCloseEvent* event) {
+    leaveMotorScreenMode();
+    ScreenBase::closeEvent(event);
 }
 
 void frmmotor::buildUi() {

@@ -109,7 +109,12 @@ public:
     void cmdShutcurget_Click();
     void cmdShutcurset_Click();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // Once, on closing or when the main window deletes the screen.
+    void leaveMotorScreenMode();
     void buildUi();
     void connectControls();
     void warn(const QString& text);

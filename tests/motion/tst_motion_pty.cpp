@@ -5,6 +5,7 @@
 #include "motion/frmPhase.h"
 #include "tests/shell/MainRig.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QProcess>
@@ -70,6 +71,11 @@ void tst_motion_pty::screensOpenAndAMoveWaitsForTheMotor() {
     phase->cmdCCW->click();
     QVERIFY(waited);
     QCOMPARE(phase->txtindex->text().toInt(), before + 400);
+    // HOME: the home layout, which closes the screen and its motor-screen mode.
+    phase->cmdHome->click();
+    QTRY_VERIFY(r.main.findScreen(QStringLiteral("frmControl")));
+    QVERIFY(!r.main.findScreen(QStringLiteral("frmPhase")));
+    QVERIFY(r.main.findChild<QAction*>(QStringLiteral("tb_phasemat"))->isEnabled());
 
     for (const char* menu : {"mnuSetting2", "mnufps", "mnusubadmin"})
         r.main.action(QString::fromLatin1(menu))->trigger();
@@ -94,6 +100,7 @@ void tst_motion_pty::screensOpenAndAMoveWaitsForTheMotor() {
     QVERIFY2(i >= 4, "the wait screen polled the busy status");
     QCOMPARE(move.value(i), QStringLiteral("010300000004"));
     QCOMPARE(move.value(i + 1), QStringLiteral("027F00FA0100017C"));
+    QVERIFY(move.contains(QStringLiteral("010400000005")));
     // Each other screen opened with its own first exchange.
     QVERIFY(frames.contains(QStringLiteral("027F00EA0100016C"))); // frmmotor: shutter limit at 234
     QVERIFY(frames.contains(QStringLiteral("027F0478010000FE"))); // frmfps, frmsubadmin: offered at 1144
@@ -114,7 +121,9 @@ void tst_motion_pty::aStuckMotorEndsInAMessage() {
     phase->cmdCW->click();
     QCOMPARE(r.dialogs.texts(), QStringList{"The motor did not stop within 1 second. Check the motor and its "
                                             "driver before moving it again."});
-    // The program goes on: the home layout opens and reads.
+    // The program goes on: the screen closes and the home layout opens and reads.
+    phase->cmdExit->click();
+    QTRY_VERIFY(!r.main.findScreen(QStringLiteral("frmPhase")));
     r.main.goHome();
     QVERIFY(r.main.findScreen(QStringLiteral("frmControl")));
     r.main.close();
@@ -122,6 +131,7 @@ void tst_motion_pty::aStuckMotorEndsInAMessage() {
     const QStringList move = from(sim.stop(), "02600000000A006C");
     QVERIFY(!move.isEmpty());
     QVERIFY(move.contains(QStringLiteral("010300000004")));
+    QVERIFY(move.contains(QStringLiteral("010400000005")));
 }
 
 QTEST_MAIN(tst_motion_pty)
