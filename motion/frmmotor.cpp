@@ -183,7 +183,7 @@ void frmmotor::buildUi() {
     lg->setColumnStretch(3, 1);
 
     // Position tables.
-    QGroupBox* tables = group(QStringLiteral("Position Table"), this, "Frame3");
+    QGroupBox* tables = group(QString(), this, "Frame3");
     auto* tg = new QGridLayout(tables);
     tg->setContentsMargins(10, 16, 10, 10);
     tg->addWidget(new QLabel(QStringLiteral("Position"), tables), 0, 1);
