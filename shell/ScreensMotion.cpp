@@ -1,4 +1,14 @@
 // Harmonics and motion: the working screens with their places.
+#include "motion/frmPhase.h"
+#include "motion/frmfps.h"
+#include "motion/frmmotor.h"
 #include "shell/ScreenCatalog.h"
 
-void RegisterMotionScreens(ScreenCatalog& /*catalog*/) {}
+void RegisterMotionScreens(ScreenCatalog& c) {
+    c.insert(QStringLiteral("frmPhase"),
+             {[](ScreenHost& h) { return new frmPhase(h); }, 80, 50, 11790, 10000});
+    c.insert(QStringLiteral("frmfps"), {[](ScreenHost& h) { return new frmfps(h); }, 80, 50, 11790, 10000});
+    // A set-up screen: opened without the status monitor.
+    c.insert(QStringLiteral("frmmotor"),
+             {[](ScreenHost& h) { return new frmmotor(h); }, 80, 50, 15000, 20000, false});
+}

@@ -1,11 +1,13 @@
 // laser-sim: the simulated laser controller on a pseudo-terminal.
 //   laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal] [--log]
+//             [--stuck-motor N] [--faults RATE] [--seed N]
 // The first line printed is the PTY's path; open it as the controller's port.
 // --log then prints every frame received, one a line, after "<< ".
 // --faults RATE [--seed N] spoils that share of the replies at random (dropped,
 // bad checksum, garbage, cut short, another code, silences of 1-3 s) and prints
 // the figures when it stops; each silence is announced on standard output as
 // "silence N ms" when it begins.
+// --stuck-motor N jams motor N (0..4): its moves never end, it stays busy.
 
 #include "sim/SimController.h"
 #include "sim/tool/PtyServer.h"
@@ -27,7 +29,7 @@ int usage(const char* why) {
     if (why) std::fprintf(stderr, "laser-sim: %s\n", why);
     std::fprintf(stderr,
                  "usage: laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal] [--log]"
-                 " [--faults RATE] [--seed N]\n");
+                 " [--stuck-motor N] [--faults RATE] [--seed N]\n");
     return 2;
 }
 } // namespace
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
     SimPreset preset = SimPreset::Full;
     double faultRate = 0;
     unsigned seed = 1;
+    int stuckMotor = -1;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -60,6 +63,9 @@ int main(int argc, char** argv) {
             if (!(faultRate > 0 && faultRate <= 1)) return usage("--faults takes a rate above 0, up to 1");
         } else if (!std::strcmp(a, "--seed") && hasValue) {
             seed = unsigned(std::strtoul(argv[++i], nullptr, 10));
+        } else if (!std::strcmp(a, "--stuck-motor") && hasValue) {
+            stuckMotor = std::atoi(argv[++i]);
+            if (stuckMotor < 0 || stuckMotor >= SimMotorCount) return usage("--stuck-motor takes 0 to 4");
         } else if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
             return usage(nullptr);
         } else {
@@ -69,6 +75,7 @@ int main(int argc, char** argv) {
 
     SimController ctl(preset);
     ctl.setLogging(false);
+    if (stuckMotor >= 0) ctl.setMotorStuck(stuckMotor, true);
     if (!memoryFile.isEmpty()) {
         QString error;
         if (!ctl.loadMemoryImage(memoryFile, &error)) {
