@@ -79,14 +79,14 @@ void tst_frmPhase::power() {
     rig.host.sim.setMemoryWord(250, quint16(availability));
     SimState& s = rig.host.sim.state();
     s.diodesOn = s.shutterOpen = s.qswitchOn = true;
-    // Word 4 of command 19 is the harmonic power, in hundredths.
-    const int reported = rig.host.sim.powerMonitors()[4];
-    QVERIFY(reported > 100);
     rig.screen->cmdUpdPow->click();
     QCOMPARE(rig.host.codes(), codes);
-    if (codes.size() == 2)
+    if (codes.size() == 2) {
+        // Word 4 of command 19 is the harmonic power, in hundredths.
+        const int reported = rig.host.sim.powerMonitors()[4];
+        QVERIFY(reported > 100);
         QCOMPARE(rig.screen->txtPower->text(), PlainDecimal(reported / 100.0));
-    else
+    } else
         QCOMPARE(rig.screen->txtPower->text(), QStringLiteral("n/a"));
 }
 
