@@ -502,13 +502,11 @@ private:
         }
         if (dir == 0) return true;
         for (qint64 step = p;; step += dir) {
-            m_progress->show(QStringLiteral("%1\ncurrent: %2 A")
-                                 .arg(s.line, QString::number(double(step) / 100.0, 'f', 2)));
+            if (m_progress->due())
+                m_progress->show(QStringLiteral("%1\ncurrent: %2 A")
+                                     .arg(s.line, QString::number(double(step) / 100.0, 'f', 2)));
             ok = set(Cmd::SetCurrent, {step});
-            if (!ok) {
-                m_progress->show(QString(), true);
-                return failed(s.row->message);
-            }
+            if (!ok) return failed(s.row->message);
             if (step == last) break;
         }
         return true;

@@ -7,10 +7,6 @@
 #include <QLabel>
 #include <QThread>
 
-namespace {
-constexpr int PaintEveryMs = 40;
-} // namespace
-
 RunProgress::RunProgress(QWidget* screen, Dialogs& dialogs) : m_dialogs(dialogs) {
     if (screen) {
         m_label = new QLabel(screen);
@@ -19,6 +15,9 @@ RunProgress::RunProgress(QWidget* screen, Dialogs& dialogs) : m_dialogs(dialogs)
         m_label->setStyleSheet(
             QStringLiteral("QLabel { background: #fff8d0; color: #202020; border: 1px solid "
                            "#a08a30; border-radius: 4px; padding: 8px 14px; font-weight: bold; }"));
+        // One place for the whole run: a new text repaints the label alone.
+        const int w = qMin(screen->width() - 20, 420);
+        m_label->setGeometry((screen->width() - w) / 2, screen->height() - 76, w, 64);
         m_label->hide();
     }
     qApp->installEventFilter(this);
@@ -32,21 +31,18 @@ RunProgress::~RunProgress() {
 
 void RunProgress::show(const QString& text, bool force) {
     m_text = text;
-    if (!force && m_lastPaint.isValid() && m_lastPaint.elapsed() < PaintEveryMs) return;
+    if (!force && !due()) return;
     paint();
 }
 
 void RunProgress::paint() {
     m_lastPaint.restart();
     if (m_label) {
-        QWidget* screen = m_label->parentWidget();
         m_label->setText(m_text);
-        m_label->adjustSize();
-        const int w = qMin(screen->width() - 20, qMax(m_label->width(), 320));
-        m_label->setGeometry((screen->width() - w) / 2, screen->height() - m_label->height() - 12, w,
-                             m_label->height());
-        m_label->show();
-        m_label->raise();
+        if (!m_label->isVisible()) {
+            m_label->show();
+            m_label->raise();
+        }
     }
     // Paint and expose events only: the filter holds back timers and input.
     QCoreApplication::processEvents();

@@ -14,11 +14,16 @@ class QWidget;
 
 class RunProgress : public QObject {
 public:
+    // Often enough to follow a ramp by eye, seldom enough to cost the line nothing.
+    static constexpr int PaintEveryMs = 200;
+
     RunProgress(QWidget* screen, Dialogs& dialogs);
     ~RunProgress() override;
 
     // What the run does now; shown at once when `force`, else at most every 40 ms.
     void show(const QString& text, bool force = false);
+    // True when a text given to show() now would be painted (callers skip building it otherwise).
+    bool due() const { return !m_lastPaint.isValid() || m_lastPaint.elapsed() >= PaintEveryMs; }
     // Lets time pass while painting; nothing else acts meanwhile.
     void sleep(int ms);
     // The text last shown (tests read it).

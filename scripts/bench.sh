@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks over laser-sim's paced pseudo-terminal: the
 # exchange against the wire time at 19,200 baud (arguments go to lc_bench),
-# then how long the home layout's polling blocks the user interface.
+# then how long the home layout's polling blocks the user interface, then a
+# program's 0 to 30 A current ramp against its wire time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build}"
@@ -10,7 +11,9 @@ command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" -j "${JOBS:-2}" --target lc_bench lc_bench_home laser-sim
+cmake --build "$build" -j "${JOBS:-2}" --target lc_bench lc_bench_home lc_bench_program laser-sim
 "$build/bench/lc_bench" "$@"
 echo
 "$build/bench/lc_bench_home"
+echo
+"$build/bench/lc_bench_program"
