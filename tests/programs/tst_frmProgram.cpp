@@ -9,6 +9,7 @@
 #include "programs/ModValue.h"
 #include "programs/frmProgram.h"
 #include "tests/fixture/TestHost.h"
+#include "tests/shell/MainRig.h"
 
 #include <QAction>
 #include <QFile>
@@ -67,6 +68,7 @@ private slots:
     void proFilesAndTheirDialogs();
     void runShowsSuccessOnlyAfterSuccess();
     void printsSelectionOncePerCopy();
+    void mainWindowOpensEditorThenBurstEditor();
 };
 
 void tst_frmProgram::entryButtonsAppendTheirLines_data() {
@@ -408,6 +410,22 @@ void tst_frmProgram::printsSelectionOncePerCopy() {
     QCOMPARE(int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page>") +
                  bytes.count("/Type /Page ")),
              3);
+}
+
+void tst_frmProgram::mainWindowOpensEditorThenBurstEditor() {
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    QVERIFY(r.menuVisible("mnuProgram") && r.menuVisible("mnuBurst"));
+    QVERIFY(r.main.toolbarButton(15)->isEnabled() && r.main.toolbarButton(13)->isEnabled());
+    r.main.action(QStringLiteral("mnuProgram"))->trigger();
+    auto* p = qobject_cast<frmProgram*>(r.main.findScreen(QStringLiteral("frmProgram")));
+    QVERIFY(p);
+    QVERIFY(!r.main.findScreen(QStringLiteral("frmControl")));
+    const QRect place = p->parentWidget()->geometry();
+    p->cmdburstpro->click();
+    QTRY_VERIFY(r.main.findScreen(QStringLiteral("frmBurstProgram")));
+    QCOMPARE(r.main.findScreen(QStringLiteral("frmBurstProgram"))->parentWidget()->geometry(), place);
+    QVERIFY(r.main.findScreen(QStringLiteral("frmWarn")));
 }
 
 QTEST_MAIN(tst_frmProgram)
