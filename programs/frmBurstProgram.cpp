@@ -68,6 +68,8 @@ void frmBurstProgram::buildUi() {
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     MSFlexGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Rates run to eight digits: that column takes what it needs.
+    MSFlexGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     MSFlexGrid1->verticalHeader()->setDefaultSectionSize(22);
     connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this] { MSFlexGrid1_DblClick(); });
     body->addWidget(MSFlexGrid1, 1);
@@ -106,7 +108,7 @@ void frmBurstProgram::buildUi() {
     cmdSet->setMinimumHeight(30);
     form->addWidget(cmdSet, Columns + 5, 0, 1, 2);
     form->setRowStretch(Columns + 6, 1);
-    side->setFixedWidth(290);
+    side->setFixedWidth(270);
     body->addWidget(side, 0);
 
     connect(cmdNext, &QPushButton::clicked, this, &frmBurstProgram::cmdNext_Click);
@@ -160,6 +162,7 @@ void frmBurstProgram::newTable() {
         h->setFlags(Qt::ItemIsEnabled);
         MSFlexGrid1->setItem(0, c, h);
     }
+    MSFlexGrid1->setCurrentCell(1, 0);
     CurrentEntry = 1;
 }
 
@@ -173,6 +176,7 @@ void frmBurstProgram::cmdNext_Click() {
     // The new row is the one edited next, even after a double-click on an earlier
     // row: emptying the boxes must not wipe an entry already made.
     CurrentEntry = MSFlexGrid1->rowCount() - 1;
+    MSFlexGrid1->setCurrentCell(CurrentEntry, 0);
     txtNumber->setText(QString::number(CurrentEntry));
     for (QLineEdit* b : {txtfreq, txtOff, txtdelay, txtPulse, txtenergy})
         b->clear();
