@@ -5,6 +5,7 @@
 #include "link/FrameCodec.h"
 #include "programs/frmBurstProgram.h"
 #include "tests/fixture/TestHost.h"
+#include "tests/programs/PtySim.h"
 
 #include <QAction>
 #include <QFile>
@@ -90,6 +91,7 @@ private slots:
     void damagedBstLoadsNothing_data();
     void damagedBstLoadsNothing();
     void printsOnePagePerCopy();
+    void sentAndReadBackOnAPseudoTerminal();
 };
 
 void tst_frmBurstProgram::gridStartsWithHeadersAndOneEntry() {
@@ -329,6 +331,32 @@ void tst_frmBurstProgram::printsOnePagePerCopy() {
     rig.s().show();
     rig.tool("stop");
     QTRY_VERIFY(!rig.s().isVisible());
+}
+
+void tst_frmBurstProgram::sentAndReadBackOnAPseudoTerminal() {
+    PtySim line;
+    if (!line.start()) QSKIP("laser-sim is not available here");
+    Rig rig;
+    QVERIFY(line.connect(rig.host.link));
+    rig.row({"1000", "100", "2", "3", "50"}, false);
+    rig.row({"100000", "200", "4", "5", "60"});
+    rig.s().txtnocyc->setText(QStringLiteral("3"));
+    rig.host.dialogsImpl.answer(MsgAnswer::Yes);
+    rig.s().cmdSet->click();
+    QCOMPARE(rig.lastBox().text, QStringLiteral("The Burst Program has been successfully completed"));
+    QCOMPARE(line.frames(),
+             (QStringList{"94:256,1000,100,2,3,50", "94:513,34464,200,4,5,60", "94:768,0,0,0,0,0", "93:3"}));
+    rig.tool("new");
+    rig.s().cmdgetcurval->click();
+    QCOMPARE(line.frames(), (QStringList{"95:0", "95:256", "95:512"}));
+    QCOMPARE(rig.s().MSFlexGrid1->rowCount(), 4);
+    QCOMPARE(rig.cells(2), (QStringList{"2", "100000", "200", "4", "5", "60"}));
+    QCOMPARE(rig.cells(3), (QStringList{"3", "0", "0", "0", "0", "0"}));
+    // A bad cell sends nothing.
+    rig.s().MSFlexGrid1->setItem(2, 1, new QTableWidgetItem(QStringLiteral("16777216")));
+    rig.host.dialogsImpl.answer(MsgAnswer::Yes);
+    rig.s().cmdSet->click();
+    QCOMPARE(line.frames(), QStringList{});
 }
 
 QTEST_MAIN(tst_frmBurstProgram)

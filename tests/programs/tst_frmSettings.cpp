@@ -8,6 +8,7 @@
 #include "programs/frmSettings.h"
 #include "shell/frm1Main.h"
 #include "tests/fixture/TestHost.h"
+#include "tests/programs/PtySim.h"
 #include "tests/shell/MainRig.h"
 
 #include <QAction>
@@ -91,6 +92,7 @@ private slots:
     void roundTripSetsTheSameValues();
     void proceedFailureKeepsTheScreen();
     void optionsMenuOpensTheScreen();
+    void roundTripOnAPseudoTerminal();
 };
 
 void tst_frmSettings::saveReadsInOrderAndWritesTheLines() {
@@ -248,6 +250,60 @@ void tst_frmSettings::optionsMenuOpensTheScreen() {
     QCOMPARE(s->mode, QStringLiteral("open"));
     QCOMPARE(s->RichTextBox1->toPlainText(),
              QString::fromUtf8(readAll(path)).replace(QStringLiteral("\r\n"), "\n"));
+}
+
+void tst_frmSettings::roundTripOnAPseudoTerminal() {
+    PtySim line;
+    if (!line.start()) QSKIP("laser-sim is not available here");
+    Rig rig;
+    QVERIFY(line.connect(rig.host.link));
+    // A controller with settings of its own, set over the line.
+    QVERIFY(rig.host.link.setCommand(Cmd::SetCurrent, {29}));
+    QVERIFY(rig.host.link.setCommand(Cmd::SetRepRate, {1, 4464}));
+    QVERIFY(rig.host.link.setCommand(Cmd::SetAttenuation, {155}));
+    line.frames();
+
+    rig.screen = std::make_unique<frmSettings>(rig.host);
+    rig.screen->mode = QStringLiteral("save");
+    rig.screen->load();
+    QCOMPARE(line.frames(), (QStringList{"10", "25", "27", "127:254,256", "40", "40", "40", "127:768,256",
+                                         "87", "40", "119", "120", "113"}));
+    const QString saved = rig.text();
+    QVERIFY2(saved.startsWith(QStringLiteral("Current = 0.29\nInternal Frequency = 70000\n")),
+             qPrintable(saved));
+    QVERIFY(saved.endsWith(QStringLiteral("Att Power Percentage = 15.5\n")));
+    const QString path = rig.host.folder.filePath(QStringLiteral("pty.Par"));
+    rig.host.dialogsImpl.answerText(path);
+    rig.screen->cmdSave->click();
+
+    // Changed on the controller, then the file applied: everything comes back.
+    QVERIFY(rig.host.link.setCommand(Cmd::SetCurrent, {33}));
+    QVERIFY(rig.host.link.setCommand(Cmd::SetRepRate, {0, 5000}));
+    QVERIFY(rig.host.link.setCommand(Cmd::SetAttenuation, {0}));
+    line.frames();
+    rig.screen = std::make_unique<frmSettings>(rig.host);
+    rig.screen->mode = QStringLiteral("open");
+    rig.screen->fileName = path;
+    rig.screen->load();
+    rig.host.dialogsImpl.answer(MsgAnswer::Yes);
+    rig.screen->cmdSet->click();
+    QCOMPARE(rig.lastBox().text, QStringLiteral("Values are Loaded Successfully"));
+    const QStringList sent = line.frames();
+    QCOMPARE(sent.mid(0, 6), (QStringList{"10", "9:33", "9:32", "9:31", "9:30", "9:29"}));
+    QCOMPARE(sent[6], QStringLiteral("24:1,4464"));
+    QCOMPARE(sent.last(), QStringLiteral("112:155"));
+
+    rig.screen = std::make_unique<frmSettings>(rig.host);
+    rig.screen->mode = QStringLiteral("save");
+    rig.screen->load();
+    QCOMPARE(rig.text(), saved);
+
+    // A bad value in a file sends nothing.
+    line.frames();
+    rig.screen->RichTextBox1->setPlainText(QStringLiteral("FPS = ON\nCurrent = 800\n"));
+    rig.host.dialogsImpl.answer(MsgAnswer::Yes);
+    rig.screen->cmdSet->click();
+    QCOMPARE(line.frames(), QStringList{});
 }
 
 QTEST_MAIN(tst_frmSettings)
