@@ -437,6 +437,8 @@ private:
     }
 
     bool failed(const QString& message) {
+        // The operator chose to close the program in the exchange's box: no more boxes.
+        if (m_comm.closing()) return false;
         m_dialogs.message(message, QString::fromLatin1(kAppTitle));
         return false;
     }
