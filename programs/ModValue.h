@@ -8,7 +8,6 @@
 #include <QtGlobal>
 
 class ScreenBase;
-class QWidget;
 
 // The lines of a parameter text: cut at line feeds, trailing carriage returns
 // and surrounding spaces removed, empty lines skipped.
@@ -35,9 +34,6 @@ struct ExactScaled {
     qint64 rounded() const;
 };
 ExactScaled ScaleExact(const QString& token, int decimals);
-
-// Shows the run's progress on the calling screen while it goes on; may be null.
-class RunProgress;
 
 // Confirms, then carries out the parameter lines of `screen`'s RichTextBox1.
 // Returns the run's outcome: CommOk as the last exchange left it (unchanged
