@@ -138,13 +138,18 @@ void frm1Main::buildMenus() {
     QAction* save = m_optionMenu->addAction(QStringLiteral("Save Settings to File"));
     save->setObjectName(QStringLiteral("mnusaveas1"));
     // openfile and saveasfile: the parameter file screen opens over the others in its mode.
-    auto parameterFile = [this](bool saving) {
+    // The dialog keeps the name last chosen, as one dialog for both entries does.
+    auto lastFile = std::make_shared<QString>();
+    auto parameterFile = [this, lastFile](bool saving) {
         const auto it = m_screens.constFind(QStringLiteral("frmSettings"));
         if (it == m_screens.constEnd() || m_comm->busy()) return;
-        QString file;
+        QString file = *lastFile;
         if (!saving) {
-            file = m_dialogs.openFile(frmSettings::ParameterFileDialog(false));
+            FileDialogOptions o = frmSettings::ParameterFileDialog(false);
+            o.fileName = file;
+            file = m_dialogs.openFile(o);
             if (file.isEmpty()) return;
+            *lastFile = file;
         }
         // One already open starts afresh in the mode asked for.
         if (QWidget* old = findScreen(QStringLiteral("frmSettings"))) delete old->parentWidget();
