@@ -14,7 +14,9 @@ RunProgress::RunProgress(QWidget* screen, Dialogs& dialogs) : m_dialogs(dialogs)
         m_label->setAlignment(Qt::AlignCenter);
         m_label->setStyleSheet(
             QStringLiteral("QLabel { background: #fff8d0; color: #202020; border: 1px solid "
-                           "#a08a30; border-radius: 4px; padding: 8px 14px; font-weight: bold; }"));
+                           "#a08a30; padding: 8px 14px; font-weight: bold; }"));
+        // Square and filled: a new text repaints the label and nothing beneath it.
+        m_label->setAttribute(Qt::WA_OpaquePaintEvent);
         // One place for the whole run: a new text repaints the label alone.
         const int w = qMin(screen->width() - 20, 420);
         m_label->setGeometry((screen->width() - w) / 2, screen->height() - 76, w, 64);

@@ -15,7 +15,7 @@ class QWidget;
 class RunProgress : public QObject {
 public:
     // Often enough to follow a ramp by eye, seldom enough to cost the line nothing.
-    static constexpr int PaintEveryMs = 200;
+    static constexpr int PaintEveryMs = 300;
 
     RunProgress(QWidget* screen, Dialogs& dialogs);
     ~RunProgress() override;
