@@ -6,6 +6,7 @@
 #include <optional>
 
 class QImage;
+class QPrinter;
 
 enum class MsgIcon { None, Critical, Warning, Question, Information };
 enum class MsgButtons { Ok, OkCancel, YesNo };
@@ -20,6 +21,11 @@ struct FileDialogOptions {
     bool overwritePrompt = false;
     QString directory;
     QString fileName;
+};
+
+// What the printer dialog offers besides the printer and the number of copies.
+struct PrintDialogOptions {
+    bool selection = false; // "Selection" offered and preselected (an editor with a selection)
 };
 
 class Dialogs {
@@ -38,6 +44,13 @@ public:
     // The printer dialog followed by printing; false when cancelled or failed.
     virtual bool printText(const QString& text, const QString& title) = 0;
     virtual bool printImage(const QImage& image, const QString& title) = 0;
+    // The printer dialog alone, for callers that draw their own pages: true when
+    // the operator chose to print, with `printer` set up as chosen (copies included).
+    virtual bool choosePrinter(QPrinter& printer, const PrintDialogOptions& options) {
+        (void)printer;
+        (void)options;
+        return false;
+    }
 
     // True while one of these boxes or dialogs is open: whoever asked for it
     // is still waiting for the answer.

@@ -160,6 +160,15 @@ bool QtDialogs::printText(const QString& text, const QString& title) {
     return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
 }
 
+bool QtDialogs::choosePrinter(QPrinter& printer, const PrintDialogOptions& options) {
+    Showing showing(*this);
+    QPrintDialog dlg(&printer, m_parent);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, options.selection);
+    if (options.selection) dlg.setPrintRange(QAbstractPrintDialog::Selection);
+    return dlg.exec() == QDialog::Accepted;
+}
+
 bool QtDialogs::printImage(const QImage& image, const QString& title) {
     Showing showing(*this);
     if (image.isNull()) return false;

@@ -24,6 +24,7 @@ public:
     QString saveFile(const FileDialogOptions& options) override;
     bool printText(const QString& text, const QString& title) override;
     bool printImage(const QImage& image, const QString& title) override;
+    bool choosePrinter(QPrinter& printer, const PrintDialogOptions& options) override;
 
     // "Mem Files (*.Mem)|*.Mem|All Files (*.*)|*.*" as Qt name filters, one per pair.
     static QStringList nameFilters(const QString& pairs);

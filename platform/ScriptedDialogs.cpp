@@ -81,3 +81,16 @@ bool ScriptedDialogs::printImage(const QImage&, const QString& title) {
     }
     return next().toBool();
 }
+
+bool ScriptedDialogs::choosePrinter(QPrinter& printer, const PrintDialogOptions& options) {
+    ShownDialog d{QStringLiteral("printer"), options.selection ? QStringLiteral("selection") : QString(), QString(),
+                  MsgIcon::None, MsgButtons::OkCancel, MsgAnswer::Ok, {}};
+    m_shown.append(d);
+    if (onShow) {
+        Showing showing(*this);
+        onShow(d);
+    }
+    const bool chosen = next().toBool();
+    if (chosen && printerSetup) printerSetup(printer);
+    return chosen;
+}

@@ -32,6 +32,8 @@ public:
     // Called while a box is "open", before it is answered: a test can let timers
     // run or try an exchange from inside the box.
     std::function<void(const ShownDialog&)> onShow;
+    // Sets up the printer of an accepted printer dialog (a PDF file, copies).
+    std::function<void(QPrinter&)> printerSetup;
 
     const QList<ShownDialog>& shown() const { return m_shown; }
     QStringList texts() const;
@@ -49,6 +51,8 @@ public:
     QString saveFile(const FileDialogOptions& options) override;
     bool printText(const QString& text, const QString& title) override;
     bool printImage(const QImage& image, const QString& title) override;
+    // Records kind "printer" (text "selection" when offered); answers a queued bool.
+    bool choosePrinter(QPrinter& printer, const PrintDialogOptions& options) override;
 
 private:
     QVariant next();

@@ -8,6 +8,7 @@
 #include "platform/OpenDocument.h"
 #include "platform/PortNames.h"
 #include "platform/QSerialPortAdapter.h"
+#include "programs/frmSettings.h"
 #include "shell/ConfigureFeatures.h"
 #include "shell/ToolbarIcons.h"
 #include "shell/frmControl.h"
@@ -142,10 +143,40 @@ void frm1Main::buildMenus() {
     m_optionMenu = topMenu(QStringLiteral("&Options"), QStringLiteral("mnuOption"));
     QAction* load = m_optionMenu->addAction(QStringLiteral("Load settings from File"));
     load->setObjectName(QStringLiteral("mnuload1"));
-    load->setEnabled(false); // parameter files are not part of this build yet
     QAction* save = m_optionMenu->addAction(QStringLiteral("Save Settings to File"));
     save->setObjectName(QStringLiteral("mnusaveas1"));
-    save->setEnabled(false);
+    // openfile and saveasfile: the parameter file screen opens over the others in its mode.
+    // The dialog keeps the name last chosen, as one dialog for both entries does.
+    auto lastFile = std::make_shared<QString>();
+    auto parameterFile = [this, lastFile](bool saving) {
+        const auto it = m_screens.constFind(QStringLiteral("frmSettings"));
+        if (it == m_screens.constEnd() || m_comm->busy()) return;
+        QString file = *lastFile;
+        if (!saving) {
+            FileDialogOptions o = frmSettings::ParameterFileDialog(false);
+            o.fileName = file;
+            file = m_dialogs.openFile(o);
+            if (file.isEmpty()) return;
+            *lastFile = file;
+        }
+        // One already open starts afresh in the mode asked for.
+        if (QWidget* old = findScreen(QStringLiteral("frmSettings"))) delete old->parentWidget();
+        auto* screen = static_cast<frmSettings*>(it->make(*this));
+        screen->mode = saving ? QStringLiteral("save") : QStringLiteral("open");
+        screen->fileName = file;
+        auto* w = new ScreenWindow;
+        w->setWidget(screen);
+        m_mdi->addSubWindow(w);
+        w->pin(twipsRect(it->left, it->top, it->width, it->height));
+        w->show();
+        QPointer<QWidget> alive(screen);
+        screen->load();
+        if (alive) w->raise();
+    };
+    for (QAction* a : {load, save}) {
+        a->setEnabled(m_screens.contains(QStringLiteral("frmSettings")));
+        connect(a, &QAction::triggered, this, [parameterFile, a, save] { parameterFile(a == save); });
+    }
     m_optionMenu->addSeparator()->setObjectName(QStringLiteral("mnu1"));
     QAction* dual = m_optionMenu->addAction(QStringLiteral("Dual Mode   (Unlock LCD)"));
     dual->setObjectName(QStringLiteral("mnudual"));

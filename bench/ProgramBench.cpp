@@ -1,0 +1,163 @@
+// A program's current ramp over the real serial path: "Current = 30" from 0 A
+// through RunParameters on laser-sim's paced pseudo-terminal (3,001 steps of
+// command 9 after the read of command 10), against the wire time of the
+// characters moved and the processor time the run costs.
+//   lc_bench_program [--unpaced] [--amps A]
+
+#include "link/ModComm.h"
+#include "platform/QSerialPortAdapter.h"
+#include "platform/ScreenHost.h"
+#include "platform/ScriptedDialogs.h"
+#include "programs/ModValue.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTextEdit>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+constexpr double CharSeconds = 10.0 / 19200.0;
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Counts the characters that cross the line in both directions.
+class CountingPort : public QSerialPortAdapter {
+public:
+    using QSerialPortAdapter::QSerialPortAdapter;
+    bool write(const QByteArray& data) override {
+        chars += data.size();
+        return QSerialPortAdapter::write(data);
+    }
+    QByteArray read(qint64 maxBytes) override {
+        const QByteArray d = QSerialPortAdapter::read(maxBytes);
+        chars += d.size();
+        return d;
+    }
+    void discardInput() override {
+        chars += bytesAvailable();
+        QSerialPortAdapter::discardInput();
+    }
+    long chars = 0;
+};
+
+class Host : public ScreenHost {
+public:
+    Host() : link(dialogsImpl) {}
+    ModComm& comm() override { return link; }
+    Dialogs& dialogs() override { return dialogsImpl; }
+    QString user() const override { return QStringLiteral("admin"); }
+    void goHome() override {}
+    void ShowStatusMonitor() override {}
+    bool keypadon() override { return true; }
+    bool remotemode() override { return true; }
+    QWidget* findScreen(const QString&) const override { return nullptr; }
+    QString programFolder() const override { return QString(); }
+    SharedState& shared() override { return state; }
+    ScriptedDialogs dialogsImpl;
+    ModComm link;
+    SharedState state;
+};
+
+class Screen : public ScreenBase {
+public:
+    explicit Screen(ScreenHost& h) : ScreenBase(h) {
+        editor = new QTextEdit(this);
+        editor->setObjectName(QStringLiteral("RichTextBox1"));
+        resize(786, 667);
+    }
+    QTextEdit* editor;
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bool paced = true;
+    double amps = 30;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--unpaced")
+            paced = false;
+        else if (args[i] == "--amps" && i + 1 < args.size())
+            amps = args[++i].toDouble();
+    }
+
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(QStringLiteral(LASER_SIM_PATH), paced ? QStringList{"--pace"} : QStringList{});
+    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "lc_bench_program: laser-sim did not start: %s\n",
+                     qPrintable(sim.errorString()));
+        return 1;
+    }
+    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+
+    Host host;
+    auto port = std::make_unique<CountingPort>(pty);
+    CountingPort* counter = port.get();
+    host.link.setPort(std::move(port));
+    if (!host.link.port()->open()) {
+        std::fprintf(stderr, "lc_bench_program: cannot open %s\n", qPrintable(pty));
+        return 1;
+    }
+    Screen screen(host);
+    screen.show();
+
+    // The same steps sent bare, without the interpreter: what the link alone costs here.
+    const int steps = qRound(amps * 100);
+    host.link.setCommand(9, {0});
+    const long bare0 = counter->chars;
+    const double bareCpu0 = cpuSeconds();
+    QElapsedTimer bareWall;
+    bareWall.start();
+    for (int v = 0; v <= steps; ++v)
+        if (!host.link.setCommand(9, {v})) break;
+    const double bareSeconds = double(bareWall.nsecsElapsed()) / 1e9;
+    const double bareCpu = cpuSeconds() - bareCpu0;
+    const double bareWire = double(counter->chars - bare0) * CharSeconds;
+
+    // Start from 0 A, then ramp up.
+    int rc = 0;
+    host.link.setCommand(9, {0});
+    screen.editor->setPlainText(QStringLiteral("Current = %1").arg(amps));
+    host.dialogsImpl.answer(MsgAnswer::Yes);
+    const long chars0 = counter->chars;
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    const bool ok = RunParameters(screen);
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    const double cpu = cpuSeconds() - cpu0;
+    const long chars = counter->chars - chars0;
+    const double wire = double(chars) * CharSeconds;
+    const auto t = host.link.query(10, 1);
+
+    std::printf("laser-sim on %s, %s\n", qPrintable(pty), paced ? "paced at 19200 baud" : "unpaced");
+    std::printf(
+        "ramp 0 to %g A: %ld chars  wall %8.1f ms  wire %8.1f ms  ratio %5.3f  cpu %6.1f ms (%4.2f %%)\n",
+        amps, chars, seconds * 1e3, wire * 1e3, paced ? seconds / wire : 0.0, cpu * 1e3,
+        100.0 * cpu / seconds);
+    std::printf(
+        "same steps, bare exchanges: wall %8.1f ms  wire %8.1f ms  ratio %5.3f  cpu %6.1f ms (%4.2f %%)\n",
+        bareSeconds * 1e3, bareWire * 1e3, paced ? bareSeconds / bareWire : 0.0, bareCpu * 1e3,
+        100.0 * bareCpu / bareSeconds);
+    if (!ok || !t || int((*t)[0]) != qRound(amps * 100)) {
+        std::fprintf(stderr, "lc_bench_program: the run failed: %s\n",
+                     qPrintable(host.dialogsImpl.texts().join(" | ")));
+        rc = 1;
+    } else if (paced) {
+        const bool met = seconds <= 1.05 * wire && cpu < 0.02 * seconds;
+        std::printf("target (wall <= 1.05 x wire, cpu < 2 %% of wall): %s\n", met ? "met" : "MISSED");
+    }
+    host.link.port()->close();
+    sim.terminate();
+    sim.waitForFinished(5000);
+    return rc;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The parameter-line interpreter: a text of lines such as "Current = 12.5" or
+// "Shutter = ON" becomes controller commands, sent one after another.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QtGlobal>
+
+class ScreenBase;
+
+// The lines of a parameter text: cut at line feeds, trailing carriage returns
+// and surrounding spaces removed, empty lines skipped.
+QStringList ParameterLines(const QString& text);
+
+// The flat token list the keywords and values are paired from, with the line
+// each token came from; the list ends with one empty token.
+struct ParamToken {
+    QString text;
+    QString line;
+};
+QVector<ParamToken> ParameterTokens(const QString& text);
+
+// A value read by the leading-number rule and scaled by 10^decimals in exact
+// decimal arithmetic, so 0.29 x 100 is 29 and not 28.999...
+struct ExactScaled {
+    bool negative = false; // below zero (a zero with a sign is not)
+    bool tooLarge = false; // beyond what any word or rate can carry
+    qint64 whole = 0;      // floor of the magnitude
+    bool fraction = false; // the magnitude has a part below one
+    int halfCmp = 0;       // that part compared with one half: -1, 0, 1
+
+    // Nearest whole number, a half going to the even neighbour (sign applied).
+    qint64 rounded() const;
+};
+ExactScaled ScaleExact(const QString& token, int decimals);
+
+// Confirms, then carries out the parameter lines of `screen`'s RichTextBox1.
+// Returns the run's outcome: CommOk as the last exchange left it (unchanged
+// when nothing was sent), false when the operator declined, a value was
+// refused before sending or a tested command failed.
+bool RunParameters(ScreenBase& screen);
+// The same for a given text (RichTextBox1's text is read by RunParameters).
+bool RunParameterText(ScreenBase& screen, const QString& text);
+
+// Wait units last one second each; tests shorten them.
+void SetWaitUnitMs(int ms);

@@ -1,0 +1,83 @@
+#include "programs/ProgramToolbar.h"
+
+#include <QAction>
+#include <QFile>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QStyle>
+#include <QToolBar>
+
+namespace {
+
+// The printer picture the style does not offer.
+QIcon printerIcon() {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x30, 0x40, 0x50), 1.2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(7, 3, 10, 7));
+    p.setBrush(QColor(0x9a, 0xa8, 0xb6));
+    p.drawRoundedRect(QRectF(3, 9, 18, 8), 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(7, 14, 10, 7));
+    p.drawLine(QPointF(9, 17), QPointF(15, 17));
+    return QIcon(pm);
+}
+
+} // namespace
+
+QToolBar* SetupToolbar(QWidget* screen, const std::function<void(const QString& key)>& onKey) {
+    auto* bar = new QToolBar(screen);
+    bar->setObjectName(QStringLiteral("Toolbar1"));
+    bar->setIconSize(QSize(22, 22));
+    QStyle* st = screen->style();
+    const struct {
+        const char* key;
+        QIcon icon;
+        const char* tip;
+    } buttons[] = {{"new", st->standardIcon(QStyle::SP_FileIcon), "New File"},
+                   {"open", st->standardIcon(QStyle::SP_DialogOpenButton), "Open File"},
+                   {nullptr, {}, nullptr},
+                   {"save", st->standardIcon(QStyle::SP_DialogSaveButton), "Save File"},
+                   {"saveas", st->standardIcon(QStyle::SP_DriveFDIcon), "Save As File"},
+                   {nullptr, {}, nullptr},
+                   {"go", st->standardIcon(QStyle::SP_MediaPlay), "Start.."},
+                   {"stop", st->standardIcon(QStyle::SP_MediaStop), "Stop"},
+                   {nullptr, {}, nullptr},
+                   {"print", printerIcon(), "Print the Program "}};
+    for (const auto& b : buttons) {
+        if (!b.key) {
+            bar->addSeparator();
+            continue;
+        }
+        const QString key = QString::fromLatin1(b.key);
+        QAction* a = bar->addAction(b.icon, QString::fromLatin1(b.tip));
+        a->setObjectName(key);
+        a->setToolTip(QString::fromLatin1(b.tip));
+        a->setStatusTip(QString::fromLatin1(b.tip));
+        QObject::connect(a, &QAction::triggered, screen, [onKey, key] { onKey(key); });
+    }
+    return bar;
+}
+
+bool ReadPlainText(const QString& path, QString& text) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    text = QString::fromUtf8(f.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return true;
+}
+
+bool WritePlainText(const QString& path, const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\n', QStringLiteral("\r\n"));
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(t.toUtf8());
+    return f.commit();
+}

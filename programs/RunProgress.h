@@ -1,0 +1,41 @@
+#pragma once
+// A long run (a program with a current ramp, a wait, a burst table) holds the
+// user-interface thread, yet the screen keeps painting and shows how far it
+// got. While it lasts no timer fires and no click, key or close reaches any
+// window, except in the message boxes the run itself shows.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+
+class Dialogs;
+class QLabel;
+class QWidget;
+
+class RunProgress : public QObject {
+public:
+    // Often enough to follow a ramp by eye, seldom enough to cost the line nothing.
+    static constexpr int PaintEveryMs = 300;
+
+    RunProgress(QWidget* screen, Dialogs& dialogs);
+    ~RunProgress() override;
+
+    // What the run does now; shown at once when `force`, else at most every 40 ms.
+    void show(const QString& text, bool force = false);
+    // True when a text given to show() now would be painted (callers skip building it otherwise).
+    bool due() const { return !m_lastPaint.isValid() || m_lastPaint.elapsed() >= PaintEveryMs; }
+    // Lets time pass while painting; nothing else acts meanwhile.
+    void sleep(int ms);
+    // The text last shown (tests read it).
+    QString text() const { return m_text; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void paint();
+    QPointer<QLabel> m_label;
+    Dialogs& m_dialogs;
+    QString m_text;
+    QElapsedTimer m_lastPaint;
+};

@@ -1,0 +1,440 @@
+#include "programs/frmProgram.h"
+
+#include "link/MemoryMap.h"
+#include "platform/AppInfo.h"
+#include "platform/CWButton.h"
+#include "platform/CWNumEdit.h"
+#include "platform/Numbers.h"
+#include "platform/PanelParts.h"
+#include "programs/ModValue.h"
+#include "programs/ProgramToolbar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kUntitled = QStringLiteral("Untitled.txt");
+const QString kProFilter = QStringLiteral("Pro Files (*.Pro)|*.Pro|All Files (*.*)|*.*");
+const QString kListFile = QStringLiteral("templst.txt");
+
+const char* kOwnStyle = R"(
+QGroupBox { font-weight: bold; color: #20364d; border: 1px solid #9fb0c2; border-radius: 5px;
+            margin-top: 8px; background: #eef2f6; }
+QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }
+QGroupBox:disabled { color: #9aa4ae; }
+QPushButton[role="set"] { font-weight: bold; }
+)";
+
+// One quoted record of the command list, its quotes removed.
+QString unquote(const QString& record) {
+    QString r = record.trimmed();
+    if (r.startsWith(u'"')) {
+        const qsizetype end = r.indexOf(u'"', 1);
+        return end < 0 ? r.mid(1) : r.mid(1, end - 1);
+    }
+    return r;
+}
+
+// A double quote would end the record early on the next read.
+QString storable(const QString& item) {
+    QString s = item;
+    s.replace(u'"', u'\'');
+    return s;
+}
+
+} // namespace
+
+frmProgram::frmProgram(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
+    setObjectName(QStringLiteral("frmProgram"));
+    setWindowTitle(QStringLiteral("Program Window"));
+    buildUi();
+}
+
+frmProgram::~frmProgram() {
+    if (m_listRead) writeCommandList();
+}
+
+void frmProgram::buildUi() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 2, 6, 6);
+    root->setSpacing(4);
+    Toolbar1 = SetupToolbar(this, [this](const QString& key) { toolbarClick(key); });
+    root->addWidget(Toolbar1);
+
+    auto* body = new QHBoxLayout;
+    root->addLayout(body, 1);
+
+    // Entry panel: a value control and its button per frame.
+    auto* panelBox = new QWidget(this);
+    auto* grid = new QGridLayout(panelBox);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    int slot = 0;
+    auto place = [&](QGroupBox* frame) {
+        grid->addWidget(frame, slot % 9, slot / 9);
+        ++slot;
+    };
+    auto setButton = [this](const char* name) {
+        auto* b = named(new QPushButton(QStringLiteral("»"), this), name);
+        b->setToolTip(QStringLiteral("Set"));
+        b->setProperty("role", QStringLiteral("set"));
+        b->setFixedSize(30, 24);
+        return b;
+    };
+    auto frame = [this](const QString& caption, const char* name) {
+        auto* g = named(new QGroupBox(caption, this), name);
+        auto* h = new QHBoxLayout(g);
+        h->setContentsMargins(6, 4, 6, 4);
+        h->setSpacing(4);
+        return g;
+    };
+    auto switchFrame = [&](const QString& caption, const char* frameName, CWButton*& sw, const char* swName,
+                           const char* btnName, const QString& onWord, const QString& offWord,
+                           const QString& keyword) {
+        QGroupBox* g = frame(caption, frameName);
+        sw = named(new CWButton(CWButton::Style::Toggle, g), swName);
+        sw->setOnText(onWord);
+        sw->setOffText(offWord);
+        QPushButton* b = setButton(btnName);
+        g->layout()->addWidget(sw);
+        g->layout()->addWidget(b);
+        CWButton* s = sw;
+        connect(b, &QPushButton::clicked, this, [this, s, keyword, onWord, offWord, btnName] {
+            const QString value = s->value() ? onWord : offWord;
+            append(keyword + value + QStringLiteral(" \n"));
+            if (QByteArray(btnName) == "cmdDioMode") {
+                const bool current = value == u"I";
+                CWDioCur->setVisible(current);
+                cmdDioCur->setVisible(current);
+                CWDioPow->setVisible(!current);
+                cmdDioPow->setVisible(!current);
+                fraDioCur->setTitle(current ? QStringLiteral("Diode Current")
+                                            : QStringLiteral("Diode Power"));
+            }
+        });
+        place(g);
+    };
+    auto entry = [&](QGroupBox* g, CWNumEdit*& e, const char* name, double max, double step, QPushButton*& b,
+                     const char* btnName, const QString& keyword) {
+        e = named(new CWNumEdit(g), name);
+        e->setRange(0, max);
+        e->setIncrement(step);
+        e->setValue(0);
+        b = setButton(btnName);
+        g->layout()->addWidget(e);
+        g->layout()->addWidget(b);
+        CWNumEdit* edit = e;
+        connect(b, &QPushButton::clicked, this,
+                [this, edit, keyword] { append(keyword + edit->text() + QStringLiteral(" \n")); });
+    };
+    auto entryFrame = [&](const QString& caption, const char* frameName, CWNumEdit*& e, const char* name,
+                          double max, double step, const char* btnName, const QString& keyword) {
+        QGroupBox* g = frame(caption, frameName);
+        QPushButton* b = nullptr;
+        entry(g, e, name, max, step, b, btnName, keyword);
+        place(g);
+    };
+
+    switchFrame(QStringLiteral("Q-SW"), "fraQsw", CWQsw, "CWQsw", "cmdQsw", QStringLiteral("ON"),
+                QStringLiteral("OFF"), QStringLiteral("Qsw = "));
+    switchFrame(QStringLiteral("FreqSource"), "fraFreqSrc", CWFreqSrc, "CWFreqSrc", "cmdfreqSrc",
+                QStringLiteral("INT"), QStringLiteral("EXT"), QStringLiteral("Frequency Source = "));
+    switchFrame(QStringLiteral("DiodeMode"), "fraDioMode", CWDioMode, "CWDioMode", "cmdDioMode",
+                QStringLiteral("I"), QStringLiteral("P"), QStringLiteral("Diode Mode = "));
+    switchFrame(QStringLiteral("Shutter"), "fraShut", CWShut, "CWShut", "cmdShut", QStringLiteral("ON"),
+                QStringLiteral("OFF"), QStringLiteral("Shutter = "));
+    switchFrame(QStringLiteral("FPS"), "fraFPS", CWFPS, "CWFPS", "cmdFPS", QStringLiteral("ON"),
+                QStringLiteral("OFF"), QStringLiteral("FPS = "));
+    switchFrame(QStringLiteral("Diode"), "fraDiode", CWDiode, "CWDiode", "cmdDiode", QStringLiteral("ON"),
+                QStringLiteral("OFF"), QStringLiteral("Diode = "));
+    switchFrame(QStringLiteral("PIV"), "fraPIV", CWPIV, "CWPIV", "cmdPIV", QStringLiteral("ON"),
+                QStringLiteral("OFF"), QStringLiteral("PIV = "));
+    // Both entries of the current frame share one place; the mode button picks one.
+    fraDioCur = frame(QStringLiteral("Diode Current"), "fraDioCur");
+    entry(fraDioCur, CWDioCur, "CWDioCur", 40, 0.01, cmdDioCur, "cmdDioCur", QStringLiteral("Current = "));
+    entry(fraDioCur, CWDioPow, "CWDioPow", 40, 0.01, cmdDioPow, "cmdDioPow",
+          QStringLiteral("Average Power= "));
+    // Before the mode is first chosen the current entry is the one seen.
+    CWDioPow->hide();
+    cmdDioPow->hide();
+    place(fraDioCur);
+    entryFrame(QStringLiteral("Rep. Rate"), "fraRepRate", CWRepRate, "CWRepRate", 100000, 1, "cmdRepRate",
+               QStringLiteral("Rep Rate = "));
+    entryFrame(QStringLiteral("Qsw Offtime"), "fraQOff", CWQOff, "CWQOff", 3000, 1, "cmdQswOff",
+               QStringLiteral("Qsw Offtime = "));
+    entryFrame(QStringLiteral("Pulse Energy"), "fraEner", CWEner, "CWEner", 100, 1, "cmdEner",
+               QStringLiteral("Pulse Energy = "));
+    entryFrame(QStringLiteral("Atten. Power"), "fraAttPow", CWAttPow, "CWAttPow", 100, 1, "cmdAttPow",
+               QStringLiteral("Att Power % = "));
+    entryFrame(QStringLiteral("PIV first delay"), "fraPIVdel", CWPIVdel, "CWPIVdel", 1000, 0.1, "cmdPIVdel",
+               QStringLiteral("PIV First Delay = "));
+    entryFrame(QStringLiteral("PIV Pulse Sep"), "fraPIVsep", CWPIVsep, "CWPIVsep", 1000, 0.1, "cmdPIVSep",
+               QStringLiteral("PIV Pulse Seperation = "));
+    entryFrame(QStringLiteral("PIV Offtime 2"), "fraPIVoff2", CWPIVoff2, "CWPIVoff2", 3000, 1, "cmdPIVOff2",
+               QStringLiteral("PIV Offtime2 = "));
+    entryFrame(QStringLiteral("WAIT"), "fraWait", CWWait, "CWWait", 100, 1, "cmdWait",
+               QStringLiteral("WAIT = "));
+    entryFrame(QStringLiteral("PIVFirstEnergy"), "fraPIV1ener", CWPIV1ener, "CWPIV1ener", 100, 0.1,
+               "cmdPIV1ener", QStringLiteral("PIV First Energy = "));
+    entryFrame(QStringLiteral("No.BurstCycle"), "fraBurstCycle", CWBurstCycle, "CWBurstCycle", 20, 1,
+               "cmdBurstCycle", QStringLiteral("Fire Burst No. of Cycle = "));
+    body->addWidget(panelBox, 0);
+
+    auto* editorCol = new QVBoxLayout;
+    Label3 = heading(QStringLiteral("Editor"), this, "Label3");
+    RichTextBox1 = named(new QTextEdit(this), "RichTextBox1");
+    RichTextBox1->setAcceptRichText(false);
+    RichTextBox1->setLineWrapMode(QTextEdit::NoWrap);
+    editorCol->addWidget(Label3);
+    editorCol->addWidget(RichTextBox1, 1);
+    auto* runRow = new QHBoxLayout;
+    cmdRun = named(new QPushButton(QStringLiteral("Run Program"), this), "cmdRun");
+    cmdburstpro = named(new QPushButton(QStringLiteral("Load Burst Editor"), this), "cmdburstpro");
+    cmdRun->setMinimumHeight(30);
+    cmdburstpro->setMinimumHeight(30);
+    runRow->addWidget(cmdRun);
+    runRow->addWidget(cmdburstpro);
+    editorCol->addLayout(runRow);
+    body->addLayout(editorCol, 3);
+
+    auto* listCol = new QVBoxLayout;
+    Label4 = heading(QStringLiteral("Command List"), this, "Label4");
+    lstCode = named(new QListWidget(this), "lstCode");
+    cmdGet = named(new QPushButton(QStringLiteral("Get from List"), this), "cmdGet");
+    cmdSave = named(new QPushButton(QStringLiteral("Put in List"), this), "cmdSave");
+    cmddelete = named(new QPushButton(QStringLiteral("Delete"), this), "cmddelete");
+    listCol->addWidget(Label4);
+    listCol->addWidget(lstCode, 1);
+    listCol->addWidget(cmdGet);
+    listCol->addWidget(cmdSave);
+    listCol->addWidget(cmddelete);
+    body->addLayout(listCol, 2);
+
+    connect(cmdRun, &QPushButton::clicked, this, &frmProgram::cmdRun_Click);
+    connect(cmdGet, &QPushButton::clicked, this, &frmProgram::cmdGet_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmProgram::cmdSave_Click);
+    connect(cmddelete, &QPushButton::clicked, this, &frmProgram::cmddelete_Click);
+    connect(cmdburstpro, &QPushButton::clicked, this, &frmProgram::cmdburstpro_Click);
+    connect(lstCode, &QListWidget::itemDoubleClicked, this, [this] { lstCode_DblClick(); });
+
+    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+}
+
+bool frmProgram::offered(const char* menu) const {
+    return !menuOffered || menuOffered(QString::fromLatin1(menu));
+}
+
+QString frmProgram::commandListPath() const {
+    return QDir(host().programFolder()).filePath(kListFile);
+}
+
+void frmProgram::load() {
+    lstCode->clear();
+    QFile f(commandListPath());
+    if (f.open(QIODevice::ReadOnly)) {
+        const QStringList records = QString::fromUtf8(f.readAll()).split(u'\n');
+        for (QString r : records) {
+            while (r.endsWith(u'\r'))
+                r.chop(1);
+            if (r.trimmed().isEmpty()) continue;
+            lstCode->addItem(unquote(r));
+        }
+    }
+    m_listRead = true;
+    ProgramFileName = kUntitled;
+
+    const bool admin = host().user() == u"admin";
+    cmddelete->setVisible(admin);
+    cmdSave->setVisible(admin);
+
+    auto disable = [this](const char* frame) {
+        if (auto* g = findChild<QGroupBox*>(QString::fromLatin1(frame))) g->setEnabled(false);
+    };
+    if (!offered("mnuTwinPulse"))
+        for (const char* f : {"fraPIV", "fraPIVdel", "fraPIVsep", "fraPIVoff2", "fraPIV1ener"})
+            disable(f);
+    if (!offered("mnuPowAtt")) disable("fraAttPow");
+    if (!offered("mnuBurst")) disable("fraBurstCycle");
+
+    const auto option2 = comm().readMemoryWord(Mem::Option2);
+    if (!option2) return;
+    if (!BitOf(*option2 % 256, Opt2::PulseEnergy)) disable("fraEner");
+    const auto option1 = comm().readMemoryWord(Mem::Option1);
+    if (!option1) return;
+    if ((*option1 % 256 & Opt1::MonitorMask) == 0) {
+        CWDioMode->setValue(true);
+        CWDioMode->setEnabled(false);
+    }
+}
+
+void frmProgram::writeCommandList() {
+    QString out;
+    for (int i = 0; i < lstCode->count(); ++i)
+        out += u'"' + storable(lstCode->item(i)->text()) + QStringLiteral("\"\r\n");
+    QSaveFile f(commandListPath());
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(out.toUtf8());
+    f.commit();
+}
+
+void frmProgram::append(const QString& text) {
+    QTextCursor c(RichTextBox1->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(text);
+}
+
+void frmProgram::cmdRun_Click() {
+    if (!RunParameters(*this)) return;
+    dialogs().message(QStringLiteral("The Program has been successfully completed"),
+                      QStringLiteral("Program completed !"), MsgIcon::Information);
+}
+
+void frmProgram::cmdGet_Click() {
+    QListWidgetItem* item = lstCode->currentItem();
+    if (!item || !item->isSelected()) {
+        dialogs().message(QStringLiteral("Please Select an item from the Right side COMMAND LIST"),
+                          QString::fromLatin1(kAppTitle), MsgIcon::Information);
+        return;
+    }
+    append(item->text() + u'\n');
+    lstCode->clearSelection();
+}
+
+void frmProgram::lstCode_DblClick() {
+    QListWidgetItem* item = lstCode->currentItem();
+    if (!item) return;
+    append(item->text() + QStringLiteral(" \n"));
+    lstCode->clearSelection();
+}
+
+void frmProgram::cmdSave_Click() {
+    QTextCursor c = RichTextBox1->textCursor();
+    QString selected = c.selectedText();
+    selected.replace(QChar::ParagraphSeparator, u'\n');
+    selected.replace(QChar::LineSeparator, u'\n');
+    if (selected.trimmed().isEmpty()) {
+        dialogs().message(QStringLiteral("Please select items from the EDITOR to put be in the COMMAND LIST"),
+                          QString::fromLatin1(kAppTitle), MsgIcon::Information);
+    } else {
+        for (const QString& line : ParameterLines(selected)) {
+            const QString item = storable(line);
+            if (!lstCode->findItems(item, Qt::MatchExactly).isEmpty()) {
+                dialogs().message(QStringLiteral("Code is already present in the reserve"),
+                                  QString::fromLatin1(kAppTitle));
+                continue;
+            }
+            lstCode->addItem(item);
+        }
+    }
+    c.removeSelectedText();
+    RichTextBox1->setTextCursor(c);
+}
+
+void frmProgram::cmddelete_Click() {
+    QListWidgetItem* item = lstCode->currentItem();
+    if (!item || !item->isSelected()) {
+        dialogs().message(QStringLiteral("Select an item from the Rightside COMMAND LIST to delete"),
+                          QString::fromLatin1(kAppTitle), MsgIcon::Information);
+    } else if (dialogs().message(QStringLiteral("Do you want to remove the current item"),
+                                 QStringLiteral("DELETE ?"), MsgIcon::Critical, MsgButtons::YesNo,
+                                 MsgAnswer::Yes) == MsgAnswer::Yes) {
+        delete item;
+    }
+    lstCode->clearSelection();
+}
+
+void frmProgram::cmdburstpro_Click() {
+    if (openBurstEditor) openBurstEditor();
+}
+
+void frmProgram::saveTo(const QString& path) {
+    if (!WritePlainText(path, RichTextBox1->toPlainText()))
+        dialogs().message(QStringLiteral("The program could not be saved in ") +
+                              QDir::toNativeSeparators(path),
+                          QStringLiteral("Error !"), MsgIcon::Critical);
+}
+
+void frmProgram::print() {
+    QTextCursor c = RichTextBox1->textCursor();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Program"));
+    if (!dialogs().choosePrinter(printer, {c.hasSelection()})) return;
+    QString text = c.hasSelection() ? c.selectedText() : RichTextBox1->toPlainText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    // One print per copy asked for, each on pages of its own, whatever the
+    // printer could do itself.
+    const int copies = qMax(1, printer.copyCount());
+    printer.setCopyCount(1);
+    QTextDocument doc;
+    doc.setDefaultFont(RichTextBox1->font());
+    QTextCursor out(&doc);
+    for (int i = 0; i < copies; ++i) {
+        if (i > 0) {
+            QTextBlockFormat f;
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            out.insertBlock(f);
+        }
+        out.insertText(text);
+    }
+    doc.print(&printer);
+}
+
+void frmProgram::toolbarClick(const QString& key) {
+    FileDialogOptions o;
+    o.filter = kProFilter;
+    o.filterIndex = 1;
+    o.defaultExt = QStringLiteral("Pro");
+    o.fileName = m_dialogFile;
+    if (key == u"new") {
+        RichTextBox1->setFocus();
+        ProgramFileName = kUntitled;
+        m_dialogFile.clear();
+        RichTextBox1->clear();
+    } else if (key == u"open") {
+        o.title = QStringLiteral("Open File");
+        const QString path = dialogs().openFile(o);
+        if (path.isEmpty()) return;
+        QString text;
+        if (!ReadPlainText(path, text)) {
+            dialogs().message(QStringLiteral("The file ") + QDir::toNativeSeparators(path) +
+                                  QStringLiteral(" could not be read."),
+                              QStringLiteral("Error !"), MsgIcon::Critical);
+            return;
+        }
+        m_dialogFile = path;
+        RichTextBox1->setPlainText(text);
+        ProgramFileName = QFileInfo(path).fileName();
+    } else if (key == u"save" || key == u"saveas") {
+        if (key == u"save" && ProgramFileName != kUntitled) {
+            saveTo(m_dialogFile);
+            return;
+        }
+        o.title = key == u"save" ? QStringLiteral("Save File") : QStringLiteral("Save File As .. ");
+        o.overwritePrompt = true;
+        const QString path = dialogs().saveFile(o);
+        if (path.isEmpty()) return;
+        m_dialogFile = path;
+        saveTo(path);
+    } else if (key == u"go") {
+        cmdRun_Click();
+    } else if (key == u"print") {
+        print();
+    }
+}

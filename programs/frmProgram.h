@@ -1,0 +1,91 @@
+#pragma once
+// The program editor: a text of parameter lines built from the entry panel,
+// typed, or taken from the command list; saved to ".Pro" files and run on the
+// laser line by line.
+
+#include "platform/ScreenHost.h"
+
+#include <QString>
+#include <functional>
+
+class CWButton;
+class CWNumEdit;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTextEdit;
+class QToolBar;
+
+class frmProgram : public ScreenBase {
+    Q_OBJECT
+public:
+    explicit frmProgram(ScreenHost& host, QWidget* parent = nullptr);
+    // Writes the command list back to templst.txt.
+    ~frmProgram() override;
+
+    void load() override;
+
+    // Whether the main window offers a menu entry ("mnuTwinPulse"); all are
+    // offered when unset.
+    std::function<bool(const QString& menu)> menuOffered;
+    // Opens the burst editor in this screen's place; set by the main window.
+    std::function<void()> openBurstEditor;
+
+    QString ProgramFileName;
+
+    // The toolbar's keys: "new", "open", "save", "saveas", "go", "stop", "print".
+    void toolbarClick(const QString& key);
+    void cmdRun_Click();
+    void cmdGet_Click();
+    void cmdSave_Click();
+    void cmddelete_Click();
+    void lstCode_DblClick();
+    void cmdburstpro_Click();
+
+    QTextEdit* RichTextBox1;
+    QLabel* Label3;
+    QListWidget* lstCode;
+    QLabel* Label4;
+    QPushButton* cmdRun;
+    QPushButton* cmdGet;
+    QPushButton* cmdSave;
+    QPushButton* cmddelete;
+    QPushButton* cmdburstpro;
+    QToolBar* Toolbar1;
+
+    CWButton* CWQsw;
+    CWButton* CWFreqSrc;
+    CWButton* CWDioMode;
+    CWButton* CWShut;
+    CWButton* CWFPS;
+    CWButton* CWDiode;
+    CWButton* CWPIV;
+    CWNumEdit* CWDioCur;
+    CWNumEdit* CWDioPow;
+    CWNumEdit* CWRepRate;
+    CWNumEdit* CWQOff;
+    CWNumEdit* CWEner;
+    CWNumEdit* CWAttPow;
+    CWNumEdit* CWPIVdel;
+    CWNumEdit* CWPIVsep;
+    CWNumEdit* CWPIVoff2;
+    CWNumEdit* CWWait;
+    CWNumEdit* CWPIV1ener;
+    CWNumEdit* CWBurstCycle;
+    QPushButton* cmdDioCur;
+    QPushButton* cmdDioPow;
+    QGroupBox* fraDioCur; // "Diode Current" / "Diode Power"
+
+private:
+    void buildUi();
+    void append(const QString& text);
+    QString commandListPath() const;
+    void writeCommandList();
+    void saveTo(const QString& path);
+    void print();
+    bool offered(const char* menu) const;
+
+    QString m_dialogFile; // the file last chosen in this screen's dialogs
+    bool m_listRead = false;
+};

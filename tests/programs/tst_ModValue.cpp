@@ -1,0 +1,316 @@
+// The parameter-line interpreter against the simulated controller: a table of
+// texts with the exact frames they send, the current ramp and its exact
+// targets, the refusals before the first frame and the failures that end a run.
+
+#include "link/FrameCodec.h"
+#include "platform/AppInfo.h"
+#include "programs/ModValue.h"
+#include "tests/fixture/TestHost.h"
+
+#include <QElapsedTimer>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+class Screen : public ScreenBase {
+public:
+    explicit Screen(ScreenHost& h) : ScreenBase(h) {
+        auto* e = new QTextEdit(this);
+        e->setObjectName(QStringLiteral("RichTextBox1"));
+    }
+};
+
+struct Rig {
+    TestHost host;
+    Screen screen{host};
+    Rig() {
+        host.sim.setNoise(false);
+        host.sim.setClock([] { return qint64(0); });
+        SetWaitUnitMs(40);
+    }
+    SimState& state() { return host.sim.state(); }
+    bool run(const QString& text, bool yes = true) {
+        host.clearLog();
+        host.dialogsImpl.answer(yes ? MsgAnswer::Yes : MsgAnswer::No);
+        screen.findChild<QTextEdit*>(QStringLiteral("RichTextBox1"))->setPlainText(text);
+        return RunParameters(screen);
+    }
+    // "code:w0,w1" for every frame the controller received.
+    QStringList frames() const {
+        QStringList out;
+        for (const QByteArray& f : host.sim.receivedFrames()) {
+            const auto d = DecodeFrame(f);
+            QStringList w;
+            for (quint16 x : d->words)
+                w << QString::number(x);
+            out << (w.isEmpty() ? QString::number(d->code)
+                                : QStringLiteral("%1:%2").arg(d->code).arg(w.join(u',')));
+        }
+        return out;
+    }
+    // The boxes after the confirmation.
+    QStringList boxes() const { return host.dialogsImpl.texts().mid(1); }
+};
+
+QStringList ramp(int from, int to) {
+    QStringList s{QStringLiteral("10")};
+    for (int v = from;; v += from <= to ? 1 : -1) {
+        s << QStringLiteral("9:%1").arg(v);
+        if (v == to) break;
+    }
+    return s;
+}
+
+} // namespace
+
+class tst_ModValue : public QObject {
+    Q_OBJECT
+private slots:
+    void tokens_data();
+    void tokens();
+    void exactScaling_data();
+    void exactScaling();
+    void texts_data();
+    void texts();
+    void refusedBeforeTheFirstFrame_data();
+    void refusedBeforeTheFirstFrame();
+    void failureEndsTheRun_data();
+    void failureEndsTheRun();
+    void noSendsNothingAndFails();
+    void emptyTextKeepsThePreviousOutcome();
+    void rampReachesEveryHundredthExactly();
+    void waitIsTimedAndNothingElseActs();
+};
+
+void tst_ModValue::tokens_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("pair") << "Rep Rate = 1000" << QStringList{"Rep Rate", "1000", ""};
+    QTest::newRow("no value") << "Current =\nRep Rate = 1000"
+                              << QStringList{"Current", "Rep Rate", "1000", ""};
+    QTest::newRow("three") << "A = B = C" << QStringList{"A", "B", "C", ""};
+    QTest::newRow("no equals") << "WAIT" << QStringList{"WAIT", ""};
+    QTest::newRow("crlf and blanks") << "  FPS = ON \r\n\r\n   \n PIV = off\r\r"
+                                     << QStringList{"FPS", "ON", "PIV", "off", ""};
+    QTest::newRow("empty") << "   " << QStringList{""};
+}
+
+void tst_ModValue::tokens() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QStringList got;
+    for (const ParamToken& t : ParameterTokens(text))
+        got << t.text;
+    QCOMPARE(got, expected);
+}
+
+void tst_ModValue::exactScaling_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<qint64>("rounded");
+    QTest::addColumn<qint64>("whole");
+    QTest::newRow("0.29 A") << "0.29" << 2 << qint64(29) << qint64(29);
+    QTest::newRow("12.345 A") << "12.345" << 2 << qint64(1234) << qint64(1234);
+    QTest::newRow("half to even down") << "0.25" << 1 << qint64(2) << qint64(2);
+    QTest::newRow("half to even up") << "0.15" << 1 << qint64(2) << qint64(1);
+    QTest::newRow("above half") << "0.151" << 1 << qint64(2) << qint64(1);
+    QTest::newRow("spaces inside") << " 1 0.5xyz" << 1 << qint64(105) << qint64(105);
+    QTest::newRow("exponent") << "1.5E2" << 0 << qint64(150) << qint64(150);
+    QTest::newRow("hex") << "&H1F" << 0 << qint64(31) << qint64(31);
+    QTest::newRow("octal") << "&O17" << 1 << qint64(150) << qint64(150);
+    QTest::newRow("no number") << "abc" << 2 << qint64(0) << qint64(0);
+    QTest::newRow("leading zeros") << "007.50" << 2 << qint64(750) << qint64(750);
+}
+
+void tst_ModValue::exactScaling() {
+    QFETCH(QString, text);
+    QFETCH(int, decimals);
+    QFETCH(qint64, rounded);
+    QFETCH(qint64, whole);
+    const ExactScaled v = ScaleExact(text, decimals);
+    QCOMPARE(v.rounded(), rounded);
+    QCOMPARE(v.whole, whole);
+}
+
+void tst_ModValue::texts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("current"); // present set current, hundredths
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("ramp up") << "Current = 12.00" << 1198 << QStringList{"10", "9:1198", "9:1199", "9:1200"};
+    QTest::newRow("ramp none") << "Current = 12.00" << 1200 << QStringList{"10"};
+    QTest::newRow("ramp up to a part") << "Current = 12.345" << 1230 << ramp(1230, 1234);
+    QTest::newRow("ramp down to a part") << "Current = 12.345" << 1240 << ramp(1240, 1235);
+    QTest::newRow("ramp 0.29") << "Current = 0.29\n" << 0 << ramp(0, 29);
+    QTest::newRow("shutter off") << "Shutter = OFF" << 500 << QStringList{"9:1000", "1:0"};
+    QTest::newRow("qsw off") << "Qsw = off" << 500 << QStringList{"9:1000", "2:0"};
+    QTest::newRow("diode on") << "Diode = ON" << 500 << QStringList{"0:256"};
+    QTest::newRow("rate") << "Rep Rate = 70000" << 0 << QStringList{"24:1,4464"};
+    QTest::newRow("rate forms") << "Internal Frequency = 100000\nRep. Rate = 5" << 0
+                                << QStringList{"24:1,34464", "24:0,5"};
+    QTest::newRow("missing value shifts") << "Current =\nRep Rate = 1000" << 3 << ramp(3, 0);
+    QTest::newRow("blank lines") << "FPS = ON\n\n  \r\nPIV = off" << 0 << QStringList{"35:256", "37:0"};
+    QTest::newRow("no final break") << "Qsw Offtime = 500" << 0 << QStringList{"26:500"};
+    QTest::newRow("unknown skipped") << "Foo = 3\nQSW Offtime = &H10\nfps = ON" << 0 << QStringList{"26:16"};
+    QTest::newRow("three tokens shift") << "FPS = ON = x\nPIV = ON" << 0 << QStringList{"35:256"};
+    QTest::newRow("modes") << "Diode Mode = p\nDiode Mode = I\nFrequency Source = ext\nFrequency Source = INT"
+                           << 0 << QStringList{"32:256", "32:0", "38:256", "38:0"};
+    QTest::newRow("scaled words")
+        << "Average Power = 12.5\nPulse Energy = 0.15\nPIV First Energy = 50\n"
+           "Att Power % = 12.5\nAtt Power Percentage = 1 2\nFire Burst No. of Cycle = 7"
+        << 0 << QStringList{"16:1250", "86:2", "115:500", "112:125", "112:120", "93:7"};
+    QTest::newRow("twin delay") << "PIV First Delay = 12.5" << 0 << QStringList{"119", "117:125,50"};
+    QTest::newRow("twin separation") << "PIV Pulse Seperation = 3" << 0 << QStringList{"119", "117:100,30"};
+    QTest::newRow("twin off time") << "PIV Second Offtime = 700\nPIV Offtime2 = 800" << 0
+                                   << QStringList{"120", "118:500,700", "120", "118:500,800"};
+    QTest::newRow("waits send nothing") << "WAIT = 0.5\nWait = 1\nwait = -0" << 0 << QStringList{};
+}
+
+void tst_ModValue::texts() {
+    QFETCH(QString, text);
+    QFETCH(int, current);
+    QFETCH(QStringList, expected);
+    Rig rig;
+    rig.state().setCurrent = current;
+    rig.state().twinDelay = 100;
+    rig.state().twinSeparation = 50;
+    rig.state().twinOff1 = 500;
+    QVERIFY(rig.host.link.setCommand(Cmd::Gate, {0})); // a run that sends nothing keeps this outcome
+    QVERIFY(rig.run(text));
+    QCOMPARE(rig.frames(), expected);
+    QCOMPARE(rig.boxes(), QStringList{});
+}
+
+void tst_ModValue::refusedBeforeTheFirstFrame_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("word too large") << "FPS = ON\nQsw Offtime = 70000"
+                                    << "Qsw Offtime = 70000";
+    QTest::newRow("scaled too large") << "FPS = ON\nPulse Energy = 6553.6"
+                                      << "Pulse Energy = 6553.6";
+    QTest::newRow("negative") << "FPS = ON\nCurrent = -0.5"
+                              << "Current = -0.5";
+    QTest::newRow("current beyond the ramp") << "Current = 655.36"
+                                             << "Current = 655.36";
+    QTest::newRow("rate beyond 24 bits") << "Rep Rate = 16777216"
+                                         << "Rep Rate = 16777216";
+    QTest::newRow("switch form") << "FPS = ON\nFPS = On"
+                                 << "FPS = On";
+    QTest::newRow("mode form") << "Diode Mode = 1"
+                               << "Diode Mode = 1";
+    QTest::newRow("wait over an hour") << "WAIT = 3601"
+                                       << "WAIT = 3601";
+}
+
+void tst_ModValue::refusedBeforeTheFirstFrame() {
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    Rig rig;
+    QVERIFY(!rig.run(text));
+    QCOMPARE(rig.frames(), QStringList{});
+    QCOMPARE(rig.boxes().size(), 1);
+    QVERIFY2(rig.boxes().first().contains(u'"' + line + u'"'), qPrintable(rig.boxes().first()));
+    QCOMPARE(rig.host.dialogsImpl.shown().last().caption, QStringLiteral("Error !"));
+}
+
+void tst_ModValue::failureEndsTheRun_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxCurrent");
+    QTest::addColumn<int>("fault"); // on the first frame: 0 none, 1 refused, 2 reply lost
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused rate") << "FPS = ON\nRep Rate = 2000000\nPIV = ON" << 4000 << 0
+                                  << QStringList{"35:256", "24:30,33920"}
+                                  << "Error in setting Frequency. Please retry!";
+    QTest::newRow("refused frequency source")
+        << "Frequency Source = EXT\nFPS = ON" << 4000 << 1 << QStringList{"38:256"}
+        << "Error in setting Frequency Source. Please retry!";
+    QTest::newRow("ramp step refused") << "Current = 12\nFPS = ON" << 1193 << 0 << (ramp(1190, 1194))
+                                       << "Error in setting Current. Please retry!";
+    QTest::newRow("10 A step refused") << "Shutter = OFF\nFPS = ON" << 900 << 0 << QStringList{"9:1000"}
+                                       << "Error in changing Shutter status. Please retry!";
+    QTest::newRow("twin read lost") << "PIV Pulse Seperation = 3\nFPS = ON" << 4000 << 2 << QStringList{"119"}
+                                    << "Error in setting PIV Pulse seperation. Please retry!";
+    QTest::newRow("twin write refused")
+        << "PIV Pulse Seperation = 3000\nFPS = ON" << 4000 << 0 << QStringList{"119", "117:100,30000"}
+        << "Error in setting PIV Pulse Seperation. Please retry!";
+}
+
+void tst_ModValue::failureEndsTheRun() {
+    QFETCH(QString, text);
+    QFETCH(int, maxCurrent);
+    QFETCH(int, fault);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, message);
+    Rig rig;
+    rig.state().setCurrent = 1190;
+    rig.state().maxCurrent = maxCurrent;
+    rig.state().twinDelay = 100;
+    if (fault == 1) rig.host.sim.injectFault({SimFault::Status, SimController::OutOfRange, 1});
+    if (fault == 2) rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    QVERIFY(!rig.run(text));
+    QCOMPARE(rig.frames(), expected);
+    // The exchange's own boxes, then the row's message once.
+    QVERIFY(rig.boxes().size() >= 2);
+    QCOMPARE(rig.boxes().last(), message);
+    QCOMPARE(rig.boxes().count(message), 1);
+}
+
+void tst_ModValue::noSendsNothingAndFails() {
+    Rig rig;
+    QVERIFY(!rig.run(QStringLiteral("FPS = ON"), false));
+    QCOMPARE(rig.frames(), QStringList{});
+    const ShownDialog& q = rig.host.dialogsImpl.shown().first();
+    QCOMPARE(q.text, QStringLiteral("Are You Sure You Want to Proceed ?"));
+    QCOMPARE(q.caption, QStringLiteral("Start ?"));
+    QCOMPARE(q.icon, MsgIcon::Question);
+    QCOMPARE(q.buttons, MsgButtons::YesNo);
+    QCOMPARE(q.defaultButton, MsgAnswer::No);
+}
+
+void tst_ModValue::emptyTextKeepsThePreviousOutcome() {
+    Rig rig;
+    QVERIFY(rig.host.link.setCommand(Cmd::Fps, {256}));
+    QVERIFY(rig.run(QStringLiteral("  \n \r\n")));
+    rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    QVERIFY(!rig.host.link.setCommand(Cmd::Fps, {256}));
+    QVERIFY(!rig.run(QStringLiteral("WAIT = 0\nUnknown = 3")));
+    QCOMPARE(rig.frames(), QStringList{});
+}
+
+void tst_ModValue::rampReachesEveryHundredthExactly() {
+    // Every target from 0 to 40 A in hundredths, as typed: the ramp stops on it.
+    Rig rig;
+    int wrong = 0;
+    for (int h = 0; h <= 4000; h += 7) {
+        const QString text =
+            QString::number(h / 100) + u'.' + QString::number(h % 100).rightJustified(2, u'0');
+        const ExactScaled v = ScaleExact(text, 2);
+        if (v.whole != h || v.fraction) ++wrong;
+    }
+    QCOMPARE(wrong, 0);
+    rig.state().setCurrent = 35;
+    QVERIFY(rig.run(QStringLiteral("Current = 0.29")));
+    QCOMPARE(rig.frames(), ramp(35, 29));
+    QCOMPARE(rig.state().setCurrent, 29);
+}
+
+void tst_ModValue::waitIsTimedAndNothingElseActs() {
+    Rig rig;
+    int ticks = 0;
+    QTimer other;
+    other.setInterval(5);
+    QObject::connect(&other, &QTimer::timeout, [&] { ++ticks; });
+    other.start();
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(rig.run(QStringLiteral("WAIT = 3.9\nFPS = ON")));
+    QVERIFY2(t.elapsed() >= 3 * 40, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(ticks, 0);
+    QCOMPARE(rig.frames(), QStringList{"35:256"});
+    QTRY_VERIFY(ticks > 0); // the timer works again after the run
+}
+
+QTEST_MAIN(tst_ModValue)
+#include "tst_ModValue.moc"

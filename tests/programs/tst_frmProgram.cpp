@@ -1,0 +1,432 @@
+// The program editor: the entry panel's lines, the command list and its file,
+// the load's reads and what they disable, the ".Pro" files, running and printing.
+
+#include "link/FrameCodec.h"
+#include "link/MemoryMap.h"
+#include "platform/AppInfo.h"
+#include "platform/CWButton.h"
+#include "platform/CWNumEdit.h"
+#include "programs/ModValue.h"
+#include "programs/frmProgram.h"
+#include "tests/fixture/TestHost.h"
+#include "tests/shell/MainRig.h"
+
+#include <QAction>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+struct Rig {
+    TestHost host;
+    std::unique_ptr<frmProgram> screen;
+    QStringList hiddenMenus;
+    explicit Rig(const QString& role = QStringLiteral("admin")) {
+        host.role = role;
+        host.sim.setNoise(false);
+        host.sim.setClock([] { return qint64(0); });
+    }
+    frmProgram& open() {
+        screen = std::make_unique<frmProgram>(host);
+        screen->menuOffered = [this](const QString& m) { return !hiddenMenus.contains(m); };
+        screen->load();
+        return *screen;
+    }
+    QString listPath() const { return host.folder.filePath(QStringLiteral("templst.txt")); }
+    QString text() const { return screen->RichTextBox1->toPlainText(); }
+    void click(const char* name) { screen->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+    void tool(const char* key) { screen->Toolbar1->findChild<QAction*>(QString::fromLatin1(key))->trigger(); }
+    const ShownDialog& lastBox() const { return host.dialogsImpl.shown().last(); }
+};
+
+} // namespace
+
+class tst_frmProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void entryButtonsAppendTheirLines_data();
+    void entryButtonsAppendTheirLines();
+    void diodeModeSwitchesTheCurrentFrame();
+    void loadReadsOptionsAndDisables_data();
+    void loadReadsOptionsAndDisables();
+    void commandListRoundTrip();
+    void listButtonsAndTheirMessages();
+    void userSeesNoListEditing();
+    void proFilesAndTheirDialogs();
+    void runShowsSuccessOnlyAfterSuccess();
+    void printsSelectionOncePerCopy();
+    void mainWindowOpensEditorThenBurstEditor();
+};
+
+void tst_frmProgram::entryButtonsAppendTheirLines_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("value"); // "on"/"off" for switches, typed text for entries
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("qsw on") << "CWQsw"
+                            << "on"
+                            << "cmdQsw"
+                            << "Qsw = ON \n";
+    QTest::newRow("qsw off") << "CWQsw"
+                             << "off"
+                             << "cmdQsw"
+                             << "Qsw = OFF \n";
+    QTest::newRow("source int") << "CWFreqSrc"
+                                << "on"
+                                << "cmdfreqSrc"
+                                << "Frequency Source = INT \n";
+    QTest::newRow("source ext") << "CWFreqSrc"
+                                << "off"
+                                << "cmdfreqSrc"
+                                << "Frequency Source = EXT \n";
+    QTest::newRow("mode I") << "CWDioMode"
+                            << "on"
+                            << "cmdDioMode"
+                            << "Diode Mode = I \n";
+    QTest::newRow("mode P") << "CWDioMode"
+                            << "off"
+                            << "cmdDioMode"
+                            << "Diode Mode = P \n";
+    QTest::newRow("shutter") << "CWShut"
+                             << "on"
+                             << "cmdShut"
+                             << "Shutter = ON \n";
+    QTest::newRow("fps") << "CWFPS"
+                         << "off"
+                         << "cmdFPS"
+                         << "FPS = OFF \n";
+    QTest::newRow("diode") << "CWDiode"
+                           << "on"
+                           << "cmdDiode"
+                           << "Diode = ON \n";
+    QTest::newRow("piv") << "CWPIV"
+                         << "on"
+                         << "cmdPIV"
+                         << "PIV = ON \n";
+    QTest::newRow("current") << "CWDioCur"
+                             << "12.34"
+                             << "cmdDioCur"
+                             << "Current = 12.34 \n";
+    QTest::newRow("power") << "CWDioPow"
+                           << "7.5"
+                           << "cmdDioPow"
+                           << "Average Power= 7.5 \n";
+    QTest::newRow("rate") << "CWRepRate"
+                          << "1000"
+                          << "cmdRepRate"
+                          << "Rep Rate = 1000 \n";
+    QTest::newRow("off time") << "CWQOff"
+                              << "250"
+                              << "cmdQswOff"
+                              << "Qsw Offtime = 250 \n";
+    QTest::newRow("energy") << "CWEner"
+                            << "40"
+                            << "cmdEner"
+                            << "Pulse Energy = 40 \n";
+    QTest::newRow("attenuation") << "CWAttPow"
+                                 << "12"
+                                 << "cmdAttPow"
+                                 << "Att Power % = 12 \n";
+    QTest::newRow("delay") << "CWPIVdel"
+                           << "2.5"
+                           << "cmdPIVdel"
+                           << "PIV First Delay = 2.5 \n";
+    QTest::newRow("separation") << "CWPIVsep"
+                                << "3"
+                                << "cmdPIVSep"
+                                << "PIV Pulse Seperation = 3 \n";
+    QTest::newRow("off time 2") << "CWPIVoff2"
+                                << "700"
+                                << "cmdPIVOff2"
+                                << "PIV Offtime2 = 700 \n";
+    QTest::newRow("wait") << "CWWait"
+                          << "3"
+                          << "cmdWait"
+                          << "WAIT = 3 \n";
+    QTest::newRow("share") << "CWPIV1ener"
+                           << "50.5"
+                           << "cmdPIV1ener"
+                           << "PIV First Energy = 50.5 \n";
+    QTest::newRow("cycles") << "CWBurstCycle"
+                            << "4"
+                            << "cmdBurstCycle"
+                            << "Fire Burst No. of Cycle = 4 \n";
+}
+
+void tst_frmProgram::entryButtonsAppendTheirLines() {
+    QFETCH(QString, control);
+    QFETCH(QString, value);
+    QFETCH(QString, button);
+    QFETCH(QString, line);
+    Rig rig;
+    frmProgram& s = rig.open();
+    s.RichTextBox1->setPlainText(QStringLiteral("FPS = ON \n"));
+    if (auto* sw = s.findChild<CWButton*>(control)) {
+        sw->setValue(value == u"on");
+    } else {
+        auto* e = s.findChild<CWNumEdit*>(control);
+        QVERIFY(e);
+        e->lineEdit()->setText(value);
+        QTest::keyClick(e->lineEdit(), Qt::Key_Return);
+    }
+    QPushButton* b = s.findChild<QPushButton*>(button);
+    QCOMPARE(b->toolTip(), QStringLiteral("Set"));
+    b->click();
+    QCOMPARE(rig.text(), QStringLiteral("FPS = ON \n") + line);
+}
+
+void tst_frmProgram::diodeModeSwitchesTheCurrentFrame() {
+    Rig rig;
+    frmProgram& s = rig.open();
+    s.show();
+    s.CWDioMode->setValue(false);
+    rig.click("cmdDioMode");
+    QCOMPARE(s.fraDioCur->title(), QStringLiteral("Diode Power"));
+    QVERIFY(s.CWDioPow->isVisible() && s.cmdDioPow->isVisible());
+    QVERIFY(!s.CWDioCur->isVisible() && !s.cmdDioCur->isVisible());
+    s.CWDioMode->setValue(true);
+    rig.click("cmdDioMode");
+    QCOMPARE(s.fraDioCur->title(), QStringLiteral("Diode Current"));
+    QVERIFY(s.CWDioCur->isVisible() && !s.CWDioPow->isVisible());
+}
+
+void tst_frmProgram::loadReadsOptionsAndDisables_data() {
+    QTest::addColumn<int>("option2");
+    QTest::addColumn<int>("option1");
+    QTest::addColumn<QStringList>("hiddenMenus");
+    QTest::addColumn<bool>("firstReadLost");
+    QTest::addColumn<QStringList>("disabled");
+    QTest::addColumn<bool>("modeLocked");
+    QTest::newRow("everything") << 0x1F << 0x3C07 << QStringList{} << false << QStringList{} << false;
+    QTest::newRow("no energy, no monitors")
+        << 0x0F << 0x3C00 << QStringList{} << false << QStringList{"fraEner"} << true;
+    QTest::newRow("menus hidden") << 0x1F << 0x0001 << QStringList{"mnuTwinPulse", "mnuPowAtt", "mnuBurst"}
+                                  << false
+                                  << QStringList{"fraPIV",      "fraPIVdel", "fraPIVsep",    "fraPIVoff2",
+                                                 "fraPIV1ener", "fraAttPow", "fraBurstCycle"}
+                                  << false;
+    QTest::newRow("first read lost") << 0x0F << 0x3C00 << QStringList{} << true << QStringList{} << false;
+}
+
+void tst_frmProgram::loadReadsOptionsAndDisables() {
+    QFETCH(int, option2);
+    QFETCH(int, option1);
+    QFETCH(QStringList, hiddenMenus);
+    QFETCH(bool, firstReadLost);
+    QFETCH(QStringList, disabled);
+    QFETCH(bool, modeLocked);
+    Rig rig;
+    rig.host.sim.setMemoryWord(Mem::Option2, quint16(option2));
+    rig.host.sim.setMemoryWord(Mem::Option1, quint16(option1));
+    rig.hiddenMenus = hiddenMenus;
+    if (firstReadLost) rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    frmProgram& s = rig.open();
+    const QList<int> expected = firstReadLost ? QList<int>{127} : QList<int>{127, 127};
+    QCOMPARE(rig.host.codes(), expected);
+    const auto frames = rig.host.sim.receivedFrames();
+    QCOMPARE(DecodeFrame(frames[0])->words, (QVector<quint16>{768, 256}));
+    if (!firstReadLost) QCOMPARE(DecodeFrame(frames[1])->words, (QVector<quint16>{254, 256}));
+    QStringList actual;
+    for (QGroupBox* g : s.findChildren<QGroupBox*>())
+        if (!g->isEnabled()) actual << g->objectName();
+    actual.sort();
+    disabled.sort();
+    QCOMPARE(actual, disabled);
+    QCOMPARE(!s.CWDioMode->isEnabled(), modeLocked);
+    if (modeLocked) QVERIFY(s.CWDioMode->value());
+}
+
+void tst_frmProgram::commandListRoundTrip() {
+    Rig rig;
+    {
+        QFile f(rig.listPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\"FPS = ON\"\r\n\"Rep Rate = 1000\"\r\n");
+    }
+    frmProgram& s = rig.open();
+    QCOMPARE(s.lstCode->count(), 2);
+    QCOMPARE(s.lstCode->item(1)->text(), QStringLiteral("Rep Rate = 1000"));
+    // Two selected lines, one already listed, one holding a double quote.
+    s.RichTextBox1->setPlainText(
+        QStringLiteral("Qsw = ON \n  Rep Rate = 1000 \r\nWAIT = \"2\" \nDiode = ON \n"));
+    QTextCursor c = s.RichTextBox1->textCursor();
+    c.setPosition(10);
+    c.setPosition(int(rig.text().indexOf(QStringLiteral("Diode"))), QTextCursor::KeepAnchor);
+    s.RichTextBox1->setTextCursor(c);
+    rig.click("cmdSave");
+    QCOMPARE(rig.host.dialogsImpl.texts(), QStringList{"Code is already present in the reserve"});
+    QCOMPARE(s.lstCode->count(), 3);
+    QCOMPARE(s.lstCode->item(2)->text(), QStringLiteral("WAIT = '2'"));
+    QCOMPARE(rig.text(), QStringLiteral("Qsw = ON \nDiode = ON \n"));
+    rig.screen.reset();
+    QCOMPARE(readAll(rig.listPath()),
+             QByteArray("\"FPS = ON\"\r\n\"Rep Rate = 1000\"\r\n\"WAIT = '2'\"\r\n"));
+    Rig again;
+    QFile::copy(rig.listPath(), again.listPath());
+    QCOMPARE(again.open().lstCode->count(), 3);
+}
+
+void tst_frmProgram::listButtonsAndTheirMessages() {
+    Rig rig;
+    frmProgram& s = rig.open();
+    s.lstCode->addItems({QStringLiteral("FPS = ON"), QStringLiteral("PIV = OFF")});
+    rig.click("cmdGet");
+    QCOMPARE(rig.lastBox().text, QStringLiteral("Please Select an item from the Right side COMMAND LIST"));
+    QCOMPARE(rig.lastBox().icon, MsgIcon::Information);
+    rig.click("cmddelete");
+    QCOMPARE(rig.lastBox().text, QStringLiteral("Select an item from the Rightside COMMAND LIST to delete"));
+    rig.click("cmdSave");
+    QCOMPARE(rig.lastBox().text,
+             QStringLiteral("Please select items from the EDITOR to put be in the COMMAND LIST"));
+
+    s.lstCode->setCurrentRow(1);
+    rig.click("cmdGet");
+    QCOMPARE(rig.text(), QStringLiteral("PIV = OFF\n"));
+    QVERIFY(s.lstCode->selectedItems().isEmpty());
+    s.lstCode->setCurrentRow(0);
+    s.lstCode_DblClick();
+    QCOMPARE(rig.text(), QStringLiteral("PIV = OFF\nFPS = ON \n"));
+
+    s.lstCode->setCurrentRow(0);
+    rig.host.dialogsImpl.answer(MsgAnswer::No);
+    rig.click("cmddelete");
+    QCOMPARE(rig.lastBox().text, QStringLiteral("Do you want to remove the current item"));
+    QCOMPARE(rig.lastBox().caption, QStringLiteral("DELETE ?"));
+    QCOMPARE(rig.lastBox().icon, MsgIcon::Critical);
+    QCOMPARE(rig.lastBox().buttons, MsgButtons::YesNo);
+    QCOMPARE(s.lstCode->count(), 2);
+    s.lstCode->setCurrentRow(0);
+    rig.host.dialogsImpl.answer(MsgAnswer::Yes);
+    rig.click("cmddelete");
+    QCOMPARE(s.lstCode->count(), 1);
+    QCOMPARE(s.lstCode->item(0)->text(), QStringLiteral("PIV = OFF"));
+}
+
+void tst_frmProgram::userSeesNoListEditing() {
+    Rig rig(QStringLiteral("user"));
+    frmProgram& s = rig.open();
+    s.show();
+    QVERIFY(!s.cmdSave->isVisible() && !s.cmddelete->isVisible());
+    QVERIFY(s.cmdGet->isVisible());
+}
+
+void tst_frmProgram::proFilesAndTheirDialogs() {
+    Rig rig;
+    frmProgram& s = rig.open();
+    const QString a = rig.host.folder.filePath(QStringLiteral("a.Pro"));
+    const QString b = rig.host.folder.filePath(QStringLiteral("b.Pro"));
+    s.RichTextBox1->setPlainText(QStringLiteral("FPS = ON \nWAIT = 1 \n"));
+    auto& d = rig.host.dialogsImpl;
+    rig.tool("save"); // cancelled: nothing written
+    QCOMPARE(rig.lastBox().kind, QStringLiteral("save"));
+    QCOMPARE(rig.lastBox().file.title, QStringLiteral("Save File"));
+    QCOMPARE(rig.lastBox().file.filter, QStringLiteral("Pro Files (*.Pro)|*.Pro|All Files (*.*)|*.*"));
+    QCOMPARE(rig.lastBox().file.defaultExt, QStringLiteral("Pro"));
+    QVERIFY(rig.lastBox().file.overwritePrompt);
+    QVERIFY(!QFile::exists(a));
+    d.answerText(a);
+    rig.tool("save");
+    QCOMPARE(readAll(a), QByteArray("FPS = ON \r\nWAIT = 1 \r\n"));
+    const int shown = int(d.shown().size());
+    rig.tool("save"); // still untitled: asks again
+    QCOMPARE(int(d.shown().size()), shown + 1);
+
+    rig.tool("new");
+    QCOMPARE(rig.text(), QString());
+    d.answerText(a);
+    rig.tool("open");
+    QCOMPARE(rig.lastBox().file.title, QStringLiteral("Open File"));
+    QCOMPARE(rig.text(), QStringLiteral("FPS = ON \nWAIT = 1 \n"));
+    QCOMPARE(s.ProgramFileName, QStringLiteral("a.Pro"));
+    s.RichTextBox1->setPlainText(QStringLiteral("PIV = ON \n"));
+    const int before = int(d.shown().size());
+    rig.tool("save"); // straight back to a
+    QCOMPARE(int(d.shown().size()), before);
+    QCOMPARE(readAll(a), QByteArray("PIV = ON \r\n"));
+    d.answerText(b);
+    rig.tool("saveas");
+    QCOMPARE(rig.lastBox().file.title, QStringLiteral("Save File As .. "));
+    s.RichTextBox1->setPlainText(QStringLiteral("Diode = OFF"));
+    rig.tool("save"); // to b now
+    QCOMPARE(readAll(b), QByteArray("Diode = OFF"));
+    QCOMPARE(readAll(a), QByteArray("PIV = ON \r\n"));
+    QCOMPARE(s.ProgramFileName, QStringLiteral("a.Pro"));
+    rig.tool("stop");
+    QCOMPARE(rig.text(), QStringLiteral("Diode = OFF"));
+}
+
+void tst_frmProgram::runShowsSuccessOnlyAfterSuccess() {
+    Rig rig;
+    frmProgram& s = rig.open();
+    s.RichTextBox1->setPlainText(QStringLiteral("FPS = ON \n"));
+    rig.host.clearLog();
+    rig.host.dialogsImpl.answer(MsgAnswer::Yes);
+    rig.click("cmdRun");
+    QCOMPARE(rig.host.codes(), QList<int>{35});
+    QCOMPARE(rig.lastBox().text, QStringLiteral("The Program has been successfully completed"));
+    QCOMPARE(rig.lastBox().caption, QStringLiteral("Program completed !"));
+    QCOMPARE(rig.lastBox().icon, MsgIcon::Information);
+    rig.host.clearLog();
+    rig.host.sim.injectFault({SimFault::Status, SimController::OutOfRange, 1});
+    rig.host.dialogsImpl.answer(MsgAnswer::Yes);
+    rig.tool("go");
+    QCOMPARE(rig.lastBox().text, QStringLiteral("Error in changing FPS status. Please retry!"));
+}
+
+void tst_frmProgram::printsSelectionOncePerCopy() {
+    Rig rig;
+    frmProgram& s = rig.open();
+    s.RichTextBox1->setPlainText(QStringLiteral("FPS = ON \nPIV = OFF \n"));
+    QTextCursor c = s.RichTextBox1->textCursor();
+    c.setPosition(0);
+    c.setPosition(8, QTextCursor::KeepAnchor);
+    s.RichTextBox1->setTextCursor(c);
+    const QString pdf = rig.host.folder.filePath(QStringLiteral("out.pdf"));
+    rig.host.dialogsImpl.printerSetup = [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        p.setCopyCount(3);
+    };
+    rig.tool("print"); // cancelled
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(rig.lastBox().kind, QStringLiteral("printer"));
+    QCOMPARE(rig.lastBox().text, QStringLiteral("selection"));
+    rig.host.dialogsImpl.answerBool(true);
+    rig.tool("print");
+    const QByteArray bytes = readAll(pdf);
+    QCOMPARE(int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page>") +
+                 bytes.count("/Type /Page ")),
+             3);
+}
+
+void tst_frmProgram::mainWindowOpensEditorThenBurstEditor() {
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    QVERIFY(r.menuVisible("mnuProgram") && r.menuVisible("mnuBurst"));
+    QVERIFY(r.main.toolbarButton(15)->isEnabled() && r.main.toolbarButton(13)->isEnabled());
+    r.main.action(QStringLiteral("mnuProgram"))->trigger();
+    auto* p = qobject_cast<frmProgram*>(r.main.findScreen(QStringLiteral("frmProgram")));
+    QVERIFY(p);
+    QVERIFY(!r.main.findScreen(QStringLiteral("frmControl")));
+    const QRect place = p->parentWidget()->geometry();
+    p->cmdburstpro->click();
+    QTRY_VERIFY(r.main.findScreen(QStringLiteral("frmBurstProgram")));
+    QCOMPARE(r.main.findScreen(QStringLiteral("frmBurstProgram"))->parentWidget()->geometry(), place);
+    QVERIFY(r.main.findScreen(QStringLiteral("frmWarn")));
+}
+
+QTEST_MAIN(tst_frmProgram)
+#include "tst_frmProgram.moc"
