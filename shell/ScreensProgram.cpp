@@ -45,5 +45,5 @@ void RegisterProgramScreens(ScreenCatalog& c) {
                                              },
                                              2500, 800, 6600, 7400, false});
     c.insert(QStringLiteral("frmsubadmin"),
-                   {[](ScreenHost& h) { return new frmsubadmin(h); }, 80, 50, 11790, 10000, true, true});
+             {[](ScreenHost& h) { return new frmsubadmin(h); }, 80, 50, 11790, 10000, true, true});
 }
