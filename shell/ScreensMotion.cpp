@@ -1,4 +1,14 @@
 // Harmonics and motion: the working screens with their places.
+#include "motion/frmBeamSep.h"
+#include "motion/frmDUVCrystal.h"
+#include "motion/frmwavelength.h"
 #include "shell/ScreenCatalog.h"
 
-void RegisterMotionScreens(ScreenCatalog& /*catalog*/) {}
+void RegisterMotionScreens(ScreenCatalog& c) {
+    c.insert(QStringLiteral("frmDUVCrystal"),
+             {[](ScreenHost& h) { return new frmDUVCrystal(h); }, 80, 50, 11790, 10000});
+    c.insert(QStringLiteral("frmBeamSep"),
+             {[](ScreenHost& h) { return new frmBeamSep(h); }, 80, 50, 11790, 10000});
+    c.insert(QStringLiteral("frmwavelength"),
+             {[](ScreenHost& h) { return new frmwavelength(h); }, 80, 50, 11790, 10000});
+}
