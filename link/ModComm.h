@@ -47,6 +47,13 @@ public:
     bool busy() const { return m_depth > 0; }
     // True once the operator chose Cancel in the time-out box; the main window closes.
     bool closing() const { return m_closing; }
+    // A long operation (a motor wait) holds the link between its own exchanges,
+    // so timer refreshes leave it alone; the holder's exchanges still run.
+    void holdLink() { ++m_holds; }
+    void releaseLink() {
+        if (m_holds > 0) --m_holds;
+    }
+    bool held() const { return m_holds > 0; }
 
     // Conveniences built on the three operations: a setting command with whole
     // words (each 0..65535), and a reading command. Both return CommOk.
@@ -74,4 +81,17 @@ private:
     bool m_writeFailed = false;
     bool m_closing = false;
     int m_depth = 0;
+    int m_holds = 0;
+};
+
+// Holds the link for the length of a scope.
+class LinkHold {
+public:
+    explicit LinkHold(ModComm& comm) : m_comm(comm) { m_comm.holdLink(); }
+    ~LinkHold() { m_comm.releaseLink(); }
+    LinkHold(const LinkHold&) = delete;
+    LinkHold& operator=(const LinkHold&) = delete;
+
+private:
+    ModComm& m_comm;
 };

@@ -53,8 +53,9 @@ public:
     Dialogs& dialogs() const { return m_host.dialogs(); }
 
 protected:
-    // True when a timer tick may exchange now.
-    bool linkFree() const { return !comm().busy() && !comm().closing(); }
+    // True when a timer tick may exchange now: no exchange, no box of one, and
+    // no long operation (a motor wait) holding the link.
+    bool linkFree() const { return !comm().busy() && !comm().held() && !comm().closing(); }
 
 private:
     ScreenHost& m_host;

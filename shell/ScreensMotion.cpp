@@ -1,10 +1,13 @@
 // Harmonics and motion: the working screens with their places.
 #include "motion/frmBeamSep.h"
 #include "motion/frmDUVCrystal.h"
+#include "motion/frmPhase.h"
 #include "motion/frmwavelength.h"
 #include "shell/ScreenCatalog.h"
 
 void RegisterMotionScreens(ScreenCatalog& c) {
+    c.insert(QStringLiteral("frmPhase"),
+             {[](ScreenHost& h) { return new frmPhase(h); }, 80, 50, 11790, 10000});
     c.insert(QStringLiteral("frmDUVCrystal"),
              {[](ScreenHost& h) { return new frmDUVCrystal(h); }, 80, 50, 11790, 10000});
     c.insert(QStringLiteral("frmBeamSep"),

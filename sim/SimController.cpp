@@ -301,6 +301,7 @@ void SimController::update() {
     while (!m_moves.isEmpty()) {
         Move& mv = m_moves.first();
         if (mv.start < 0) mv.start = t - dt;
+        if (m_stuck[mv.motor]) break;
         const qint64 end = mv.start + mv.durationMs;
         if (t >= end) {
             m_s.motorIndex[mv.motor] = mv.to;
@@ -339,8 +340,14 @@ void SimController::queueMove(int motor, quint32 to) {
     if (from == to) return;
     const qint64 steps = std::abs(qint64(to) - qint64(from));
     Move mv{motor, from, to, m_moves.isEmpty() ? now() : -1,
-            std::max<qint64>(1, steps * 1000 / stepsPerSecond(motor))};
+            std::max<qint64>(1, steps * 1000 / stepsPerSecond(motor) / m_motorSpeedup)};
     m_moves.append(mv);
+}
+
+void SimController::setMotorStuck(int motor, bool stuck) {
+    if (motor < 0 || motor >= SimMotorCount) return;
+    update();
+    m_stuck[motor] = stuck;
 }
 
 int SimController::movingMotor() const {

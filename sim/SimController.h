@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <random>
@@ -139,6 +140,10 @@ public:
 
     // The motor that is moving now, or -1.
     int movingMotor() const;
+    // A jammed drive: a move of this motor never ends, so it reports busy for ever.
+    void setMotorStuck(int motor, bool stuck);
+    // Moves take 1/factor of their time at the set step rate; tests make them quick.
+    void setMotorSpeedup(int factor) { m_motorSpeedup = std::max(1, factor); }
     // Steps per second of a motor, from its step-rate byte (bits 0..6) in memory.
     int stepsPerSecond(int motor) const;
 
@@ -187,5 +192,7 @@ private:
     qint64 m_diodeCarry = 0, m_crystalCarry = 0, m_beamCarry = 0;
     bool m_noise = true;
     bool m_logging = true;
+    std::array<bool, SimMotorCount> m_stuck{};
+    int m_motorSpeedup = 1;
     std::mt19937 m_rng{20240611};
 };

@@ -1,7 +1,9 @@
 // laser-sim: the simulated laser controller on a pseudo-terminal.
 //   laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal] [--log]
+//             [--stuck-motor N]
 // The first line printed is the PTY's path; open it as the controller's port.
 // --log then prints every frame received, one a line, after "<< ".
+// --stuck-motor N jams motor N (0..4): its moves never end, it stays busy.
 
 #include "sim/SimController.h"
 #include "sim/tool/PtyServer.h"
@@ -9,6 +11,7 @@
 #include <QString>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -20,7 +23,8 @@ void onSignal(int) {
 int usage(const char* why) {
     if (why) std::fprintf(stderr, "laser-sim: %s\n", why);
     std::fprintf(stderr,
-                 "usage: laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal] [--log]\n");
+                 "usage: laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal] [--log]"
+                 " [--stuck-motor N]\n");
     return 2;
 }
 } // namespace
@@ -29,6 +33,7 @@ int main(int argc, char** argv) {
     PtyServer::Options options;
     QString memoryFile;
     SimPreset preset = SimPreset::Full;
+    int stuckMotor = -1;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -46,6 +51,9 @@ int main(int argc, char** argv) {
                 preset = SimPreset::Minimal;
             else if (std::strcmp(p, "full") != 0)
                 return usage("--preset takes full or minimal");
+        } else if (!std::strcmp(a, "--stuck-motor") && hasValue) {
+            stuckMotor = std::atoi(argv[++i]);
+            if (stuckMotor < 0 || stuckMotor >= SimMotorCount) return usage("--stuck-motor takes 0 to 4");
         } else if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
             return usage(nullptr);
         } else {
@@ -55,6 +63,7 @@ int main(int argc, char** argv) {
 
     SimController ctl(preset);
     ctl.setLogging(false);
+    if (stuckMotor >= 0) ctl.setMotorStuck(stuckMotor, true);
     if (!memoryFile.isEmpty()) {
         QString error;
         if (!ctl.loadMemoryImage(memoryFile, &error)) {

@@ -1,0 +1,52 @@
+#include "motion/MotionParts.h"
+
+#include "platform/ScreenHost.h"
+
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QTimer>
+#include <cmath>
+
+void GoHomeLater(ScreenBase* screen) {
+    ScreenHost* host = &screen->host();
+    // The host closes every working screen, this one too: not from inside its own click.
+    QTimer::singleShot(0, qApp, [host] { host->goHome(); });
+}
+
+void CloseScreen(ScreenBase* screen) {
+    if (auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
+        window->close();
+    else
+        screen->close();
+}
+
+QIcon TurnIcon(bool clockwise) {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor(0x20, 0x36, 0x4d), 3, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(pen);
+    const QRectF r(6, 6, 20, 20);
+    // A three-quarter circle, open at the top, with its head at the end it turns to.
+    p.drawArc(r, 120 * 16, clockwise ? -300 * 16 : 300 * 16);
+    const double endDeg = clockwise ? 120 - 300 : 120 + 300;
+    const double a = endDeg * M_PI / 180.0;
+    const QPointF tip(16 + 10 * std::cos(a), 16 - 10 * std::sin(a));
+    // Tangent of the turn at its end.
+    const double t = a + (clockwise ? -M_PI / 2 : M_PI / 2);
+    const QPointF dir(std::cos(t), -std::sin(t));
+    const QPointF normal(-dir.y(), dir.x());
+    QPainterPath head;
+    head.moveTo(tip + dir * 5);
+    head.lineTo(tip - dir * 2 + normal * 5);
+    head.lineTo(tip - dir * 2 - normal * 5);
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(pen.color());
+    p.drawPath(head);
+    return QIcon(pm);
+}

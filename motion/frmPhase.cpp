@@ -1,0 +1,192 @@
+#include "motion/frmPhase.h"
+
+#include "link/Commands.h"
+#include "link/MemoryMap.h"
+#include "motion/MotionParts.h"
+#include "platform/Numbers.h"
+#include "platform/PanelParts.h"
+#include "platform/TimeFormat.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton* button(const QString& text, QWidget* parent, const char* name, int width = 110) {
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setMinimumSize(width, 30);
+    return b;
+}
+
+QLineEdit* entry(QWidget* parent, const char* name) {
+    auto* e = named(new QLineEdit(parent), name);
+    e->setFixedWidth(130);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+const char* kOwnStyle = R"(
+#txtPower {
+    background: #0b2a6b;
+    color: white;
+    font-size: 26pt;
+    font-weight: bold;
+    border: 1px solid #4a5a6a;
+    border-radius: 3px;
+}
+#txtindex { font-size: 13pt; font-weight: bold; }
+#lblTime { font-size: 11pt; color: #20364d; }
+)";
+} // namespace
+
+frmPhase::frmPhase(ScreenHost& host, QWidget* parent)
+    : ScreenBase(host, parent), m_family(*this, StepperFamily::PhaseStyle()) {
+    setObjectName(QStringLiteral("frmPhase"));
+    setWindowTitle(QStringLiteral("Phase Matching"));
+    buildUi();
+    m_family.setMotor(0);
+
+    connect(cmdUpdPow, &QPushButton::clicked, this, &frmPhase::UpdatePower);
+    connect(cmdGet, &QPushButton::clicked, this, &frmPhase::showIndex);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmPhase::PMRefresh);
+    connect(cmdCW, &QPushButton::clicked, this, [this] {
+        if (m_family.stepClicked(StepperFamily::Turn::Clockwise, txtStePos)) PMRefresh();
+    });
+    connect(cmdCCW, &QPushButton::clicked, this, [this] {
+        if (m_family.stepClicked(StepperFamily::Turn::CounterClockwise, txtStePos)) PMRefresh();
+    });
+    connect(cmdGo, &QPushButton::clicked, this, [this] {
+        if (m_family.goClicked(txtMovPos)) PMRefresh();
+    });
+    connect(cmdHome, &QPushButton::clicked, this, [this] { GoHomeLater(this); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { CloseScreen(this); });
+}
+
+frmPhase::~frmPhase() {
+    // Leaving the screen leaves motor-screen mode.
+    if (m_loaded) comm().setCommand(Cmd::MotorScreen, {0});
+}
+
+void frmPhase::buildUi() {
+    QFrame* powerPanel = panel(this, "Frame1");
+    Label1 = heading(QStringLiteral("Power"), powerPanel, "Label1");
+    txtPower = named(new QLineEdit(powerPanel), "txtPower");
+    txtPower->setReadOnly(true);
+    txtPower->setFocusPolicy(Qt::NoFocus);
+    txtPower->setAlignment(Qt::AlignCenter);
+    txtPower->setMinimumSize(220, 60);
+    cmdUpdPow = button(QStringLiteral("Update Power"), powerPanel, "cmdUpdPow");
+    auto* pg = new QHBoxLayout(powerPanel);
+    pg->setContentsMargins(14, 12, 14, 12);
+    pg->setSpacing(14);
+    pg->addWidget(Label1);
+    pg->addWidget(txtPower, 1);
+    pg->addWidget(cmdUpdPow);
+
+    QFrame* motorPanel = panel(this, "Frame2");
+    Label2 = heading(QStringLiteral("Current Index"), motorPanel, "Label2");
+    txtindex = entry(motorPanel, "txtindex");
+    txtindex->setReadOnly(true);
+    cmdGet = button(QStringLiteral("Get"), motorPanel, "cmdGet", 70);
+    Label3 = heading(QStringLiteral("Move to  Positon"), motorPanel, "Label3");
+    txtMovPos = entry(motorPanel, "txtMovPos");
+    cmdGo = button(QStringLiteral("Go"), motorPanel, "cmdGo", 70);
+    Label4 = heading(QStringLiteral("Step to Position"), motorPanel, "Label4");
+    txtStePos = entry(motorPanel, "txtStePos");
+    Label10 = unit(QStringLiteral("Steps"), motorPanel, "Label10");
+    cmdCW = named(new QPushButton(motorPanel), "cmdCW");
+    cmdCCW = named(new QPushButton(motorPanel), "cmdCCW");
+    cmdCW->setIcon(TurnIcon(true));
+    cmdCCW->setIcon(TurnIcon(false));
+    for (QPushButton* b : {cmdCW, cmdCCW}) {
+        b->setIconSize(QSize(28, 28));
+        b->setFixedSize(52, 40);
+    }
+    cmdCW->setToolTip(QStringLiteral("Clockwise"));
+    cmdCCW->setToolTip(QStringLiteral("Counter-clockwise"));
+    auto* mg = new QGridLayout(motorPanel);
+    mg->setContentsMargins(14, 12, 14, 12);
+    mg->setHorizontalSpacing(12);
+    mg->setVerticalSpacing(14);
+    mg->addWidget(Label2, 0, 0);
+    mg->addWidget(txtindex, 0, 1);
+    mg->addWidget(cmdGet, 0, 2);
+    mg->addWidget(Label3, 1, 0);
+    mg->addWidget(txtMovPos, 1, 1);
+    mg->addWidget(cmdGo, 1, 2);
+    mg->addWidget(Label4, 2, 0);
+    mg->addWidget(txtStePos, 2, 1);
+    mg->addWidget(Label10, 2, 2);
+    auto* turns = new QHBoxLayout;
+    turns->setSpacing(10);
+    turns->addWidget(cmdCW);
+    turns->addWidget(cmdCCW);
+    turns->addStretch(1);
+    mg->addLayout(turns, 3, 1, 1, 2);
+    mg->setColumnStretch(3, 1);
+
+    QFrame* timePanel = panel(this, "Frame3");
+    Label8 = heading(QStringLiteral("Last Updated"), timePanel, "Label8");
+    lblTime = named(new QLabel(timePanel), "lblTime");
+    cmdRefresh = button(QStringLiteral("Refresh Screen"), timePanel, "cmdRefresh", 130);
+    auto* tg = new QHBoxLayout(timePanel);
+    tg->setContentsMargins(14, 10, 14, 10);
+    tg->setSpacing(12);
+    tg->addWidget(Label8);
+    tg->addWidget(lblTime);
+    tg->addStretch(1);
+    tg->addWidget(cmdRefresh);
+
+    cmdHome = button(QStringLiteral("HOME"), this, "cmdHome", 100);
+    cmdExit = button(QStringLiteral("Close"), this, "cmdExit", 100);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(cmdHome);
+    bottom->addWidget(cmdExit);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 16);
+    outer->setSpacing(14);
+    outer->addWidget(powerPanel);
+    outer->addWidget(motorPanel);
+    outer->addWidget(timePanel);
+    outer->addStretch(1);
+    outer->addLayout(bottom);
+
+    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+}
+
+void frmPhase::load() {
+    // The wait screen's caption names no motor here.
+    host().shared().MotorPassword = false;
+    comm().setCommand(Cmd::MotorScreen, {Cmd::OnWord});
+    m_loaded = true;
+    PMRefresh();
+}
+
+void frmPhase::PMRefresh() {
+    lblTime->setText(MediumTime(QTime::currentTime()));
+    UpdatePower();
+    showIndex();
+}
+
+void frmPhase::UpdatePower() {
+    const auto availability = comm().readMemoryWord(Mem::Availability1);
+    if (!availability) return;
+    // The laser has no harmonic power reading: nothing to ask for.
+    if (BitOf(*availability % 256, Avail1::HarmonicPowerMonitor)) {
+        txtPower->setText(QStringLiteral("n/a"));
+        return;
+    }
+    const auto power = comm().query(Cmd::ReadPowerMonitors, 6);
+    if (!power) return;
+    txtPower->setText(PlainDecimal((*power)[4] / 100.0));
+}
+
+void frmPhase::showIndex() {
+    txtindex->setText(PlainDecimal(m_family.Getindex()));
+}

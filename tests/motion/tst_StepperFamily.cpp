@@ -1,0 +1,401 @@
+// The stepper family and its wait screen against the simulated controller: the
+// byte split, the move exchange with the wait (busy values, captions, the time
+// bound, a failed poll), the index read, and each handler's checks and messages.
+
+#include "motion/StepperFamily.h"
+#include "platform/AppInfo.h"
+#include "tests/motion/MotionRig.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+class Screen : public ScreenBase {
+public:
+    using ScreenBase::ScreenBase;
+    bool tickMayExchange() const { return linkFree(); }
+};
+
+struct Rig {
+    TestHost host;
+    Screen screen{host};
+    StepperFamily family;
+    QLineEdit entry;
+
+    explicit Rig(StepperFamily::Style style = StepperFamily::PhaseStyle()) : family(screen, style) {
+        host.sim.setNoise(false);
+        host.sim.setMotorSpeedup(50);
+    }
+    void setIndex(int motor, quint32 index) {
+        host.sim.state().motorIndex[motor] = index;
+        host.clearLog();
+    }
+};
+
+const QString kTitle = QString::fromLatin1(kAppTitle);
+
+} // namespace
+
+class tst_StepperFamily : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { frmMotorStat::setTimeLimitMs(frmMotorStat::DefaultTimeLimitMs); }
+
+    void splitRoundsFirst_data();
+    void splitRoundsFirst();
+    void moveExchange_data();
+    void moveExchange();
+    void countsTheBytesCannotCarryAreRefused_data();
+    void countsTheBytesCannotCarryAreRefused();
+    void waitScreenHoldsTheLinkUntilTheMotorStops_data();
+    void waitScreenHoldsTheLinkUntilTheMotorStops();
+    void onlyTheStylesBusyValuesOpenTheWait_data();
+    void onlyTheStylesBusyValuesOpenTheWait();
+    void stuckMotorEndsInAMessage();
+    void failedPollClosesTheWait();
+    void indexWidth_data();
+    void indexWidth();
+    void stepChecks_data();
+    void stepChecks();
+    void goTo_data();
+    void goTo();
+    void setIndex_data();
+    void setIndex();
+};
+
+void tst_StepperFamily::splitRoundsFirst_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<int>("b0");
+    QTest::addColumn<int>("b1");
+    QTest::addColumn<int>("b2");
+    QTest::newRow("0") << 0.0 << 3 << true << 0 << 0 << 0;
+    QTest::newRow("255") << 255.0 << 3 << true << 255 << 0 << 0;
+    QTest::newRow("255.5 carries into byte 1") << 255.5 << 3 << true << 0 << 1 << 0;
+    QTest::newRow("256.5 to even") << 256.5 << 3 << true << 0 << 1 << 0;
+    QTest::newRow("511.6") << 511.6 << 3 << true << 0 << 2 << 0;
+    QTest::newRow("65535") << 65535.0 << 3 << true << 255 << 255 << 0;
+    QTest::newRow("65535.5 carries into byte 2") << 65535.5 << 3 << true << 0 << 0 << 1;
+    QTest::newRow("70000") << 70000.0 << 3 << true << 112 << 17 << 1;
+    QTest::newRow("-0.4 rounds to 0") << -0.4 << 3 << true << 0 << 0 << 0;
+    QTest::newRow("16777215") << 16777215.0 << 3 << true << 255 << 255 << 255;
+    QTest::newRow("16777216") << 16777216.0 << 3 << false << 0 << 0 << 0;
+    QTest::newRow("-1") << -1.0 << 3 << false << 0 << 0 << 0;
+    QTest::newRow("2 bytes: 65535") << 65535.0 << 2 << true << 255 << 255 << 0;
+    QTest::newRow("2 bytes: 65535.5") << 65535.5 << 2 << false << 0 << 0 << 0;
+}
+
+void tst_StepperFamily::splitRoundsFirst() {
+    QFETCH(double, value);
+    QFETCH(int, bytes);
+    QFETCH(bool, fits);
+    const auto split = SplitSteps(value, bytes);
+    QCOMPARE(split.has_value(), fits);
+    if (!fits) return;
+    QFETCH(int, b0);
+    QFETCH(int, b1);
+    QFETCH(int, b2);
+    QCOMPARE(split->b0, b0);
+    QCOMPARE(split->b1, b1);
+    QCOMPARE(split->b2, b2);
+}
+
+void tst_StepperFamily::moveExchange_data() {
+    QTest::addColumn<bool>("clockwise");
+    QTest::addColumn<double>("steps");
+    QTest::addColumn<Words>("words");
+    QTest::addColumn<int>("indexAfter");
+    // Index 100000: the 24-bit count goes out whole.
+    QTest::newRow("cw 70000") << true << 70000.0 << Words{1, 4464} << 30000;
+    QTest::newRow("ccw 255.5") << false << 255.5 << Words{0, 256} << 100256;
+    QTest::newRow("cw 0") << true << 0.0 << Words{0, 0} << 100000;
+}
+
+void tst_StepperFamily::moveExchange() {
+    QFETCH(bool, clockwise);
+    QFETCH(double, steps);
+    QFETCH(Words, words);
+    QFETCH(int, indexAfter);
+    Rig rig;
+    rig.setIndex(0, 100000);
+    QVERIFY(clockwise ? rig.family.CW(steps) : rig.family.CCW(steps));
+    const int code = clockwise ? 96 : 97;
+    const Frames frames = framesOf(rig.host);
+    QVERIFY(frames.size() >= 4);
+    QCOMPARE(frames.first(), Frame(3, Words{256}));
+    QCOMPARE(frames.at(1), Frame(code, words));
+    QCOMPARE(frames.at(2), Frame(100, Words{}));
+    // Polls of the wait, if any, then the keypad unlocked last.
+    for (int i = 3; i < frames.size() - 1; ++i)
+        QCOMPARE(frames.at(i), Frame(100, Words{}));
+    QCOMPARE(frames.last(), Frame(3, Words{0}));
+    QCOMPARE(int(rig.host.sim.state().motorIndex[0]), indexAfter);
+    QVERIFY(rig.host.dialogsImpl.shown().isEmpty());
+    QVERIFY(!rig.host.link.held());
+}
+
+void tst_StepperFamily::countsTheBytesCannotCarryAreRefused_data() {
+    QTest::addColumn<bool>("wavelength");
+    QTest::addColumn<double>("steps");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("negative") << false << -3.0 << "steps can not be a negative number ";
+    QTest::newRow("beyond 24 bits") << false << 16777216.0 << "steps can not be greater than 16777215 ";
+    // The wavelength screen carries 16 bits only: 70000 would have moved 4464 steps.
+    QTest::newRow("wavelength 70000") << true << 70000.0 << "steps can not be greater than 65535 ";
+}
+
+void tst_StepperFamily::countsTheBytesCannotCarryAreRefused() {
+    QFETCH(bool, wavelength);
+    QFETCH(double, steps);
+    QFETCH(QString, message);
+    Rig rig(wavelength ? StepperFamily::WavelengthStyle() : StepperFamily::PhaseStyle());
+    rig.setIndex(0, 100000);
+    QVERIFY(!rig.family.CW(steps));
+    QVERIFY(rig.host.codes().isEmpty());
+    QCOMPARE(messageTexts(rig.host), QStringList{message});
+    QCOMPARE(rig.host.dialogsImpl.shown().first().caption, kTitle);
+    QCOMPARE(rig.host.dialogsImpl.shown().first().icon, MsgIcon::Warning);
+}
+
+void tst_StepperFamily::waitScreenHoldsTheLinkUntilTheMotorStops_data() {
+    QTest::addColumn<bool>("motorPassword");
+    QTest::addColumn<int>("motor");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("flag off") << false << 0 << "Wait";
+    QTest::newRow("flag on, motor 0") << true << 0 << "Phase Match";
+    QTest::newRow("flag on, motor 2") << true << 2 << "Wavelength Tuning";
+}
+
+void tst_StepperFamily::waitScreenHoldsTheLinkUntilTheMotorStops() {
+    QFETCH(bool, motorPassword);
+    QFETCH(int, motor);
+    QFETCH(QString, caption);
+    Rig rig(StepperFamily::WavelengthStyle());
+    rig.host.sharedState.MotorPassword = motorPassword;
+    rig.family.setMotor(motor);
+    rig.host.sim.setMotorStuck(motor, true);
+    bool seen = false, tickFree = true;
+    QString shownCaption;
+    whenWaitScreenShows(
+        [&](frmMotorStat* wait) {
+            shownCaption = wait->windowTitle();
+            tickFree = rig.screen.tickMayExchange();
+            // The operator cannot end the wait.
+            QTest::keyClick(wait, Qt::Key_Escape);
+            wait->close();
+            QVERIFY(wait->isVisible());
+            QCOMPARE(wait->Text1->text(), QString::number(256 << motor));
+            QVERIFY(!wait->Text1->isVisible());
+            rig.host.sim.setMotorStuck(motor, false);
+        },
+        &seen);
+    QVERIFY(rig.family.CCW(100));
+    QVERIFY(seen);
+    QCOMPARE(shownCaption, caption);
+    QVERIFY(!tickFree);
+    QVERIFY(rig.screen.tickMayExchange());
+    QCOMPARE(framesOf(rig.host).last(), Frame(3, Words{0}));
+    QCOMPARE(rig.host.sim.movingMotor(), -1);
+    QVERIFY(rig.host.dialogsImpl.shown().isEmpty());
+}
+
+void tst_StepperFamily::onlyTheStylesBusyValuesOpenTheWait_data() {
+    QTest::addColumn<bool>("wavelength");
+    QTest::addColumn<int>("motor");
+    QTest::addColumn<bool>("waits");
+    QTest::newRow("motor screen, motor 0") << false << 0 << true;
+    QTest::newRow("motor screen, motor 1: 512") << false << 1 << false;
+    QTest::newRow("wavelength, motor 1: 512") << true << 1 << true;
+    QTest::newRow("wavelength, motor 3: 2048") << true << 3 << true;
+    QTest::newRow("wavelength, motor 4: 4096") << true << 4 << false;
+}
+
+void tst_StepperFamily::onlyTheStylesBusyValuesOpenTheWait() {
+    QFETCH(bool, wavelength);
+    QFETCH(int, motor);
+    QFETCH(bool, waits);
+    Rig rig(wavelength ? StepperFamily::WavelengthStyle() : StepperFamily::MotorStyle());
+    rig.family.setMotor(motor);
+    rig.host.sim.setMotorStuck(motor, true);
+    bool seen = false;
+    whenWaitScreenShows([&](frmMotorStat*) { rig.host.sim.setMotorStuck(motor, false); }, &seen, 500);
+    QVERIFY(rig.family.CCW(10));
+    QCOMPARE(seen, waits);
+    QCOMPARE(framesOf(rig.host).last(), Frame(3, Words{0}));
+}
+
+void tst_StepperFamily::stuckMotorEndsInAMessage() {
+    Rig rig;
+    frmMotorStat::setTimeLimitMs(300);
+    rig.host.sim.setMotorStuck(0, true);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(rig.family.CW(10));
+    QVERIFY(clock.elapsed() >= 300);
+    QCOMPARE(messageTexts(rig.host),
+             QStringList{"The motor did not stop within 0.3 seconds. Check the motor and its driver before "
+                         "moving it again."});
+    QCOMPARE(rig.host.dialogsImpl.shown().first().caption, QStringLiteral("Error !"));
+    QCOMPARE(framesOf(rig.host).last(), Frame(3, Words{0}));
+    // The program goes on: the link is free and the next exchange works.
+    QVERIFY(rig.screen.tickMayExchange());
+    QVERIFY(rig.family.readIndex().has_value());
+}
+
+void tst_StepperFamily::failedPollClosesTheWait() {
+    Rig rig;
+    rig.host.sim.setMotorStuck(0, true);
+    bool seen = false;
+    whenWaitScreenShows([&](frmMotorStat*) { rig.host.sim.injectFault({SimFault::NoReply, 0, 1}); }, &seen);
+    QVERIFY(rig.family.CW(10));
+    QVERIFY(seen);
+    QCOMPARE(rig.host.dialogsImpl.shown().size(), 1); // the exchange's own box
+    QCOMPARE(framesOf(rig.host).last(), Frame(3, Words{0}));
+}
+
+void tst_StepperFamily::indexWidth_data() {
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<int>("index");
+    QTest::newRow("24-bit") << true << 5 * 65536 + 7;
+    QTest::newRow("bits 0-15") << false << 7;
+}
+
+void tst_StepperFamily::indexWidth() {
+    QFETCH(bool, wide);
+    QFETCH(int, index);
+    Rig rig(wide ? StepperFamily::PhaseStyle() : StepperFamily::MotorStyle());
+    rig.family.setMotor(3);
+    rig.setIndex(3, 5 * 65536 + 7);
+    int reported = -1;
+    rig.family.onMotorReported = [&](int m) { reported = m; };
+    QCOMPARE(rig.family.Getindex(), double(index));
+    QCOMPARE(framesOf(rig.host), Frames{Frame(98, Words{3 * 256})});
+    QCOMPARE(reported, wide ? -1 : 3);
+    // A failed read gives 0 and names no motor.
+    reported = -1;
+    rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    QCOMPARE(rig.family.Getindex(), 0.0);
+    QCOMPARE(reported, -1);
+}
+
+void tst_StepperFamily::stepChecks_data() {
+    QTest::addColumn<bool>("clockwise");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readFails");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<Words>("move");
+    const QString below = "Index position can not be less than Zero ";
+    const QString above = "Index can not greater than 65535 ";
+    QTest::newRow("cw below zero") << true << 100 << "150" << false << below << Words{};
+    QTest::newRow("cw to zero") << true << 100 << "100" << false << QString() << Words{0, 100};
+    QTest::newRow("ccw to 65535") << false << 65000 << "535" << false << QString() << Words{0, 535};
+    QTest::newRow("ccw past 65535") << false << 65000 << "536" << false << above << Words{};
+    QTest::newRow("empty") << true << 100 << "" << false << "steps can not be empty " << Words{};
+    QTest::newRow("empty, range first") << false << 65536 << "" << false << above << Words{};
+    QTest::newRow("negative") << true << 100 << "-5" << false << "steps can not be a negative number "
+                              << Words{};
+    QTest::newRow("leading number") << true << 100 << "12abc" << false << QString() << Words{0, 12};
+    // From an unknown position nothing moves: the exchange's box only.
+    QTest::newRow("index read fails") << true << 100 << "5" << true
+                                      << "Communication Error. Please Check Cable Connection. Press 'OK' "
+                                         "to resume, or Press CANCEL to close the program. "
+                                      << Words{};
+}
+
+void tst_StepperFamily::stepChecks() {
+    QFETCH(bool, clockwise);
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QFETCH(bool, readFails);
+    QFETCH(QString, message);
+    QFETCH(Words, move);
+    Rig rig;
+    rig.setIndex(0, quint32(index));
+    if (readFails) rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    rig.entry.setText(text);
+    const bool moved = rig.family.stepClicked(
+        clockwise ? StepperFamily::Turn::Clockwise : StepperFamily::Turn::CounterClockwise, &rig.entry);
+    QCOMPARE(moved, !move.isEmpty());
+    QCOMPARE(messageTexts(rig.host), message.isEmpty() ? QStringList{} : QStringList{message});
+    // One index read comes first in every case.
+    QCOMPARE(rig.host.codes().first(), 98);
+    if (move.isEmpty())
+        QCOMPARE(rig.host.codes(), Codes{98});
+    else
+        QCOMPARE(lastWords(rig.host, clockwise ? 96 : 97), move);
+}
+
+void tst_StepperFamily::goTo_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readFails");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<Codes>("codes");
+    QTest::addColumn<Words>("move");
+    QTest::newRow("there already") << "1000" << false << QString() << Codes{98} << Words{};
+    QTest::newRow("down") << "500" << false << QString() << Codes{98, 3, 96, 100, 3} << Words{0, 500};
+    QTest::newRow("up") << "1500" << false << QString() << Codes{98, 3, 97, 100, 3} << Words{0, 500};
+    QTest::newRow("empty") << "" << false << "Index position can not be empty " << Codes{} << Words{};
+    QTest::newRow("too far") << "70000" << false << "Index position can not be greater than 65535 " << Codes{}
+                             << Words{};
+    QTest::newRow("negative") << "-1" << false << "Index position can not be less than Zero " << Codes{}
+                              << Words{};
+    QTest::newRow("index read fails") << "500" << true
+                                      << "Communication Error. Please Check Cable Connection. Press 'OK' "
+                                         "to resume, or Press CANCEL to close the program. "
+                                      << Codes{98} << Words{};
+}
+
+void tst_StepperFamily::goTo() {
+    QFETCH(QString, text);
+    QFETCH(bool, readFails);
+    QFETCH(QString, message);
+    QFETCH(Codes, codes);
+    QFETCH(Words, move);
+    Rig rig;
+    rig.setIndex(0, 1000);
+    if (readFails) rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    rig.entry.setText(text);
+    rig.family.goClicked(&rig.entry);
+    QCOMPARE(messageTexts(rig.host), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(codesOnePoll(rig.host), codes);
+    if (!move.isEmpty()) QCOMPARE(lastWords(rig.host, codes.at(2)), move);
+}
+
+void tst_StepperFamily::setIndex_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("word1");
+    QTest::newRow("plain") << "1234" << QString() << 1234;
+    QTest::newRow("511.6 rounds before the split") << "511.6" << QString() << 512;
+    QTest::newRow("65535.4") << "65535.4" << QString() << 65535;
+    QTest::newRow("empty") << ""
+                           << "Index can not be empty " << -1;
+    QTest::newRow("too large") << "65536"
+                               << "Index position can not be greater than 65535 " << -1;
+    QTest::newRow("negative") << "-1"
+                              << "Index position can not be less than Zero " << -1;
+}
+
+void tst_StepperFamily::setIndex() {
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(int, word1);
+    Rig rig(StepperFamily::MotorStyle());
+    rig.family.setMotor(2);
+    rig.host.clearLog();
+    rig.entry.setText(text);
+    QCOMPARE(rig.family.setIndexClicked(&rig.entry), word1 >= 0);
+    QCOMPARE(messageTexts(rig.host), message.isEmpty() ? QStringList{} : QStringList{message});
+    if (word1 < 0) {
+        QVERIFY(rig.host.codes().isEmpty());
+        return;
+    }
+    QCOMPARE(framesOf(rig.host), Frames{Frame(99, Words{2 * 256, quint16(word1)})});
+    QCOMPARE(int(rig.host.sim.state().motorIndex[2]), word1);
+}
+
+QTEST_MAIN(tst_StepperFamily)
+#include "tst_StepperFamily.moc"
