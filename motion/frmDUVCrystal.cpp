@@ -2,7 +2,9 @@
 
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "motion/MotionParts.h"
 #include "motion/PositionHistory.h"
+#include "motion/frmMotorStat.h"
 #include "platform/AppInfo.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
@@ -121,13 +123,7 @@ void PositionScreen::wire(const Controls& c) {
     connect(c.refresh, &QPushButton::clicked, this, &PositionScreen::DUVRefresh);
     connect(c.reset, &QPushButton::clicked, this, &PositionScreen::Reset_Click);
     connect(c.home, &QPushButton::clicked, this, &PositionScreen::cmdHome_Click);
-    connect(c.exit, &QPushButton::clicked, this, [this] {
-        // The window goes with its screen; closing the screen alone would leave an empty frame.
-        if (auto* w = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            w->close();
-        else
-            close();
-    });
+    connect(c.exit, &QPushButton::clicked, this, [this] { CloseScreen(this); });
     addTimer(c.timer1, &PositionScreen::DUVRefresh);
 
     // Left: the buttons, the selection and the current position. Right: the
@@ -276,8 +272,8 @@ QLabel* PositionScreen::makeHoursLabel(const char* name) {
 }
 
 void PositionScreen::timerTick(void (PositionScreen::*refresh)()) {
-    // Not in the middle of another exchange, and not while the wait screen polls.
-    if (!linkFree() || m_waiting) return;
+    // Not in the middle of another exchange, nor while the motor wait holds the link.
+    if (!linkFree()) return;
     (this->*refresh)();
 }
 
@@ -438,9 +434,7 @@ void PositionScreen::cmdHome_Click() {
 }
 
 void PositionScreen::waitForMotors(int busy) {
-    m_waiting = true;
-    Q_UNUSED(busy); // the wait screen comes with the motor family
-    m_waiting = false;
+    WaitForMotor(host(), busy);
 }
 
 void PositionScreen::closeEvent(QCloseEvent* event) {

@@ -122,7 +122,6 @@ private:
     QTableWidget* m_grid = nullptr;
     QLabel* m_time = nullptr;
     QList<QTimer*> m_timers;
-    bool m_waiting = false; // the wait screen polls: no tick may exchange
 };
 
 class frmDUVCrystal : public PositionScreen {

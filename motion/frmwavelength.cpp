@@ -2,6 +2,7 @@
 
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "motion/MotionParts.h"
 #include "platform/AppInfo.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -34,11 +34,11 @@ QPushButton* button(const QString& text, QWidget* parent, const char* name) {
 }
 
 // A step button: an arrow picture and no caption.
-QPushButton* arrow(bool left, QWidget* parent, const char* name) {
+QPushButton* arrow(bool clockwise, QWidget* parent, const char* name) {
     auto* b = named(new QPushButton(parent), name);
-    b->setIcon(parent->style()->standardIcon(left ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
-    b->setToolTip(left ? QStringLiteral("CW") : QStringLiteral("CCW"));
-    b->setFixedSize(34, 26);
+    b->setIcon(TurnIcon(clockwise));
+    b->setIconSize(QSize(20, 20));
+    b->setFixedSize(34, 28);
     return b;
 }
 
@@ -104,7 +104,8 @@ std::optional<qint64> WavelengthScale::indexOf(float lambda, double k) const {
 
 // ---------------------------------------------------------------- frmwavelength
 
-frmwavelength::frmwavelength(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
+frmwavelength::frmwavelength(ScreenHost& host, QWidget* parent)
+    : ScreenBase(host, parent), m_family(*this, StepperFamily::WavelengthStyle()) {
     setObjectName(QStringLiteral("frmwavelength"));
     setWindowTitle(QStringLiteral("Wavelength"));
     buildUi();
@@ -358,54 +359,37 @@ void frmwavelength::connectControls() {
         UpdatePower();
     });
     on(cmdHome, [this] { cmdHome_Click(); });
-    on(cmdExit, [this] {
-        if (auto* w = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            w->close();
-        else
-            close();
-    });
+    on(cmdExit, [this] { CloseScreen(this); });
 }
 
 // ---------------------------------------------------------------- the motor family
 
 double frmwavelength::Getindex() {
-    m_hi[0] = m_motor;
-    m_lo[0] = 0;
-    comm().SendCommand(1, Cmd::ReadMotorIndex, m_hi, m_lo);
-    const ReplyTable r = comm().ReadReply(2, Cmd::ReplyCode(Cmd::ReadMotorIndex));
-    if (!comm().CommOk()) return 0;
-    return r[1] + 65536.0 * std::fmod(r[0], 256.0);
+    m_family.setMotor(m_motor);
+    return m_family.Getindex();
 }
 
 void frmwavelength::CW(double steps) {
-    move(true, steps);
+    m_family.setMotor(m_motor);
+    m_family.CW(steps);
 }
 
 void frmwavelength::CCW(double steps) {
-    move(false, steps);
+    m_family.setMotor(m_motor);
+    m_family.CCW(steps);
 }
 
-void frmwavelength::move(bool clockwise, double steps) {
-    host().remotemode();
-    // Only the low 16 bits of the step count go out from this screen.
-    const qint64 s = RoundHalfEven(steps);
-    m_hi[0] = m_motor;
-    m_lo[0] = 0;
-    m_hi[1] = int((s / 256) % 256);
-    m_lo[1] = int(s % 256);
-    const int code = clockwise ? Cmd::MotorClockwise : Cmd::MotorCounterClockwise;
-    comm().SendCommand(2, code, m_hi, m_lo);
-    comm().WaitAck(code);
-    const auto busy = comm().query(Cmd::ReadMotorBusy, 1);
-    if (busy) {
-        const int v = int((*busy)[0]);
-        if (v == 256 || v == 512 || v == 1024 || v == 2048) waitForMotor(v);
-    }
-    host().keypadon();
-}
-
-void frmwavelength::waitForMotor(int busy) {
-    Q_UNUSED(busy); // the wait screen comes with the motor family
+// One relative move of the current motor to `target`, from the index just read.
+void frmwavelength::moveTo(qint64 target) {
+    m_family.setMotor(m_motor);
+    const std::optional<qint64> index = m_family.readIndex();
+    if (!index) return; // from an unknown position no move is made
+    const qint64 d = target - *index;
+    if (d < 0)
+        m_family.CW(double(-d));
+    else if (d > 0)
+        m_family.CCW(double(d));
+    PMRefresh();
 }
 
 // ---------------------------------------------------------------- displays
@@ -497,53 +481,17 @@ void frmwavelength::UpdatePower() {
 
 void frmwavelength::step(int motor, QLineEdit* entry, bool clockwise, const QString& rangeMessage) {
     m_motor = motor;
-    const double v = LeadingNumber(entry->text());
-    const double i = Getindex();
-    if (!comm().CommOk()) return; // no move on an index that was not read
-    if (clockwise ? i - v < 0 : i + v > kMaxIndex) {
-        warn(rangeMessage);
-        return;
-    }
-    if (entry->text().isEmpty()) {
-        warn(QStringLiteral("steps can not be empty "));
-        return;
-    }
-    if (v < 0) {
-        warn(QStringLiteral("steps can not be a negative number "));
-        return;
-    }
-    // Only 16 bits of steps go out from this screen: more would move by the remainder.
-    if (v > kMaxIndex) {
-        warn(rangeMessage);
-        return;
-    }
-    move(clockwise, v);
-    PMRefresh();
+    m_family.setMotor(motor);
+    StepRangeMessages messages;
+    (clockwise ? messages.belowZero : messages.aboveMax) = rangeMessage;
+    const auto turn = clockwise ? StepperFamily::Turn::Clockwise : StepperFamily::Turn::CounterClockwise;
+    if (m_family.stepClicked(turn, entry, messages)) PMRefresh();
 }
 
 void frmwavelength::goTo(int motor, QLineEdit* entry) {
     m_motor = motor;
-    const double t = LeadingNumber(entry->text());
-    if (t < 0) {
-        warn(QStringLiteral("Index position can not be less than Zero "));
-        return;
-    }
-    if (t > kMaxIndex) {
-        warn(QStringLiteral("Index position can not be greater than 65535 "));
-        return;
-    }
-    if (entry->text().isEmpty()) {
-        warn(QStringLiteral("Index position can not be empty "));
-        return;
-    }
-    const double i = Getindex();
-    if (!comm().CommOk()) return;
-    const qint64 d = RoundHalfEven(t - i);
-    if (d < 0)
-        move(true, double(-d));
-    else if (d > 0)
-        move(false, double(d));
-    PMRefresh();
+    m_family.setMotor(motor);
+    if (m_family.goClicked(entry)) PMRefresh();
 }
 
 void frmwavelength::MovWav_Click() {
@@ -556,28 +504,14 @@ void frmwavelength::MovWav_Click() {
         dialogs().message(kRangeMessage, QString::fromLatin1(kAppTitle));
         return;
     }
-    const double i = Getindex();
-    if (!comm().CommOk()) return;
-    const qint64 d = RoundHalfEven(double(*target) - i);
-    if (d < 0)
-        move(true, double(-d));
-    else if (d > 0)
-        move(false, double(d));
-    PMRefresh();
+    moveTo(*target);
 }
 
 void frmwavelength::StartCal_Click() {
     frmpassword dlg(dialogs(), this);
     if (!dlg.ask()) return;
     m_motor = 2;
-    const double i = Getindex();
-    if (!comm().CommOk()) return;
-    const qint64 d = WavelengthScale::CalibrationIndex - RoundHalfEven(i);
-    if (d < 0)
-        move(true, double(-d));
-    else if (d > 0)
-        move(false, double(d));
-    PMRefresh();
+    moveTo(WavelengthScale::CalibrationIndex);
 }
 
 void frmwavelength::CalFinish_Click() {
@@ -610,6 +544,7 @@ void frmwavelength::cmdstepangle_Click() {
 }
 
 void frmwavelength::cmdHome_Click() {
+    // Hidden, not closed: the screen stays loaded, as its motor-screen mode does.
     if (auto* w = qobject_cast<QMdiSubWindow*>(parentWidget()))
         w->hide();
     else

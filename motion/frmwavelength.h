@@ -4,6 +4,7 @@
 // wavelength motor's index to nanometres, a go-to-wavelength within the
 // calibrated limits, and two laser-power readings.
 
+#include "motion/StepperFamily.h"
 #include "platform/ScreenHost.h"
 
 #include <QVector>
@@ -138,15 +139,12 @@ private:
     void CalFinish_Click();
     void cmdstepangle_Click();
     void cmdHome_Click();
-    void move(bool clockwise, double steps);
-    // Opens the motor wait screen with the busy value that was read.
-    void waitForMotor(int busy);
+    void moveTo(qint64 target);
     void warn(const QString& text);
 
+    StepperFamily m_family;
     int m_motor = 0;
     double m_k = 0.000158;
     WavelengthScale m_scale;
     bool m_open = false; // motor-screen mode was sent on loading
-    QVector<int> m_hi = QVector<int>(3);
-    QVector<int> m_lo = QVector<int>(3);
 };

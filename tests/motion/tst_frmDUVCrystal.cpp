@@ -33,6 +33,7 @@ struct Rig {
         host.sim.setNoise(false);
         // Every look at the clock lets 50 ms pass, so a move ends after some polls.
         host.sim.setClock([this] { return clock += 50; });
+        host.sim.setMotorSpeedup(10);
         host.addScreen(&screen);
     }
     void loadAt(int position) {
@@ -253,6 +254,10 @@ void tst_frmDUVCrystal::setWritesTheCommentAndMoves() {
     QCOMPARE(rig.screen.cmdcrys[8]->toolTip(), QStringLiteral("Last Set Position"));
     QCOMPARE(rig.screen.lblpno->text(), QStringLiteral("9"));
     QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QStringLiteral("note 9"));
+    // The crystal's X motor was moving (1024): the wait screen polled until the status changed.
+    QCOMPARE(rig.words(100, 0), QVector<quint16>());
+    QVERIFY(codes.count(100) >= 2);
+    QCOMPARE(codes.mid(4), Codes(codes.size() - 4, 100));
 }
 
 void tst_frmDUVCrystal::setWithAShortFileWritesAll36Records() {
