@@ -55,7 +55,10 @@ QPushButton[role="danger"]:pressed { background: #8e1b1b; }
 QLabel[role="limit"] { color: #20364d; font-weight: bold; min-width: 36px; }
 )";
 
-constexpr double kPi = 3.1415926; // the controller program's own value, in every conversion here
+// The controller program's own pi, held in single precision like the rest of
+// its tuning arithmetic: with it the calibration index shows the calibration
+// wavelength to the last digit.
+constexpr double kPi = double(WavelengthScale::Pi);
 constexpr qint64 kMaxIndex = 65535;
 const QString kRangeMessage = QStringLiteral("Caliberation Wavelength is out of range or empty");
 

@@ -19,7 +19,7 @@ class QPushButton;
 // program rounds to it, with its own value of pi, so the digits match.
 class WavelengthScale {
 public:
-    static constexpr float Pi = 3.1415926f;
+    static constexpr float Pi = 3.1415926f; // the controller program's value, in single precision
     static constexpr qint32 CalibrationIndex = 32767;
 
     // Arcsine in degrees as arctan(x / sqrt(1 - x^2)); undefined at |x| >= 1.
