@@ -23,11 +23,11 @@ frmBeamSep::frmBeamSep(ScreenHost& host, QWidget* parent)
 }
 
 void frmBeamSep::buildUi() {
-    cmdbeam = makeButtons("cmdbeam");
+    cmdbeam = makeButtons("cmdbeam", QSize(76, 54));
     QWidget* spots = makeSpots(this, {{cmdbeam, QColor(0x5b, 0x7f, 0xab)}});
     auto* grid = new QGridLayout(spots);
     grid->setContentsMargins(8, 8, 8, 8);
-    grid->setSpacing(14);
+    grid->setSpacing(18);
     // Three rows of three, "10" centred below.
     for (int k = 0; k < 9; ++k) {
         cmdbeam[k]->setParent(spots);

@@ -202,12 +202,16 @@ void PositionScreen::addTimer(QTimer* timer, void (PositionScreen::*refresh)()) 
     connect(timer, &QTimer::timeout, this, [this, refresh] { timerTick(refresh); });
 }
 
-QVector<QPushButton*> PositionScreen::makeButtons(const char* name) {
+QVector<QPushButton*> PositionScreen::makeButtons(const char* name, QSize size) {
     QVector<QPushButton*> buttons;
     for (int k = 0; k < m_count; ++k) {
         auto* b = new QPushButton(QString::number(k + 1), this);
         b->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(k));
-        b->setFixedSize(46, 34);
+        b->setFixedSize(size);
+        QFont f = b->font();
+        f.setPointSizeF(f.pointSizeF() * 1.15);
+        f.setBold(true);
+        b->setFont(f);
         b->setFocusPolicy(Qt::TabFocus);
         buttons << b;
     }
@@ -460,7 +464,7 @@ frmDUVCrystal::frmDUVCrystal(ScreenHost& host, QWidget* parent)
 }
 
 void frmDUVCrystal::buildUi() {
-    cmdcrys = makeButtons("cmdcrys");
+    cmdcrys = makeButtons("cmdcrys", QSize(56, 42));
     // The 5 x 5 block in one frame, the sixth column and the sixth row in frames of another colour.
     QVector<QPushButton*> block, column, row;
     for (int k = 0; k < Positions; ++k)
@@ -475,7 +479,6 @@ void frmDUVCrystal::buildUi() {
         grid->addWidget(cmdcrys[k], k / 6, k % 6);
     }
     // The sixth column and row stand a little apart from the block.
-    grid->setColumnMinimumWidth(5, 46);
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(14);
 

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QSize>
 #include <QVector>
 
 class PositionHistory;
@@ -82,7 +83,7 @@ protected:
     void addTimer(QTimer* timer, void (PositionScreen::*refresh)());
 
     // Pieces both screens are built from.
-    QVector<QPushButton*> makeButtons(const char* name);
+    QVector<QPushButton*> makeButtons(const char* name, QSize size);
     QComboBox* makeSelection(const char* name);
     QTableWidget* makeGrid(const char* name);
     QTextEdit* makeHistoryBox(const char* name);

@@ -9,6 +9,7 @@
 #include "platform/frmpassword.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -178,7 +179,10 @@ void frmwavelength::buildUi() {
             g->addWidget(cw, 6, 2);
             g->addWidget(ccw, 6, 3);
             g->setColumnStretch(0, 1);
-            g->setRowStretch(7, 1);
+            for (int row : {3, 5}) {
+                g->setRowMinimumHeight(row, 34);
+                g->itemAtPosition(row, 0)->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+            }
             return f;
         };
     QFrame* phase = motorPanel("PhasePanel", QStringLiteral("Phase Match"), txtindex, cmdGet, "cmdGet",
@@ -198,7 +202,7 @@ void frmwavelength::buildUi() {
     auto* w = new QGridLayout(wav);
     w->setContentsMargins(12, 8, 12, 10);
     w->setHorizontalSpacing(8);
-    w->setVerticalSpacing(6);
+    w->setVerticalSpacing(8);
     w->addWidget(heading(QStringLiteral("Wavelength Ti:S Tuning"), wav, nullptr), 0, 0, 1, 6);
     Label6 = text(QStringLiteral("Current WaveLength(nm)"), wav, "Label6");
     txtCurrentWav = readout(wav, "txtCurrentWav");
@@ -256,9 +260,15 @@ void frmwavelength::buildUi() {
     calRow->addWidget(lambda);
     calRow->addWidget(CalFinish);
     calRow->addStretch(1);
-    w->addLayout(calRow, 4, 0, 1, 6);
+    auto* rule = new QFrame(wav);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    w->addWidget(rule, 5, 0, 1, 6);
+    w->addLayout(calRow, 6, 0, 1, 6);
     w->setColumnStretch(2, 1);
     w->setColumnStretch(5, 1);
+    w->setRowMinimumHeight(3, 44);
+    w->setRowMinimumHeight(5, 18);
 
     // Powers and the step angle.
     auto powerPanel = [this](const char* name, QLabel*& title, const char* titleName, const QString& caption,
@@ -296,11 +306,10 @@ void frmwavelength::buildUi() {
     side->addWidget(p1);
     side->addWidget(p2);
     side->addWidget(k);
-    side->addStretch(1);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(wav, 3);
+    top->addWidget(wav, 3, Qt::AlignTop);
     top->addLayout(side, 2);
 
     auto* motors = new QHBoxLayout;
@@ -319,11 +328,17 @@ void frmwavelength::buildUi() {
         bottom->addWidget(b);
     }
 
+    // Panels keep their own height; what is left stays below them.
+    for (QFrame* f : findChildren<QFrame*>(Qt::FindDirectChildrenOnly))
+        f->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 8, 10, 8);
     outer->setSpacing(8);
     outer->addLayout(top);
-    outer->addLayout(motors, 1);
+    outer->addSpacing(6);
+    outer->addLayout(motors);
+    outer->addStretch(1);
     outer->addLayout(bottom);
     setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
 }
