@@ -5,15 +5,18 @@
 #include "link/FrameCodec.h"
 #include "link/MemoryMap.h"
 #include "motion/PositionHistory.h"
+#include "motion/frmBeamSep.h"
 #include "motion/frmDUVCrystal.h"
 #include "tests/fixture/AccessAnswer.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/fixture/TripPort.h"
+#include "tests/shell/MainRig.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -89,6 +92,7 @@ private slots:
     void timersRefreshAndSkipWhileTheLinkIsBusy();
     void homeHidesTheScreenAndKeepsItsTimers();
     void failedReadsLeaveTheDisplay();
+    void harmonicMenuOpensTheScreensAndHomeKeepsThemLoaded();
 };
 
 void tst_frmDUVCrystal::screenCarriesItsNamesAndTexts() {
@@ -438,6 +442,49 @@ void tst_frmDUVCrystal::failedReadsLeaveTheDisplay() {
     QCOMPARE(rig.host.codes(), hourReads(5));
     QCOMPARE(rig.cell(1, 1), QStringLiteral("2"));
     QCOMPARE(rig.cell(5, 0), QStringLiteral("5"));
+}
+
+void tst_frmDUVCrystal::harmonicMenuOpensTheScreensAndHomeKeepsThemLoaded() {
+    MainRig r;
+    r.main.setUser(QStringLiteral("user"));
+    QVERIFY(r.main.openPort(QStringLiteral("SIM")));
+    r.main.finishLogin();
+    for (const char* name : {"mnuCrysPos", "mnuBeam", "mnuwavelength"})
+        QVERIFY2(r.main.action(QLatin1String(name))->isEnabled() &&
+                     r.main.action(QLatin1String(name))->isVisible(),
+                 name);
+    for (int entry : {1, 2, 4})
+        QVERIFY(r.main.harmonicEntry(entry)->isEnabled());
+
+    r.sim().clearLog();
+    r.main.action(QStringLiteral("mnuCrysPos"))->trigger();
+    auto* crystal = qobject_cast<frmDUVCrystal*>(r.main.findScreen(QStringLiteral("frmDUVCrystal")));
+    QVERIFY(crystal);
+    QVERIFY(!r.main.findScreen(QStringLiteral("frmControl")));
+    QVERIFY(r.main.findScreen(QStringLiteral("frmWarn")));
+    auto* window = qobject_cast<QMdiSubWindow*>(crystal->parentWidget());
+    QCOMPARE(window->geometry(), QRect(Twips(80), Twips(50), Twips(11790), Twips(10000)));
+    QCOMPARE(r.sim().receivedCodes().mid(0, 2), (Codes{4, 109}));
+
+    // HOME: the home layout comes back, the crystal screen stays loaded behind it and keeps polling.
+    crystal->cmdHome->click();
+    QVERIFY(window->isHidden());
+    QCOMPARE(r.main.findScreen(QStringLiteral("frmDUVCrystal")), crystal);
+    QVERIFY(crystal->Timer1->isActive());
+    QVERIFY(r.main.findScreen(QStringLiteral("frmControl")));
+
+    // Another screen closes it; its own "Close" closes its window.
+    r.main.harmonicEntry(4)->trigger();
+    QVERIFY(!r.main.findScreen(QStringLiteral("frmDUVCrystal")));
+    QVERIFY(r.main.findScreen(QStringLiteral("frmwavelength")));
+    QVERIFY(r.main.shared().MotorPassword);
+    r.main.harmonicEntry(2)->trigger();
+    auto* beam = qobject_cast<frmBeamSep*>(r.main.findScreen(QStringLiteral("frmBeamSep")));
+    QVERIFY(beam);
+    QVERIFY(!r.main.findScreen(QStringLiteral("frmwavelength")));
+    QVERIFY(!r.sim().state().motorScreen);
+    beam->cmdExit->click();
+    QTRY_VERIFY(!r.main.findScreen(QStringLiteral("frmBeamSep")));
 }
 
 QTEST_MAIN(tst_frmDUVCrystal)
