@@ -10,6 +10,7 @@
 #include "tests/fixture/AccessAnswer.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/fixture/TripPort.h"
+#include "tests/motion/MotionRig.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,9 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-using Codes = QList<int>;
-using Words = QVector<quint16>;
 
 struct Rig {
     TestHost host;
@@ -82,6 +80,8 @@ private slots:
     void stepAndGoButtonsUseTheirMotorsAndMessages_data();
     void stepAndGoButtonsUseTheirMotorsAndMessages();
     void homeHidesTheScreen();
+    void waitScreenNamesTheMovingMotor_data();
+    void waitScreenNamesTheMovingMotor();
 };
 
 void tst_frmwavelength::arithmeticMatchesItsExamples_data() {
@@ -419,6 +419,46 @@ void tst_frmwavelength::homeHidesTheScreen() {
     QVERIFY(rig.screen->isHidden());
     QCOMPARE(rig.host.calls, QStringList{"ShowHome"});
     QVERIFY(rig.host.codes().isEmpty());
+}
+
+void tst_frmwavelength::waitScreenNamesTheMovingMotor_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("wavelength") << "txtMovWav"
+                                << "780"
+                                << "MovWav"
+                                << "Wavelength Tuning";
+    QTest::newRow("horizontal") << "txtmovhor"
+                                << "9000"
+                                << "cmdgohor"
+                                << "Horizontal";
+    QTest::newRow("vertical") << "txtmovver"
+                              << "1000"
+                              << "cmdgover"
+                              << "Vertical";
+    QTest::newRow("phase match") << "txtMovPos"
+                                 << "1000"
+                                 << "cmdGo"
+                                 << "Phase Match";
+}
+
+void tst_frmwavelength::waitScreenNamesTheMovingMotor() {
+    QFETCH(QString, entry);
+    QFETCH(QString, typed);
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    Rig rig;
+    rig.index(2) = 32767;
+    rig.loaded();
+    rig.screen->findChild<QLineEdit*>(entry)->setText(typed);
+    bool seen = false;
+    QString title;
+    whenWaitScreenShows([&](frmMotorStat* wait) { title = wait->windowTitle(); }, &seen);
+    rig.screen->findChild<QPushButton*>(button)->click();
+    QVERIFY(seen);
+    QCOMPARE(title, caption);
 }
 
 QTEST_MAIN(tst_frmwavelength)
