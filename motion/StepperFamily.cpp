@@ -136,9 +136,10 @@ bool StepperFamily::goClicked(QLineEdit* entry) {
     }
     const std::optional<qint64> index = readIndex();
     if (!index) return false;
-    const double d = t - double(*index);
-    if (d < 0) return CW(-d);
-    if (d > 0) return CCW(d);
+    // The target is a whole index: rounded before the distance is taken.
+    const qint64 d = RoundHalfEven(t) - *index;
+    if (d < 0) return CW(double(-d));
+    if (d > 0) return CCW(double(d));
     return true;
 }
 

@@ -40,6 +40,7 @@ QString motorCaption(int busyValue) {
 }
 QString limitText(int ms) {
     if (ms >= 60000 && ms % 60000 == 0) return QStringLiteral("%1 minutes").arg(ms / 60000);
+    if (ms == 1000) return QStringLiteral("1 second");
     return QStringLiteral("%1 seconds").arg(PlainDecimal(ms / 1000.0));
 }
 } // namespace
@@ -57,7 +58,7 @@ frmMotorStat::frmMotorStat(ScreenHost& host, QWidget* parent)
     setObjectName(QStringLiteral("frmMotorStat"));
     setWindowTitle(QStringLiteral("Wait.."));
     setModal(true);
-    setFixedSize(260, 110);
+    setFixedSize(340, 120);
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -65,6 +66,7 @@ frmMotorStat::frmMotorStat(ScreenHost& host, QWidget* parent)
     lblMessage = new QLabel(QStringLiteral("Motor is moving, please wait"), this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setAlignment(Qt::AlignCenter);
+    lblMessage->setWordWrap(true);
     lblElapsed = new QLabel(this);
     lblElapsed->setObjectName(QStringLiteral("lblElapsed"));
     lblElapsed->setAlignment(Qt::AlignCenter);

@@ -7,6 +7,7 @@
 #include "platform/PanelParts.h"
 #include "platform/TimeFormat.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -67,8 +68,18 @@ frmPhase::frmPhase(ScreenHost& host, QWidget* parent)
 }
 
 frmPhase::~frmPhase() {
-    // Leaving the screen leaves motor-screen mode.
-    if (m_loaded) comm().setCommand(Cmd::MotorScreen, {0});
+    leaveMotorScreenMode();
+}
+
+void frmPhase::leaveMotorScreenMode() {
+    if (!m_loaded) return;
+    m_loaded = false;
+    comm().setCommand(Cmd::MotorScreen, {0});
+}
+
+void frmPhase::closeEvent(QCloseEvent* event) {
+    leaveMotorScreenMode();
+    ScreenBase::closeEvent(event);
 }
 
 void frmPhase::buildUi() {

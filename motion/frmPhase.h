@@ -43,7 +43,12 @@ public:
     QPushButton* cmdHome;
     QPushButton* cmdExit;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // Once, on closing or when the main window deletes the screen.
+    void leaveMotorScreenMode();
     void buildUi();
     void showIndex();
 

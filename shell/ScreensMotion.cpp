@@ -2,6 +2,8 @@
 #include "motion/frmBeamSep.h"
 #include "motion/frmDUVCrystal.h"
 #include "motion/frmPhase.h"
+#include "motion/frmfps.h"
+#include "motion/frmmotor.h"
 #include "motion/frmwavelength.h"
 #include "shell/ScreenCatalog.h"
 
@@ -14,4 +16,8 @@ void RegisterMotionScreens(ScreenCatalog& c) {
              {[](ScreenHost& h) { return new frmBeamSep(h); }, 80, 50, 11790, 10000});
     c.insert(QStringLiteral("frmwavelength"),
              {[](ScreenHost& h) { return new frmwavelength(h); }, 80, 50, 11790, 10000});
+    c.insert(QStringLiteral("frmfps"), {[](ScreenHost& h) { return new frmfps(h); }, 80, 50, 11790, 10000});
+    // A set-up screen: opened without the status monitor.
+    c.insert(QStringLiteral("frmmotor"),
+             {[](ScreenHost& h) { return new frmmotor(h); }, 80, 50, 15000, 20000, false});
 }

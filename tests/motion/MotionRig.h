@@ -4,6 +4,7 @@
 
 #include "link/FrameCodec.h"
 #include "motion/frmMotorStat.h"
+#include "platform/Numbers.h"
 #include "tests/fixture/TestHost.h"
 
 #include <QApplication>

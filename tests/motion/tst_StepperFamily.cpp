@@ -337,6 +337,9 @@ void tst_StepperFamily::goTo_data() {
     QTest::newRow("there already") << "1000" << false << QString() << Codes{98} << Words{};
     QTest::newRow("down") << "500" << false << QString() << Codes{98, 3, 96, 100, 3} << Words{0, 500};
     QTest::newRow("up") << "1500" << false << QString() << Codes{98, 3, 97, 100, 3} << Words{0, 500};
+    QTest::newRow("1000.4 is there already") << "1000.4" << false << QString() << Codes{98} << Words{};
+    QTest::newRow("1001.5 rounds to 1002")
+        << "1001.5" << false << QString() << Codes{98, 3, 97, 100, 3} << Words{0, 2};
     QTest::newRow("empty") << "" << false << "Index position can not be empty " << Codes{} << Words{};
     QTest::newRow("too far") << "70000" << false << "Index position can not be greater than 65535 " << Codes{}
                              << Words{};

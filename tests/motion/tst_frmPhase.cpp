@@ -54,7 +54,10 @@ void tst_frmPhase::openAndCloseInMotorScreenMode() {
     QVERIFY(rig.host.sim.state().motorScreen);
     QCOMPARE(rig.screen->txtindex->text(), QStringLiteral("327687"));
     QVERIFY(!rig.screen->lblTime->text().isEmpty());
+    // Closed by its Close button, then deleted: the mode is left once.
     rig.host.clearLog();
+    rig.screen->cmdExit->click();
+    QCOMPARE(framesOf(rig.host), (Frames{{4, {0}}}));
     rig.screen.reset();
     QCOMPARE(framesOf(rig.host), (Frames{{4, {0}}}));
     QVERIFY(!rig.host.sim.state().motorScreen);

@@ -1,0 +1,169 @@
+#include "motion/FpsTableFrame.h"
+
+#include "link/Commands.h"
+#include "link/MemoryMap.h"
+#include "platform/AppInfo.h"
+#include "platform/Numbers.h"
+#include "platform/PanelParts.h"
+#include "platform/ScreenHost.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FpsTableFrame::FpsTableFrame(ScreenBase& screen, QWidget* parent)
+    : QGroupBox(QStringLiteral("FPS Table"), parent), m_screen(screen) {
+    setObjectName(QStringLiteral("FrameFPS"));
+    m_group = new QButtonGroup(this);
+    m_group->setExclusive(true);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(10, 14, 10, 10);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(5);
+    for (int i = 0; i < 8; ++i) {
+        auto* b = new QPushButton(QStringLiteral("Freq. %1").arg(i + 1), this);
+        b->setObjectName(QStringLiteral("Frequency%1").arg(i + 1));
+        b->setCheckable(true);
+        b->setToolTip(QStringLiteral("Frequency"));
+        b->setMinimumSize(74, 26);
+        m_group->addButton(b, i + 1);
+        Frequency[i] = b;
+        auto* c = new QCheckBox(this);
+        c->setObjectName(QStringLiteral("CheckFreq_%1").arg(i));
+        c->setToolTip(QStringLiteral("Offered to operators"));
+        CheckFreq[i] = c;
+        grid->addWidget(b, i + 1, 0);
+        grid->addWidget(c, i + 1, 1);
+    }
+    CmdFreqSet = named(new QPushButton(QStringLiteral("Set Selection"), this), "CmdFreqSet");
+    CmdFreqGet = named(new QPushButton(QStringLiteral("Get Selection"), this), "CmdFreqGet");
+    grid->addWidget(CmdFreqSet, 9, 0, 1, 2);
+    grid->addWidget(CmdFreqGet, 10, 0, 1, 2);
+
+    Label16 = named(new QLabel(QStringLiteral("FPS Table"), this), "Label16");
+    Label16->setAlignment(Qt::AlignCenter);
+    grid->addWidget(Label16, 0, 3);
+    auto* boxes = new QVBoxLayout;
+    boxes->setSpacing(3);
+    for (int k = 0; k < 10; ++k) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("Text9_%1").arg(k));
+        e->setFixedWidth(70);
+        e->setAlignment(Qt::AlignRight);
+        Text9[k] = e;
+        boxes->addWidget(e);
+    }
+    grid->addLayout(boxes, 1, 3, 8, 1);
+    cmdsend = named(new QPushButton(QStringLiteral("Send FPSTable"), this), "cmdsend");
+    cmdgetFPS = named(new QPushButton(QStringLiteral("Get FPSTable"), this), "cmdgetFPS");
+    grid->addWidget(cmdsend, 9, 3);
+    grid->addWidget(cmdgetFPS, 10, 3);
+    grid->setColumnMinimumWidth(2, 10);
+    grid->setColumnStretch(4, 1);
+
+    // An option's click runs when it becomes selected, by the operator or from
+    // code; clicking the selected one again does nothing.
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on) Frequency_Click(id);
+    });
+    connect(CmdFreqSet, &QPushButton::clicked, this, &FpsTableFrame::CmdFreqSet_Click);
+    connect(CmdFreqGet, &QPushButton::clicked, this, &FpsTableFrame::CmdFreqGet_Click);
+    connect(cmdsend, &QPushButton::clicked, this, &FpsTableFrame::cmdsend_Click);
+    connect(cmdgetFPS, &QPushButton::clicked, this, &FpsTableFrame::cmdgetFPS_Click);
+}
+
+std::optional<QVector<qint64>> FpsTableFrame::readWords(int address, int count) {
+    const auto r = m_screen.comm().query(Cmd::ReadMemory, count, {address, qint64(count) * 256});
+    if (!r) return std::nullopt;
+    QVector<qint64> words;
+    for (int k = 0; k < count; ++k)
+        words.append(qint64((*r)[k]));
+    return words;
+}
+
+bool FpsTableFrame::writeWords(int address, const QVector<qint64>& words) {
+    return m_screen.comm().setCommand(Cmd::WriteMemory, QVector<qint64>{address} + words);
+}
+
+void FpsTableFrame::showWords(const QVector<qint64>& words) {
+    for (int k = 0; k < 5; ++k) {
+        Text9[2 * k]->setText(QString::number(words.at(k) / 256));
+        Text9[2 * k + 1]->setText(QString::number(words.at(k) % 256));
+    }
+}
+
+std::optional<QVector<qint64>> FpsTableFrame::boxWords() {
+    QVector<qint64> words;
+    for (int k = 0; k < 5; ++k) {
+        const qint64 hi = RoundHalfEven(LeadingNumber(Text9[2 * k]->text()));
+        const qint64 lo = RoundHalfEven(LeadingNumber(Text9[2 * k + 1]->text()));
+        if (hi < 0 || hi > 255 || lo < 0 || lo > 255) {
+            m_screen.dialogs().message(QStringLiteral("Each FPS Table value must be from 0 to 255 "),
+                                       QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+            return std::nullopt;
+        }
+        words.append(hi * 256 + lo);
+    }
+    return words;
+}
+
+void FpsTableFrame::Frequency_Click(int n) {
+    writeWords(Mem::FpsSelected, {n});
+    m_frequency = n;
+    FrequencySelect();
+}
+
+void FpsTableFrame::FrequencySelect() {
+    if (m_frequency < 1 || m_frequency > 8) return;
+    const auto set = readWords(Mem::FpsSetAddress(m_frequency), 5);
+    if (!set) return;
+    showWords(*set);
+    const auto words = boxWords();
+    if (!words) return;
+    m_screen.comm().setCommand(Cmd::LoadFpsSet, *words);
+}
+
+void FpsTableFrame::cmdgetFPS_Click() {
+    const auto selected = m_screen.comm().readMemoryWord(Mem::FpsSelected);
+    if (!selected) return;
+    // Selecting another button loads its set, as the operator's click would.
+    if (*selected >= 1 && *selected <= 8) Frequency[*selected - 1]->setChecked(true);
+    const auto working = m_screen.comm().query(Cmd::ReadFpsSet, 5);
+    if (!working) return;
+    showWords(QVector<qint64>{qint64((*working)[0]), qint64((*working)[1]), qint64((*working)[2]),
+                              qint64((*working)[3]), qint64((*working)[4])});
+}
+
+void FpsTableFrame::cmdsend_Click() {
+    // Refused before anything is sent.
+    const auto words = boxWords();
+    if (!words) return;
+    const auto selected = m_screen.comm().readMemoryWord(Mem::FpsSelected);
+    if (!selected) return;
+    // Stored whatever the acknowledgement of the working set said.
+    m_screen.comm().setCommand(Cmd::LoadFpsSet, *words);
+    // A selection outside 1..8 has no set to store into.
+    if (*selected >= 1 && *selected <= 8) writeWords(Mem::FpsSetAddress(*selected), *words);
+}
+
+void FpsTableFrame::CmdFreqGet_Click() {
+    const auto offered = m_screen.comm().readMemoryWord(Mem::FpsOffered);
+    if (!offered) return;
+    for (int i = 0; i < 8; ++i)
+        CheckFreq[i]->setChecked(BitOf(*offered % 256, i));
+}
+
+void FpsTableFrame::CmdFreqSet_Click() {
+    int byte = 0;
+    for (int i = 0; i < 8; ++i)
+        if (CheckFreq[i]->isChecked()) byte |= 1 << i;
+    // The high byte of the word is not ours: it goes back as the controller has it.
+    const auto word = m_screen.comm().readMemoryWord(Mem::FpsOffered);
+    if (!word) return;
+    writeWords(Mem::FpsOffered, {(*word / 256) * 256 + byte});
+}

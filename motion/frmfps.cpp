@@ -1,0 +1,106 @@
+#include "motion/frmfps.h"
+
+#include "link/Commands.h"
+#include "link/MemoryMap.h"
+#include "motion/MotionParts.h"
+#include "platform/Numbers.h"
+#include "platform/PanelParts.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const char* kOwnStyle = R"(
+#Label1 { color: #20364d; font-size: 15pt; font-weight: bold; }
+QPushButton[role="frequency"] { min-height: 44px; font-size: 12pt; }
+QPushButton[role="frequency"]:checked { background: #2f6fb0; color: white; font-weight: bold; }
+)";
+} // namespace
+
+frmfps::frmfps(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
+    setObjectName(QStringLiteral("frmfps"));
+    setWindowTitle(QStringLiteral("FPS"));
+
+    QFrame* box = panel(this, "Frame1");
+    Label1 = named(new QLabel(QStringLiteral("First Pulse Suppression"), box), "Label1");
+    Label1->setAlignment(Qt::AlignCenter);
+    m_group = new QButtonGroup(this);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(10);
+    for (int i = 0; i < 8; ++i) {
+        auto* b = new QPushButton(QStringLiteral("Freq. %1").arg(i + 1), box);
+        b->setObjectName(QStringLiteral("Frequency_%1").arg(i));
+        b->setCheckable(true);
+        b->setToolTip(QStringLiteral("Frequency"));
+        b->setProperty("role", QStringLiteral("frequency"));
+        b->setMinimumWidth(150);
+        m_group->addButton(b, i);
+        Frequency[i] = b;
+        grid->addWidget(b, i % 4, i / 4);
+    }
+    CmdFreqGet = named(new QPushButton(QStringLiteral("Get"), box), "CmdFreqGet");
+    CmdFreqGet->setMinimumSize(100, 30);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(20, 16, 20, 16);
+    v->setSpacing(16);
+    v->addWidget(Label1);
+    v->addLayout(grid);
+    v->addWidget(CmdFreqGet, 0, Qt::AlignCenter);
+
+    cmdHome = named(new QPushButton(QStringLiteral("HOME"), this), "cmdHome");
+    cmdExit = named(new QPushButton(QStringLiteral("Close"), this), "cmdExit");
+    for (QPushButton* b : {cmdHome, cmdExit})
+        b->setMinimumSize(100, 30);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(cmdHome);
+    bottom->addWidget(cmdExit);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 16);
+    auto* centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(box);
+    centre->addStretch(1);
+    outer->addLayout(centre);
+    outer->addStretch(1);
+    outer->addLayout(bottom);
+    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+
+    // A frequency's click runs when it becomes selected, by the operator or from code.
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int i, bool on) {
+        if (on) Frequency_Click(i);
+    });
+    connect(CmdFreqGet, &QPushButton::clicked, this, &frmfps::CmdFreqGet_Click);
+    connect(cmdHome, &QPushButton::clicked, this, [this] { GoHomeLater(this); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { CloseScreen(this); });
+}
+
+void frmfps::load() {
+    const auto offered = comm().readMemoryWord(Mem::FpsOffered);
+    if (offered)
+        for (int i = 0; i < 8; ++i)
+            Frequency[i]->setVisible(BitOf(*offered % 256, i));
+    CmdFreqGet_Click();
+}
+
+void frmfps::CmdFreqGet_Click() {
+    const auto selected = comm().readMemoryWord(Mem::FpsSelected);
+    if (!selected) return;
+    if (*selected >= 1 && *selected <= 8) Frequency[*selected - 1]->setChecked(true);
+}
+
+void frmfps::Frequency_Click(int index) {
+    const int n = index + 1;
+    comm().setCommand(Cmd::WriteMemory, {Mem::FpsSelected, n});
+    const auto set = comm().query(Cmd::ReadMemory, 5, {Mem::FpsSetAddress(n), 5 * 256});
+    if (!set) return;
+    // The stored set goes out unchanged as the working set.
+    comm().setCommand(Cmd::LoadFpsSet, {qint64((*set)[0]), qint64((*set)[1]), qint64((*set)[2]),
+                                        qint64((*set)[3]), qint64((*set)[4])});
+}

@@ -1,0 +1,553 @@
+#include "motion/frmmotor.h"
+
+#include "link/Commands.h"
+#include "link/MemoryMap.h"
+#include "motion/FpsTableFrame.h"
+#include "platform/AppInfo.h"
+#include "platform/CWButton.h"
+#include "platform/Numbers.h"
+#include "platform/PanelParts.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMaxRate = 127; // bits 0-6; bit 7 is the direction
+
+const char* const kOptionNames[5] = {"Option0", "Option1", "Option2", "Option3", "Option4"};
+const char* const kOptionCaptions[5] = {"Ph. Match", "Beam Sep", " X", " Y", "Pow Atten"};
+const char* const kRateNames[5] = {"txtPMrate", "txtBeamrate", "txtXrate", "txtYrate", "txtPArate"};
+const char* const kAvailabilityLabels[10] = {
+    "Harmonic Laser Power", "SHG Power",       "Crystal Postion", "Beam Seperation",
+    "Phase Matching",       "Pressure ",       "FlowRate ",       "RDW ",
+    "Wavelength Tuning",    "First Pulse Sup."};
+
+struct TableCodes {
+    int read, write, positions;
+};
+constexpr TableCodes kTables[3] = {{Cmd::ReadXPosition, Cmd::StoreXPosition, 6},
+                                   {Cmd::ReadYPosition, Cmd::StoreYPosition, 6},
+                                   {Cmd::ReadBeamPosition, Cmd::StoreBeamPosition, 10}};
+
+QPushButton* button(const QString& text, QWidget* parent, const char* name, int width = 52) {
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setFixedSize(width, 26);
+    return b;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, int width = 80) {
+    auto* e = named(new QLineEdit(parent), name);
+    e->setFixedWidth(width);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+QGroupBox* group(const QString& title, QWidget* parent, const char* name) {
+    return named(new QGroupBox(title, parent), name);
+}
+
+const char* kOwnStyle = R"(
+QGroupBox { font-weight: bold; color: #20364d; border: 1px solid #9fb0c2; border-radius: 5px;
+            margin-top: 10px; background: #eef2f6; }
+QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px; }
+QGroupBox QLabel, QGroupBox QCheckBox, QGroupBox QRadioButton { font-weight: normal; }
+#txtPower { background: #0b2a6b; color: white; font-size: 18pt; font-weight: bold; }
+#FrameFPS QPushButton:checked { background: #2f6fb0; color: white; font-weight: bold; }
+)";
+
+} // namespace
+
+frmmotor::frmmotor(ScreenHost& host, QWidget* parent)
+    : ScreenBase(host, parent), m_family(*this, StepperFamily::MotorStyle()) {
+    setObjectName(QStringLiteral("frmmotor"));
+    setWindowTitle(QStringLiteral("Set Table"));
+    buildUi();
+    connectControls();
+    // The reply to an index read names its motor: show that motor's option.
+    m_family.onMotorReported = [this](int m) {
+        if (!Option[m]->isChecked()) Option[m]->setChecked(true);
+    };
+}
+
+frmmotor::~frmmotor() {
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    leaveMotorScreenMode();
+}
+
+void frmmotor::leaveMotorScreenMode() {
+    if (!m_loaded) return;
+    m_loaded = false;
+    comm().setCommand(Cmd::MotorScreen, {0});
+}
+
+void frmmotor::closeEvent(QCloseEvent* event) {
+    leaveMotorScreenMode();
+    ScreenBase::closeEvent(event);
+}
+
+void frmmotor::buildUi() {
+    // Stepper Motor: one row per motor, then the index controls.
+    QGroupBox* stepper = group(QStringLiteral("Stepper Motor"), this, "Frame1");
+    m_options = new QButtonGroup(this);
+    auto* sg = new QGridLayout(stepper);
+    sg->setContentsMargins(10, 16, 10, 10);
+    sg->setHorizontalSpacing(10);
+    sg->setVerticalSpacing(5);
+    Label11 = named(new QLabel(QStringLiteral("Inverse "), stepper), "Label11");
+    Label17 = named(new QLabel(QStringLiteral("StepRate"), stepper), "Label17");
+    sg->addWidget(Label11, 0, 1, Qt::AlignCenter);
+    sg->addWidget(Label17, 0, 2);
+    for (int m = 0; m < 5; ++m) {
+        Option[m] =
+            named(new QRadioButton(QString::fromLatin1(kOptionCaptions[m]), stepper), kOptionNames[m]);
+        m_options->addButton(Option[m], m);
+        Check[m] = named(new QCheckBox(stepper), ("Check" + std::to_string(m)).c_str());
+        rate[m] = box(stepper, kRateNames[m], 60);
+        sg->addWidget(Option[m], m + 1, 0);
+        sg->addWidget(Check[m], m + 1, 1, Qt::AlignCenter);
+        sg->addWidget(rate[m], m + 1, 2);
+    }
+    cmdsetrate = button(QStringLiteral("Set"), stepper, "cmdsetrate");
+    cmdgetrate = button(QStringLiteral("Get"), stepper, "cmdgetrate");
+    auto* rateButtons = new QHBoxLayout;
+    rateButtons->setSpacing(6);
+    rateButtons->addWidget(cmdsetrate);
+    rateButtons->addWidget(cmdgetrate);
+    rateButtons->addStretch(1);
+    sg->addLayout(rateButtons, 6, 1, 1, 2);
+
+    txtindex = box(stepper, "txtindex");
+    txtindex->setReadOnly(true);
+    cmdGetindx = button(QStringLiteral("Get"), stepper, "cmdGetindx");
+    txtCPindex = box(stepper, "txtCPindex");
+    cmdsetindx = button(QStringLiteral("Set"), stepper, "cmdsetindx");
+    txtMovPos = box(stepper, "txtMovPos");
+    cmdgo = button(QStringLiteral("Go"), stepper, "cmdgo");
+    txtStePos = box(stepper, "txtStePos");
+    cmdCW = button(QStringLiteral("cw"), stepper, "cmdCW");
+    cmdCCW = button(QStringLiteral("ccw"), stepper, "cmdCCW");
+    auto* ig = new QGridLayout;
+    ig->setHorizontalSpacing(8);
+    ig->setVerticalSpacing(5);
+    int row = 0;
+    auto indexRow = [&](const QString& label, QLineEdit* e, std::initializer_list<QWidget*> after) {
+        ig->addWidget(new QLabel(label, stepper), row, 0);
+        ig->addWidget(e, row, 1);
+        int col = 2;
+        for (QWidget* w : after)
+            ig->addWidget(w, row, col++);
+        ++row;
+    };
+    indexRow(QStringLiteral("Current Index"), txtindex, {cmdGetindx});
+    indexRow(QStringLiteral("Set Position To Current Index"), txtCPindex, {cmdsetindx});
+    indexRow(QStringLiteral("Move to  Positon"), txtMovPos, {cmdgo});
+    indexRow(QStringLiteral("Step Position"), txtStePos, {new QLabel(QStringLiteral("Steps"), stepper)});
+    auto* turns = new QHBoxLayout;
+    turns->setSpacing(6);
+    turns->addWidget(cmdCW);
+    turns->addWidget(cmdCCW);
+    turns->addStretch(1);
+    ig->addLayout(turns, row, 1, 1, 3);
+    ig->setColumnStretch(4, 1);
+    // The index controls under the motor rows, where their labels have room.
+    sg->setRowMinimumHeight(7, 10);
+    sg->addLayout(ig, 8, 0, 1, 4);
+    sg->setColumnStretch(3, 1);
+
+    // Ph. Match limits.
+    QGroupBox* limits = group(QStringLiteral("Ph. Match"), this, "Frame2");
+    txtPMhi = box(limits, "txtPMhi");
+    txtPMlo = box(limits, "txtPMlo");
+    cmdPMsetlmt = button(QStringLiteral("Set"), limits, "cmdPMsetlmt");
+    cmdPMgetlmt = button(QStringLiteral("Get"), limits, "cmdPMgetlmt");
+    auto* lg = new QGridLayout(limits);
+    lg->setContentsMargins(10, 16, 10, 10);
+    lg->addWidget(new QLabel(QStringLiteral("High limit"), limits), 0, 0);
+    lg->addWidget(txtPMhi, 0, 1);
+    lg->addWidget(new QLabel(QStringLiteral("Low limit"), limits), 1, 0);
+    lg->addWidget(txtPMlo, 1, 1);
+    lg->addWidget(cmdPMsetlmt, 0, 2);
+    lg->addWidget(cmdPMgetlmt, 1, 2);
+    lg->setColumnStretch(3, 1);
+
+    // Position tables.
+    QGroupBox* tables = group(QString(), this, "Frame3");
+    auto* tg = new QGridLayout(tables);
+    tg->setContentsMargins(10, 16, 10, 10);
+    tg->addWidget(new QLabel(QStringLiteral("Position"), tables), 0, 1);
+    tg->addWidget(new QLabel(QStringLiteral("Index"), tables), 0, 2);
+    auto tableRow = [&](int r, const QString& label, QComboBox*& pos, const char* posName, int count,
+                        QLineEdit*& ind, const char* indName, QPushButton*& set, const char* setName,
+                        QPushButton*& get, const char* getName) {
+        pos = named(new QComboBox(tables), posName);
+        for (int p = 0; p < count; ++p)
+            pos->addItem(QString::number(p));
+        pos->setFixedWidth(60);
+        ind = box(tables, indName);
+        set = button(QStringLiteral("Set"), tables, setName);
+        get = button(QStringLiteral("Get"), tables, getName);
+        tg->addWidget(new QLabel(label, tables), r, 0);
+        tg->addWidget(pos, r, 1);
+        tg->addWidget(ind, r, 2);
+        tg->addWidget(set, r, 3);
+        tg->addWidget(get, r, 4);
+    };
+    tableRow(1, QStringLiteral("X "), txtXpos, "txtXpos", 6, txtXind, "txtXind", cmdXset, "cmdXset", cmdXget,
+             "cmdXget");
+    tableRow(2, QStringLiteral("Y"), txtYpos, "txtYpos", 6, txtYind, "txtYind", cmdYset, "cmdYset", cmdYget,
+             "cmdYget");
+    tableRow(3, QStringLiteral("Beam Sep"), txtBeampos, "txtBeampos", 10, txtBeamind, "txtBeamind",
+             cmdBeamset, "cmdBeamset", cmdBeamget, "cmdBeamget");
+    tg->setColumnStretch(5, 1);
+
+    // Power.
+    QGroupBox* power = group(QString(), this, "Frame4");
+    Label15 = named(new QLabel(QStringLiteral("Power"), power), "Label15");
+    txtPower = named(new QLineEdit(power), "txtPower");
+    txtPower->setReadOnly(true);
+    txtPower->setFocusPolicy(Qt::NoFocus);
+    txtPower->setAlignment(Qt::AlignCenter);
+    txtPower->setFixedSize(150, 40);
+    cmdUpdPow = button(QStringLiteral("Update Power"), power, "cmdUpdPow", 110);
+    auto* pg = new QHBoxLayout(power);
+    pg->setContentsMargins(10, 12, 10, 10);
+    pg->addWidget(Label15);
+    pg->addWidget(txtPower);
+    pg->addWidget(cmdUpdPow);
+    pg->addStretch(1);
+
+    // Availability.
+    QGroupBox* availability = group(QStringLiteral("Availability"), this, "Frame5");
+    auto* ag = new QGridLayout(availability);
+    ag->setContentsMargins(10, 16, 10, 10);
+    ag->setVerticalSpacing(4);
+    for (int i = 0; i < 10; ++i) {
+        auto* sw = new CWButton(CWButton::Style::Toggle, availability);
+        sw->setObjectName(QStringLiteral("CWButton_%1").arg(i));
+        sw->setOnText(QStringLiteral("On"));
+        sw->setOffText(QStringLiteral("Off"));
+        sw->setMinimumWidth(112);
+        CWButtons[i] = sw;
+        ag->addWidget(sw, i, 0);
+        ag->addWidget(new QLabel(QString::fromLatin1(kAvailabilityLabels[i]), availability), i, 1);
+    }
+    cmdSeten = button(QStringLiteral("Set"), availability, "cmdSeten");
+    cmdGeten = button(QStringLiteral("Get"), availability, "cmdGeten");
+    auto* avButtons = new QHBoxLayout;
+    avButtons->setSpacing(6);
+    avButtons->addWidget(cmdSeten);
+    avButtons->addWidget(cmdGeten);
+    avButtons->addStretch(1);
+    ag->addLayout(avButtons, 10, 0, 1, 2);
+    ag->setColumnStretch(1, 1);
+
+    // Delays and the shutter current limit: three small frames.
+    auto smallFrame = [&](const char* frameName, QLabel*& label, const QString& title, const char* labelName,
+                          QLineEdit*& e, const char* boxName, const QString& unitText, QPushButton*& set,
+                          const char* setName, QPushButton*& get, const char* getName) {
+        QGroupBox* f = group(QString(), this, frameName);
+        label = named(new QLabel(title, f), labelName);
+        e = box(f, boxName);
+        set = button(QStringLiteral("Set"), f, setName);
+        get = button(QStringLiteral("Get"), f, getName);
+        auto* g = new QGridLayout(f);
+        g->setContentsMargins(10, 12, 10, 10);
+        g->addWidget(label, 0, 0, 1, 5);
+        g->addWidget(e, 1, 0);
+        g->addWidget(new QLabel(unitText, f), 1, 1);
+        g->addWidget(set, 1, 2);
+        g->addWidget(get, 1, 3);
+        g->setColumnStretch(4, 1);
+        return f;
+    };
+    QGroupBox* fpsDelay =
+        smallFrame("Frame6", Label27, QStringLiteral("FPS delay time"), "Label27", txtFPSdel, "txtFPSdel",
+                   QString(), cmdFPSdelset, "cmdFPSdelset", cmdFPSdelget, "cmdFPSdelget");
+    QGroupBox* gateDelay = smallFrame("Frame7", Label26, QStringLiteral("Gate Delay to compensate OffTime"),
+                                      "Label26", txtdelcomp, "txtdelcomp", QStringLiteral("ns"),
+                                      cmddelcompset, "cmddelcompset", cmddelcompget, "cmddelcompget");
+    QGroupBox* shutter = smallFrame("Frame8", Label3, QStringLiteral("Current limit for Shutter ON "),
+                                    "Label3", txtshutON, "txtshutON", QStringLiteral("A"), cmdShutcurset,
+                                    "cmdShutcurset", cmdShutcurget, "cmdShutcurget");
+
+    fps = new FpsTableFrame(*this, this);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(8);
+    left->addWidget(stepper);
+    left->addWidget(limits);
+    left->addWidget(tables);
+    left->addWidget(power);
+    left->addStretch(1);
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(8);
+    middle->addWidget(availability);
+    middle->addWidget(fpsDelay);
+    middle->addWidget(gateDelay);
+    middle->addWidget(shutter);
+    middle->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(fps);
+    right->addStretch(1);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(10, 10, 10, 10);
+    outer->setSpacing(10);
+    outer->addLayout(left, 5);
+    outer->addLayout(middle, 3);
+    outer->addLayout(right, 3);
+
+    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+}
+
+void frmmotor::connectControls() {
+    connect(m_options, &QButtonGroup::idToggled, this, [this](int m, bool on) {
+        if (on) Option_Click(m);
+    });
+    connect(cmdgetrate, &QPushButton::clicked, this, &frmmotor::cmdgetrate_Click);
+    connect(cmdsetrate, &QPushButton::clicked, this, &frmmotor::cmdsetrate_Click);
+    connect(cmdGetindx, &QPushButton::clicked, this,
+            [this] { txtindex->setText(PlainDecimal(m_family.Getindex())); });
+    connect(cmdsetindx, &QPushButton::clicked, this, [this] { m_family.setIndexClicked(txtCPindex); });
+    connect(cmdgo, &QPushButton::clicked, this, [this] { m_family.goClicked(txtMovPos); });
+    connect(cmdCW, &QPushButton::clicked, this,
+            [this] { m_family.stepClicked(StepperFamily::Turn::Clockwise, txtStePos); });
+    connect(cmdCCW, &QPushButton::clicked, this,
+            [this] { m_family.stepClicked(StepperFamily::Turn::CounterClockwise, txtStePos); });
+    connect(cmdPMgetlmt, &QPushButton::clicked, this, &frmmotor::cmdPMgetlmt_Click);
+    connect(cmdPMsetlmt, &QPushButton::clicked, this, &frmmotor::cmdPMsetlmt_Click);
+    const std::array<QComboBox*, 3> positions{txtXpos, txtYpos, txtBeampos};
+    const std::array<QPushButton*, 3> sets{cmdXset, cmdYset, cmdBeamset};
+    const std::array<QPushButton*, 3> gets{cmdXget, cmdYget, cmdBeamget};
+    for (int t = 0; t < 3; ++t) {
+        connect(gets[t], &QPushButton::clicked, this, [this, t] { tableGet(t); });
+        connect(sets[t], &QPushButton::clicked, this, [this, t] { tableSet(t); });
+        // The operator's choice of a position reads it.
+        connect(positions[t], &QComboBox::activated, this, [this, t] { tableGet(t); });
+    }
+    connect(cmdUpdPow, &QPushButton::clicked, this, &frmmotor::cmdUpdPow_Click);
+    connect(cmdGeten, &QPushButton::clicked, this, &frmmotor::cmdGeten_Click);
+    connect(cmdSeten, &QPushButton::clicked, this, &frmmotor::cmdSeten_Click);
+    connect(cmdFPSdelget, &QPushButton::clicked, this, &frmmotor::cmdFPSdelget_Click);
+    connect(cmdFPSdelset, &QPushButton::clicked, this, &frmmotor::cmdFPSdelset_Click);
+    connect(cmddelcompget, &QPushButton::clicked, this, &frmmotor::cmddelcompget_Click);
+    connect(cmddelcompset, &QPushButton::clicked, this, &frmmotor::cmddelcompset_Click);
+    connect(cmdShutcurget, &QPushButton::clicked, this, &frmmotor::cmdShutcurget_Click);
+    connect(cmdShutcurset, &QPushButton::clicked, this, &frmmotor::cmdShutcurset_Click);
+}
+
+void frmmotor::load() {
+    comm().setCommand(Cmd::MotorScreen, {Cmd::OnWord});
+    m_loaded = true;
+    cmdGeten_Click();
+    cmdShutcurget_Click();
+    fps->cmdgetFPS_Click();
+    fps->CmdFreqGet_Click();
+}
+
+void frmmotor::warn(const QString& text) {
+    dialogs().message(text, QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+}
+
+std::optional<int> frmmotor::readWord(int address) {
+    return comm().readMemoryWord(address);
+}
+
+std::optional<QVector<qint64>> frmmotor::readWords(int address, int count) {
+    const auto r = comm().query(Cmd::ReadMemory, count, {address, qint64(count) * 256});
+    if (!r) return std::nullopt;
+    QVector<qint64> words;
+    for (int k = 0; k < count; ++k)
+        words.append(qint64((*r)[k]));
+    return words;
+}
+
+bool frmmotor::writeWords(int address, const QVector<qint64>& words) {
+    return comm().setCommand(Cmd::WriteMemory, QVector<qint64>{address} + words);
+}
+
+// ---------------------------------------------------------------- stepping
+
+void frmmotor::Option_Click(int motor) {
+    m_family.setMotor(motor);
+    txtindex->setText(PlainDecimal(m_family.Getindex()));
+}
+
+// ---------------------------------------------------------------- step rates
+
+void frmmotor::cmdgetrate_Click() {
+    const auto words = readWords(Mem::StepRates, 3);
+    if (!words) return;
+    const int bytes[5] = {int(words->at(0) / 256), int(words->at(0) % 256), int(words->at(1) / 256),
+                          int(words->at(1) % 256), int(words->at(2) / 256)};
+    for (int m = 0; m < 5; ++m) {
+        Check[m]->setChecked(bytes[m] >= 128);
+        rate[m]->setText(QString::number(bytes[m] % 128));
+    }
+}
+
+void frmmotor::cmdsetrate_Click() {
+    int bytes[5];
+    for (int m = 0; m < 5; ++m) {
+        const qint64 r = RoundHalfEven(LeadingNumber(rate[m]->text()));
+        // A rate of 128 or more would turn the direction bit on (or overflow the byte).
+        if (r < 0 || r > kMaxRate) {
+            warn(QStringLiteral("StepRate of %1 must be from 0 to 127 ")
+                     .arg(QString::fromLatin1(kOptionCaptions[m]).trimmed()));
+            return;
+        }
+        bytes[m] = int(r) + (Check[m]->isChecked() ? 128 : 0);
+    }
+    // The byte at 1925 is not a rate: it goes back as the controller has it.
+    const auto last = readWord(Mem::StepRates + 4);
+    if (!last) return;
+    writeWords(Mem::StepRates,
+               {bytes[0] * 256 + bytes[1], bytes[2] * 256 + bytes[3], bytes[4] * 256 + *last % 256});
+}
+
+// ---------------------------------------------------------------- phase-matching limits
+
+void frmmotor::cmdPMgetlmt_Click() {
+    // Each limit on its own: a failed read leaves its box only.
+    if (const auto hi = readWord(Mem::PhaseHighLimit)) txtPMhi->setText(QString::number(*hi));
+    if (const auto lo = readWord(Mem::PhaseLowLimit)) txtPMlo->setText(QString::number(*lo));
+}
+
+void frmmotor::cmdPMsetlmt_Click() {
+    const qint64 hi = RoundHalfEven(LeadingNumber(txtPMhi->text()));
+    const qint64 lo = RoundHalfEven(LeadingNumber(txtPMlo->text()));
+    if (hi < 0 || hi > 65535 || lo < 0 || lo > 65535) {
+        warn(QStringLiteral("Limits must be from 0 to 65535 "));
+        return;
+    }
+    writeWords(Mem::PhaseHighLimit, {hi});
+    writeWords(Mem::PhaseLowLimit, {lo});
+}
+
+// ---------------------------------------------------------------- position tables
+
+void frmmotor::tableGet(int table) {
+    QComboBox* pos = table == 0 ? txtXpos : table == 1 ? txtYpos : txtBeampos;
+    QLineEdit* ind = table == 0 ? txtXind : table == 1 ? txtYind : txtBeamind;
+    const qint64 p = RoundHalfEven(LeadingNumber(pos->currentText()));
+    if (p < 0 || p >= kTables[table].positions) return;
+    const auto r = comm().query(kTables[table].read, 2, {p * 256});
+    if (!r) return;
+    const qint64 word0 = qint64((*r)[0]), word1 = qint64((*r)[1]);
+    ind->setText(QString::number(word1 + 65536 * (word0 % 256)));
+    const int named = int(word0 / 256);
+    if (named < pos->count()) pos->setCurrentIndex(named);
+}
+
+void frmmotor::tableSet(int table) {
+    QComboBox* pos = table == 0 ? txtXpos : table == 1 ? txtYpos : txtBeampos;
+    QLineEdit* ind = table == 0 ? txtXind : table == 1 ? txtYind : txtBeamind;
+    const qint64 p = RoundHalfEven(LeadingNumber(pos->currentText()));
+    const double v = LeadingNumber(ind->text());
+    const qint64 index = RoundHalfEven(v);
+    if (index < 0) {
+        warn(QStringLiteral("Index position can not be less than Zero "));
+        return;
+    }
+    if (index > MaxOperatorIndex) {
+        warn(QStringLiteral("Index position can not be greater than 65535 "));
+        return;
+    }
+    if (p < 0 || p >= kTables[table].positions) return;
+    const auto bytes = SplitSteps(v);
+    comm().setCommand(kTables[table].write, {p * 256 + bytes->b2, bytes->b1 * 256 + bytes->b0});
+}
+
+// ---------------------------------------------------------------- power
+
+void frmmotor::cmdUpdPow_Click() {
+    const auto r = comm().query(Cmd::ReadPowerMonitors, 6);
+    if (!r) return;
+    txtPower->setText(PlainDecimal((*r)[4]));
+}
+
+// ---------------------------------------------------------------- availability
+
+void frmmotor::cmdGeten_Click() {
+    const auto byte1 = readWord(Mem::Availability1);
+    if (!byte1) return;
+    // A set bit: the feature is absent, its switch off.
+    for (int i = 0; i < 8; ++i)
+        CWButtons[i]->setValue(!BitOf(*byte1 % 256, i));
+    const auto byte2 = readWord(Mem::Availability2);
+    if (!byte2) return;
+    CWButtons[8]->setValue(!BitOf(*byte2 % 256, Avail2::Wavelength));
+    CWButtons[9]->setValue(!BitOf(*byte2 % 256, Avail2::Fps));
+}
+
+void frmmotor::cmdSeten_Click() {
+    int byte1 = 0;
+    for (int i = 0; i < 8; ++i)
+        if (!CWButtons[i]->value()) byte1 |= 1 << i;
+    const int byte2 = (CWButtons[8]->value() ? 0 : 1) + (CWButtons[9]->value() ? 0 : 2);
+    // Only the low bytes are ours; the high bytes go back as the controller has them.
+    const auto word1 = readWord(Mem::Availability1);
+    if (!word1) return;
+    const auto word2 = readWord(Mem::Availability2);
+    if (!word2) return;
+    writeWords(Mem::Availability1, {(*word1 / 256) * 256 + byte1});
+    writeWords(Mem::Availability2, {(*word2 / 256) * 256 + byte2});
+}
+
+// ---------------------------------------------------------------- delays
+
+void frmmotor::writeHighByte(int address, const QLineEdit* entry, const QString& refusal) {
+    const qint64 v = RoundHalfEven(LeadingNumber(entry->text()));
+    if (v < 0 || v > 255) {
+        warn(refusal);
+        return;
+    }
+    // The low byte belongs to another setting: it goes back as read.
+    const auto word = readWord(address);
+    if (!word) return;
+    writeWords(address, {v * 256 + *word % 256});
+}
+
+void frmmotor::cmdFPSdelget_Click() {
+    if (const auto w = readWord(Mem::FpsDelay)) txtFPSdel->setText(QString::number(*w / 256));
+}
+
+void frmmotor::cmdFPSdelset_Click() {
+    writeHighByte(Mem::FpsDelay, txtFPSdel, QStringLiteral("FPS delay time must be from 0 to 255 "));
+}
+
+void frmmotor::cmddelcompget_Click() {
+    if (const auto w = readWord(Mem::GateDelay)) txtdelcomp->setText(QString::number(*w / 256));
+}
+
+void frmmotor::cmddelcompset_Click() {
+    writeHighByte(Mem::GateDelay, txtdelcomp,
+                  QStringLiteral("Gate Delay to compensate OffTime must be from 0 to 255 ns "));
+}
+
+// ---------------------------------------------------------------- shutter current limit
+
+void frmmotor::cmdShutcurget_Click() {
+    if (const auto w = readWord(Mem::ShutterCurrentLimit)) txtshutON->setText(PlainDecimal(*w / 100.0));
+}
+
+void frmmotor::cmdShutcurset_Click() {
+    // Rounded first, then split: 12.5 A is the word 1250.
+    const qint64 v = RoundHalfEven(LeadingNumber(txtshutON->text()) * 100);
+    if (v < 0 || v > 65535) {
+        warn(QStringLiteral("Current limit for Shutter ON must be from 0 to 655.35 A "));
+        return;
+    }
+    writeWords(Mem::ShutterCurrentLimit, {v});
+}

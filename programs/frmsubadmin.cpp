@@ -1,0 +1,182 @@
+#include "programs/frmsubadmin.h"
+
+#include "link/Commands.h"
+#include "link/MemoryMap.h"
+#include "motion/FpsTableFrame.h"
+#include "platform/CWButton.h"
+#include "platform/Numbers.h"
+#include "platform/PanelParts.h"
+#include "platform/frmpassword.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+struct ErrorBit {
+    int bit;
+    const char* label;
+};
+constexpr ErrorBit kErrorBits[12] = {{0, "Diode Temp Warning"}, {1, "Chiller Temp Warning"},
+                                     {2, "SHG Temp Warning"},   {3, "THG Temp Warning"},
+                                     {4, "4HG Temp Warning"},   {5, "5HG Temp Warning"},
+                                     {6, "QSW Temp Warning"},   {7, "Laser Crys Temp Warning"},
+                                     {12, "Wet # 2"},           {13, "Flow # 2"},
+                                     {14, "Wet # 1"},           {15, "Flow # 1"}};
+// On this screen the first two input labels are the other way round from the info screen.
+constexpr const char* kRiseLabels[3] = {"External Gate", "External Sync", "External Frequency"};
+
+CWButton* toggle(QWidget* parent, const QString& name) {
+    auto* sw = new CWButton(CWButton::Style::Toggle, parent);
+    sw->setObjectName(name);
+    sw->setOnText(QStringLiteral("On"));
+    sw->setOffText(QStringLiteral("Off"));
+    sw->setMinimumWidth(112);
+    return sw;
+}
+
+QPushButton* button(const QString& text, QWidget* parent, const char* name) {
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setFixedSize(64, 28);
+    return b;
+}
+
+const char* kOwnStyle = R"(
+QGroupBox { font-weight: bold; color: #20364d; border: 1px solid #9fb0c2; border-radius: 5px;
+            margin-top: 10px; background: #eef2f6; }
+QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px; }
+QGroupBox QLabel { font-weight: normal; }
+#lblNote { color: #c00000; font-size: 12pt; font-weight: bold; }
+#FrameFPS QPushButton:checked { background: #2f6fb0; color: white; font-weight: bold; }
+)";
+} // namespace
+
+frmsubadmin::frmsubadmin(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
+    setObjectName(QStringLiteral("frmsubadmin"));
+    setWindowTitle(QStringLiteral("Sub Setting"));
+
+    auto* errors = named(new QGroupBox(QStringLiteral("Error Enable"), this), "Frame1");
+    auto* eg = new QGridLayout(errors);
+    eg->setContentsMargins(12, 18, 12, 12);
+    eg->setVerticalSpacing(4);
+    int row = 0;
+    for (const ErrorBit& e : kErrorBits) {
+        CWButtons[e.bit] = toggle(errors, QStringLiteral("CWButton_%1").arg(e.bit));
+        eg->addWidget(CWButtons[e.bit], row, 0);
+        eg->addWidget(new QLabel(QString::fromLatin1(e.label), errors), row, 1);
+        ++row;
+    }
+    cmdGetErr = button(QStringLiteral("Get"), errors, "cmdGetErr");
+    cmdSetErr = button(QStringLiteral("Set"), errors, "cmdSetErr");
+    auto* errButtons = new QHBoxLayout;
+    errButtons->setSpacing(8);
+    errButtons->addWidget(cmdGetErr);
+    errButtons->addWidget(cmdSetErr);
+    errButtons->addStretch(1);
+    eg->addLayout(errButtons, row, 0, 1, 2);
+    eg->setColumnStretch(1, 1);
+
+    auto* inputs = named(new QGroupBox(this), "Frame2");
+    auto* ig = new QGridLayout(inputs);
+    ig->setContentsMargins(12, 14, 12, 12);
+    for (int i = 0; i < 3; ++i) {
+        CWRise[i] = toggle(inputs, QStringLiteral("CWRise_%1").arg(i));
+        ig->addWidget(CWRise[i], i, 0);
+        ig->addWidget(new QLabel(QString::fromLatin1(kRiseLabels[i]), inputs), i, 1);
+    }
+    cmdRiseGet = button(QStringLiteral("Get"), inputs, "cmdRiseGet");
+    cmdRiseSet = button(QStringLiteral("Set"), inputs, "cmdRiseSet");
+    auto* riseButtons = new QHBoxLayout;
+    riseButtons->setSpacing(8);
+    riseButtons->addWidget(cmdRiseGet);
+    riseButtons->addWidget(cmdRiseSet);
+    riseButtons->addStretch(1);
+    ig->addLayout(riseButtons, 3, 0, 1, 2);
+    ig->setColumnStretch(1, 1);
+
+    fps = new FpsTableFrame(*this, this);
+
+    lblNote =
+        named(new QLabel(QStringLiteral("Important Note: please use the \"Get\" Command before any changes!"),
+                         this),
+              "lblNote");
+    lblNote->setAlignment(Qt::AlignCenter);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(10);
+    left->addWidget(errors);
+    left->addWidget(inputs);
+    left->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(fps);
+    right->addStretch(1);
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(16);
+    columns->addStretch(1);
+    columns->addLayout(left);
+    columns->addLayout(right);
+    columns->addStretch(1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 12);
+    outer->addLayout(columns);
+    outer->addStretch(1);
+    outer->addWidget(lblNote);
+    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+
+    connect(cmdGetErr, &QPushButton::clicked, this, &frmsubadmin::cmdGetErr_Click);
+    connect(cmdSetErr, &QPushButton::clicked, this, &frmsubadmin::cmdSetErr_Click);
+    connect(cmdRiseGet, &QPushButton::clicked, this, &frmsubadmin::cmdRiseGet_Click);
+    connect(cmdRiseSet, &QPushButton::clicked, this, &frmsubadmin::cmdRiseSet_Click);
+}
+
+void frmsubadmin::load() {
+    cmdGetErr_Click();
+    fps->cmdgetFPS_Click();
+    cmdRiseGet_Click();
+    fps->CmdFreqGet_Click();
+}
+
+bool frmsubadmin::accessGranted() {
+    frmpassword1 dialog(dialogs(), this);
+    return dialog.ask();
+}
+
+void frmsubadmin::cmdGetErr_Click() {
+    const auto word = comm().readMemoryWord(Mem::ErrorEnable);
+    if (!word) return;
+    for (const ErrorBit& e : kErrorBits)
+        CWButtons[e.bit]->setValue(BitOf(*word, e.bit));
+}
+
+void frmsubadmin::cmdSetErr_Click() {
+    if (!accessGranted()) return;
+    qint64 word = 0;
+    for (const ErrorBit& e : kErrorBits)
+        if (CWButtons[e.bit]->value()) word |= qint64(1) << e.bit;
+    comm().setCommand(Cmd::WriteMemory, {Mem::ErrorEnable, word});
+}
+
+void frmsubadmin::cmdRiseGet_Click() {
+    const auto word = comm().readMemoryWord(Mem::SwitchWord);
+    if (!word) return;
+    OptionByte = *word / 256;
+    for (int i = 0; i < 3; ++i)
+        CWRise[i]->setValue(BitOf(*word % 256, i));
+}
+
+void frmsubadmin::cmdRiseSet_Click() {
+    if (!accessGranted()) return;
+    // The option switches share the word: take them fresh from the controller,
+    // and send nothing if that read fails, rather than clearing them.
+    const auto word = comm().readMemoryWord(Mem::SwitchWord);
+    if (!word) return;
+    OptionByte = *word / 256;
+    int low = 0;
+    for (int i = 0; i < 3; ++i)
+        if (CWRise[i]->value()) low |= 1 << i;
+    comm().setCommand(Cmd::WriteMemory, {Mem::SwitchWord, qint64(OptionByte) * 256 + low});
+}
