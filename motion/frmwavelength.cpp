@@ -8,7 +8,7 @@
 #include "platform/PanelParts.h"
 #include "platform/frmpassword.h"
 
-#include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -119,8 +119,19 @@ frmwavelength::frmwavelength(ScreenHost& host, QWidget* parent)
 frmwavelength::~frmwavelength() {
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
-    // Unloading ends the motor-screen mode, unless another exchange still holds the link.
-    if (m_open && !comm().busy() && !comm().closing()) comm().setCommand(Cmd::MotorScreen, {0});
+    leaveMotorScreenMode();
+}
+
+void frmwavelength::leaveMotorScreenMode() {
+    // Once, as the screen closes or goes, unless another exchange still holds the link.
+    if (!m_open || comm().busy() || comm().closing()) return;
+    m_open = false;
+    comm().setCommand(Cmd::MotorScreen, {0});
+}
+
+void frmwavelength::closeEvent(QCloseEvent* event) {
+    leaveMotorScreenMode();
+    ScreenBase::closeEvent(event);
 }
 
 void frmwavelength::warn(const QString& text) {

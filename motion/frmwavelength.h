@@ -126,8 +126,12 @@ public:
     QPushButton* cmdHome;
     QPushButton* cmdExit;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildUi();
+    void leaveMotorScreenMode();
     void connectControls();
     // The step buttons: range against the index, empty, negative, then the move.
     void step(int motor, QLineEdit* entry, bool clockwise, const QString& rangeMessage);

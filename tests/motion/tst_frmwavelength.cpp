@@ -180,7 +180,9 @@ void tst_frmwavelength::failedCalibrationReadIsNotWrittenBack() {
 void tst_frmwavelength::closingEndsMotorScreenMode() {
     Rig rig;
     rig.loaded();
-    rig.screen.reset();
+    rig.screen->cmdExit->click();
+    QCOMPARE(rig.host.codes(), (Codes{4}));
+    rig.screen.reset(); // once is enough
     QCOMPARE(rig.host.codes(), (Codes{4}));
     QCOMPARE(rig.words(4), (Words{0}));
     QVERIFY(!rig.host.sim.state().motorScreen);
