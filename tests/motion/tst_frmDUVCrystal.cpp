@@ -7,6 +7,8 @@
 #include "motion/PositionHistory.h"
 #include "motion/frmBeamSep.h"
 #include "motion/frmDUVCrystal.h"
+#include "motion/frmMotorStat.h"
+#include "motion/frmwavelength.h"
 #include "tests/fixture/AccessAnswer.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/fixture/TripPort.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -93,6 +96,7 @@ private slots:
     void homeHidesTheScreenAndKeepsItsTimers();
     void failedReadsLeaveTheDisplay();
     void harmonicMenuOpensTheScreensAndHomeKeepsThemLoaded();
+    void setAndWavelengthOverAPseudoTerminal();
 };
 
 void tst_frmDUVCrystal::screenCarriesItsNamesAndTexts() {
@@ -485,6 +489,71 @@ void tst_frmDUVCrystal::harmonicMenuOpensTheScreensAndHomeKeepsThemLoaded() {
     QVERIFY(!r.sim().state().motorScreen);
     beam->cmdExit->click();
     QTRY_VERIFY(!r.main.findScreen(QStringLiteral("frmBeamSep")));
+}
+
+void tst_frmDUVCrystal::setAndWavelengthOverAPseudoTerminal() {
+    if (QByteArray(LASER_SIM).isEmpty()) QSKIP("laser-sim needs pseudo-terminals");
+    QProcess sim;
+    sim.start(QStringLiteral(LASER_SIM), {QStringLiteral("--log")});
+    QVERIFY(sim.waitForStarted() && sim.waitForReadyRead(5000));
+    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    MainRig r;
+    r.main.comm().setTimeoutMs(1500);
+    QFile file(QDir(r.folder.path()).filePath(QStringLiteral("tempcryshist.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\"one\"\r\n\"two\"\r\n\"three\"\r\n");
+    file.close();
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"), pty);
+    QCOMPARE(r.main.user(), QStringLiteral("admin"));
+
+    r.main.action(QStringLiteral("mnuCrysPos"))->trigger();
+    auto* crystal = qobject_cast<frmDUVCrystal*>(r.main.findScreen(QStringLiteral("frmDUVCrystal")));
+    QVERIFY(crystal);
+    QCOMPARE(crystal->txtCrysCurr->text(), QStringLiteral("1"));
+    crystal->cmdcrys[1]->click(); // 2000 steps of the X motor: two seconds at the simulator's rate
+    bool waited = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (qobject_cast<frmMotorStat*>(QApplication::activeModalWidget())) waited = true;
+    });
+    poll.start(20);
+    const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("over the line"));
+    crystal->cmdCrysSet->click();
+    QCOMPARE(seen->prefilled, QStringLiteral("one"));
+    QVERIFY(waited);
+    QStringList expected{"over the line", "two", "three"};
+    while (expected.size() < 36)
+        expected << QString();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), PositionHistory::encode(expected, 36));
+
+    r.main.action(QStringLiteral("mnuwavelength"))->trigger();
+    auto* wave = qobject_cast<frmwavelength*>(r.main.findScreen(QStringLiteral("frmwavelength")));
+    QVERIFY(wave);
+    QCOMPARE(wave->highWav->text(), QStringLiteral("820"));
+    wave->txtMovWav->setText(QStringLiteral("820"));
+    wave->MovWav->click();
+    QCOMPARE(r.dialogs.texts(), QStringList{"Caliberation Wavelength is out of range or empty"});
+    r.main.close();
+
+    sim.terminate();
+    sim.waitForFinished(5000);
+    QStringList frames;
+    for (const QByteArray& line : sim.readAllStandardOutput().split('\n'))
+        if (line.startsWith("<< ")) frames << QString::fromLatin1(line.mid(3).trimmed());
+    auto hex = [](int code, const QVector<quint16>& words) {
+        return QString::fromLatin1(EncodeFrame(code, words).trimmed());
+    };
+    // The move to position 2, the panel, then the busy status until the X motor stopped.
+    const int move = int(frames.indexOf(hex(107, {256})));
+    QVERIFY(move > 0);
+    QCOMPARE(frames.value(move + 1), hex(127, {1602, 256}));
+    QCOMPARE(frames.value(move + 2), hex(100, {}));
+    QCOMPARE(frames.value(move + 3), hex(100, {}));
+    // The wavelength screen opened, and the refused target moved nothing.
+    const int wavelength = int(frames.indexOf(hex(4, {256})));
+    QVERIFY(wavelength > move);
+    QCOMPARE(frames.mid(wavelength).filter(QRegularExpression(QStringLiteral("^026[01]"))), QStringList());
 }
 
 QTEST_MAIN(tst_frmDUVCrystal)
