@@ -90,6 +90,7 @@ private slots:
     void setRefusesWhatItCannotPlace_data();
     void setRefusesWhatItCannotPlace();
     void refusedMoveKeepsTheRewrittenFileAndSetsNoMark();
+    void unwritableHistoryIsReportedAndTheMoveGoesOn();
     void resetZeroesThreeBlocksBehindTheCode_data();
     void resetZeroesThreeBlocksBehindTheCode();
     void timersRefreshAndSkipWhileTheLinkIsBusy();
@@ -349,6 +350,23 @@ void tst_frmDUVCrystal::refusedMoveKeepsTheRewrittenFileAndSetsNoMark() {
     QCOMPARE(rig.colour(3), PositionScreen::Selected);
     QVERIFY(!rig.host.boxes().shown().isEmpty()); // the exchange said why
     QCOMPARE(rig.host.sim.state().crystalPosition, 0);
+}
+
+void tst_frmDUVCrystal::unwritableHistoryIsReportedAndTheMoveGoesOn() {
+    Rig rig;
+    // A folder where the file should be: nothing can be saved there.
+    QVERIFY(QDir(rig.host.programFolder()).mkdir(QStringLiteral("tempcryshist.txt")));
+    rig.loadAt(0);
+    rig.screen.cmdcrys[1]->click();
+    rig.host.clearLog();
+    const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("lost"));
+    rig.screen.cmdCrysSet->click();
+    QCOMPARE(rig.host.boxes().shown().size(), 1);
+    QVERIFY(rig.host.boxes().texts().first().startsWith(
+        QStringLiteral("The position history could not be saved")));
+    QCOMPARE(rig.host.boxes().shown().first().caption, QStringLiteral("Error !"));
+    QCOMPARE(rig.host.codes().mid(0, 3), (Codes{127, 107, 127}));
+    QCOMPARE(rig.colour(1), PositionScreen::LastSet);
 }
 
 void tst_frmDUVCrystal::resetZeroesThreeBlocksBehindTheCode_data() {
