@@ -192,22 +192,30 @@ void tst_frmwavelength::goToWavelength_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("code"); // 0: no move; -1: refused
     QTest::addColumn<int>("steps");
-    QTest::newRow("780 from 32767") << "780" << 97 << 8567;
-    QTest::newRow("704, the lower limit") << "704" << 96 << 32647;
-    QTest::newRow("765, already there") << "765" << 0 << 0;
-    QTest::newRow("820: index 65538 is out of reach") << "820" << -1 << 0;
-    QTest::newRow("821") << "821" << -1 << 0;
-    QTest::newRow("703") << "703" << -1 << 0;
-    QTest::newRow("empty") << "" << -1 << 0;
+    QTest::addColumn<double>("calibration"); // nm
+    QTest::newRow("780 from 32767") << "780" << 97 << 8567 << 765.0;
+    QTest::newRow("704, the lower limit") << "704" << 96 << 32647 << 765.0;
+    QTest::newRow("765, already there") << "765" << 0 << 0 << 765.0;
+    QTest::newRow("820: index 65538 is out of reach") << "820" << -1 << 0 << 765.0;
+    QTest::newRow("821") << "821" << -1 << 0 << 765.0;
+    QTest::newRow("703") << "703" << -1 << 0 << 765.0;
+    QTest::newRow("empty") << "" << -1 << 0 << 765.0;
+    // At 995 nm the upper limit is 1000, where the arcsine would divide by zero.
+    QTest::newRow("1000 at the arcsine's edge") << "1000" << -1 << 0 << 995.0;
 }
 
 void tst_frmwavelength::goToWavelength() {
     QFETCH(QString, typed);
     QFETCH(int, code);
     QFETCH(int, steps);
+    QFETCH(double, calibration);
     Rig rig;
+    const quint32 stored = quint32(calibration * 10000);
+    rig.host.sim.setMemoryWord(Mem::CalWavelength, quint16(stored >> 16));
+    rig.host.sim.setMemoryWord(Mem::CalWavelength + 2, quint16(stored & 0xFFFF));
     rig.index(2) = 32767;
     rig.loaded();
+    if (calibration == 995.0) QCOMPARE(rig.screen->highWav->text(), QStringLiteral("1000"));
     rig.screen->txtMovWav->setText(typed);
     rig.screen->MovWav->click();
 
