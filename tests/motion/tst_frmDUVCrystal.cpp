@@ -410,6 +410,15 @@ void tst_frmDUVCrystal::timersRefreshAndSkipWhileTheLinkIsBusy() {
     rig.screen.Timer2_Timer();
     QCOMPARE(rig.host.codes(), hourReads(36));
 
+    // A tick while the comment dialog waits for the operator refreshes at once.
+    rig.host.clearLog();
+    rig.screen.cboCrysSel->setEditText(QStringLiteral("2"));
+    rig.host.sim.state().crystalPosition = 5;
+    const auto seen = answerAccessCode(std::nullopt, std::nullopt, [&] { rig.screen.Timer1_Timer(); });
+    rig.screen.cmdCrysSet->click();
+    QCOMPARE(rig.host.codes(), (Codes{127, 109, 100}));
+    QCOMPARE(rig.screen.txtCrysCurr->text(), QStringLiteral("6"));
+
     // A tick that falls inside another exchange's message box waits for the next one.
     rig.host.clearLog();
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
