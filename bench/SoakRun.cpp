@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <random>
 
 namespace {
 
@@ -229,6 +230,7 @@ int main(int argc, char* argv[]) {
             s != QLatin1String("frmPulse"))
             screens << s;
     }
+    std::mt19937 pick{quint32(seed)};
     int opened = 0;
     const qint64 end = qint64(minutes * 60000);
     while (clock.elapsed() < end && !main.comm().closing()) {
@@ -238,7 +240,20 @@ int main(int argc, char* argv[]) {
             main.goHome();
         else
             main.openScreen(screen);
-        pump(3000);
+        // Besides the timers' polling, the operator presses the reading buttons
+        // (Get, Refresh) of what is open, a few times a second.
+        for (int i = 0; i < 12; ++i) {
+            pump(250);
+            QList<QPushButton*> readers;
+            for (QPushButton* b : main.findChildren<QPushButton*>()) {
+                const QString n = b->objectName();
+                if (b->isVisible() && b->isEnabled() &&
+                    (n.contains(QLatin1String("Get"), Qt::CaseInsensitive) ||
+                     n.contains(QLatin1String("Refresh"), Qt::CaseInsensitive)))
+                    readers << b;
+            }
+            if (!readers.isEmpty()) readers.at(int(pick() % quint32(readers.size())))->click();
+        }
         faultsSeen = int(fig.spoiledReplies);
         std::fprintf(stderr, "\rlc_soak: %5.1f min, %lld exchanges, %d spoiled replies   ",
                      clock.elapsed() / 60000.0, fig.exchanges, faultsSeen);

@@ -58,7 +58,7 @@ frmChiller::frmChiller(ScreenHost& host, QWidget* parent) : ScreenBase(host, par
     connect(cmdSet, &QPushButton::clicked, this, &frmChiller::cmdSet_Click);
     connect(cmdGet, &QPushButton::clicked, this, &frmChiller::ChillRefresh);
     connect(cmdRefresh, &QPushButton::clicked, this, &frmChiller::ChillRefresh);
-    connect(cmdHome, &QPushButton::clicked, this, [this] { this->host().goHome(); });
+    connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] {
         if (auto* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
             frame->close();

@@ -46,7 +46,7 @@ frmCrysTemp::frmCrysTemp(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
         connect(c.option, &QPushButton::clicked, this, [this, c] { choose(c); });
     connect(cmdSet, &QPushButton::clicked, this, &frmCrysTemp::cmdSet_Click);
     connect(cmdGet, &QPushButton::clicked, this, &frmCrysTemp::tempGet);
-    connect(cmdHome, &QPushButton::clicked, this, [this] { this->host().goHome(); });
+    connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] {
         if (auto* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
             frame->close();

@@ -329,7 +329,7 @@ void frmDiodeScreen::connectControls() {
     connect(cmdSetTemGet, &QPushButton::clicked, this, &frmDiodeScreen::cmdSetTemGet_Click);
     connect(cmdsetemp, &QPushButton::clicked, this, &frmDiodeScreen::cmdsetemp_Click);
     connect(cmdTempget, &QPushButton::clicked, this, &frmDiodeScreen::cmdTempget_Click);
-    connect(cmdHome, &QPushButton::clicked, this, [this] { host().goHome(); });
+    connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] {
         if (auto* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
             frame->close();

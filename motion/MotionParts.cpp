@@ -2,19 +2,11 @@
 
 #include "platform/ScreenHost.h"
 
-#include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QTimer>
 #include <cmath>
-
-void GoHomeLater(ScreenBase* screen) {
-    ScreenHost* host = &screen->host();
-    // The host closes every working screen, this one too: not from inside its own click.
-    QTimer::singleShot(0, qApp, [host] { host->goHome(); });
-}
 
 void CloseScreen(ScreenBase* screen) {
     if (auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))

@@ -429,12 +429,7 @@ void PositionScreen::Reset_Click() {
 }
 
 void PositionScreen::cmdHome_Click() {
-    // Hidden, not closed: the screen stays loaded and its timers keep polling.
-    if (auto* w = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        w->hide();
-    else
-        hide();
-    host().ShowHome();
+    hideForHome();
 }
 
 void PositionScreen::waitForMotors(int busy) {

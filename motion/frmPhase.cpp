@@ -63,7 +63,7 @@ frmPhase::frmPhase(ScreenHost& host, QWidget* parent)
     connect(cmdGo, &QPushButton::clicked, this, [this] {
         if (m_family.goClicked(txtMovPos)) PMRefresh();
     });
-    connect(cmdHome, &QPushButton::clicked, this, [this] { GoHomeLater(this); });
+    connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { CloseScreen(this); });
 }
 

@@ -77,7 +77,7 @@ frmfps::frmfps(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
         if (on) Frequency_Click(i);
     });
     connect(CmdFreqGet, &QPushButton::clicked, this, &frmfps::CmdFreqGet_Click);
-    connect(cmdHome, &QPushButton::clicked, this, [this] { GoHomeLater(this); });
+    connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { CloseScreen(this); });
 }
 

@@ -574,9 +574,5 @@ void frmwavelength::cmdstepangle_Click() {
 
 void frmwavelength::cmdHome_Click() {
     // Hidden, not closed: the screen stays loaded, as its motor-screen mode does.
-    if (auto* w = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        w->hide();
-    else
-        hide();
-    host().ShowHome();
+    hideForHome();
 }

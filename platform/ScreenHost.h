@@ -11,7 +11,9 @@
 #include <QWidget>
 
 // Layout values are in twips: 15 twips are one pixel at 96 dpi.
-constexpr int Twips(int twips) { return (twips + 7) / 15; }
+constexpr int Twips(int twips) {
+    return (twips + 7) / 15;
+}
 
 class ScreenHost {
 public:
@@ -51,6 +53,14 @@ public:
     ScreenHost& host() const { return m_host; }
     ModComm& comm() const { return m_host.comm(); }
     Dialogs& dialogs() const { return m_host.dialogs(); }
+
+    // The "HOME" buttons: the screen is hidden, not closed; it stays loaded and
+    // its timers keep polling until opening another screen closes it.
+    void hideForHome() {
+        QWidget* frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
+        frame->hide();
+        m_host.ShowHome();
+    }
 
 protected:
     // True when a timer tick may exchange now: no exchange, no box of one, and

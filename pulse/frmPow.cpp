@@ -151,11 +151,7 @@ void frmPow::connectControls() {
             dialogs().message(QStringLiteral("Invalid Input for Power Attenuation. Enter Numeric value"),
                               QString::fromLatin1(kAppTitle));
     });
-    connect(cmdHome, &QPushButton::clicked, this, [this] {
-        hide();
-        ScreenHost* h = &host();
-        QTimer::singleShot(0, qApp, [h] { h->goHome(); });
-    });
+    connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] {
         if (parentWidget())
             parentWidget()->close();

@@ -231,12 +231,7 @@ void frmTwin::connectControls() {
     connect(cmdenerset, &QPushButton::clicked, this, &frmTwin::cmdenerset_Click);
     connect(cmdenerget, &QPushButton::clicked, this, &frmTwin::readShare);
     connect(cmdRefresh, &QPushButton::clicked, this, &frmTwin::PIVRefresh);
-    connect(cmdHome, &QPushButton::clicked, this, [this] {
-        hide();
-        // Going home closes this screen: not from inside its own button's click.
-        ScreenHost* h = &host();
-        QTimer::singleShot(0, qApp, [h] { h->goHome(); });
-    });
+    connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] {
         // The sub-window holding the screen closes with it.
         if (parentWidget())

@@ -71,10 +71,11 @@ void tst_motion_pty::screensOpenAndAMoveWaitsForTheMotor() {
     phase->cmdCCW->click();
     QVERIFY(waited);
     QCOMPARE(phase->txtindex->text().toInt(), before + 400);
-    // HOME: the home layout, which closes the screen and its motor-screen mode.
+    // HOME: the home layout; the screen is hidden, still loaded, until another one opens.
     phase->cmdHome->click();
     QTRY_VERIFY(r.main.findScreen(QStringLiteral("frmControl")));
-    QVERIFY(!r.main.findScreen(QStringLiteral("frmPhase")));
+    QCOMPARE(r.main.findScreen(QStringLiteral("frmPhase")), phase);
+    QVERIFY(!phase->parentWidget()->isVisible());
     QVERIFY(r.main.findChild<QAction*>(QStringLiteral("tb_phasemat"))->isEnabled());
 
     for (const char* menu : {"mnuSetting2", "mnufps", "mnusubadmin"})

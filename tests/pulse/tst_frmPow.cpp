@@ -201,9 +201,9 @@ void tst_frmPow::homeAndClose() {
     rig.screen.show();
     rig.screen.cmdHome->click();
     QVERIFY(!rig.screen.isVisible());
-    // Going home closes this screen, once its click has unwound.
-    QVERIFY(rig.host.calls.isEmpty());
-    QTRY_COMPARE(rig.host.calls, QStringList{QStringLiteral("goHome")});
+    // Hidden, not closed: the timer keeps polling behind the home layout.
+    QCOMPARE(rig.host.calls, QStringList{QStringLiteral("ShowHome")});
+    QVERIFY(rig.screen.Timer1->isActive());
     rig.screen.show();
     rig.screen.cmdExit->click();
     QVERIFY(!rig.screen.isVisible());
