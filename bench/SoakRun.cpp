@@ -45,7 +45,8 @@ struct Figures {
     qint64 spoiledReplies = 0;
     qint64 falseSuccesses = 0;
     qint64 malformedSent = 0;
-    QList<qint64> goodAt; // ms of every good reply
+    QList<qint64> goodAt; // monotonic ms of every good reply
+    QList<qint64> sentAt; // monotonic ms of every frame sent
 };
 
 // Sits between the program and the serial port. An exchange ends when the next
@@ -83,6 +84,7 @@ public:
         m_sentCode = f ? f->code : -1;
         m_received.clear();
         m_open = true;
+        m_fig.sentAt.append(now());
         return m_inner->write(data);
     }
     qint64 bytesAvailable() override { return m_inner->bytesAvailable(); }
@@ -94,6 +96,8 @@ public:
     bool waitForReadyRead(int msecs) override { return m_inner->waitForReadyRead(msecs); }
 
 private:
+    // Milliseconds of the monotonic clock that laser-sim's announcements use.
+    qint64 now() const { return m_clock.msecsSinceReference() + m_clock.elapsed(); }
     void judge() {
         if (!m_open || !m_comm) return;
         m_open = false;
@@ -115,7 +119,7 @@ private:
         if (honestShape) {
             if (!ack || (g->words[0] & 0xFF) == 0) {
                 ++m_fig.goodReplies;
-                m_fig.goodAt.append(m_clock.elapsed());
+                m_fig.goodAt.append(now());
             }
         } else {
             ++m_fig.spoiledReplies;
@@ -183,8 +187,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(&sim, &QProcess::readyReadStandardOutput, [&] {
         while (sim.canReadLine()) {
             const QString line = QString::fromLocal8Bit(sim.readLine()).trimmed();
-            const auto m = QRegularExpression(QStringLiteral(R"(^silence (\d+) ms$)")).match(line);
-            if (m.hasMatch()) silences.append({clock.elapsed(), m.captured(1).toInt()});
+            const auto m = QRegularExpression(QStringLiteral(R"(^silence (\d+) ms at (\d+)$)")).match(line);
+            if (m.hasMatch()) silences.append({m.captured(2).toLongLong(), m.captured(1).toInt()});
         }
     });
 
@@ -265,18 +269,29 @@ int main(int argc, char* argv[]) {
     pump(200);
     (void)watch;
 
-    // Recovery: from the end of each silence to the next good reply.
-    qint64 worstRecovery = 0;
+    // After each silence: how soon the program polls again (the line is its
+    // own once more), and how soon a good reply comes back (later faults of
+    // the run may spoil the first replies after a silence too).
+    const qint64 nowMs = clock.msecsSinceReference() + clock.elapsed();
+    qint64 worstPollBack = 0, worstGoodReply = 0;
     int unrecovered = 0;
+    QList<qint64> goodReplyTimes;
     for (const auto& s : silences) {
         const qint64 silenceEnd = s.first + s.second;
-        const auto it = std::lower_bound(fig.goodAt.begin(), fig.goodAt.end(), silenceEnd);
-        if (it == fig.goodAt.end()) {
-            if (silenceEnd < clock.elapsed() - 3000) ++unrecovered;
+        if (silenceEnd > nowMs - 5000) continue; // ended too close to the end of the run to judge
+        const auto sent = std::lower_bound(fig.sentAt.begin(), fig.sentAt.end(), silenceEnd);
+        const auto good = std::lower_bound(fig.goodAt.begin(), fig.goodAt.end(), silenceEnd);
+        if (sent == fig.sentAt.end() || good == fig.goodAt.end()) {
+            ++unrecovered;
             continue;
         }
-        worstRecovery = std::max(worstRecovery, *it - silenceEnd);
+        worstPollBack = std::max(worstPollBack, *sent - silenceEnd);
+        worstGoodReply = std::max(worstGoodReply, *good - silenceEnd);
+        goodReplyTimes << *good - silenceEnd;
     }
+    std::sort(goodReplyTimes.begin(), goodReplyTimes.end());
+    const qint64 medianGoodReply =
+        goodReplyTimes.isEmpty() ? 0 : goodReplyTimes.at(goodReplyTimes.size() / 2);
 
     sim.terminate();
     sim.waitForFinished(5000);
@@ -291,10 +306,12 @@ int main(int argc, char* argv[]) {
     std::printf("program: %lld exchanges, %lld good replies, %lld spoiled or missing, %lld false successes, "
                 "%lld malformed frames sent\n",
                 fig.exchanges, fig.goodReplies, fig.spoiledReplies, fig.falseSuccesses, fig.malformedSent);
-    std::printf("silences: %lld, worst recovery after one %lld ms, not recovered %d%s\n",
-                qint64(silences.size()), worstRecovery, unrecovered,
-                closedByCancel ? " (the program was closed)" : "");
-    const bool ok = fig.falseSuccesses == 0 && fig.malformedSent == 0 && worstRecovery <= 2000 &&
+    std::printf(
+        "silences: %lld; after one, polling back within %lld ms at worst; a good reply within %lld ms "
+        "(median), %lld ms (worst); not recovered %d%s\n",
+        qint64(silences.size()), worstPollBack, medianGoodReply, worstGoodReply, unrecovered,
+        closedByCancel ? " (the program was closed)" : "");
+    const bool ok = fig.falseSuccesses == 0 && fig.malformedSent == 0 && worstPollBack <= 2000 &&
                     unrecovered == 0 && !closedByCancel;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;

@@ -116,7 +116,11 @@ void PtyServer::answerDueFrames(Clock::time_point now) {
         if (m_opt.faults) {
             // Soak runs time the program's recovery from the end of each silence.
             if (const int ms = m_opt.faults->takeNewSilence()) {
-                std::fprintf(stdout, "silence %d ms\n", ms);
+                // The start on the monotonic clock, which the soak run shares.
+                std::fprintf(stdout, "silence %d ms at %lld\n", ms,
+                             static_cast<long long>(
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch())
+                                     .count()));
                 std::fflush(stdout);
             }
         }

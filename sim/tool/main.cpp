@@ -6,7 +6,7 @@
 // --faults RATE [--seed N] spoils that share of the replies at random (dropped,
 // bad checksum, garbage, cut short, another code, silences of 1-3 s) and prints
 // the figures when it stops; each silence is announced on standard output as
-// "silence N ms" when it begins.
+// "silence N ms at T" (T: the start, in ms of the monotonic clock) when it begins.
 // --stuck-motor N jams motor N (0..4): its moves never end, it stays busy.
 
 #include "sim/SimController.h"
