@@ -281,6 +281,13 @@ void frmLogin::doChange() {
         m_main.dialogs().message(QStringLiteral("Incorrect password.. Please Enter Correct Old Password"),
                                  QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         txtPass->setFocus();
+    } else if (txtUser->text().contains(u'"') || txtnew->text().contains(u'"')) {
+        // The file quotes each field without escaping: a quote would cut the
+        // name or password short on the next read, to something else than typed.
+        m_main.dialogs().message(QStringLiteral("A user name or password cannot hold a double quote (\"). "
+                                                "Nothing was changed."),
+                                 QString::fromLatin1(kAppTitle), MsgIcon::Critical);
+        txtPass->setFocus();
     } else if (!WriteCredentials(path, {txtUser->text(), txtnew->text()})) {
         m_main.dialogs().message(QStringLiteral("The new user name and password could not be saved in ") + path +
                                      QStringLiteral(". The old ones are still valid."),

@@ -453,6 +453,7 @@ class tst_damagedfiles : public QObject {
 private slots:
     void damagedFile_data();
     void damagedFile();
+    void credentialsTheFileCannotHoldAreRefused();
     void killedSaveLeavesOldOrNew_data();
     void killedSaveLeavesOldOrNew();
     void theSameKillsTearAPlainWrite();
@@ -574,6 +575,23 @@ void tst_damagedfiles::damagedFile() {
         QVERIFY2(!o.faults.isEmpty() && o.faults.first().contains(fault), qPrintable(o.faults.join(u'|')));
         QVERIFY2(o.codesAfterRefusal.isEmpty(),
                  qPrintable(QStringLiteral("sent %1 frames").arg(o.codesAfterRefusal.size())));
+    }
+}
+
+void tst_damagedfiles::credentialsTheFileCannotHoldAreRefused() {
+    // Saved unescaped, "p"w" would read back as the password "p".
+    for (const auto& [user, pass] : {std::pair{"jo", "p\"w"}, std::pair{"j\"o", "pw"}}) {
+        MainRig r;
+        r.writeCredentials("\"jo\",\"old\"\r\n");
+        r.child<QPushButton>("cmdPass")->click();
+        r.child<QLineEdit>("txtUser")->setText(QString::fromLatin1(user));
+        r.child<QLineEdit>("txtPass")->setText(QStringLiteral("old"));
+        r.child<QLineEdit>("txtnew")->setText(QString::fromLatin1(pass));
+        r.child<QPushButton>("cmdLogin")->click();
+        QCOMPARE(
+            faults(r.dialogs),
+            QStringList{"A user name or password cannot hold a double quote (\"). Nothing was changed."});
+        QCOMPARE(r.credentials(), QByteArray("\"jo\",\"old\"\r\n"));
     }
 }
 
