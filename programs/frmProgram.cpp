@@ -281,10 +281,12 @@ void frmProgram::load() {
     } else {
         // Left as it is on disk: closing the screen must not replace it with an empty list.
         m_listKept = false;
-        dialogs().message(QStringLiteral("The command list ") + QDir::toNativeSeparators(commandListPath()) +
-                              QStringLiteral(" cannot be loaded: ") + fault +
-                              QStringLiteral(". The list starts empty and the file is kept as it is."),
-                          QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+        dialogs().message(
+            QStringLiteral("The command list ") + QDir::toNativeSeparators(commandListPath()) +
+                QStringLiteral(" cannot be loaded: ") + fault +
+                QStringLiteral(
+                    ". The list starts empty; the file is kept as it is unless the list is changed."),
+            QString::fromLatin1(kAppTitle), MsgIcon::Warning);
     }
     m_listRead = true;
     ProgramFileName = kUntitled;
@@ -445,7 +447,7 @@ void frmProgram::toolbarClick(const QString& key) {
         QString text, fault;
         if (!ReadPlainText(path, text, &fault)) {
             dialogs().message(QStringLiteral("The file ") + QDir::toNativeSeparators(path) +
-                                  QStringLiteral(" could not be read: ") + fault +
+                                  QStringLiteral(" cannot be loaded: ") + fault +
                                   QStringLiteral(". Nothing was changed."),
                               QStringLiteral("Error !"), MsgIcon::Critical);
             return;

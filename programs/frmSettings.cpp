@@ -80,7 +80,7 @@ void frmSettings::load() {
         if (!read) {
             // Nothing of a refused file can be applied: Proceed stays off.
             dialogs().message(QStringLiteral("The file ") + QDir::toNativeSeparators(fileName) +
-                                  QStringLiteral(" could not be read: ") + fault +
+                                  QStringLiteral(" cannot be loaded: ") + fault +
                                   QStringLiteral(". No settings were loaded."),
                               QStringLiteral("Error !"), MsgIcon::Critical);
             cmdSet->setEnabled(false);

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -304,7 +305,8 @@ void frmLogin::doChange() {
 }
 
 void frmLogin::damagedCredentials(const CredentialFile& file) {
-    m_main.dialogs().message(QStringLiteral("The stored user name and password in ") + credentialSource() +
+    m_main.dialogs().message(QStringLiteral("The stored user name and password in ") +
+                                 QDir::toNativeSeparators(credentialSource()) +
                                  QStringLiteral(" cannot be used: ") + file.fault +
                                  QStringLiteral(". Until that file is repaired or removed, only the built-in "
                                                 "logins work and the user name cannot be changed."),
