@@ -153,7 +153,7 @@ Outcome readMemoryImage(const QByteArray& content) {
     host.boxes().answer(MsgAnswer::Yes);
     screen.Command2->click();
     Outcome o;
-    o.state = QStringLiteral("frames %1").arg(host.codes().count(Cmd::WriteMemory));
+    o.state = QStringLiteral("frames %1").arg(host.codes().size());
     o.faults = faults(host.boxes());
     return o;
 }
@@ -229,6 +229,7 @@ Outcome readBurst(const QByteArray& content) {
     Outcome o;
     o.state = gridState(screen);
     o.faults = faults(host.boxes());
+    o.codesAfterRefusal = host.codes();
     return o;
 }
 
