@@ -45,7 +45,7 @@ constexpr int kRounds = 12;
 const QByteArray kHuge = "<huge>";
 const QByteArray kFolder = "<folder>";
 
-// Bytes no editor makes: every byte value, quotes and line ends among them.
+// Bytes no editor makes: control bytes, quotes and line ends among them.
 QByteArray garbage() {
     QByteArray b;
     quint32 x = 12345;
@@ -101,7 +101,7 @@ qint64 peakMemoryBytes() {
 struct Outcome {
     QString state;
     QStringList faults;
-    QList<int> codesAfterRefusal; // frames sent when the operator then tried to apply it
+    QList<int> codesAfterRefusal; // frames sent by a refused load and the operator then applying it
 };
 
 // The good records each reader starts from, so a refusal can be seen to leave them.
