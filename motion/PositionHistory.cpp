@@ -1,5 +1,7 @@
 #include "motion/PositionHistory.h"
 
+#include "platform/SmallFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -86,6 +88,8 @@ QStringList PositionHistory::decode(const QByteArray& bytes, int count) {
             field = text.mid(i, end - i).trimmed();
             i = end < n && text.at(end) == u',' ? end + 1 : end;
         }
+        // Binary bytes are no comment an operator typed: the file is damaged from here on.
+        if (HoldsControlCharacters(field)) break;
         field.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         out << field;
     }

@@ -1,7 +1,8 @@
 #include "programs/ProgramToolbar.h"
 
+#include "platform/SmallFile.h"
+
 #include <QAction>
-#include <QFile>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -10,6 +11,10 @@
 #include <QToolBar>
 
 namespace {
+
+// Tens of thousands of parameter lines; a bigger file is no program or settings
+// text, and an editor would take minutes to show it.
+constexpr qint64 kMaxTextBytes = 1024 * 1024;
 
 // The printer picture the style does not offer.
 QIcon printerIcon() {
@@ -64,11 +69,15 @@ QToolBar* SetupToolbar(QWidget* screen, const std::function<void(const QString& 
     return bar;
 }
 
-bool ReadPlainText(const QString& path, QString& text) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    text = QString::fromUtf8(f.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+bool ReadPlainText(const QString& path, QString& text, QString* fault) {
+    QByteArray bytes;
+    if (!ReadSmallFile(path, kMaxTextBytes, bytes, fault)) return false;
+    QString read = QString::fromUtf8(bytes);
+    if (HoldsControlCharacters(read)) {
+        if (fault) *fault = QStringLiteral("it holds characters that are not text");
+        return false;
+    }
+    text = UnifyLineEnds(read);
     return true;
 }
 

@@ -11,7 +11,9 @@ class QWidget;
 // A toolbar named "Toolbar1" on `screen`; a click calls `onKey` with the button's key.
 QToolBar* SetupToolbar(QWidget* screen, const std::function<void(const QString& key)>& onKey);
 
-// Reads a text file as the editors show it (line feeds only); false when it cannot be read.
-bool ReadPlainText(const QString& path, QString& text);
+// Reads a text file as the editors show it (line feeds only). False, with the
+// reason in *fault, when it cannot be read, is too large for a program or
+// settings text, or is not text at all; `text` is then left as it was.
+bool ReadPlainText(const QString& path, QString& text, QString* fault = nullptr);
 // Writes text with carriage return and line feed line ends, atomically.
 bool WritePlainText(const QString& path, const QString& text);

@@ -4,12 +4,12 @@
 #include "platform/AppInfo.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/SmallFile.h"
 #include "programs/ModValue.h"
 #include "programs/ProgramToolbar.h"
 #include "programs/RunProgress.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,6 +39,8 @@ const char* const kBoxNames[Columns] = {"txtNumber", "txtfreq",  "txtOff",
                                         "txtdelay",  "txtPulse", "txtenergy"};
 // The largest value each column's field carries.
 const qint64 kColumnMax[Columns] = {MaxEntries, 0xFFFFFF, 65535, 65535, 65535, 65535};
+// Twenty entries take a few hundred bytes; a bigger file is no burst table.
+constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
 const char* kOwnStyle = R"(
 QTableWidget { background: #ffffff; gridline-color: #b8c4d0; font-size: 10pt; }
@@ -287,7 +289,6 @@ void frmBurstProgram::Startsend(bool fromToolbar) {
 }
 
 bool frmBurstProgram::loadFile(const QString& path) {
-    QFile f(path);
     auto damaged = [&](const QString& why) {
         dialogs().message(QStringLiteral("The burst file ") + QDir::toNativeSeparators(path) +
                               QStringLiteral(" cannot be loaded: ") + why +
@@ -295,16 +296,21 @@ bool frmBurstProgram::loadFile(const QString& path) {
                           QStringLiteral("Error !"), MsgIcon::Critical);
         return false;
     };
-    if (!f.open(QIODevice::ReadOnly)) return damaged(QStringLiteral("it cannot be read"));
+    QByteArray bytes;
+    QString fault;
+    if (!ReadSmallFile(path, kMaxFileBytes, bytes, &fault)) return damaged(fault);
+    const QString text = QString::fromUtf8(bytes);
+    if (HoldsControlCharacters(text)) return damaged(QStringLiteral("it holds characters that are not text"));
     QStringList records;
-    for (QString line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        while (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.trimmed().isEmpty()) continue;
-        QString r = line.trimmed();
+    const QStringList lines = UnifyLineEnds(text).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString r = lines.at(i).trimmed();
+        if (r.isEmpty()) continue;
         if (r.startsWith(u'"')) {
             const qsizetype end = r.indexOf(u'"', 1);
-            r = end < 0 ? r.mid(1) : r.mid(1, end - 1);
+            // A record cut short: its number may have lost digits.
+            if (end < 0) return damaged(QStringLiteral("line %1 has no closing quote").arg(i + 1));
+            r = r.mid(1, end - 1);
         }
         records << r;
     }

@@ -6,6 +6,7 @@
 #include "platform/CWNumEdit.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/SmallFile.h"
 #include "programs/ModValue.h"
 #include "programs/ProgramToolbar.h"
 
@@ -32,6 +33,8 @@ namespace {
 const QString kUntitled = QStringLiteral("Untitled.txt");
 const QString kProFilter = QStringLiteral("Pro Files (*.Pro)|*.Pro|All Files (*.*)|*.*");
 const QString kListFile = QStringLiteral("templst.txt");
+// 101 commands of a line each; a bigger file is not our list.
+constexpr qint64 kMaxListBytes = 1024 * 1024;
 
 const char* kOwnStyle = R"(
 QGroupBox { font-weight: bold; color: #20364d; border: 1px solid #9fb0c2; border-radius: 5px;
@@ -58,6 +61,29 @@ QString storable(const QString& item) {
     return s;
 }
 
+// The command list file's records, or why the file is refused.
+bool readCommandList(const QString& path, QStringList& items, QString& fault) {
+    QByteArray bytes;
+    if (!ReadSmallFile(path, kMaxListBytes, bytes, &fault)) return false;
+    const QString text = QString::fromUtf8(bytes);
+    if (HoldsControlCharacters(text)) {
+        fault = QStringLiteral("it holds characters that are not text");
+        return false;
+    }
+    const QStringList records = UnifyLineEnds(text).split(u'\n');
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QString r = records.at(i).trimmed();
+        if (r.isEmpty()) continue;
+        // A record cut short loses its closing quote; taking it would keep a half command.
+        if (r.startsWith(u'"') && r.indexOf(u'"', 1) < 0) {
+            fault = QStringLiteral("line %1 has no closing quote").arg(i + 1);
+            return false;
+        }
+        items << unquote(r);
+    }
+    return true;
+}
+
 } // namespace
 
 frmProgram::frmProgram(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
@@ -67,7 +93,7 @@ frmProgram::frmProgram(ScreenHost& host, QWidget* parent) : ScreenBase(host, par
 }
 
 frmProgram::~frmProgram() {
-    if (m_listRead) writeCommandList();
+    if (m_listRead && m_listKept) writeCommandList();
 }
 
 void frmProgram::buildUi() {
@@ -247,15 +273,20 @@ QString frmProgram::commandListPath() const {
 
 void frmProgram::load() {
     lstCode->clear();
-    QFile f(commandListPath());
-    if (f.open(QIODevice::ReadOnly)) {
-        const QStringList records = QString::fromUtf8(f.readAll()).split(u'\n');
-        for (QString r : records) {
-            while (r.endsWith(u'\r'))
-                r.chop(1);
-            if (r.trimmed().isEmpty()) continue;
-            lstCode->addItem(unquote(r));
-        }
+    QStringList items;
+    QString fault;
+    if (!QFileInfo::exists(commandListPath()) || readCommandList(commandListPath(), items, fault)) {
+        lstCode->addItems(items);
+        m_listKept = true;
+    } else {
+        // Left as it is on disk: closing the screen must not replace it with an empty list.
+        m_listKept = false;
+        dialogs().message(
+            QStringLiteral("The command list ") + QDir::toNativeSeparators(commandListPath()) +
+                QStringLiteral(" cannot be loaded: ") + fault +
+                QStringLiteral(
+                    ". The list starts empty; the file is kept as it is unless the list is changed."),
+            QString::fromLatin1(kAppTitle), MsgIcon::Warning);
     }
     m_listRead = true;
     ProgramFileName = kUntitled;
@@ -341,6 +372,7 @@ void frmProgram::cmdSave_Click() {
                 continue;
             }
             lstCode->addItem(item);
+            m_listKept = true;
         }
     }
     c.removeSelectedText();
@@ -356,6 +388,7 @@ void frmProgram::cmddelete_Click() {
                                  QStringLiteral("DELETE ?"), MsgIcon::Critical, MsgButtons::YesNo,
                                  MsgAnswer::Yes) == MsgAnswer::Yes) {
         delete item;
+        m_listKept = true;
     }
     lstCode->clearSelection();
 }
@@ -411,10 +444,11 @@ void frmProgram::toolbarClick(const QString& key) {
         o.title = QStringLiteral("Open File");
         const QString path = dialogs().openFile(o);
         if (path.isEmpty()) return;
-        QString text;
-        if (!ReadPlainText(path, text)) {
+        QString text, fault;
+        if (!ReadPlainText(path, text, &fault)) {
             dialogs().message(QStringLiteral("The file ") + QDir::toNativeSeparators(path) +
-                                  QStringLiteral(" could not be read."),
+                                  QStringLiteral(" cannot be loaded: ") + fault +
+                                  QStringLiteral(". Nothing was changed."),
                               QStringLiteral("Error !"), MsgIcon::Critical);
             return;
         }

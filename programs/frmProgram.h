@@ -88,4 +88,6 @@ private:
 
     QString m_dialogFile; // the file last chosen in this screen's dialogs
     bool m_listRead = false;
+    // False while the list file on disk was refused and the operator has not changed the list.
+    bool m_listKept = true;
 };

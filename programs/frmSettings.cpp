@@ -72,16 +72,23 @@ void frmSettings::closeScreen() {
 
 void frmSettings::load() {
     if (mode == u"open") {
-        QString text;
-        if (!ReadPlainText(fileName, text)) {
-            dialogs().message(QStringLiteral("The file ") + QDir::toNativeSeparators(fileName) +
-                                  QStringLiteral(" could not be read."),
-                              QStringLiteral("Error !"), MsgIcon::Critical);
-        }
+        QString text, fault;
+        const bool read = ReadPlainText(fileName, text, &fault);
         RichTextBox1->setPlainText(text);
-        lblq->setText(QStringLiteral("Set these values as current settings ?"));
         cmdSet->show();
         cmdSave->hide();
+        if (!read) {
+            // Nothing of a refused file can be applied: Proceed stays off.
+            dialogs().message(QStringLiteral("The file ") + QDir::toNativeSeparators(fileName) +
+                                  QStringLiteral(" cannot be loaded: ") + fault +
+                                  QStringLiteral(". No settings were loaded."),
+                              QStringLiteral("Error !"), MsgIcon::Critical);
+            cmdSet->setEnabled(false);
+            lblq->setText(QStringLiteral("No settings were loaded from the file."));
+            return;
+        }
+        cmdSet->setEnabled(true);
+        lblq->setText(QStringLiteral("Set these values as current settings ?"));
     } else if (mode == u"save") {
         lblq->setText(QStringLiteral("Save these values in a file ?"));
         cmdSet->hide();

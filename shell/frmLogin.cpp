@@ -4,11 +4,12 @@
 #include "link/ModComm.h"
 #include "platform/AppInfo.h"
 #include "platform/PortNames.h"
+#include "platform/SmallFile.h"
 #include "shell/frm1Main.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -16,16 +17,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QTextStream>
 
 namespace {
 const QStringList BuiltInUser = {QStringLiteral("Vandermol"), QStringLiteral("VANDERMOL"), QStringLiteral("vandermol")};
 const QStringList AdminPassword = {QStringLiteral("Kestrawn"), QStringLiteral("KESTRAWN"), QStringLiteral("kestrawn")};
 
+// Far more than a name and a password; a bigger file is not a credential file.
+constexpr qint64 kMaxCredentialBytes = 64 * 1024;
+
 // Splits one line into comma-separated fields; a field in double quotes is
-// taken without them and may hold commas.
-QStringList splitFields(const QString& line) {
-    QStringList fields;
+// taken without them and may hold commas. False when a quote is not closed.
+bool splitFields(const QString& line, QStringList& fields) {
     QString field;
     bool quoted = false, inQuotes = false;
     for (int i = 0; i < line.size(); ++i) {
@@ -46,21 +48,45 @@ QStringList splitFields(const QString& line) {
         }
     }
     fields << (quoted ? field : field.trimmed());
-    return fields;
+    return !inQuotes;
 }
 } // namespace
 
-std::optional<StoredCredentials> ReadCredentials(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QString text = QString::fromUtf8(f.readAll());
+CredentialFile ReadCredentialFile(const QString& path) {
+    CredentialFile out;
+    if (!QFileInfo::exists(path)) return out;
+    out.state = CredentialFile::Damaged;
+    QByteArray bytes;
+    if (!ReadSmallFile(path, kMaxCredentialBytes, bytes, &out.fault)) return out;
+    const QString text = QString::fromUtf8(bytes);
+    if (HoldsControlCharacters(text)) {
+        out.fault = QStringLiteral("it holds characters that are not text");
+        return out;
+    }
     // The two fields may be on one line or, as the file allows, split across lines.
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(",")).replace(u'\n', u',').replace(u'\r', u',');
-    const QStringList fields = splitFields(text);
-    StoredCredentials c;
-    c.user = fields.value(0);
-    c.password = fields.value(1);
-    return c;
+    QStringList fields;
+    for (const QString& line : UnifyLineEnds(text).split(u'\n')) {
+        if (line.trimmed().isEmpty()) continue;
+        if (!splitFields(line, fields)) {
+            out.fault = QStringLiteral("a quoted field has no closing quote");
+            return out;
+        }
+    }
+    // A file cut short after the name would otherwise let the name in without a password.
+    if (fields.size() < 2) {
+        out.fault = fields.isEmpty() ? QStringLiteral("it is empty") : QStringLiteral("it holds no password");
+        return out;
+    }
+    out.state = CredentialFile::Read;
+    out.fault.clear();
+    out.credentials = {fields.at(0), fields.at(1)};
+    return out;
+}
+
+std::optional<StoredCredentials> ReadCredentials(const QString& path) {
+    const CredentialFile file = ReadCredentialFile(path);
+    if (file.state != CredentialFile::Read) return std::nullopt;
+    return file.credentials;
 }
 
 bool WriteCredentials(const QString& path, const StoredCredentials& c) {
@@ -183,7 +209,9 @@ void frmLogin::Login() {
 }
 
 void frmLogin::doLogin() {
-    const std::optional<StoredCredentials> stored = ReadCredentials(credentialSource());
+    const CredentialFile file = ReadCredentialFile(credentialSource());
+    const std::optional<StoredCredentials> stored =
+        file.state == CredentialFile::Read ? std::optional(file.credentials) : std::nullopt;
     const QString user = txtUser->text();
     const QString pass = txtPass->text();
     QString role;
@@ -194,6 +222,7 @@ void frmLogin::doLogin() {
     else if (stored && pass == stored->password && user == stored->user)
         role = QStringLiteral("user"); // no credential file: no ordinary user
     if (role.isEmpty()) {
+        if (file.state == CredentialFile::Damaged) damagedCredentials(file);
         m_main.dialogs().message(QStringLiteral("Sorry...!  Your Login is Incorrect. Please try again. "),
                                  QStringLiteral("Sorry !"), MsgIcon::None, MsgButtons::Ok);
         txtUser->clear();
@@ -239,9 +268,25 @@ bool frmLogin::opencom() {
 void frmLogin::doChange() {
     const QString path = credentialFile();
     // With no file yet, the old password is empty: the first user is being set up.
-    const StoredCredentials stored = ReadCredentials(credentialSource()).value_or(StoredCredentials{});
+    // A damaged file is not "no file": it would let anyone replace the user.
+    const CredentialFile file = ReadCredentialFile(credentialSource());
+    if (file.state == CredentialFile::Damaged) {
+        damagedCredentials(file);
+        txtPass->clear();
+        txtnew->clear();
+        txtPass->setFocus();
+        return;
+    }
+    const StoredCredentials stored = file.credentials;
     if (txtPass->text() != stored.password) {
         m_main.dialogs().message(QStringLiteral("Incorrect password.. Please Enter Correct Old Password"),
+                                 QString::fromLatin1(kAppTitle), MsgIcon::Critical);
+        txtPass->setFocus();
+    } else if (txtUser->text().contains(u'"') || txtnew->text().contains(u'"')) {
+        // The file quotes each field without escaping: a quote would cut the
+        // name or password short on the next read, to something else than typed.
+        m_main.dialogs().message(QStringLiteral("A user name or password cannot hold a double quote (\"). "
+                                                "Nothing was changed."),
                                  QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         txtPass->setFocus();
     } else if (!WriteCredentials(path, {txtUser->text(), txtnew->text()})) {
@@ -257,6 +302,15 @@ void frmLogin::doChange() {
     }
     txtPass->clear();
     txtnew->clear();
+}
+
+void frmLogin::damagedCredentials(const CredentialFile& file) {
+    m_main.dialogs().message(QStringLiteral("The stored user name and password in ") +
+                                 QDir::toNativeSeparators(credentialSource()) +
+                                 QStringLiteral(" cannot be used: ") + file.fault +
+                                 QStringLiteral(". Until that file is repaired or removed, only the built-in "
+                                                "logins work and the user name cannot be changed."),
+                             QString::fromLatin1(kAppTitle), MsgIcon::Warning);
 }
 
 void frmLogin::loginMode() {

@@ -16,7 +16,16 @@ struct StoredCredentials {
     QString user;
     QString password;
 };
-// Reads the credential file; nullopt when it is missing or unreadable.
+// What a credential file holds. A missing file means no ordinary user yet; a
+// damaged one (unreadable, too large, not text, a field cut short) gives no
+// ordinary user either, and `fault` says why.
+struct CredentialFile {
+    enum State { Missing, Read, Damaged } state = Missing;
+    StoredCredentials credentials;
+    QString fault;
+};
+CredentialFile ReadCredentialFile(const QString& path);
+// The stored credentials; nullopt when the file is missing, unreadable or damaged.
 std::optional<StoredCredentials> ReadCredentials(const QString& path);
 // Writes it whole and atomically; false when it could not be written.
 bool WriteCredentials(const QString& path, const StoredCredentials& credentials);
@@ -51,6 +60,7 @@ private:
     void cancel();
     void doLogin();
     void doChange();
+    void damagedCredentials(const CredentialFile& file);
 
     frm1Main& m_main;
     bool m_changeMode = false;

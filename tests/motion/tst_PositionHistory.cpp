@@ -67,8 +67,10 @@ void tst_PositionHistory::oddFilesReadAsEmptyRecords_data() {
         << QByteArray("\"gepr\xfc\x66t\"\r\n") << QStringList{QStringLiteral("gepr\u00fcft"), "", "", ""};
     QTest::newRow("unquoted lines and LF endings")
         << QByteArray("plain text\n\"b\"\n") << QStringList{"plain text", "b", "", ""};
-    QTest::newRow("binary") << QByteArray("\x00\x01\"\xff", 4)
-                            << QStringList{QString::fromLatin1("\x00\x01\"\xff", 4), "", "", ""};
+    // Bytes no operator typed: a damaged record, read as empty like everything after it.
+    QTest::newRow("binary") << QByteArray("\x00\x01\"\xff", 4) << QStringList{"", "", "", ""};
+    QTest::newRow("binary after a good record")
+        << QByteArray("\"a\"\r\n\x00\x01\"\xff\"\r\n\"c\"\r\n", 17) << QStringList{"a", "", "", ""};
 }
 
 void tst_PositionHistory::oddFilesReadAsEmptyRecords() {
