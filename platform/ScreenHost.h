@@ -23,6 +23,9 @@ public:
     virtual QString user() const = 0;
     // CloseScreens, then the home layout (the "HOME" buttons of the screens).
     virtual void goHome() = 0;
+    // The home layout alone, other screens left open: a screen that hides itself
+    // behind it stays loaded and its timers keep polling.
+    virtual void ShowHome() { goHome(); }
     virtual void ShowStatusMonitor() = 0;
     // Keypad unlock / lock (command 3); true when acknowledged.
     virtual bool keypadon() = 0;

@@ -1,0 +1,539 @@
+#include "motion/frmDUVCrystal.h"
+
+#include "link/Commands.h"
+#include "link/MemoryMap.h"
+#include "motion/MotionParts.h"
+#include "motion/PositionHistory.h"
+#include "motion/frmMotorStat.h"
+#include "platform/AppInfo.h"
+#include "platform/Numbers.h"
+#include "platform/PanelParts.h"
+#include "platform/TimeFormat.h"
+#include "platform/frmPass.h"
+#include "platform/frmpassword.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+const QColor PositionScreen::Normal(192, 192, 255);
+const QColor PositionScreen::Selected(128, 255, 255);
+const QColor PositionScreen::LastSet(192, 0, 192);
+const QColor PositionScreen::Current(0, 255, 0);
+
+namespace {
+
+const char* kColourProperty = "positionColour";
+const QString kCurrentTip = QStringLiteral("Current Position");
+const QString kSelectedTip = QStringLiteral("Selected Position");
+const QString kLastSetTip = QStringLiteral("Last Set Position");
+
+// The buttons' frame: each group of buttons sits on a rounded plate of its colour.
+class SpotPanel : public QWidget {
+public:
+    using Groups = QList<QPair<QVector<QPushButton*>, QColor>>;
+    SpotPanel(QWidget* parent, const Groups& groups) : QWidget(parent), m_groups(groups) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const auto& [buttons, colour] : m_groups) {
+            QRect r;
+            for (QPushButton* b : buttons)
+                r = r.united(b->geometry());
+            p.setPen(QPen(colour.darker(130), 1.5));
+            p.setBrush(colour);
+            p.drawRoundedRect(QRectF(r.adjusted(-5, -5, 5, 5)).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        }
+    }
+
+private:
+    Groups m_groups;
+};
+
+const char* kOwnStyle = R"(
+QPushButton[role="danger"] { background: #c62828; color: white; font-weight: bold; border: 1px solid #7f1616;
+                             border-radius: 4px; padding: 6px 10px; }
+QPushButton[role="danger"]:pressed { background: #8e1b1b; }
+QLabel[role="hours"] { background: white; border: 1px solid #8a98a8; border-radius: 3px; padding: 2px 6px;
+                       font-weight: bold; }
+QTableWidget { background: white; gridline-color: #b8c4d0; }
+)";
+
+} // namespace
+
+// ---------------------------------------------------------------- PositionScreen
+
+PositionScreen::PositionScreen(ScreenHost& host, const Setup& setup, QWidget* parent)
+    : ScreenBase(host, parent), m_setup(setup), m_count(setup.count) {}
+
+PositionScreen::~PositionScreen() {
+    for (QTimer* t : std::as_const(m_timers))
+        t->stop();
+}
+
+QColor PositionScreen::colourOf(const QPushButton* button) {
+    return button->property(kColourProperty).value<QColor>();
+}
+
+void PositionScreen::paint(QPushButton* button, const QColor& colour) {
+    button->setProperty(kColourProperty, colour);
+    // Dark text on the light colours, white on purple.
+    const QString text = colour == LastSet ? QStringLiteral("#ffffff") : QStringLiteral("#10202e");
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; }").arg(colour.name(), text));
+}
+
+PositionHistory PositionScreen::history() const {
+    return PositionHistory(host().programFolder(), QString::fromLatin1(m_setup.historyFile), m_count);
+}
+
+void PositionScreen::wire(const Controls& c) {
+    m_buttons = c.buttons;
+    m_sel = c.sel;
+    m_curr = c.curr;
+    m_pno = c.pno;
+    m_hours = c.hours;
+    m_hist = c.hist;
+    m_grid = c.grid;
+    m_time = c.time;
+    for (int k = 0; k < m_buttons.size(); ++k) {
+        paint(m_buttons[k], Normal);
+        connect(m_buttons[k], &QPushButton::clicked, this, [this, k] { position_Click(k); });
+    }
+    // Choosing from the list is the combo box's Click; typing is its Change.
+    connect(m_sel, &QComboBox::activated, this, &PositionScreen::sel_Click);
+    connect(m_sel->lineEdit(), &QLineEdit::textEdited, this, &PositionScreen::sel_Change);
+    connect(c.set, &QPushButton::clicked, this, &PositionScreen::cmdSet_Click);
+    connect(c.get, &QPushButton::clicked, this, &PositionScreen::DUVRefresh);
+    connect(c.refresh, &QPushButton::clicked, this, &PositionScreen::DUVRefresh);
+    connect(c.reset, &QPushButton::clicked, this, &PositionScreen::Reset_Click);
+    connect(c.home, &QPushButton::clicked, this, &PositionScreen::cmdHome_Click);
+    connect(c.exit, &QPushButton::clicked, this, [this] { CloseScreen(this); });
+    addTimer(c.timer1, &PositionScreen::DUVRefresh);
+
+    // Left: the buttons, the selection and the current position. Right: the
+    // detail panel, the hours grid and the reset. Below: time and navigation.
+    auto* left = new QVBoxLayout;
+    left->setSpacing(6);
+    left->addWidget(c.heading, 0, Qt::AlignHCenter);
+    if (c.buttonsLabel) left->addWidget(c.buttonsLabel, 0, Qt::AlignHCenter);
+    left->addWidget(c.spots, 0, Qt::AlignHCenter);
+    left->addSpacing(8);
+    auto* selGrid = new QGridLayout;
+    selGrid->setHorizontalSpacing(12);
+    selGrid->setVerticalSpacing(4);
+    selGrid->addWidget(c.selLabel, 0, 0);
+    selGrid->addWidget(c.sel, 1, 0);
+    selGrid->addWidget(c.currLabel, 0, 1);
+    selGrid->addWidget(c.curr, 1, 1);
+    selGrid->addWidget(c.set, 1, 2);
+    selGrid->addWidget(c.get, 1, 3);
+    auto* selPanel = panel(this, "SelectionPanel");
+    auto* selBox = new QVBoxLayout(selPanel);
+    selBox->setContentsMargins(10, 8, 10, 10);
+    selBox->addLayout(selGrid);
+    left->addWidget(selPanel);
+    left->addStretch(1);
+
+    auto* detail = panel(this, "DetailPanel");
+    auto* d = new QGridLayout(detail);
+    d->setContentsMargins(10, 8, 10, 10);
+    d->setVerticalSpacing(6);
+    auto* title = new QHBoxLayout;
+    title->setSpacing(2);
+    title->addWidget(c.posLabel);
+    title->addWidget(c.pno);
+    title->addSpacing(6);
+    title->addWidget(c.histLabel);
+    title->addStretch(1);
+    d->addLayout(title, 0, 0, 1, 2);
+    d->addWidget(c.hoursLabel, 1, 0);
+    d->addWidget(c.hours, 1, 1);
+    d->addWidget(c.hist, 2, 0, 1, 2);
+    d->setColumnStretch(1, 1);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(6);
+    right->addWidget(detail);
+    right->addWidget(c.gridLabel);
+    right->addWidget(c.grid, 1);
+    right->addWidget(c.reset);
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(14);
+    columns->addLayout(left, 3);
+    columns->addLayout(right, 2);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(8);
+    bottom->addWidget(c.updatedLabel);
+    bottom->addWidget(c.time);
+    bottom->addStretch(1);
+    for (QPushButton* b : {c.refresh, c.home, c.exit}) {
+        b->setMinimumWidth(b == c.refresh ? 120 : 86);
+        bottom->addWidget(b);
+    }
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 8, 10, 8);
+    outer->setSpacing(8);
+    outer->addLayout(columns, 1);
+    outer->addLayout(bottom);
+    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+}
+
+void PositionScreen::addTimer(QTimer* timer, void (PositionScreen::*refresh)()) {
+    m_timers << timer;
+    connect(timer, &QTimer::timeout, this, [this, refresh] { timerTick(refresh); });
+}
+
+QVector<QPushButton*> PositionScreen::makeButtons(const char* name, QSize size) {
+    QVector<QPushButton*> buttons;
+    for (int k = 0; k < m_count; ++k) {
+        auto* b = new QPushButton(QString::number(k + 1), this);
+        b->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(k));
+        b->setFixedSize(size);
+        QFont f = b->font();
+        f.setPointSizeF(f.pointSizeF() * 1.15);
+        f.setBold(true);
+        b->setFont(f);
+        b->setFocusPolicy(Qt::TabFocus);
+        buttons << b;
+    }
+    return buttons;
+}
+
+QWidget* PositionScreen::makeSpots(QWidget* parent,
+                                   const QList<QPair<QVector<QPushButton*>, QColor>>& groups) {
+    auto* w = new SpotPanel(parent, groups);
+    w->setObjectName(QStringLiteral("Spots"));
+    return w;
+}
+
+QComboBox* PositionScreen::makeSelection(const char* name) {
+    auto* box = named(new QComboBox(this), name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    for (int i = 1; i <= m_count; ++i)
+        box->addItem(QString::number(i));
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+    box->setMinimumWidth(80);
+    return box;
+}
+
+QTableWidget* PositionScreen::makeGrid(const char* name) {
+    // Row 0 is the grid's own header row, as the hours are written under it.
+    auto* g = named(new QTableWidget(m_count + 1, 2, this), name);
+    g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    g->verticalHeader()->setDefaultSectionSize(22);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionMode(QAbstractItemView::NoSelection);
+    g->setFocusPolicy(Qt::NoFocus);
+    for (int col = 0; col < 2; ++col) {
+        auto* item = new QTableWidgetItem;
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setBackground(QColor(0xdd, 0xe4, 0xec));
+        QFont f = item->font();
+        f.setBold(true);
+        item->setFont(f);
+        g->setItem(0, col, item);
+    }
+    return g;
+}
+
+QTextEdit* PositionScreen::makeHistoryBox(const char* name) {
+    auto* t = named(new QTextEdit(this), name);
+    t->setReadOnly(true);
+    t->setAcceptRichText(false);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    t->setMinimumHeight(90);
+    return t;
+}
+
+QLabel* PositionScreen::makeHoursLabel(const char* name) {
+    auto* l = named(new QLabel(this), name);
+    l->setProperty("role", QStringLiteral("hours"));
+    l->setMinimumWidth(90);
+    return l;
+}
+
+void PositionScreen::timerTick(void (PositionScreen::*refresh)()) {
+    // Not in the middle of another exchange, nor while the motor wait holds the link.
+    if (!linkFree()) return;
+    (this->*refresh)();
+}
+
+bool PositionScreen::motorScreenOff() {
+    return comm().setCommand(Cmd::MotorScreen, {0});
+}
+
+void PositionScreen::DUVRefresh() {
+    m_time->setText(MediumTime(QTime::currentTime()));
+    const auto r = comm().query(m_setup.readCode, 1);
+    if (!r) return;
+    const int p = int((*r)[0]) / 256;
+    // A position this screen does not have is no position at all.
+    if (p < 0 || p >= m_count) return;
+    m_curr->setText(QString::number(p + 1));
+    paint(m_buttons[p], Current);
+    m_buttons[p]->setToolTip(kCurrentTip);
+    for (int k = 0; k < m_count; ++k) {
+        if (k != p && colourOf(m_buttons[k]) == Current) {
+            paint(m_buttons[k], Normal);
+            m_buttons[k]->setToolTip(QString());
+        }
+    }
+}
+
+void PositionScreen::PosHist(int p) {
+    if (p < 0 || p >= m_count) return;
+    m_pno->setText(QString::number(p + 1));
+    const auto word = comm().readMemoryWord(m_setup.hoursBase + 2 * p);
+    if (!word) return;
+    m_hours->setText(PlainDecimal(*word / 10.0));
+    // A file without this record shows no comment rather than another position's.
+    m_hist->setPlainText(history().comment(p));
+}
+
+void PositionScreen::HoursRefresh() {
+    auto cell = [this](int row, int col, const QString& text) {
+        QTableWidgetItem* item = m_grid->item(row, col);
+        if (!item) {
+            item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
+            m_grid->setItem(row, col, item);
+        }
+        item->setText(text);
+    };
+    cell(0, 0, QStringLiteral("Position"));
+    cell(0, 1, QStringLiteral("Hour"));
+    for (int i = 1; i <= m_count; ++i) {
+        cell(i, 0, QString::number(i));
+        const auto word = comm().readMemoryWord(m_setup.hoursBase + 2 * (i - 1));
+        if (!word) break;
+        cell(i, 1, PlainDecimal(*word / 10.0));
+    }
+}
+
+void PositionScreen::markSelected(int k) {
+    for (QPushButton* b : std::as_const(m_buttons)) {
+        if (colourOf(b) == Selected) {
+            paint(b, Normal);
+            b->setToolTip(QString());
+        }
+    }
+    const QColor c = colourOf(m_buttons[k]);
+    if (c != LastSet && c != Current) {
+        paint(m_buttons[k], Selected);
+        m_buttons[k]->setToolTip(kSelectedTip);
+    }
+}
+
+void PositionScreen::position_Click(int k) {
+    markSelected(k);
+    m_sel->setEditText(QString::number(k + 1));
+    // Showing the number is the combo box's Change: the detail panel follows.
+    PosHist(k);
+}
+
+int PositionScreen::selection() const {
+    const QString text = m_sel->currentText().trimmed();
+    if (!IsNumeric(text)) return -1;
+    const double n = LeadingNumber(text);
+    if (n != double(qint64(n)) || n < 1 || n > m_count) return -1;
+    return int(n) - 1;
+}
+
+void PositionScreen::sel_Click() {
+    const int k = selection();
+    if (k < 0) return;
+    PosHist(k);
+    markSelected(k);
+}
+
+void PositionScreen::sel_Change() {
+    // Half-typed or foreign text is ignored until it names a position.
+    const int k = selection();
+    if (k >= 0) PosHist(k);
+}
+
+void PositionScreen::cmdSet_Click() {
+    const QString app = QString::fromLatin1(kAppTitle);
+    QStringList table;
+    for (int i = 0; i < m_count; ++i)
+        table << QString();
+    if (m_sel->currentText().isEmpty()) {
+        dialogs().message(QStringLiteral("Please Select a position"), app);
+        return;
+    }
+    const int sel = selection();
+    if (sel < 0) {
+        dialogs().message(QStringLiteral("Please Select a position from 1 to %1").arg(m_count), app);
+        return;
+    }
+    // The comment belongs to the position being left; without one read there is nowhere to put it.
+    const int c = m_curr->text().isEmpty() ? -1 : int(LeadingNumber(m_curr->text())) - 1;
+    if (c < 0 || c >= m_count) {
+        dialogs().message(
+            QStringLiteral("The current position is not known yet. Press \"Get\" and try again"), app);
+        return;
+    }
+    PosHist(c);
+
+    frmPass pass(dialogs(), this);
+    pass.Label2->setText(QStringLiteral("Enter Comments for Current Position ") + QString::number(c + 1));
+    pass.txtComment->setPlainText(m_hist->toPlainText());
+    if (pass.ask()) {
+        const PositionHistory file = history();
+        table = file.read();
+        table[c] = pass.histtxt;
+        m_hist->setPlainText(pass.histtxt);
+        QString error;
+        if (!file.write(table, &error))
+            dialogs().message(QStringLiteral("The position history could not be saved to %1: %2")
+                                  .arg(QDir::toNativeSeparators(file.path()), error),
+                              QStringLiteral("Error !"), MsgIcon::Warning);
+        comm().setCommand(m_setup.moveCode, {qint64(sel) * 256});
+        pass.HistSet = false;
+        if (!comm().CommOk()) return;
+        paint(m_buttons[sel], LastSet);
+        m_buttons[sel]->setToolTip(kLastSetTip);
+        PosHist(sel);
+    }
+    const auto busy = comm().query(Cmd::ReadMotorBusy, 1);
+    if (busy && m_setup.waitValues.contains(int((*busy)[0]))) waitForMotors(int((*busy)[0]));
+}
+
+void PositionScreen::Reset_Click() {
+    frmpassword1 dlg(dialogs(), this);
+    if (dlg.ask()) zeroHours();
+    HoursRefresh();
+}
+
+void PositionScreen::cmdHome_Click() {
+    // Hidden, not closed: the screen stays loaded and its timers keep polling.
+    if (auto* w = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        w->hide();
+    else
+        hide();
+    host().ShowHome();
+}
+
+void PositionScreen::waitForMotors(int busy) {
+    WaitForMotor(host(), busy);
+}
+
+void PositionScreen::closeEvent(QCloseEvent* event) {
+    for (QTimer* t : std::as_const(m_timers))
+        t->stop();
+    ScreenBase::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- frmDUVCrystal
+
+frmDUVCrystal::frmDUVCrystal(ScreenHost& host, QWidget* parent)
+    : PositionScreen(host,
+                     {Positions,
+                      Cmd::ReadCrystalPos,
+                      Cmd::MoveCrystal,
+                      Mem::CrystalHours,
+                      "tempcryshist.txt",
+                      {1024, 2048}},
+                     parent) {
+    setObjectName(QStringLiteral("frmDUVCrystal"));
+    setWindowTitle(QStringLiteral("Deep UV - Crystal  Position"));
+    buildUi();
+}
+
+void frmDUVCrystal::buildUi() {
+    cmdcrys = makeButtons("cmdcrys", QSize(56, 42));
+    // The 5 x 5 block in one frame, the sixth column and the sixth row in frames of another colour.
+    QVector<QPushButton*> block, column, row;
+    for (int k = 0; k < Positions; ++k)
+        (k / 6 == 5 ? row : k % 6 == 5 ? column : block).append(cmdcrys[k]);
+    const QColor outer(0xe0, 0xa8, 0x50);
+    QWidget* spots = makeSpots(this, {{block, QColor(0x5b, 0x7f, 0xab)}, {column, outer}, {row, outer}});
+    auto* grid = new QGridLayout(spots);
+    grid->setContentsMargins(8, 8, 8, 8);
+    grid->setSpacing(10);
+    for (int k = 0; k < Positions; ++k) {
+        cmdcrys[k]->setParent(spots);
+        grid->addWidget(cmdcrys[k], k / 6, k % 6);
+    }
+    // The sixth column and row stand a little apart from the block.
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(14);
+
+    Label5 = heading(QStringLiteral("5X5 And 6X6 Crystal Position"), this, "Label5");
+    Label2 = named(new QLabel(QStringLiteral("Select position"), this), "Label2");
+    cboCrysSel = makeSelection("cboCrysSel");
+    Label1 = named(new QLabel(QStringLiteral("Current position"), this), "Label1");
+    txtCrysCurr = readout(this, "txtCrysCurr");
+    cmdCrysSet = named(new QPushButton(QStringLiteral("Set"), this), "cmdCrysSet");
+    cmdCrysGet = named(new QPushButton(QStringLiteral("Get"), this), "cmdCrysGet");
+
+    Label7 = heading(QStringLiteral("Position  "), this, "Label7");
+    lblpno = heading(QStringLiteral("1"), this, "lblpno");
+    Label6 = heading(QStringLiteral("History"), this, "Label6");
+    Label4 = named(new QLabel(QStringLiteral("Position Hours"), this), "Label4");
+    lblcryhrs = makeHoursLabel("lblcryhrs");
+    txtCrysHistory = makeHistoryBox("txtCrysHistory");
+
+    Label3 = heading(QStringLiteral("Crystal Postion Hours "), this, "Label3");
+    CrystalPosition = makeGrid("CrystalPosition");
+    Reset = named(new QPushButton(QStringLiteral("Crystal Time Reset"), this), "Reset");
+    Reset->setProperty("role", QStringLiteral("danger"));
+
+    Label9 = named(new QLabel(QStringLiteral("Last Updated"), this), "Label9");
+    lblTime = named(new QLabel(this), "lblTime");
+    cmdRefresh = named(new QPushButton(QStringLiteral("Refresh Screen"), this), "cmdRefresh");
+    cmdHome = named(new QPushButton(QStringLiteral("HOME"), this), "cmdHome");
+    cmdExit = named(new QPushButton(QStringLiteral("Close"), this), "cmdExit");
+
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(10000);
+    Timer2 = named(new QTimer(this), "Timer2");
+    Timer2->setInterval(60000);
+
+    wire({cmdcrys,     spots,          Label5,     nullptr,         Label2, cboCrysSel, Label1,
+          txtCrysCurr, cmdCrysSet,     cmdCrysGet, Label7,          lblpno, Label6,     Label4,
+          lblcryhrs,   txtCrysHistory, Label3,     CrystalPosition, Reset,  Label9,     lblTime,
+          cmdRefresh,  cmdHome,        cmdExit,    Timer1});
+    addTimer(Timer2, &PositionScreen::HoursRefresh);
+}
+
+void frmDUVCrystal::load() {
+    host().shared().MotorPassword = false;
+    motorScreenOff();
+    DUVRefresh();
+    HoursRefresh();
+    Timer1->start();
+    Timer2->start();
+}
+
+void frmDUVCrystal::zeroHours() {
+    // Three writes of 12 words; each goes out whatever the one before it got back.
+    for (int block = 0; block < 3; ++block) {
+        QVector<qint64> words{Mem::CrystalHours + 24 * block};
+        words.resize(13, 0);
+        comm().setCommand(Cmd::WriteMemory, words);
+    }
+}

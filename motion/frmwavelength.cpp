@@ -1,0 +1,582 @@
+#include "motion/frmwavelength.h"
+
+#include "link/Commands.h"
+#include "link/MemoryMap.h"
+#include "motion/MotionParts.h"
+#include "platform/AppInfo.h"
+#include "platform/Numbers.h"
+#include "platform/PanelParts.h"
+#include "platform/frmpassword.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+QLineEdit* entry(QWidget* parent, const char* name, const QString& text = {}) {
+    auto* e = named(new QLineEdit(text, parent), name);
+    e->setMinimumWidth(70);
+    e->setMaximumWidth(110);
+    return e;
+}
+
+QPushButton* button(const QString& text, QWidget* parent, const char* name) {
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setMinimumWidth(52);
+    return b;
+}
+
+// A step button: an arrow picture and no caption.
+QPushButton* arrow(bool clockwise, QWidget* parent, const char* name) {
+    auto* b = named(new QPushButton(parent), name);
+    b->setIcon(TurnIcon(clockwise));
+    b->setIconSize(QSize(20, 20));
+    b->setFixedSize(34, 28);
+    return b;
+}
+
+QLabel* text(const QString& s, QWidget* parent, const char* name = nullptr) {
+    auto* l = new QLabel(s, parent);
+    if (name) l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+const char* kOwnStyle = R"(
+QPushButton[role="danger"] { background: #c62828; color: white; font-weight: bold; border: 1px solid #7f1616;
+                             border-radius: 4px; padding: 5px 10px; }
+QPushButton[role="danger"]:pressed { background: #8e1b1b; }
+QLabel[role="limit"] { color: #20364d; font-weight: bold; min-width: 36px; }
+)";
+
+// The controller program's own pi, held in single precision like the rest of
+// its tuning arithmetic: with it the calibration index shows the calibration
+// wavelength to the last digit.
+constexpr double kPi = double(WavelengthScale::Pi);
+constexpr qint64 kMaxIndex = 65535;
+const QString kRangeMessage = QStringLiteral("Caliberation Wavelength is out of range or empty");
+
+// A single-precision value as the controller program shows it: seven significant digits.
+QString SingleText(float v) {
+    return PlainDecimal(QString::number(double(v), 'g', 7).toDouble());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- WavelengthScale
+
+double WavelengthScale::AsinDegrees(double x) {
+    return std::atan(x / std::sqrt(1 - x * x)) * 180 / kPi;
+}
+
+void WavelengthScale::Initialize(float lambdaC, double k) {
+    const float x = float(lambdaC / 1000.0);
+    // Outside (0, 1) the arcsine has no meaning: no limits, no go-to.
+    if (!(x > 0 && x < 1)) {
+        m_calibrated = false;
+        return;
+    }
+    m_theta0 = float(AsinDegrees(x) - CalibrationIndex * k);
+    const qint64 low = RoundHalfEven(std::sin(double(m_theta0) * kPi / 180) * 1000);
+    const qint64 high =
+        RoundHalfEven(std::sin((2.0 * CalibrationIndex * k + double(m_theta0)) * kPi / 180) * 1000);
+    m_lower = qint16(std::max<qint64>(low, 700));
+    m_upper = qint16(std::min<qint64>(high, 1000));
+    m_calibrated = true;
+}
+
+float WavelengthScale::wavelengthAt(double n, double k) const {
+    const qint64 index = RoundHalfEven(n);
+    const float s = float(double(index) * k + double(m_theta0));
+    return float(std::sin(double(s) * kPi / 180) * 1000);
+}
+
+std::optional<qint64> WavelengthScale::indexOf(float lambda, double k) const {
+    const float x = float(lambda / 1000.0);
+    // At x = 1 the arcsine divides by zero; past it there is no angle at all.
+    if (!(x > -1 && x < 1) || k == 0) return std::nullopt;
+    const float a = float(AsinDegrees(x));
+    return RoundHalfEven((double(a) - double(m_theta0)) / k);
+}
+
+// ---------------------------------------------------------------- frmwavelength
+
+frmwavelength::frmwavelength(ScreenHost& host, QWidget* parent)
+    : ScreenBase(host, parent), m_family(*this, StepperFamily::WavelengthStyle()) {
+    setObjectName(QStringLiteral("frmwavelength"));
+    setWindowTitle(QStringLiteral("Wavelength"));
+    buildUi();
+    connectControls();
+}
+
+frmwavelength::~frmwavelength() {
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    leaveMotorScreenMode();
+}
+
+void frmwavelength::leaveMotorScreenMode() {
+    // Once, as the screen closes or goes, unless another exchange still holds the link.
+    if (!m_open || comm().busy() || comm().closing()) return;
+    m_open = false;
+    comm().setCommand(Cmd::MotorScreen, {0});
+}
+
+void frmwavelength::closeEvent(QCloseEvent* event) {
+    leaveMotorScreenMode();
+    ScreenBase::closeEvent(event);
+}
+
+void frmwavelength::warn(const QString& text) {
+    dialogs().message(text, QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+}
+
+void frmwavelength::load() {
+    host().shared().MotorPassword = true;
+    UpdatePower();
+    m_open = true;
+    comm().setCommand(Cmd::MotorScreen, {Cmd::OnWord});
+    m_motor = 0;
+    get(0);
+    m_motor = 1;
+    get(1);
+    m_motor = 2;
+    m_k = LeadingNumber(txtconstant->text());
+    // Nothing read, nothing written back: the stored calibration stays as it is.
+    if (const float lambdaC = getcalwav(); comm().CommOk()) Initialize(lambdaC);
+    const float nm = GetWavelength();
+    if (comm().CommOk() && m_scale.calibrated()) txtCurrentWav->setText(SingleText(nm));
+    m_motor = 3;
+    get(3);
+}
+
+void frmwavelength::buildUi() {
+    // One panel per motor: its index with Get, a go-to entry, a step entry with the arrows.
+    auto motorPanel =
+        [this](const char* name, const QString& title, QLineEdit*& index, QPushButton*& getButton,
+               const char* getName, QLineEdit*& moveTo, const QString& moveLabel, QPushButton*& go,
+               const char* goName, QLineEdit*& steps, QPushButton*& cw, const char* cwName, QPushButton*& ccw,
+               const char* ccwName, const char* indexName, const char* moveName, const char* stepName) {
+            QFrame* f = panel(this, name);
+            auto* g = new QGridLayout(f);
+            g->setContentsMargins(10, 6, 10, 8);
+            g->setHorizontalSpacing(6);
+            g->setVerticalSpacing(3);
+            g->addWidget(heading(title, f, nullptr), 0, 0, 1, 4);
+            index = readout(f, indexName);
+            index->setMinimumWidth(80);
+            getButton = button(QStringLiteral("Get"), f, getName);
+            g->addWidget(text(QStringLiteral("Current Index"), f), 1, 0, 1, 4);
+            g->addWidget(index, 2, 0, 1, 2);
+            g->addWidget(getButton, 2, 2, 1, 2);
+            moveTo = entry(f, moveName);
+            go = button(QStringLiteral("Go"), f, goName);
+            g->addWidget(text(moveLabel, f), 3, 0, 1, 4);
+            g->addWidget(moveTo, 4, 0, 1, 2);
+            g->addWidget(go, 4, 2, 1, 2);
+            steps = entry(f, stepName);
+            cw = arrow(true, f, cwName);
+            ccw = arrow(false, f, ccwName);
+            g->addWidget(text(QStringLiteral("Step to Position"), f), 5, 0, 1, 4);
+            g->addWidget(steps, 6, 0);
+            g->addWidget(text(QStringLiteral("Steps"), f), 6, 1);
+            g->addWidget(cw, 6, 2);
+            g->addWidget(ccw, 6, 3);
+            g->setColumnStretch(0, 1);
+            for (int row : {3, 5}) {
+                g->setRowMinimumHeight(row, 34);
+                g->itemAtPosition(row, 0)->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+            }
+            return f;
+        };
+    QFrame* phase = motorPanel("PhasePanel", QStringLiteral("Phase Match"), txtindex, cmdGet, "cmdGet",
+                               txtMovPos, QStringLiteral("Move to  Positon"), cmdGo, "cmdGo", txtStePos,
+                               cmdCW, "cmdCW", cmdCCW, "cmdCCW", "txtindex", "txtMovPos", "txtStePos");
+    QFrame* hor =
+        motorPanel("HorizontalPanel", QStringLiteral("Horizontal"), txthorizontal, cmdgethor, "cmdgethor",
+                   txtmovhor, QStringLiteral("Move to Postion"), cmdgohor, "cmdgohor", bsstep, cmdcwh,
+                   "cmdcwh", cmdccwh, "cmdccwh", "txthorizontal", "txtmovhor", "bsstep");
+    QFrame* ver = motorPanel("VerticalPanel", QStringLiteral("Vertical"), txtvertical, cmdgetver, "cmdgetver",
+                             txtmovver, QStringLiteral("Move to Postion"), cmdgover, "cmdgover", ystep,
+                             cmdcwv, "cmdcwv", cmdccwv, "cmdccwv", "txtvertical", "txtmovver", "ystep");
+
+    // The wavelength motor: wavelength and index, the go-to wavelength between its limits, steps,
+    // calibration.
+    QFrame* wav = panel(this, "WavelengthPanel");
+    auto* w = new QGridLayout(wav);
+    w->setContentsMargins(12, 8, 12, 10);
+    w->setHorizontalSpacing(8);
+    w->setVerticalSpacing(8);
+    w->addWidget(heading(QStringLiteral("Wavelength Ti:S Tuning"), wav, nullptr), 0, 0, 1, 6);
+    Label6 = text(QStringLiteral("Current WaveLength(nm)"), wav, "Label6");
+    txtCurrentWav = readout(wav, "txtCurrentWav");
+    GetWav = button(QStringLiteral("Get"), wav, "GetWav");
+    Label5 = text(QStringLiteral("Current Index"), wav, "Label5");
+    txtCurrentIndex = readout(wav, "txtCurrentIndex");
+    GetCurrentIndex = button(QStringLiteral("Get"), wav, "GetCurrentIndex");
+    w->addWidget(Label6, 1, 0, 1, 2);
+    w->addWidget(Label5, 1, 3, 1, 2);
+    w->addWidget(txtCurrentWav, 2, 0, 1, 1);
+    w->addWidget(GetWav, 2, 1);
+    w->addWidget(txtCurrentIndex, 2, 3, 1, 1);
+    w->addWidget(GetCurrentIndex, 2, 4);
+
+    lowWav = named(new QLabel(QStringLiteral("780"), wav), "lowWav");
+    highWav = named(new QLabel(QStringLiteral("900"), wav), "highWav");
+    for (QLabel* l : {lowWav, highWav}) {
+        l->setProperty("role", QStringLiteral("limit"));
+        l->setAlignment(Qt::AlignCenter);
+    }
+    txtMovWav = entry(wav, "txtMovWav");
+    MovWav = button(QStringLiteral("Go"), wav, "MovWav");
+    auto* goRow = new QHBoxLayout;
+    goRow->setSpacing(6);
+    goRow->addWidget(lowWav);
+    goRow->addWidget(txtMovWav);
+    goRow->addWidget(highWav);
+    goRow->addWidget(MovWav);
+    goRow->addStretch(1);
+    w->addLayout(goRow, 3, 0, 1, 3);
+
+    Label11 = text(QStringLiteral("Move by"), wav, "Label11");
+    Xstep = entry(wav, "Xstep");
+    Label12 = text(QStringLiteral("Steps"), wav, "Label12");
+    cmdcwx = arrow(true, wav, "cmdcwx");
+    cmdccwx = arrow(false, wav, "cmdccwx");
+    auto* stepRow = new QHBoxLayout;
+    stepRow->setSpacing(6);
+    stepRow->addWidget(Label11);
+    stepRow->addWidget(Xstep);
+    stepRow->addWidget(Label12);
+    stepRow->addWidget(cmdcwx);
+    stepRow->addWidget(cmdccwx);
+    stepRow->addStretch(1);
+    w->addLayout(stepRow, 3, 3, 1, 3);
+
+    StartCal = named(new QPushButton(QStringLiteral("Start Caliberate"), wav), "StartCal");
+    lambda = entry(wav, "lambda", QStringLiteral("765"));
+    CalFinish = named(new QPushButton(QStringLiteral("Finish"), wav), "CalFinish");
+    for (QPushButton* b : {StartCal, CalFinish})
+        b->setProperty("role", QStringLiteral("danger"));
+    auto* calRow = new QHBoxLayout;
+    calRow->setSpacing(8);
+    calRow->addWidget(StartCal);
+    calRow->addWidget(lambda);
+    calRow->addWidget(CalFinish);
+    calRow->addStretch(1);
+    auto* rule = new QFrame(wav);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    w->addWidget(rule, 5, 0, 1, 6);
+    w->addLayout(calRow, 6, 0, 1, 6);
+    w->setColumnStretch(2, 1);
+    w->setColumnStretch(5, 1);
+    w->setRowMinimumHeight(3, 44);
+    w->setRowMinimumHeight(5, 18);
+
+    // Powers and the step angle.
+    auto powerPanel = [this](const char* name, QLabel*& title, const char* titleName, const QString& caption,
+                             QLineEdit*& box, const char* boxName, QPushButton*& update,
+                             const char* updateName) {
+        QFrame* f = panel(this, name);
+        auto* g = new QGridLayout(f);
+        g->setContentsMargins(10, 6, 10, 8);
+        title = heading(caption, f, titleName);
+        box = readout(f, boxName);
+        update = named(new QPushButton(QStringLiteral("Update Power"), f), updateName);
+        g->addWidget(title, 0, 0, 1, 2);
+        g->addWidget(box, 1, 0);
+        g->addWidget(update, 1, 1);
+        g->setColumnStretch(0, 1);
+        return f;
+    };
+    QFrame* p1 = powerPanel("Power1Panel", Label9, "Label9", QStringLiteral("Laser Power 1"), txtlaserpower1,
+                            "txtlaserpower1", cmdpower1, "cmdpower1");
+    QFrame* p2 = powerPanel("Power2Panel", Label22, "Label22", QStringLiteral("Laser Power 2"),
+                            txtlaserpower2, "txtlaserpower2", cmdpower2, "cmdpower2");
+    QFrame* k = panel(this, "StepAnglePanel");
+    auto* kg = new QGridLayout(k);
+    kg->setContentsMargins(10, 6, 10, 8);
+    txtconstant = entry(k, "txtconstant", QStringLiteral("0.000158"));
+    txtconstant->setToolTip(QStringLiteral("Degrees per motor step"));
+    cmdstepangle = button(QStringLiteral("SET"), k, "cmdstepangle");
+    kg->addWidget(heading(QStringLiteral("Step Angle"), k, nullptr), 0, 0, 1, 2);
+    kg->addWidget(txtconstant, 1, 0);
+    kg->addWidget(cmdstepangle, 1, 1);
+    kg->setColumnStretch(0, 1);
+
+    auto* side = new QVBoxLayout;
+    side->setSpacing(8);
+    side->addWidget(p1);
+    side->addWidget(p2);
+    side->addWidget(k);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(wav, 3, Qt::AlignTop);
+    top->addLayout(side, 2);
+
+    auto* motors = new QHBoxLayout;
+    motors->setSpacing(8);
+    motors->addWidget(phase);
+    motors->addWidget(hor);
+    motors->addWidget(ver);
+
+    cmdRefresh = named(new QPushButton(QStringLiteral("Refresh Screen"), this), "cmdRefresh");
+    cmdHome = named(new QPushButton(QStringLiteral("HOME"), this), "cmdHome");
+    cmdExit = named(new QPushButton(QStringLiteral("Close"), this), "cmdExit");
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    for (QPushButton* b : {cmdRefresh, cmdHome, cmdExit}) {
+        b->setMinimumWidth(b == cmdRefresh ? 120 : 86);
+        bottom->addWidget(b);
+    }
+
+    // Panels keep their own height; what is left stays below them.
+    for (QFrame* f : findChildren<QFrame*>(Qt::FindDirectChildrenOnly))
+        f->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 8, 10, 8);
+    outer->setSpacing(8);
+    outer->addLayout(top);
+    outer->addSpacing(6);
+    outer->addLayout(motors);
+    outer->addStretch(1);
+    outer->addLayout(bottom);
+    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+}
+
+void frmwavelength::connectControls() {
+    auto on = [this](QPushButton* b, auto&& f) { connect(b, &QPushButton::clicked, this, f); };
+    on(cmdCW,
+       [this] { step(0, txtStePos, true, QStringLiteral("Index position can not be less than Zero ")); });
+    on(cmdCCW, [this] { step(0, txtStePos, false, QStringLiteral("Index can not greater than 65535 ")); });
+    on(cmdcwh,
+       [this] { step(1, bsstep, true, QStringLiteral("Index position can not be less than Zero ")); });
+    on(cmdccwh,
+       [this] { step(1, bsstep, false, QStringLiteral("Index position can not greater than 65535 ")); });
+    on(cmdcwx, [this] { step(2, Xstep, true, QStringLiteral("Index position can not be less than Zero ")); });
+    on(cmdccwx,
+       [this] { step(2, Xstep, false, QStringLiteral("Index position can not greater than 65535 ")); });
+    on(cmdcwv, [this] { step(3, ystep, true, QStringLiteral("Index can not be less than Zero ")); });
+    on(cmdccwv,
+       [this] { step(3, ystep, false, QStringLiteral("Index position can not greater than 65535 ")); });
+    on(cmdGo, [this] { goTo(0, txtMovPos); });
+    on(cmdgohor, [this] { goTo(1, txtmovhor); });
+    on(cmdgover, [this] { goTo(3, txtmovver); });
+    on(cmdGet, [this] { get(0); });
+    on(cmdgethor, [this] { get(1); });
+    on(GetWav, [this] { get(2); });
+    on(GetCurrentIndex, [this] { get(2); });
+    on(cmdgetver, [this] { get(3); });
+    on(MovWav, [this] { MovWav_Click(); });
+    on(StartCal, [this] { StartCal_Click(); });
+    on(CalFinish, [this] { CalFinish_Click(); });
+    on(cmdstepangle, [this] { cmdstepangle_Click(); });
+    on(cmdpower1, [this] { UpdatePower(); });
+    on(cmdpower2, [this] { UpdatePower(); });
+    on(cmdRefresh, [this] {
+        PMRefresh();
+        UpdatePower();
+    });
+    on(cmdHome, [this] { cmdHome_Click(); });
+    on(cmdExit, [this] { CloseScreen(this); });
+}
+
+// ---------------------------------------------------------------- the motor family
+
+double frmwavelength::Getindex() {
+    m_family.setMotor(m_motor);
+    return m_family.Getindex();
+}
+
+void frmwavelength::CW(double steps) {
+    m_family.setMotor(m_motor);
+    m_family.CW(steps);
+}
+
+void frmwavelength::CCW(double steps) {
+    m_family.setMotor(m_motor);
+    m_family.CCW(steps);
+}
+
+// One relative move of the current motor to `target`, from the index just read.
+void frmwavelength::moveTo(qint64 target) {
+    m_family.setMotor(m_motor);
+    const std::optional<qint64> index = m_family.readIndex();
+    if (!index) return; // from an unknown position no move is made
+    const qint64 d = target - *index;
+    if (d < 0)
+        m_family.CW(double(-d));
+    else if (d > 0)
+        m_family.CCW(double(d));
+    PMRefresh();
+}
+
+// ---------------------------------------------------------------- displays
+
+void frmwavelength::get(int motor) {
+    m_motor = motor;
+    PMRefresh();
+}
+
+void frmwavelength::PMRefresh() {
+    // A failed read leaves the display: 0 would be a position the motor is not at.
+    auto index = [this](QLineEdit* box) {
+        const double i = Getindex();
+        if (comm().CommOk()) box->setText(PlainDecimal(i));
+    };
+    switch (m_motor) {
+    case 0:
+        index(txtindex);
+        break;
+    case 1:
+        index(txthorizontal);
+        break;
+    case 2: {
+        const float lambda = GetWavelength();
+        if (comm().CommOk() && m_scale.calibrated()) txtCurrentWav->setText(SingleText(lambda));
+        index(txtCurrentIndex);
+        break;
+    }
+    case 3:
+        index(txtvertical);
+        break;
+    }
+}
+
+float frmwavelength::GetWavelength() {
+    m_motor = 2;
+    const qint64 n = RoundHalfEven(Getindex());
+    if (!comm().CommOk()) return 0;
+    txtCurrentIndex->setText(QString::number(n));
+    return m_scale.wavelengthAt(double(n), m_k);
+}
+
+float frmwavelength::getcalwav() {
+    const auto r = comm().query(Cmd::ReadMemory, 2, {Mem::CalWavelength, 2 * 256});
+    if (!r) return 0;
+    const float nm = float(((*r)[0] * 65536 + (*r)[1]) / 10000.0);
+    lambda->setText(SingleText(nm));
+    return nm;
+}
+
+void frmwavelength::Initialize(float lambdaC) {
+    // Rounded once, so the four bytes carry one whole number.
+    qint64 v = RoundHalfEven(double(lambdaC) * 10000);
+    const int b0 = int(v % 256);
+    v /= 256;
+    const int b1 = int(v % 256);
+    v /= 256;
+    const int b2 = int(v % 256);
+    const int b3 = int((v / 256) % 256);
+    comm().setCommand(Cmd::WriteMemory, {Mem::CalWavelength, b3 * 256 + b2, b1 * 256 + b0});
+    m_scale.Initialize(lambdaC, m_k);
+    if (m_scale.calibrated()) {
+        lowWav->setText(QString::number(m_scale.lower()));
+        highWav->setText(QString::number(m_scale.upper()));
+    }
+}
+
+void frmwavelength::UpdatePower() {
+    const auto option = comm().readMemoryWord(Mem::Option1);
+    if (!option) return;
+    const int low = *option % 256;
+    const int c = 100 * int(BitOf(low, 2)) + 10 * int(BitOf(low, 1)) + int(BitOf(low, 0));
+    const auto r = comm().query(Cmd::ReadPowerMonitors, 6);
+    if (!r) return;
+    const QString na = QStringLiteral("n/a");
+    if (c == 0) {
+        txtlaserpower1->setText(na);
+        txtlaserpower2->setText(na);
+    } else if (c == 1) {
+        txtlaserpower1->setText(PlainDecimal((*r)[0] / 100));
+        txtlaserpower2->setText(na);
+    } else if (c == 10) {
+        txtlaserpower1->setText(PlainDecimal((*r)[0] / 100));
+        txtlaserpower2->setText(PlainDecimal((*r)[1] / 100));
+    }
+}
+
+// ---------------------------------------------------------------- handlers
+
+void frmwavelength::step(int motor, QLineEdit* entry, bool clockwise, const QString& rangeMessage) {
+    m_motor = motor;
+    m_family.setMotor(motor);
+    StepRangeMessages messages;
+    (clockwise ? messages.belowZero : messages.aboveMax) = rangeMessage;
+    const auto turn = clockwise ? StepperFamily::Turn::Clockwise : StepperFamily::Turn::CounterClockwise;
+    if (m_family.stepClicked(turn, entry, messages)) PMRefresh();
+}
+
+void frmwavelength::goTo(int motor, QLineEdit* entry) {
+    m_motor = motor;
+    m_family.setMotor(motor);
+    if (m_family.goClicked(entry)) PMRefresh();
+}
+
+void frmwavelength::MovWav_Click() {
+    m_motor = 2;
+    const float t = float(LeadingNumber(txtMovWav->text()));
+    const auto target = m_scale.calibrated() ? m_scale.indexOf(t, m_k) : std::nullopt;
+    // Outside the limits, beyond the arcsine, or an index the motor cannot reach.
+    if (!m_scale.calibrated() || t < m_scale.lower() || t > m_scale.upper() || !target || *target < 0 ||
+        *target > kMaxIndex) {
+        dialogs().message(kRangeMessage, QString::fromLatin1(kAppTitle));
+        return;
+    }
+    moveTo(*target);
+}
+
+void frmwavelength::StartCal_Click() {
+    frmpassword dlg(dialogs(), this);
+    if (!dlg.ask()) return;
+    m_motor = 2;
+    moveTo(WavelengthScale::CalibrationIndex);
+}
+
+void frmwavelength::CalFinish_Click() {
+    frmpassword dlg(dialogs(), this);
+    if (!dlg.ask()) return;
+    m_motor = 2;
+    if (RoundHalfEven(Getindex()) != WavelengthScale::CalibrationIndex) {
+        dialogs().message(QStringLiteral("Press Start Caliberation and try again"),
+                          QString::fromLatin1(kAppTitle));
+        return;
+    }
+    const float lambdaC = float(LeadingNumber(lambda->text()));
+    // The conversion has no meaning at 1000 nm and above, or at 0 and below.
+    if (!(lambdaC > 0 && lambdaC < 1000)) {
+        dialogs().message(kRangeMessage, QString::fromLatin1(kAppTitle));
+        return;
+    }
+    Initialize(lambdaC);
+    PMRefresh();
+}
+
+void frmwavelength::cmdstepangle_Click() {
+    const double k = LeadingNumber(txtconstant->text());
+    // A zero or negative step angle has no wavelength to go to.
+    if (!(k > 0)) {
+        warn(QStringLiteral("The step angle must be a number greater than 0"));
+        return;
+    }
+    m_k = k;
+}
+
+void frmwavelength::cmdHome_Click() {
+    // Hidden, not closed: the screen stays loaded, as its motor-screen mode does.
+    if (auto* w = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        w->hide();
+    else
+        hide();
+    host().ShowHome();
+}

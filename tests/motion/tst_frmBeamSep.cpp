@@ -1,0 +1,177 @@
+// The beam-separation screen: where it differs from its crystal twin (10
+// positions, its own commands and hour words, one timer, an opening that
+// stops when motor-screen mode is refused, one reset write, the 512 wait).
+
+#include "link/FrameCodec.h"
+#include "link/MemoryMap.h"
+#include "motion/PositionHistory.h"
+#include "motion/frmBeamSep.h"
+#include "tests/fixture/AccessAnswer.h"
+#include "tests/fixture/TestHost.h"
+#include "tests/fixture/TripPort.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+using Codes = QList<int>;
+
+struct Rig {
+    TestHost host;
+    frmBeamSep screen{host};
+    qint64 clock = 0;
+
+    Rig() {
+        host.sim.setNoise(false);
+        host.sim.setClock([this] { return clock += 50; });
+        host.sim.setMotorSpeedup(10);
+        host.addScreen(&screen);
+    }
+    void loadAt(int position) {
+        host.sim.state().beamPosition = position;
+        screen.load();
+        host.clearLog();
+    }
+    QVector<quint16> words(int code, int nth = -1) const {
+        QList<QVector<quint16>> all;
+        for (const QByteArray& f : host.sim.receivedFrames())
+            if (const auto d = DecodeFrame(f); d && d->code == code) all << d->words;
+        if (all.isEmpty()) return {0xDEAD};
+        return nth < 0 ? all.last() : all.value(nth);
+    }
+    QColor colour(int k) const { return PositionScreen::colourOf(screen.cmdbeam[k]); }
+    QString cell(int row, int col) const {
+        const auto* item = screen.BeamPosition->item(row, col);
+        return item ? item->text() : QString();
+    }
+};
+
+} // namespace
+
+class tst_frmBeamSep : public QObject {
+    Q_OBJECT
+private slots:
+    void screenCarriesItsNamesAndTexts();
+    void loadReadsPositionAndHours();
+    void refusedModeStopsTheLoadButNotTheTimer();
+    void setMovesWithCommand108AndWaitsFor512();
+    void resetIsOneElevenWordWrite();
+};
+
+void tst_frmBeamSep::screenCarriesItsNamesAndTexts() {
+    Rig rig;
+    QCOMPARE(rig.screen.windowTitle(), QStringLiteral("Deep UV Beam Seperation Position"));
+    QCOMPARE(rig.screen.cmdbeam.size(), 10);
+    QCOMPARE(rig.screen.findChild<QPushButton*>(QStringLiteral("cmdbeam(9)"))->text(), QStringLiteral("10"));
+    QCOMPARE(rig.screen.cboBeamSel->count(), 10);
+    const QList<QPair<const char*, const char*>> labels = {{"Label1", "Select position"},
+                                                           {"Label7", "Select position"},
+                                                           {"Label6", "Current position"},
+                                                           {"Label2", "Position "},
+                                                           {"Label5", "History"},
+                                                           {"Label8", "Position Hours"},
+                                                           {"Label4", "Beam Seperation Postion Hours "},
+                                                           {"Label3", "Beam Seperation Position"},
+                                                           {"Label9", "Last Updated"}};
+    for (const auto& [name, text] : labels)
+        QCOMPARE(rig.screen.findChild<QLabel*>(QLatin1String(name))->text(), QLatin1String(text));
+    QCOMPARE(rig.screen.Reset->text(), QStringLiteral("Beam Seperation Time Reset"));
+    QCOMPARE(rig.screen.BeamPosition->rowCount(), 11);
+    QCOMPARE(rig.screen.Timer1->interval(), 10000);
+    QCOMPARE(rig.screen.findChildren<QTimer*>().size(), 1);
+}
+
+void tst_frmBeamSep::loadReadsPositionAndHours() {
+    Rig rig;
+    rig.host.sharedState.MotorPassword = true;
+    rig.host.sim.setMemoryWord(Mem::BeamHours + 2 * 9, 75);
+    rig.host.sim.state().beamPosition = 9; // a reply of 0x0900
+    rig.screen.load();
+
+    QCOMPARE(rig.host.codes(), (Codes{4, 110} + Codes(10, 127)));
+    QCOMPARE(rig.words(4), (QVector<quint16>{0}));
+    QCOMPARE(rig.words(127, 0), (QVector<quint16>{1764, 256}));
+    QCOMPARE(rig.words(127, 9), (QVector<quint16>{1782, 256}));
+    QVERIFY(rig.host.sharedState.MotorPassword); // this screen leaves the wait captions alone
+    QCOMPARE(rig.screen.txtBeamCurr->text(), QStringLiteral("10"));
+    QCOMPARE(rig.colour(9), PositionScreen::Current);
+    QCOMPARE(rig.cell(10, 0), QStringLiteral("10"));
+    QCOMPARE(rig.cell(10, 1), QStringLiteral("7.5"));
+    QVERIFY(rig.screen.Timer1->isActive());
+
+    rig.host.clearLog();
+    rig.screen.Timer1_Timer();
+    QCOMPARE(rig.host.codes(), (Codes{110}));
+}
+
+void tst_frmBeamSep::refusedModeStopsTheLoadButNotTheTimer() {
+    Rig rig;
+    rig.host.sim.injectFault({SimFault::Status, SimController::OutOfRange, 1});
+    rig.screen.load();
+    QCOMPARE(rig.host.codes(), (Codes{4}));
+    QVERIFY(rig.screen.txtBeamCurr->text().isEmpty());
+    QCOMPARE(rig.cell(1, 1), QString());
+    QVERIFY(rig.screen.Timer1->isActive());
+    rig.screen.cmdBeamGet->click();
+    QCOMPARE(rig.screen.txtBeamCurr->text(), QStringLiteral("1"));
+}
+
+void tst_frmBeamSep::setMovesWithCommand108AndWaitsFor512() {
+    Rig rig;
+    rig.loadAt(0);
+    rig.screen.cmdbeam[2]->click();
+    rig.host.clearLog();
+    const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("beam note"));
+    rig.screen.cmdBeamSet->click();
+
+    QCOMPARE(seen->label, QStringLiteral("Enter Comments for Current Position 1"));
+    const Codes codes = rig.host.codes();
+    QCOMPARE(codes.mid(0, 4), (Codes{127, 108, 127, 100}));
+    QCOMPARE(rig.words(108), (QVector<quint16>{512}));
+    QCOMPARE(rig.words(127, 1), (QVector<quint16>{1768, 256}));
+    // The beam motor (1) was moving: 512 opens the wait screen, which polls until it stops.
+    QVERIFY(codes.count(100) >= 2);
+    QCOMPARE(rig.host.sim.state().beamPosition, 2);
+    QCOMPARE(rig.colour(2), PositionScreen::LastSet);
+
+    QStringList expected{"beam note"};
+    while (expected.size() < 10)
+        expected << QString();
+    QFile f(rig.screen.history().path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), PositionHistory::encode(expected, 10));
+    QCOMPARE(QFileInfo(f).fileName(), QStringLiteral("tempbeamhist.txt"));
+
+    // A busy value of another motor (the crystal's 1024) is not this screen's to wait for.
+    rig.host.sim.setMotorStuck(2, true);
+    rig.host.link.setCommand(Cmd::MotorCounterClockwise, {2 * 256, 5000});
+    QCOMPARE(rig.host.sim.busyWord(), quint16(1024));
+    rig.host.clearLog();
+    const auto cancel = answerAccessCode(std::nullopt);
+    rig.screen.cmdBeamSet->click();
+    QCOMPARE(rig.host.codes(), (Codes{127, 100}));
+}
+
+void tst_frmBeamSep::resetIsOneElevenWordWrite() {
+    Rig rig;
+    rig.loadAt(0);
+    const auto seen = answerAccessCode(QStringLiteral("brisk"));
+    rig.screen.Reset->click();
+    QCOMPARE(seen->dialog, QStringLiteral("frmpassword1"));
+    QCOMPARE(rig.host.codes(), (Codes{126} + Codes(10, 127)));
+    QVector<quint16> expected{1764};
+    expected.resize(11, 0);
+    QCOMPARE(rig.words(126), expected);
+    QCOMPARE(rig.cell(4, 1), QStringLiteral("0"));
+}
+
+QTEST_MAIN(tst_frmBeamSep)
+#include "tst_frmBeamSep.moc"

@@ -1,0 +1,587 @@
+// The crystal-position screen against the simulated controller: what it sends
+// on opening, on its timers and on the operator's actions, how it marks the
+// buttons, and what a set or a reset does to the history file and the hours.
+
+#include "link/FrameCodec.h"
+#include "link/MemoryMap.h"
+#include "motion/PositionHistory.h"
+#include "motion/frmBeamSep.h"
+#include "motion/frmDUVCrystal.h"
+#include "motion/frmMotorStat.h"
+#include "motion/frmwavelength.h"
+#include "tests/fixture/AccessAnswer.h"
+#include "tests/fixture/TestHost.h"
+#include "tests/fixture/TripPort.h"
+#include "tests/shell/MainRig.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+using Codes = QList<int>;
+
+struct Rig {
+    TestHost host;
+    frmDUVCrystal screen{host};
+    qint64 clock = 0;
+
+    Rig() {
+        host.sim.setNoise(false);
+        // Every look at the clock lets 50 ms pass, so a move ends after some polls.
+        host.sim.setClock([this] { return clock += 50; });
+        host.sim.setMotorSpeedup(10);
+        host.addScreen(&screen);
+    }
+    void loadAt(int position) {
+        host.sim.state().crystalPosition = position;
+        screen.load();
+        host.clearLog();
+    }
+    QVector<quint16> words(int code, int nth = -1) const {
+        QList<QVector<quint16>> all;
+        for (const QByteArray& f : host.sim.receivedFrames())
+            if (const auto d = DecodeFrame(f); d && d->code == code) all << d->words;
+        if (all.isEmpty()) return {0xDEAD};
+        return nth < 0 ? all.last() : all.value(nth);
+    }
+    PositionHistory history() const { return screen.history(); }
+    void writeHistory(const QByteArray& bytes) {
+        QFile f(history().path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray historyBytes() const {
+        QFile f(history().path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+    QColor colour(int k) const { return PositionScreen::colourOf(screen.cmdcrys[k]); }
+    QString cell(int row, int col) const {
+        const auto* item = screen.CrystalPosition->item(row, col);
+        return item ? item->text() : QString();
+    }
+};
+
+Codes hourReads(int n) {
+    return Codes(n, 127);
+}
+
+} // namespace
+
+class tst_frmDUVCrystal : public QObject {
+    Q_OBJECT
+private slots:
+    void screenCarriesItsNamesAndTexts();
+    void loadReadsPositionAndHoursThenStartsBothTimers();
+    void refreshRepaintsOnlyTheGreenMark();
+    void clickingButtonsSelectsAndShowsTheirHistory();
+    void setWritesTheCommentAndMoves();
+    void setWithAShortFileWritesAll36Records();
+    void cancelledSetChangesNothingButReadsTheBusyStatus();
+    void setRefusesWhatItCannotPlace_data();
+    void setRefusesWhatItCannotPlace();
+    void refusedMoveKeepsTheRewrittenFileAndSetsNoMark();
+    void unwritableHistoryIsReportedAndTheMoveGoesOn();
+    void resetZeroesThreeBlocksBehindTheCode_data();
+    void resetZeroesThreeBlocksBehindTheCode();
+    void timersRefreshAndSkipWhileTheLinkIsBusy();
+    void homeHidesTheScreenAndKeepsItsTimers();
+    void failedReadsLeaveTheDisplay();
+    void harmonicMenuOpensTheScreensAndHomeKeepsThemLoaded();
+    void setAndWavelengthOverAPseudoTerminal();
+};
+
+void tst_frmDUVCrystal::screenCarriesItsNamesAndTexts() {
+    Rig rig;
+    QCOMPARE(rig.screen.windowTitle(), QStringLiteral("Deep UV - Crystal  Position"));
+    QCOMPARE(rig.screen.cmdcrys.size(), 36);
+    for (int k = 0; k < 36; ++k) {
+        auto* b = rig.screen.findChild<QPushButton*>(QStringLiteral("cmdcrys(%1)").arg(k));
+        QVERIFY(b);
+        QCOMPARE(b->text(), QString::number(k + 1));
+        QCOMPARE(PositionScreen::colourOf(b), PositionScreen::Normal);
+    }
+    QCOMPARE(rig.screen.cboCrysSel->count(), 36);
+    QCOMPARE(rig.screen.cboCrysSel->itemText(35), QStringLiteral("36"));
+    const QList<QPair<const char*, const char*>> labels = {{"Label2", "Select position"},
+                                                           {"Label1", "Current position"},
+                                                           {"lblpno", "1"},
+                                                           {"Label7", "Position  "},
+                                                           {"Label6", "History"},
+                                                           {"Label4", "Position Hours"},
+                                                           {"Label3", "Crystal Postion Hours "},
+                                                           {"Label5", "5X5 And 6X6 Crystal Position"},
+                                                           {"Label9", "Last Updated"}};
+    for (const auto& [name, text] : labels)
+        QCOMPARE(rig.screen.findChild<QLabel*>(QLatin1String(name))->text(), QLatin1String(text));
+    const QList<QPair<const char*, const char*>> buttons = {{"cmdCrysSet", "Set"},
+                                                            {"cmdCrysGet", "Get"},
+                                                            {"Reset", "Crystal Time Reset"},
+                                                            {"cmdRefresh", "Refresh Screen"},
+                                                            {"cmdHome", "HOME"},
+                                                            {"cmdExit", "Close"}};
+    for (const auto& [name, text] : buttons)
+        QCOMPARE(rig.screen.findChild<QPushButton*>(QLatin1String(name))->text(), QLatin1String(text));
+    QVERIFY(rig.screen.txtCrysCurr->isReadOnly());
+    QVERIFY(rig.screen.txtCrysHistory->isReadOnly());
+    QCOMPARE(rig.screen.CrystalPosition->rowCount(), 37);
+    QCOMPARE(rig.screen.CrystalPosition->columnCount(), 2);
+    QCOMPARE(rig.screen.Timer1->interval(), 10000);
+    QCOMPARE(rig.screen.Timer2->interval(), 60000);
+}
+
+void tst_frmDUVCrystal::loadReadsPositionAndHoursThenStartsBothTimers() {
+    Rig rig;
+    rig.host.sharedState.MotorPassword = true;
+    rig.host.sim.setMemoryWord(Mem::CrystalHours + 2 * 35, 1234);
+    rig.host.sim.state().crystalPosition = 10;
+    rig.screen.load();
+
+    QCOMPARE(rig.host.codes(), (Codes{4, 109} + hourReads(36)));
+    QCOMPARE(rig.words(4), (QVector<quint16>{0}));
+    QCOMPARE(rig.words(127, 0), (QVector<quint16>{1600, 256}));
+    QCOMPARE(rig.words(127, 35), (QVector<quint16>{1670, 256}));
+    QVERIFY(!rig.host.sharedState.MotorPassword);
+    QCOMPARE(rig.screen.txtCrysCurr->text(), QStringLiteral("11"));
+    QCOMPARE(rig.colour(10), PositionScreen::Current);
+    QCOMPARE(rig.screen.cmdcrys[10]->toolTip(), QStringLiteral("Current Position"));
+    QVERIFY(!rig.screen.lblTime->text().isEmpty());
+    QCOMPARE(rig.cell(0, 0), QStringLiteral("Position"));
+    QCOMPARE(rig.cell(0, 1), QStringLiteral("Hour"));
+    QCOMPARE(rig.cell(36, 0), QStringLiteral("36"));
+    QCOMPARE(rig.cell(36, 1), QStringLiteral("123.4"));
+    QVERIFY(rig.screen.Timer1->isActive());
+    QVERIFY(rig.screen.Timer2->isActive());
+    QVERIFY(rig.host.boxes().shown().isEmpty());
+}
+
+void tst_frmDUVCrystal::refreshRepaintsOnlyTheGreenMark() {
+    Rig rig;
+    rig.loadAt(2);
+    rig.screen.cmdcrys[7]->click(); // cyan
+    rig.host.clearLog();
+
+    rig.host.sim.state().crystalPosition = 7; // a reply of 0x0700: the selected spot is now current
+    rig.screen.cmdCrysGet->click();
+    QCOMPARE(rig.host.codes(), (Codes{109}));
+    QCOMPARE(rig.screen.txtCrysCurr->text(), QStringLiteral("8"));
+    QCOMPARE(rig.colour(7), PositionScreen::Current);
+    QCOMPARE(rig.colour(2), PositionScreen::Normal);
+    QCOMPARE(rig.screen.cmdcrys[2]->toolTip(), QString());
+
+    rig.screen.cmdcrys[20]->click(); // cyan again, elsewhere
+    rig.host.sim.state().crystalPosition = 30;
+    rig.screen.cmdRefresh->click();
+    QCOMPARE(rig.colour(30), PositionScreen::Current);
+    QCOMPARE(rig.colour(7), PositionScreen::Normal);
+    QCOMPARE(rig.colour(20), PositionScreen::Selected); // cyan is not the refresh's business
+}
+
+void tst_frmDUVCrystal::clickingButtonsSelectsAndShowsTheirHistory() {
+    Rig rig;
+    QVERIFY(rig.history().write({"one", "two", "three", "four", "five"}));
+    rig.host.sim.setMemoryWord(Mem::CrystalHours + 2 * 4, 75);
+    rig.loadAt(0);
+
+    rig.screen.cmdcrys[4]->click();
+    QCOMPARE(rig.colour(4), PositionScreen::Selected);
+    QCOMPARE(rig.screen.cmdcrys[4]->toolTip(), QStringLiteral("Selected Position"));
+    QCOMPARE(rig.screen.cboCrysSel->currentText(), QStringLiteral("5"));
+    // The number shown in the box brings the detail panel with it.
+    QCOMPARE(rig.host.codes(), (Codes{127}));
+    QCOMPARE(rig.words(127), (QVector<quint16>{1608, 256}));
+    QCOMPARE(rig.screen.lblpno->text(), QStringLiteral("5"));
+    QCOMPARE(rig.screen.lblcryhrs->text(), QStringLiteral("7.5"));
+    QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QStringLiteral("five"));
+
+    rig.screen.cmdcrys[9]->click();
+    QCOMPARE(rig.colour(4), PositionScreen::Normal);
+    QCOMPARE(rig.colour(9), PositionScreen::Selected);
+    // No record 10 in the file: no comment, rather than position 5's.
+    QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QString());
+
+    rig.screen.cmdcrys[0]->click(); // green keeps its colour but is still chosen
+    QCOMPARE(rig.colour(0), PositionScreen::Current);
+    QCOMPARE(rig.colour(9), PositionScreen::Normal);
+    QCOMPARE(rig.screen.cboCrysSel->currentText(), QStringLiteral("1"));
+
+    // Choosing from the list is the same as the button.
+    rig.host.clearLog();
+    rig.screen.cboCrysSel->setCurrentIndex(2);
+    emit rig.screen.cboCrysSel->activated(2);
+    QCOMPARE(rig.colour(2), PositionScreen::Selected);
+    QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QStringLiteral("three"));
+
+    // Typing a number shows its panel; typing what is no position sends nothing.
+    rig.host.clearLog();
+    QTest::keyClicks(rig.screen.cboCrysSel->lineEdit(), QString()); // focus
+    rig.screen.cboCrysSel->lineEdit()->clear();
+    QTest::keyClicks(rig.screen.cboCrysSel->lineEdit(), QStringLiteral("4"));
+    QCOMPARE(rig.screen.lblpno->text(), QStringLiteral("4"));
+    QTest::keyClicks(rig.screen.cboCrysSel->lineEdit(), QStringLiteral("0"));
+    QCOMPARE(rig.host.codes(), (Codes{127}));
+    QVERIFY(rig.host.boxes().shown().isEmpty());
+}
+
+void tst_frmDUVCrystal::setWritesTheCommentAndMoves() {
+    Rig rig;
+    QStringList before;
+    for (int i = 0; i < 36; ++i)
+        before << QStringLiteral("note %1").arg(i + 1);
+    QVERIFY(rig.history().write(before));
+    rig.loadAt(4);
+
+    rig.screen.cmdcrys[8]->click();
+    rig.host.clearLog();
+    const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("left at 5: \"fine\""));
+    rig.screen.cmdCrysSet->click();
+
+    QCOMPARE(seen->dialog, QStringLiteral("frmPass"));
+    QCOMPARE(seen->label, QStringLiteral("Enter Comments for Current Position 5"));
+    QCOMPARE(seen->prefilled, QStringLiteral("note 5"));
+    QStringList after = before;
+    after[4] = QStringLiteral("left at 5: 'fine'");
+    QCOMPARE(rig.history().read(), after);
+    QCOMPARE(rig.historyBytes().count("\r\n"), 36);
+
+    // History read for the position left, the move, the panel of the new one, then the busy status.
+    const Codes codes = rig.host.codes();
+    QCOMPARE(codes.mid(0, 4), (Codes{127, 107, 127, 100}));
+    QCOMPARE(rig.words(127, 0), (QVector<quint16>{1608, 256}));
+    QCOMPARE(rig.words(107), (QVector<quint16>{8 * 256}));
+    QCOMPARE(rig.words(127, 1), (QVector<quint16>{1616, 256}));
+    QCOMPARE(rig.colour(8), PositionScreen::LastSet);
+    QCOMPARE(rig.screen.cmdcrys[8]->toolTip(), QStringLiteral("Last Set Position"));
+    QCOMPARE(rig.screen.lblpno->text(), QStringLiteral("9"));
+    QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QStringLiteral("note 9"));
+    // The crystal's X motor was moving (1024): the wait screen polled until the status changed.
+    QCOMPARE(rig.words(100, 0), QVector<quint16>());
+    QVERIFY(codes.count(100) >= 2);
+    QCOMPARE(codes.mid(4), Codes(codes.size() - 4, 100));
+}
+
+void tst_frmDUVCrystal::setWithAShortFileWritesAll36Records() {
+    Rig rig;
+    rig.writeHistory("\"first\"\r\n\"second\"\r\n\"third\"\r\n");
+    rig.loadAt(1);
+    rig.screen.cboCrysSel->setEditText(QStringLiteral("3"));
+    const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("new"));
+    rig.screen.cmdCrysSet->click();
+
+    QCOMPARE(seen->prefilled, QStringLiteral("second"));
+    QStringList expected{"first", "new", "third"};
+    while (expected.size() < 36)
+        expected << QString();
+    QCOMPARE(PositionHistory::decode(rig.historyBytes(), 40), (expected + QStringList{"", "", "", ""}));
+    QCOMPARE(rig.historyBytes(), PositionHistory::encode(expected, 36));
+}
+
+void tst_frmDUVCrystal::cancelledSetChangesNothingButReadsTheBusyStatus() {
+    Rig rig;
+    rig.writeHistory("\"a\"\r\n");
+    rig.loadAt(0);
+    rig.screen.cmdcrys[5]->click();
+    rig.host.clearLog();
+    const auto seen = answerAccessCode(std::nullopt, QStringLiteral("typed but cancelled"));
+    rig.screen.cmdCrysSet->click();
+
+    QCOMPARE(seen->dialog, QStringLiteral("frmPass"));
+    QCOMPARE(rig.host.codes(), (Codes{127, 100}));
+    QCOMPARE(rig.historyBytes(), QByteArray("\"a\"\r\n"));
+    QCOMPARE(rig.colour(5), PositionScreen::Selected);
+    QCOMPARE(rig.host.sim.state().crystalPosition, 0);
+}
+
+void tst_frmDUVCrystal::setRefusesWhatItCannotPlace_data() {
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<bool>("positionRead");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing selected") << "" << true << "Please Select a position";
+    QTest::newRow("above 36") << "37" << true << "Please Select a position from 1 to 36";
+    QTest::newRow("zero") << "0" << true << "Please Select a position from 1 to 36";
+    QTest::newRow("not a number") << "x" << true << "Please Select a position from 1 to 36";
+    QTest::newRow("no current position read yet")
+        << "3" << false << "The current position is not known yet. Press \"Get\" and try again";
+}
+
+void tst_frmDUVCrystal::setRefusesWhatItCannotPlace() {
+    QFETCH(QString, selection);
+    QFETCH(bool, positionRead);
+    QFETCH(QString, message);
+    Rig rig;
+    rig.writeHistory("\"a\"\r\n");
+    if (positionRead) rig.loadAt(0);
+    rig.screen.cboCrysSel->setEditText(selection);
+    rig.host.clearLog();
+    const auto seen = answerAccessCode(QStringLiteral("zeb"));
+    rig.screen.cmdCrysSet->click();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(rig.host.boxes().texts(), QStringList{message});
+    QCOMPARE(rig.host.boxes().shown().first().caption, QStringLiteral("LASER Controller"));
+    QCOMPARE(rig.host.boxes().shown().first().icon, MsgIcon::None);
+    QVERIFY(rig.host.codes().isEmpty());
+    QVERIFY(seen->dialog.isEmpty());
+    QCOMPARE(rig.historyBytes(), QByteArray("\"a\"\r\n"));
+}
+
+void tst_frmDUVCrystal::refusedMoveKeepsTheRewrittenFileAndSetsNoMark() {
+    Rig rig;
+    rig.loadAt(0);
+    rig.screen.cmdcrys[3]->click();
+    rig.host.clearLog();
+    TripPort::install(rig.host.link, rig.host.sim,
+                      [](const DecodedFrame& f) { return f.code == Cmd::MoveCrystal; },
+                      {SimFault::Status, SimController::MotorBusy, 1});
+    const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("kept"));
+    rig.screen.cmdCrysSet->click();
+
+    QCOMPARE(rig.host.codes(), (Codes{127, 107}));
+    QCOMPARE(rig.history().comment(0), QStringLiteral("kept"));
+    QCOMPARE(rig.colour(3), PositionScreen::Selected);
+    QVERIFY(!rig.host.boxes().shown().isEmpty()); // the exchange said why
+    QCOMPARE(rig.host.sim.state().crystalPosition, 0);
+}
+
+void tst_frmDUVCrystal::unwritableHistoryIsReportedAndTheMoveGoesOn() {
+    Rig rig;
+    // A folder where the file should be: nothing can be saved there.
+    QVERIFY(QDir(rig.host.programFolder()).mkdir(QStringLiteral("tempcryshist.txt")));
+    rig.loadAt(0);
+    rig.screen.cmdcrys[1]->click();
+    rig.host.clearLog();
+    const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("lost"));
+    rig.screen.cmdCrysSet->click();
+    QCOMPARE(rig.host.boxes().shown().size(), 1);
+    QVERIFY(rig.host.boxes().texts().first().startsWith(
+        QStringLiteral("The position history could not be saved")));
+    QCOMPARE(rig.host.boxes().shown().first().caption, QStringLiteral("Error !"));
+    QCOMPARE(rig.host.codes().mid(0, 3), (Codes{127, 107, 127}));
+    QCOMPARE(rig.colour(1), PositionScreen::LastSet);
+}
+
+void tst_frmDUVCrystal::resetZeroesThreeBlocksBehindTheCode_data() {
+    QTest::addColumn<QString>("code"); // empty: Cancel
+    QTest::addColumn<bool>("zeroed");
+    QTest::newRow("right code") << "brisk" << true;
+    QTest::newRow("cancel") << "" << false;
+}
+
+void tst_frmDUVCrystal::resetZeroesThreeBlocksBehindTheCode() {
+    QFETCH(QString, code);
+    QFETCH(bool, zeroed);
+    Rig rig;
+    rig.loadAt(0);
+    const auto seen = answerAccessCode(code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+    rig.screen.Reset->click();
+
+    QCOMPARE(seen->dialog, QStringLiteral("frmpassword1"));
+    if (zeroed) {
+        QCOMPARE(rig.host.codes(), (Codes{126, 126, 126} + hourReads(36)));
+        for (int i = 0; i < 3; ++i) {
+            QVector<quint16> expected{quint16(1600 + 24 * i)};
+            expected.resize(13, 0);
+            QCOMPARE(rig.words(126, i), expected);
+        }
+        for (int p = 0; p < 36; ++p)
+            QCOMPARE(rig.host.sim.memoryWord(Mem::CrystalHours + 2 * p), quint16(0));
+        QCOMPARE(rig.cell(20, 1), QStringLiteral("0"));
+    } else {
+        QCOMPARE(rig.host.codes(), hourReads(36));
+        QVERIFY(rig.host.sim.memoryWord(Mem::CrystalHours + 2 * 1) != 0);
+    }
+}
+
+void tst_frmDUVCrystal::timersRefreshAndSkipWhileTheLinkIsBusy() {
+    Rig rig;
+    rig.loadAt(0);
+    rig.screen.Timer1_Timer();
+    QCOMPARE(rig.host.codes(), (Codes{109}));
+    rig.host.clearLog();
+    rig.screen.Timer2_Timer();
+    QCOMPARE(rig.host.codes(), hourReads(36));
+
+    // A tick while the comment dialog waits for the operator refreshes at once.
+    rig.host.clearLog();
+    rig.screen.cboCrysSel->setEditText(QStringLiteral("2"));
+    rig.host.sim.state().crystalPosition = 5;
+    const auto seen = answerAccessCode(std::nullopt, std::nullopt, [&] { rig.screen.Timer1_Timer(); });
+    rig.screen.cmdCrysSet->click();
+    QCOMPARE(rig.host.codes(), (Codes{127, 109, 100}));
+    QCOMPARE(rig.screen.txtCrysCurr->text(), QStringLiteral("6"));
+
+    // A tick that falls inside another exchange's message box waits for the next one.
+    rig.host.clearLog();
+    rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    rig.host.boxes().onShow = [&](const ShownDialog&) {
+        rig.screen.Timer1_Timer();
+        rig.screen.Timer2_Timer();
+    };
+    rig.host.link.query(Cmd::ReadStatus, 1);
+    QCOMPARE(rig.host.codes(), (Codes{8}));
+}
+
+void tst_frmDUVCrystal::homeHidesTheScreenAndKeepsItsTimers() {
+    Rig rig;
+    rig.loadAt(0);
+    rig.screen.show();
+    rig.screen.cmdHome->click();
+    QVERIFY(rig.screen.isHidden());
+    QCOMPARE(rig.host.calls, QStringList{"ShowHome"});
+    QVERIFY(rig.screen.Timer1->isActive());
+    QVERIFY(rig.screen.Timer2->isActive());
+    rig.screen.show();
+    rig.screen.cmdExit->click();
+    QVERIFY(!rig.screen.Timer1->isActive());
+    QVERIFY(!rig.screen.Timer2->isActive());
+}
+
+void tst_frmDUVCrystal::failedReadsLeaveTheDisplay() {
+    Rig rig;
+    rig.loadAt(6);
+    rig.host.sim.state().crystalPosition = 9;
+    rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    rig.screen.cmdCrysGet->click();
+    QCOMPARE(rig.screen.txtCrysCurr->text(), QStringLiteral("7"));
+    QCOMPARE(rig.colour(6), PositionScreen::Current);
+    // The next one works.
+    rig.screen.cmdCrysGet->click();
+    QCOMPARE(rig.screen.txtCrysCurr->text(), QStringLiteral("10"));
+
+    // A position the screen does not have is ignored.
+    rig.host.sim.state().crystalPosition = 40;
+    rig.screen.cmdCrysGet->click();
+    QCOMPARE(rig.screen.txtCrysCurr->text(), QStringLiteral("10"));
+    QCOMPARE(rig.colour(9), PositionScreen::Current);
+
+    // The grid stops at the row whose read failed; the rows above are filled.
+    rig.host.sim.setMemoryWord(Mem::CrystalHours, 20);
+    TripPort::install(rig.host.link, rig.host.sim, [](const DecodedFrame& f) {
+        return f.code == 127 && f.words.value(0) == 1600 + 2 * 4;
+    });
+    rig.host.clearLog();
+    rig.screen.HoursRefresh();
+    QCOMPARE(rig.host.codes(), hourReads(5));
+    QCOMPARE(rig.cell(1, 1), QStringLiteral("2"));
+    QCOMPARE(rig.cell(5, 0), QStringLiteral("5"));
+}
+
+void tst_frmDUVCrystal::harmonicMenuOpensTheScreensAndHomeKeepsThemLoaded() {
+    MainRig r;
+    r.main.setUser(QStringLiteral("user"));
+    QVERIFY(r.main.openPort(QStringLiteral("SIM")));
+    r.main.finishLogin();
+    for (const char* name : {"mnuCrysPos", "mnuBeam", "mnuwavelength"})
+        QVERIFY2(r.main.action(QLatin1String(name))->isEnabled() &&
+                     r.main.action(QLatin1String(name))->isVisible(),
+                 name);
+    for (int entry : {1, 2, 4})
+        QVERIFY(r.main.harmonicEntry(entry)->isEnabled());
+
+    r.sim().clearLog();
+    r.main.action(QStringLiteral("mnuCrysPos"))->trigger();
+    auto* crystal = qobject_cast<frmDUVCrystal*>(r.main.findScreen(QStringLiteral("frmDUVCrystal")));
+    QVERIFY(crystal);
+    QVERIFY(!r.main.findScreen(QStringLiteral("frmControl")));
+    QVERIFY(r.main.findScreen(QStringLiteral("frmWarn")));
+    auto* window = qobject_cast<QMdiSubWindow*>(crystal->parentWidget());
+    QCOMPARE(window->geometry(), QRect(Twips(80), Twips(50), Twips(11790), Twips(10000)));
+    QCOMPARE(r.sim().receivedCodes().mid(0, 2), (Codes{4, 109}));
+
+    // HOME: the home layout comes back, the crystal screen stays loaded behind it and keeps polling.
+    crystal->cmdHome->click();
+    QVERIFY(window->isHidden());
+    QCOMPARE(r.main.findScreen(QStringLiteral("frmDUVCrystal")), crystal);
+    QVERIFY(crystal->Timer1->isActive());
+    QVERIFY(r.main.findScreen(QStringLiteral("frmControl")));
+
+    // Another screen closes it; its own "Close" closes its window.
+    r.main.harmonicEntry(4)->trigger();
+    QVERIFY(!r.main.findScreen(QStringLiteral("frmDUVCrystal")));
+    QVERIFY(r.main.findScreen(QStringLiteral("frmwavelength")));
+    QVERIFY(r.main.shared().MotorPassword);
+    r.main.harmonicEntry(2)->trigger();
+    auto* beam = qobject_cast<frmBeamSep*>(r.main.findScreen(QStringLiteral("frmBeamSep")));
+    QVERIFY(beam);
+    QVERIFY(!r.main.findScreen(QStringLiteral("frmwavelength")));
+    QVERIFY(!r.sim().state().motorScreen);
+    beam->cmdExit->click();
+    QTRY_VERIFY(!r.main.findScreen(QStringLiteral("frmBeamSep")));
+}
+
+void tst_frmDUVCrystal::setAndWavelengthOverAPseudoTerminal() {
+    if (QByteArray(LASER_SIM).isEmpty()) QSKIP("laser-sim needs pseudo-terminals");
+    QProcess sim;
+    sim.start(QStringLiteral(LASER_SIM), {QStringLiteral("--log")});
+    QVERIFY(sim.waitForStarted() && sim.waitForReadyRead(5000));
+    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    MainRig r;
+    r.main.comm().setTimeoutMs(1500);
+    QFile file(QDir(r.folder.path()).filePath(QStringLiteral("tempcryshist.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\"one\"\r\n\"two\"\r\n\"three\"\r\n");
+    file.close();
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"), pty);
+    QCOMPARE(r.main.user(), QStringLiteral("admin"));
+
+    r.main.action(QStringLiteral("mnuCrysPos"))->trigger();
+    auto* crystal = qobject_cast<frmDUVCrystal*>(r.main.findScreen(QStringLiteral("frmDUVCrystal")));
+    QVERIFY(crystal);
+    QCOMPARE(crystal->txtCrysCurr->text(), QStringLiteral("1"));
+    crystal->cmdcrys[1]->click(); // 2000 steps of the X motor: two seconds at the simulator's rate
+    bool waited = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (qobject_cast<frmMotorStat*>(QApplication::activeModalWidget())) waited = true;
+    });
+    poll.start(20);
+    const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("over the line"));
+    crystal->cmdCrysSet->click();
+    QCOMPARE(seen->prefilled, QStringLiteral("one"));
+    QVERIFY(waited);
+    QStringList expected{"over the line", "two", "three"};
+    while (expected.size() < 36)
+        expected << QString();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), PositionHistory::encode(expected, 36));
+
+    r.main.action(QStringLiteral("mnuwavelength"))->trigger();
+    auto* wave = qobject_cast<frmwavelength*>(r.main.findScreen(QStringLiteral("frmwavelength")));
+    QVERIFY(wave);
+    QCOMPARE(wave->highWav->text(), QStringLiteral("820"));
+    wave->txtMovWav->setText(QStringLiteral("820"));
+    wave->MovWav->click();
+    QCOMPARE(r.dialogs.texts(), QStringList{"Caliberation Wavelength is out of range or empty"});
+    r.main.close();
+
+    sim.terminate();
+    sim.waitForFinished(5000);
+    QStringList frames;
+    for (const QByteArray& line : sim.readAllStandardOutput().split('\n'))
+        if (line.startsWith("<< ")) frames << QString::fromLatin1(line.mid(3).trimmed());
+    auto hex = [](int code, const QVector<quint16>& words) {
+        return QString::fromLatin1(EncodeFrame(code, words).trimmed());
+    };
+    // The move to position 2, the panel, then the busy status until the X motor stopped.
+    const int move = int(frames.indexOf(hex(107, {256})));
+    QVERIFY(move > 0);
+    QCOMPARE(frames.value(move + 1), hex(127, {1602, 256}));
+    QCOMPARE(frames.value(move + 2), hex(100, {}));
+    QCOMPARE(frames.value(move + 3), hex(100, {}));
+    // The wavelength screen opened, and the refused target moved nothing.
+    const int wavelength = int(frames.indexOf(hex(4, {256})));
+    QVERIFY(wavelength > move);
+    QCOMPARE(frames.mid(wavelength).filter(QRegularExpression(QStringLiteral("^026[01]"))), QStringList());
+}
+
+QTEST_MAIN(tst_frmDUVCrystal)
+#include "tst_frmDUVCrystal.moc"
