@@ -67,6 +67,8 @@ void tst_PositionHistory::oddFilesReadAsEmptyRecords_data() {
         << QByteArray("\"gepr\xfc\x66t\"\r\n") << QStringList{QStringLiteral("gepr\u00fcft"), "", "", ""};
     QTest::newRow("unquoted lines and LF endings")
         << QByteArray("plain text\n\"b\"\n") << QStringList{"plain text", "b", "", ""};
+    QTest::newRow("CR CR LF in a comment is one line break, as written back")
+        << QByteArray("\"a\r\r\nb\rc\"\r\n") << QStringList{"a\nb\rc", "", "", ""};
     QTest::newRow("binary") << QByteArray("\x00\x01\"\xff", 4)
                             << QStringList{QString::fromLatin1("\x00\x01\"\xff", 4), "", "", ""};
 }
