@@ -23,7 +23,8 @@ const QStringList BuiltInUser = {QStringLiteral("Vandermol"), QStringLiteral("VA
 const QStringList AdminPassword = {QStringLiteral("Kestrawn"), QStringLiteral("KESTRAWN"), QStringLiteral("kestrawn")};
 
 // Splits one line into comma-separated fields; a field in double quotes is
-// taken without them and may hold commas.
+// taken without them and may hold commas, and a doubled quote inside it is one
+// quote character (as the file is written).
 QStringList splitFields(const QString& line) {
     QStringList fields;
     QString field;
@@ -31,9 +32,12 @@ QStringList splitFields(const QString& line) {
     for (int i = 0; i < line.size(); ++i) {
         const QChar c = line.at(i);
         if (inQuotes) {
-            if (c == u'"') inQuotes = false;
-            else
+            if (c != u'"')
                 field += c;
+            else if (i + 1 < line.size() && line.at(i + 1) == u'"')
+                field += line.at(++i);
+            else
+                inQuotes = false;
         } else if (c == u'"' && field.trimmed().isEmpty()) {
             field.clear();
             inQuotes = quoted = true;
@@ -66,7 +70,9 @@ std::optional<StoredCredentials> ReadCredentials(const QString& path) {
 bool WriteCredentials(const QString& path, const StoredCredentials& c) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    const QString line = QStringLiteral("\"%1\",\"%2\"\r\n").arg(c.user, c.password);
+    // A quote in a name or password is doubled, or it would end the field early.
+    auto quoted = [](QString field) { return u'"' + field.replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+    const QString line = quoted(c.user) + u',' + quoted(c.password) + QStringLiteral("\r\n");
     f.write(line.toUtf8());
     return f.commit();
 }

@@ -13,6 +13,7 @@ private slots:
     void enterInThePasswordBoxLogsIn();
     void changeMode();
     void changeIsAtomicAndReportsAFailedWrite();
+    void quotesInTheNewPairLogIn();
     void passwordBoxesShowAStarPerCharacter();
     void credentialFileBesideAReadOnlyProgram();
     void portThatCannotOpen();
@@ -42,6 +43,8 @@ void TstLogin::roles_data() {
     QTest::newRow("empty fields in the file") << "" << "" << QByteArray("\"\",\"\"\r\n") << "user";
     QTest::newRow("empty fields, no file") << "" << "" << QByteArray("-") << "";
     QTest::newRow("unquoted fields") << "ann" << "secret" << QByteArray("ann,secret\r\n") << "user";
+    QTest::newRow("doubled quote inside quotes")
+        << "a\"b" << "c,\"d\"" << QByteArray("\"a\"\"b\",\"c,\"\"d\"\"\"\r\n") << "user";
 }
 
 void TstLogin::roles() {
@@ -193,6 +196,20 @@ void TstLogin::changeIsAtomicAndReportsAFailedWrite() {
     QCOMPARE(r.dialogs.shown().first().icon, MsgIcon::Critical);
     QVERIFY(r.login()->changeMode()); // still in change mode to try again
     QCOMPARE(r.credentials(), QByteArray("\"first\",\"pw\"\r\n"));
+}
+
+void TstLogin::quotesInTheNewPairLogIn() {
+    // Written as typed, a quote would end its field early and lock the user out.
+    MainRig r;
+    r.child<QPushButton>("cmdPass")->click();
+    r.child<QLineEdit>("txtUser")->setText(QStringLiteral("o\"neil"));
+    r.child<QLineEdit>("txtnew")->setText(QStringLiteral("say \"hi\", ok"));
+    r.child<QPushButton>("cmdLogin")->click();
+    QCOMPARE(r.dialogs.texts(), QStringList{"New Password is set Successfully"});
+    QCOMPARE(r.credentials(), QByteArray("\"o\"\"neil\",\"say \"\"hi\"\", ok\"\r\n"));
+    r.dialogs.clear();
+    r.loginAs(QStringLiteral("o\"neil"), QStringLiteral("say \"hi\", ok"));
+    QCOMPARE(r.main.user(), QStringLiteral("user"));
 }
 
 void TstLogin::portThatCannotOpen() {
