@@ -248,15 +248,7 @@ QString frmProgram::commandListPath() const {
 void frmProgram::load() {
     lstCode->clear();
     QFile f(commandListPath());
-    if (f.open(QIODevice::ReadOnly)) {
-        const QStringList records = QString::fromUtf8(f.readAll()).split(u'\n');
-        for (QString r : records) {
-            while (r.endsWith(u'\r'))
-                r.chop(1);
-            if (r.trimmed().isEmpty()) continue;
-            lstCode->addItem(unquote(r));
-        }
-    }
+    if (f.open(QIODevice::ReadOnly)) lstCode->addItems(ParseCommandList(f.readAll()));
     m_listRead = true;
     ProgramFileName = kUntitled;
 
@@ -284,13 +276,31 @@ void frmProgram::load() {
     }
 }
 
-void frmProgram::writeCommandList() {
+QStringList frmProgram::ParseCommandList(const QByteArray& bytes) {
+    QStringList items;
+    for (QString r : QString::fromUtf8(bytes).split(u'\n')) {
+        while (r.endsWith(u'\r'))
+            r.chop(1);
+        if (r.trimmed().isEmpty()) continue;
+        items << unquote(r);
+    }
+    return items;
+}
+
+QByteArray frmProgram::CommandListBytes(const QStringList& items) {
     QString out;
+    for (const QString& item : items)
+        out += u'"' + storable(item) + QStringLiteral("\"\r\n");
+    return out.toUtf8();
+}
+
+void frmProgram::writeCommandList() {
+    QStringList items;
     for (int i = 0; i < lstCode->count(); ++i)
-        out += u'"' + storable(lstCode->item(i)->text()) + QStringLiteral("\"\r\n");
+        items << lstCode->item(i)->text();
     QSaveFile f(commandListPath());
     if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(out.toUtf8());
+    f.write(CommandListBytes(items));
     f.commit();
 }
 
