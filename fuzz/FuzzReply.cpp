@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (comm.CommOk()) {
         // Success only for the one frame that was due, digit for digit.
         QVector<quint16> w;
-        for (int i = 0; i < words; ++i) w.append(quint16(table[i]));
+        for (int i = 0; i < words; ++i)
+            w.append(quint16(table[i]));
         if (!line.startsWith(EncodeFrame(code + 128, w).chopped(1))) std::abort();
     }
 

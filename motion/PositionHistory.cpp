@@ -24,6 +24,26 @@ bool isBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
+// A comment's line breaks as line feeds: the carriage returns before a line
+// feed go, however many (a wrapped line in a Windows text box ends in CR CR LF),
+// so a comment read and written back reads the same.
+QString lineFeedsOnly(const QString& field) {
+    QString out;
+    out.reserve(field.size());
+    qsizetype returns = 0;
+    for (const QChar c : field) {
+        if (c == u'\r') {
+            ++returns;
+            continue;
+        }
+        if (c != u'\n') out += QString(returns, u'\r');
+        returns = 0;
+        out += c;
+    }
+    out += QString(returns, u'\r');
+    return out;
+}
+
 } // namespace
 
 PositionHistory::PositionHistory(const QString& folder, const QString& fileName, int count)
@@ -90,8 +110,7 @@ QStringList PositionHistory::decode(const QByteArray& bytes, int count) {
         }
         // Binary bytes are no comment an operator typed: the file is damaged from here on.
         if (HoldsControlCharacters(field)) break;
-        field.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        out << field;
+        out << lineFeedsOnly(field);
     }
     while (out.size() < count)
         out << QString();

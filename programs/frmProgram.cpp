@@ -65,23 +65,7 @@ QString storable(const QString& item) {
 bool readCommandList(const QString& path, QStringList& items, QString& fault) {
     QByteArray bytes;
     if (!ReadSmallFile(path, kMaxListBytes, bytes, &fault)) return false;
-    const QString text = QString::fromUtf8(bytes);
-    if (HoldsControlCharacters(text)) {
-        fault = QStringLiteral("it holds characters that are not text");
-        return false;
-    }
-    const QStringList records = UnifyLineEnds(text).split(u'\n');
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const QString r = records.at(i).trimmed();
-        if (r.isEmpty()) continue;
-        // A record cut short loses its closing quote; taking it would keep a half command.
-        if (r.startsWith(u'"') && r.indexOf(u'"', 1) < 0) {
-            fault = QStringLiteral("line %1 has no closing quote").arg(i + 1);
-            return false;
-        }
-        items << unquote(r);
-    }
-    return true;
+    return frmProgram::ParseCommandList(bytes, items, &fault);
 }
 
 } // namespace
@@ -315,13 +299,41 @@ void frmProgram::load() {
     }
 }
 
-void frmProgram::writeCommandList() {
+bool frmProgram::ParseCommandList(const QByteArray& bytes, QStringList& items, QString* fault) {
+    auto refuse = [fault](const QString& why) {
+        if (fault) *fault = why;
+        return false;
+    };
+    const QString text = QString::fromUtf8(bytes);
+    if (HoldsControlCharacters(text)) return refuse(QStringLiteral("it holds characters that are not text"));
+    QStringList read;
+    const QStringList records = UnifyLineEnds(text).split(u'\n');
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QString r = records.at(i).trimmed();
+        if (r.isEmpty()) continue;
+        // A record cut short loses its closing quote; taking it would keep a half command.
+        if (r.startsWith(u'"') && r.indexOf(u'"', 1) < 0)
+            return refuse(QStringLiteral("line %1 has no closing quote").arg(i + 1));
+        read << unquote(r);
+    }
+    items = read;
+    return true;
+}
+
+QByteArray frmProgram::CommandListBytes(const QStringList& items) {
     QString out;
+    for (const QString& item : items)
+        out += u'"' + storable(item) + QStringLiteral("\"\r\n");
+    return out.toUtf8();
+}
+
+void frmProgram::writeCommandList() {
+    QStringList items;
     for (int i = 0; i < lstCode->count(); ++i)
-        out += u'"' + storable(lstCode->item(i)->text()) + QStringLiteral("\"\r\n");
+        items << lstCode->item(i)->text();
     QSaveFile f(commandListPath());
     if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(out.toUtf8());
+    f.write(CommandListBytes(items));
     f.commit();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ScreenHost.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class CWButton;
@@ -25,6 +26,12 @@ public:
     ~frmProgram() override;
 
     void load() override;
+
+    // The command list file: one quoted item per line. Reading refuses a damaged
+    // file (false, with why); writing stores a double quote as an apostrophe, as
+    // it would end the record.
+    static bool ParseCommandList(const QByteArray& bytes, QStringList& items, QString* fault = nullptr);
+    static QByteArray CommandListBytes(const QStringList& items);
 
     // Whether the main window offers a menu entry ("mnuTwinPulse"); all are
     // offered when unset.

@@ -261,7 +261,10 @@ void frmTwin::connectControls() {
         {cwnumDelay, QStringLiteral("First Pulse Delay")}, {cwnumSep, QStringLiteral("Pulse Seperation")},
         {cwnumOff1, QStringLiteral("PIV Offtime1")},       {cwnumOff2, QStringLiteral("Second Offtime")},
         {CWNumEdit1, QStringLiteral("First Pulse")},       {CWNumEdit2, QStringLiteral("Second Pulse")}};
-    for (const auto& [e, what] : entries) {
+    for (const auto& entry : entries) {
+        // Named copies: clang before 16 cannot capture structured bindings.
+        CWNumEdit* e = entry.first;
+        const QString what = entry.second;
         connect(e, &CWNumEdit::inputRefused, this, [this, e, what](const QString&, bool numeric) {
             if (numeric)
                 dialogs().message(QStringLiteral("%1 should be in the range %2").arg(what, e->rangeText()),

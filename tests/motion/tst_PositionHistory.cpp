@@ -71,6 +71,8 @@ void tst_PositionHistory::oddFilesReadAsEmptyRecords_data() {
     QTest::newRow("binary") << QByteArray("\x00\x01\"\xff", 4) << QStringList{"", "", "", ""};
     QTest::newRow("binary after a good record")
         << QByteArray("\"a\"\r\n\x00\x01\"\xff\"\r\n\"c\"\r\n", 17) << QStringList{"a", "", "", ""};
+    QTest::newRow("CR CR LF in a comment is one line break, as written back")
+        << QByteArray("\"a\r\r\nb\rc\"\r\n") << QStringList{"a\nb\rc", "", "", ""};
 }
 
 void tst_PositionHistory::oddFilesReadAsEmptyRecords() {
