@@ -47,12 +47,7 @@ frmCrysTemp::frmCrysTemp(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
     connect(cmdSet, &QPushButton::clicked, this, &frmCrysTemp::cmdSet_Click);
     connect(cmdGet, &QPushButton::clicked, this, &frmCrysTemp::tempGet);
     connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] {
-        if (auto* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
-            frame->close();
-        else
-            close();
-    });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { closeScreen(); });
     connect(txtMeatemp, &QLineEdit::textChanged, this,
             [this](const QString& text) { CWSlide2->setValue(LeadingNumber(text)); });
     connect(cwnumSeTemp, &CWNumEdit::valueChanged, this, [this](double v) { CWSlide1->setValue(v); });

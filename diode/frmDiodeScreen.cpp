@@ -330,12 +330,7 @@ void frmDiodeScreen::connectControls() {
     connect(cmdsetemp, &QPushButton::clicked, this, &frmDiodeScreen::cmdsetemp_Click);
     connect(cmdTempget, &QPushButton::clicked, this, &frmDiodeScreen::cmdTempget_Click);
     connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] {
-        if (auto* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
-            frame->close();
-        else
-            close();
-    });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { closeScreen(); });
 
     // Change events run for the program's own changes too: a refresh that finds
     // the other mode, or a set value the entry did not show, sends it back once.

@@ -2,18 +2,10 @@
 
 #include "platform/ScreenHost.h"
 
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <cmath>
-
-void CloseScreen(ScreenBase* screen) {
-    if (auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
-        window->close();
-    else
-        screen->close();
-}
 
 QIcon TurnIcon(bool clockwise) {
     QPixmap pm(32, 32);

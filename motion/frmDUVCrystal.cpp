@@ -20,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -123,7 +122,7 @@ void PositionScreen::wire(const Controls& c) {
     connect(c.refresh, &QPushButton::clicked, this, &PositionScreen::DUVRefresh);
     connect(c.reset, &QPushButton::clicked, this, &PositionScreen::Reset_Click);
     connect(c.home, &QPushButton::clicked, this, &PositionScreen::cmdHome_Click);
-    connect(c.exit, &QPushButton::clicked, this, [this] { CloseScreen(this); });
+    connect(c.exit, &QPushButton::clicked, this, [this] { closeScreen(); });
     addTimer(c.timer1, &PositionScreen::DUVRefresh);
 
     // Left: the buttons, the selection and the current position. Right: the

@@ -64,7 +64,7 @@ frmPhase::frmPhase(ScreenHost& host, QWidget* parent)
         if (m_family.goClicked(txtMovPos)) PMRefresh();
     });
     connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { CloseScreen(this); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { closeScreen(); });
 }
 
 frmPhase::~frmPhase() {

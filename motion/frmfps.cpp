@@ -78,7 +78,7 @@ frmfps::frmfps(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     });
     connect(CmdFreqGet, &QPushButton::clicked, this, &frmfps::CmdFreqGet_Click);
     connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { CloseScreen(this); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { closeScreen(); });
 }
 
 void frmfps::load() {

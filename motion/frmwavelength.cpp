@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -388,7 +387,7 @@ void frmwavelength::connectControls() {
         UpdatePower();
     });
     on(cmdHome, [this] { cmdHome_Click(); });
-    on(cmdExit, [this] { CloseScreen(this); });
+    on(cmdExit, [this] { closeScreen(); });
 }
 
 // ---------------------------------------------------------------- the motor family

@@ -61,6 +61,11 @@ public:
         frame->hide();
         m_host.ShowHome();
     }
+    // The "Close" buttons: the screen goes with the sub-window that holds it.
+    void closeScreen() {
+        QWidget* frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
+        frame->close();
+    }
 
 protected:
     // True when a timer tick may exchange now: no exchange, no box of one, and

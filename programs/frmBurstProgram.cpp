@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -370,13 +369,6 @@ void frmBurstProgram::print() {
         p.drawImage(target, picture);
     }
     p.end();
-}
-
-void frmBurstProgram::closeScreen() {
-    if (auto* w = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        w->close();
-    else
-        close();
 }
 
 void frmBurstProgram::toolbarClick(const QString& key) {

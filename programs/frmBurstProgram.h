@@ -58,7 +58,6 @@ private:
     QString cell(int row, int col) const;
     void showEntry(int row);
     void print();
-    void closeScreen();
 
     QLineEdit* m_boxes[6] = {};
     QString m_dialogFile;

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -61,13 +60,6 @@ void frmSettings::buildUi() {
     connect(cmdSave, &QPushButton::clicked, this, &frmSettings::cmdSave_Click);
     connect(cmdcancel, &QPushButton::clicked, this, &frmSettings::closeScreen);
     setStyleSheet(PanelStyleSheet());
-}
-
-void frmSettings::closeScreen() {
-    if (auto* w = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        w->close();
-    else
-        close();
 }
 
 void frmSettings::load() {

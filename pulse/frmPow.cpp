@@ -152,12 +152,7 @@ void frmPow::connectControls() {
                               QString::fromLatin1(kAppTitle));
     });
     connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] {
-        if (parentWidget())
-            parentWidget()->close();
-        else
-            close();
-    });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { closeScreen(); });
 }
 
 void frmPow::load() {

@@ -232,13 +232,7 @@ void frmTwin::connectControls() {
     connect(cmdenerget, &QPushButton::clicked, this, &frmTwin::readShare);
     connect(cmdRefresh, &QPushButton::clicked, this, &frmTwin::PIVRefresh);
     connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] {
-        // The sub-window holding the screen closes with it.
-        if (parentWidget())
-            parentWidget()->close();
-        else
-            close();
-    });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { closeScreen(); });
 
     connect(CWNumEdit1, &CWNumEdit::valueChanged, this, [this](double v) { setShares(v, 100 - v); });
     connect(CWSlide1, &CWSlide::valueChanged, this, [this](double v) { setShares(v, 100 - v); });
