@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -163,6 +164,10 @@ bool PtyServer::nextWake(Clock::time_point& at) const {
 }
 
 void PtyServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
+    // A UART puts each character out on time. The kernel's default timer slack
+    // (50 us) would let every paced wake-up run late, and a short exchange has
+    // several of them.
+    if (m_opt.pace) ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     while (!stop) {
         auto now = Clock::now();
         answerDueFrames(now);
