@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -42,6 +43,7 @@ bool save(QWidget& w, const QString& folder, const QString& name) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/laser-controller.svg")));
     if (argc < 2) {
         std::fprintf(stderr, "usage: lc_screenshots <output folder>\n");
         return 2;
