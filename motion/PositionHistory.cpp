@@ -5,20 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 namespace {
 
 // Larger than any history an operator could type; a bigger file is not ours.
 constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
-
-QString decodeText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    // Files written by the older program are in the Windows code page.
-    if (utf8.hasError()) text = QString::fromLatin1(bytes);
-    return text;
-}
 
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
@@ -84,7 +75,7 @@ QByteArray PositionHistory::encode(const QStringList& comments, int count) {
 
 QStringList PositionHistory::decode(const QByteArray& bytes, int count) {
     QStringList out;
-    const QString text = decodeText(bytes);
+    const QString text = DecodeText(bytes);
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (out.size() < count) {

@@ -72,7 +72,7 @@ QToolBar* SetupToolbar(QWidget* screen, const std::function<void(const QString& 
 bool ReadPlainText(const QString& path, QString& text, QString* fault) {
     QByteArray bytes;
     if (!ReadSmallFile(path, kMaxTextBytes, bytes, fault)) return false;
-    QString read = QString::fromUtf8(bytes);
+    QString read = DecodeText(bytes);
     if (HoldsControlCharacters(read)) {
         if (fault) *fault = QStringLiteral("it holds characters that are not text");
         return false;

@@ -298,7 +298,7 @@ bool frmBurstProgram::loadFile(const QString& path) {
     QByteArray bytes;
     QString fault;
     if (!ReadSmallFile(path, kMaxFileBytes, bytes, &fault)) return damaged(fault);
-    const QString text = QString::fromUtf8(bytes);
+    const QString text = DecodeText(bytes);
     if (HoldsControlCharacters(text)) return damaged(QStringLiteral("it holds characters that are not text"));
     QStringList records;
     const QStringList lines = UnifyLineEnds(text).split(u'\n');

@@ -304,7 +304,7 @@ bool frmProgram::ParseCommandList(const QByteArray& bytes, QStringList& items, Q
         if (fault) *fault = why;
         return false;
     };
-    const QString text = QString::fromUtf8(bytes);
+    const QString text = DecodeText(bytes);
     if (HoldsControlCharacters(text)) return refuse(QStringLiteral("it holds characters that are not text"));
     QStringList read;
     const QStringList records = UnifyLineEnds(text).split(u'\n');

@@ -58,7 +58,7 @@ CredentialFile ReadCredentialFile(const QString& path) {
     out.state = CredentialFile::Damaged;
     QByteArray bytes;
     if (!ReadSmallFile(path, kMaxCredentialBytes, bytes, &out.fault)) return out;
-    const QString text = QString::fromUtf8(bytes);
+    const QString text = DecodeText(bytes);
     if (HoldsControlCharacters(text)) {
         out.fault = QStringLiteral("it holds characters that are not text");
         return out;

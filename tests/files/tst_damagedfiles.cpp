@@ -455,6 +455,7 @@ private slots:
     void damagedFile_data();
     void damagedFile();
     void credentialsTheFileCannotHoldAreRefused();
+    void credentialsInTheOlderCodePageLogIn();
     void killedSaveLeavesOldOrNew_data();
     void killedSaveLeavesOldOrNew();
     void theSameKillsTearAPlainWrite();
@@ -504,6 +505,7 @@ void tst_damagedfiles::damagedFile_data() {
     row("history", "CR line ends", "\"a\"\r\"b\"\r", "a|b", "");
     row("history", "LF line ends", "\"a\"\n\"b\"\n", "a|b", "");
     row("history", "no quotes", "a\r\nb\r\n", "a|b", "");
+    row("history", "Windows code page", "\"caf\xE9 \x96 ok\"\r\n", QStringLiteral("caf\u00E9 \u2013 ok"), "");
     row("history", "100 MB", kHuge, "", "");
     row("history", "a folder in its place", kFolder, "", "");
 
@@ -515,6 +517,7 @@ void tst_damagedfiles::damagedFile_data() {
     row("templst.txt", "CR line ends", "\"Current = 5\"\r\"Shutter = ON\"\r", two, "");
     row("templst.txt", "LF line ends", "\"Current = 5\"\n\"Shutter = ON\"\n", two, "");
     row("templst.txt", "no quotes", "Current = 5\r\nShutter = ON\r\n", two, "");
+    row("templst.txt", "Windows code page", "\"Current = 5 \x96 a\xB5\"\r\n", QStringLiteral("Current = 5 \u2013 a\u00B5"), "");
     row("templst.txt", "100 MB", kHuge, "", "too large");
     row("templst.txt", "a folder in its place", kFolder, "", "cannot be read");
 
@@ -525,6 +528,7 @@ void tst_damagedfiles::damagedFile_data() {
     row(".Pro", "CR line ends", "Current = 5\rShutter = ON\r", "Current = 5\nShutter = ON\n", "");
     row(".Pro", "LF line ends", "Current = 5\nShutter = ON\n", "Current = 5\nShutter = ON\n", "");
     row(".Pro", "an unclosed quote", "Current = 5 \"x\r\n", "Current = 5 \"x\n", "");
+    row(".Pro", "Windows code page", "Current = 5 \xB0\x80\r\n", QStringLiteral("Current = 5 \u00B0\u20AC\n"), "");
     row(".Pro", "100 MB", kHuge, kKeptEditor, "too large");
     row(".Pro", "a folder in its place", kFolder, kKeptEditor, "cannot be read");
 
@@ -548,6 +552,7 @@ void tst_damagedfiles::damagedFile_data() {
     row(".Par", "CR line ends", "Current = 5\rFPS = ON\r", "Current = 5\nFPS = ON\n", "");
     row(".Par", "LF line ends", "Current = 5\nFPS = ON\n", "Current = 5\nFPS = ON\n", "");
     row(".Par", "an unclosed quote", "FPS = ON \"x\r\n", "FPS = ON \"x\n", "");
+    row(".Par", "Windows code page", "FPS = ON \x93x\x94\r\n", QStringLiteral("FPS = ON \u201Cx\u201D\n"), "");
     row(".Par", "100 MB", kHuge, "", "too large");
     row(".Par", "a folder in its place", kFolder, "", "cannot be read");
 }
@@ -594,6 +599,16 @@ void tst_damagedfiles::credentialsTheFileCannotHoldAreRefused() {
             QStringList{"A user name or password cannot hold a double quote (\"). Nothing was changed."});
         QCOMPARE(r.credentials(), QByteArray("\"jo\",\"old\"\r\n"));
     }
+}
+
+void tst_damagedfiles::credentialsInTheOlderCodePageLogIn() {
+    // Written by the older program in the Windows code page: read as UTF-8, the
+    // accented letters would be lost and the user locked out.
+    MainRig r;
+    r.writeCredentials("\"J\xF6rg\",\"pa\xDF\x80\"\r\n");
+    r.loginAs(QStringLiteral("J\u00F6rg"), QStringLiteral("pa\u00DF\u20AC"));
+    QCOMPARE(r.main.user(), QStringLiteral("user"));
+    QVERIFY2(faults(r.dialogs).isEmpty(), qPrintable(faults(r.dialogs).join(u'|')));
 }
 
 void tst_damagedfiles::killedSaveLeavesOldOrNew_data() {
