@@ -1,6 +1,7 @@
 // A ".Par" parameter file: any bytes at all, opened in the settings screen and
-// run with Proceed against the simulated controller. A refused line shows why
-// and nothing is sent; success is reported only when no failure was shown.
+// run with Proceed against the simulated controller. A file that is not text is
+// refused at once with Proceed off; a refused line shows why and nothing is
+// sent; success is reported only when no failure was shown.
 //
 // A run is kept short: the wait unit is 0 ms, at most 20 wait units and two
 // current lines of at most 2.00 A a run (the simulator starts each run at
@@ -13,6 +14,7 @@
 #include "programs/frmSettings.h"
 #include "tests/fixture/TestHost.h"
 
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace {
@@ -53,7 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     screen->fileName = FuzzFile(data, size, QStringLiteral("fuzz.Par"));
     host.clearLog();
     screen->load();
-    if (!host.dialogsImpl.shown().isEmpty()) std::abort();
+    if (!host.dialogsImpl.shown().isEmpty()) {
+        // A file that is not text is refused whole: one box, nothing shown, Proceed off.
+        const auto& shown = host.dialogsImpl.shown();
+        if (shown.size() != 1 || !shown[0].text.contains(QStringLiteral(" cannot be loaded: ")) ||
+            !screen->RichTextBox1->toPlainText().isEmpty() || screen->cmdSet->isEnabled() ||
+            !host.codes().isEmpty())
+            std::abort();
+        return -1;
+    }
     if (!withinLimits(screen->RichTextBox1->toPlainText())) return -1;
 
     host.sim.state().setCurrent = 0;
