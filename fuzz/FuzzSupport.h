@@ -1,5 +1,6 @@
 #pragma once
-// What every fuzz target needs: a Qt application object (offscreen) made once.
+// What every fuzz target needs: a Qt application object (offscreen) made once,
+// and its posted events handled before each input.
 
 #include <QApplication>
 #include <cstdint>
@@ -14,6 +15,11 @@ inline void FuzzApp() {
         return new QApplication(argc, argv);
     }();
     (void)app;
+    // What the event loop does between two operator actions: without it the
+    // events the screens post (repaints, layouts, deferred deletes) pile up
+    // over a million inputs, and memory grows by gigabytes.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 #include <QByteArray>
