@@ -3,6 +3,7 @@
 // against the wire time of the characters those exchanges moved.
 //   lc_bench_home [--seconds N]
 
+#include "bench/BenchSupport.h"
 #include "link/ModComm.h"
 #include "platform/QSerialPortAdapter.h"
 #include "platform/ScriptedDialogs.h"
@@ -15,29 +16,6 @@
 #include <cstdio>
 
 namespace {
-constexpr double CharMs = 10.0 * 1000.0 / 19200.0;
-
-// Counts the characters that cross the line in both directions.
-class CountingPort : public QSerialPortAdapter {
-public:
-    using QSerialPortAdapter::QSerialPortAdapter;
-    bool write(const QByteArray& data) override {
-        chars += data.size();
-        return QSerialPortAdapter::write(data);
-    }
-    QByteArray read(qint64 maxBytes) override {
-        const QByteArray d = QSerialPortAdapter::read(maxBytes);
-        chars += d.size();
-        return d;
-    }
-    void discardInput() override {
-        // What is dropped (a reply's carriage return) crossed the wire too.
-        chars += bytesAvailable();
-        QSerialPortAdapter::discardInput();
-    }
-    long chars = 0;
-};
-
 // Times every timer event: the refreshes of the screens run inside them.
 class TimedApp : public QApplication {
 public:
@@ -64,12 +42,8 @@ int main(int argc, char** argv) {
         if (args[i] == QLatin1String("--seconds")) seconds = qMax(1, args[i + 1].toInt());
 
     QProcess sim;
-    sim.start(QStringLiteral(LASER_SIM_PATH), {QStringLiteral("--pace")});
-    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "lc_bench_home: laser-sim did not start\n");
-        return 1;
-    }
-    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    const QString pty = StartLaserSim(sim, {QStringLiteral("--pace")}, "lc_bench_home");
+    if (pty.isEmpty()) return 1;
 
     ScriptedDialogs dialogs;
     int result = 0;
@@ -96,7 +70,7 @@ int main(int argc, char** argv) {
         app.counting = false;
         const double wallS = double(wall.nsecsElapsed()) / 1e9;
         const double blockedMs = double(app.blockedNs) / 1e6 / wallS;
-        const double wireMs = double(counter->chars) * CharMs / wallS;
+        const double wireMs = double(counter->chars) * CharSeconds * 1000.0 / wallS;
         std::printf("home layout polling over %.1f s on a paced PTY:\n", wallS);
         std::printf("  user interface blocked %.1f ms per second\n", blockedMs);
         std::printf("  wire time of the exchanges %.1f ms per second (%.0f characters per second)\n", wireMs,

@@ -3,6 +3,7 @@
 // characters need on the wire, and how much processor time the waiting costs.
 //   lc_bench [--unpaced] [--repeat N]
 
+#include "bench/BenchSupport.h"
 #include "link/ModComm.h"
 #include "platform/QSerialPortAdapter.h"
 #include "platform/ScriptedDialogs.h"
@@ -12,18 +13,8 @@
 #include <QProcess>
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
-constexpr double CharSeconds = 10.0 / 19200.0; // start bit, 8 data bits, stop bit
-
-double cpuSeconds(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 struct Result {
     const char* what;
     int exchanges;
@@ -67,12 +58,8 @@ int main(int argc, char** argv) {
     const double childCpu0 = cpuSeconds(RUSAGE_CHILDREN);
     QProcess sim;
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(QStringLiteral(LASER_SIM_PATH), paced ? QStringList{"--pace"} : QStringList{});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "lc_bench: laser-sim did not start: %s\n", qPrintable(sim.errorString()));
-        return 1;
-    }
-    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    const QString pty = StartLaserSim(sim, paced ? QStringList{"--pace"} : QStringList{}, "lc_bench");
+    if (pty.isEmpty()) return 1;
 
     ScriptedDialogs dialogs;
     ModComm comm(dialogs);

@@ -5,6 +5,7 @@
 // wall time, processor time, and how often the window repainted meanwhile.
 //   lc_bench_memory [--unpaced]
 
+#include "bench/BenchSupport.h"
 #include "link/ModComm.h"
 #include "platform/QSerialPortAdapter.h"
 #include "platform/ScriptedDialogs.h"
@@ -20,37 +21,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-constexpr double CharSeconds = 10.0 / 19200.0; // start bit, 8 data bits, stop bit
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-class CountingPort : public QSerialPortAdapter {
-public:
-    using QSerialPortAdapter::QSerialPortAdapter;
-    bool write(const QByteArray& data) override {
-        chars += data.size();
-        return QSerialPortAdapter::write(data);
-    }
-    QByteArray read(qint64 maxBytes) override {
-        const QByteArray d = QSerialPortAdapter::read(maxBytes);
-        chars += d.size();
-        return d;
-    }
-    void discardInput() override {
-        chars += bytesAvailable();
-        QSerialPortAdapter::discardInput();
-    }
-    long chars = 0;
-};
-
 // Records when the progress bar paints.
 class PaintClock : public QObject {
 public:
@@ -100,12 +72,9 @@ int main(int argc, char** argv) {
     const bool paced = !app.arguments().contains(QStringLiteral("--unpaced"));
 
     QProcess sim;
-    sim.start(QStringLiteral(LASER_SIM_PATH), paced ? QStringList{QStringLiteral("--pace")} : QStringList{});
-    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "lc_bench_memory: laser-sim did not start\n");
-        return 1;
-    }
-    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    const QString pty =
+        StartLaserSim(sim, paced ? QStringList{QStringLiteral("--pace")} : QStringList{}, "lc_bench_memory");
+    if (pty.isEmpty()) return 1;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.Mem"));
 

@@ -4,6 +4,7 @@
 // characters moved and the processor time the run costs.
 //   lc_bench_program [--unpaced] [--amps A]
 
+#include "bench/BenchSupport.h"
 #include "link/ModComm.h"
 #include "platform/QSerialPortAdapter.h"
 #include "platform/ScreenHost.h"
@@ -15,38 +16,8 @@
 #include <QProcess>
 #include <QTextEdit>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-constexpr double CharSeconds = 10.0 / 19200.0;
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// Counts the characters that cross the line in both directions.
-class CountingPort : public QSerialPortAdapter {
-public:
-    using QSerialPortAdapter::QSerialPortAdapter;
-    bool write(const QByteArray& data) override {
-        chars += data.size();
-        return QSerialPortAdapter::write(data);
-    }
-    QByteArray read(qint64 maxBytes) override {
-        const QByteArray d = QSerialPortAdapter::read(maxBytes);
-        chars += d.size();
-        return d;
-    }
-    void discardInput() override {
-        chars += bytesAvailable();
-        QSerialPortAdapter::discardInput();
-    }
-    long chars = 0;
-};
-
 class Host : public ScreenHost {
 public:
     Host() : link(dialogsImpl) {}
@@ -91,13 +62,8 @@ int main(int argc, char** argv) {
 
     QProcess sim;
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(QStringLiteral(LASER_SIM_PATH), paced ? QStringList{"--pace"} : QStringList{});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "lc_bench_program: laser-sim did not start: %s\n",
-                     qPrintable(sim.errorString()));
-        return 1;
-    }
-    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    const QString pty = StartLaserSim(sim, paced ? QStringList{"--pace"} : QStringList{}, "lc_bench_program");
+    if (pty.isEmpty()) return 1;
 
     Host host;
     auto port = std::make_unique<CountingPort>(pty);

@@ -16,6 +16,7 @@
 // figures. Exit status 0 only when there were no malformed frames, no false
 // successes and every recovery took at most two seconds.
 
+#include "bench/BenchSupport.h"
 #include "link/FrameCodec.h"
 #include "link/ModComm.h"
 #include "link/SerialPort.h"
@@ -171,13 +172,11 @@ int main(int argc, char* argv[]) {
 
     QProcess sim;
     sim.setProcessChannelMode(QProcess::SeparateChannels);
-    sim.start(QStringLiteral(LASER_SIM_PATH), {QStringLiteral("--faults"), QString::number(rate),
-                                               QStringLiteral("--seed"), QString::number(seed)});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "lc_soak: laser-sim did not start: %s\n", qPrintable(sim.errorString()));
-        return 1;
-    }
-    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    const QString pty = StartLaserSim(sim,
+                                      {QStringLiteral("--faults"), QString::number(rate), QStringLiteral("--seed"),
+                                       QString::number(seed)},
+                                      "lc_soak");
+    if (pty.isEmpty()) return 1;
 
     QElapsedTimer clock;
     clock.start();
