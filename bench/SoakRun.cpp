@@ -12,9 +12,11 @@
 //   - an exchange whose reply was not exactly the frame due never ends in
 //     success (a false success);
 //   - after each silence, how long until a good reply comes back.
-// The run ends after M minutes or once F faults were injected, then prints the
-// figures. Exit status 0 only when there were no malformed frames, no false
-// successes and every recovery took at most two seconds.
+// The run ends after M minutes or once the program has met F spoiled or missing
+// replies (a silence spoils several, so laser-sim's own count of the faults it
+// injected, printed as it stops, is lower), then prints the figures. Exit
+// status 0 only when there were no malformed frames, no false successes and
+// every recovery took at most two seconds.
 
 #include "bench/BenchSupport.h"
 #include "link/FrameCodec.h"
