@@ -1,6 +1,9 @@
 #include "diode/EntryWatch.h"
 
 #include "platform/CWNumEdit.h"
+#include "platform/CWSlide.h"
+#include "platform/Dialogs.h"
+#include "platform/Numbers.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -26,4 +29,19 @@ bool EntryWatch::eventFilter(QObject* watched, QEvent* event) {
     // A refusal made earlier (by Enter) is old news once the focus moves on.
     if (watched == m_entry->lineEdit() && event->type() == QEvent::FocusOut) m_refused = false;
     return QObject::eventFilter(watched, event);
+}
+
+EntryWatch* WireTemperaturePair(QObject* context, Dialogs& dialogs, QLineEdit* measured, CWSlide* measuredSlide,
+                                CWNumEdit* setting, CWSlide* settingSlide) {
+    QObject::connect(measured, &QLineEdit::textChanged, context,
+                     [measuredSlide](const QString& text) { measuredSlide->setValue(LeadingNumber(text)); });
+    QObject::connect(setting, &CWNumEdit::valueChanged, context, [settingSlide](double v) { settingSlide->setValue(v); });
+    QObject::connect(settingSlide, &CWSlide::valueChanged, context, [setting](double v) { setting->setValue(v); });
+    QObject::connect(setting, &CWNumEdit::inputRefused, context, [&dialogs, setting](const QString&, bool numeric) {
+        dialogs.message(numeric ? QStringLiteral("Temperature out of range. Enter a value from %1 *C")
+                                      .arg(setting->rangeText())
+                                : QStringLiteral("Invalid Input. Enter numerical value for Temperature"),
+                        QStringLiteral("Error !"), numeric ? MsgIcon::Warning : MsgIcon::None);
+    });
+    return new EntryWatch(setting);
 }

@@ -7,6 +7,9 @@
 #include <QObject>
 
 class CWNumEdit;
+class CWSlide;
+class Dialogs;
+class QLineEdit;
 
 class EntryWatch : public QObject {
     Q_OBJECT
@@ -25,3 +28,10 @@ private:
     CWNumEdit* m_entry;
     bool m_refused = false;
 };
+
+// The temperature pair of the chiller and crystal screens: the measured reading
+// moves its slide, the setting and its slide follow each other, and a refused
+// setting is told with its range. The connections belong to context (the
+// screen), so that they go with it. Returns the setting's watch.
+EntryWatch* WireTemperaturePair(QObject* context, Dialogs& dialogs, QLineEdit* measured, CWSlide* measuredSlide,
+                                CWNumEdit* setting, CWSlide* settingSlide);

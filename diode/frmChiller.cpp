@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString kErrorCaption = QStringLiteral("Error !");
-
 QPushButton* button(const QString& text, QWidget* parent, const char* name, const QString& tip = {}) {
     auto* b = named(new QPushButton(text, parent), name);
     if (!tip.isEmpty()) b->setToolTip(tip);
@@ -60,17 +58,7 @@ frmChiller::frmChiller(ScreenHost& host, QWidget* parent) : ScreenBase(host, par
     connect(cmdRefresh, &QPushButton::clicked, this, &frmChiller::ChillRefresh);
     connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { closeScreen(); });
-    connect(txtMeatemp, &QLineEdit::textChanged, this,
-            [this](const QString& text) { CWSlide2->setValue(LeadingNumber(text)); });
-    connect(cwnumSeTemp, &CWNumEdit::valueChanged, this, [this](double v) { CWSlide1->setValue(v); });
-    connect(CWSlide1, &CWSlide::valueChanged, this, [this](double v) { cwnumSeTemp->setValue(v); });
-    connect(cwnumSeTemp, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
-        dialogs().message(numeric ? QStringLiteral("Temperature out of range. Enter a value from %1 *C")
-                                        .arg(cwnumSeTemp->rangeText())
-                                  : QStringLiteral("Invalid Input. Enter numerical value for Temperature"),
-                          kErrorCaption, numeric ? MsgIcon::Warning : MsgIcon::None);
-    });
-    m_watch = new EntryWatch(cwnumSeTemp);
+    m_watch = WireTemperaturePair(this, dialogs(), txtMeatemp, CWSlide2, cwnumSeTemp, CWSlide1);
     // Opening the screen does not put the keyboard in the setting.
     cmdRefresh->setFocus();
 }

@@ -48,17 +48,7 @@ frmCrysTemp::frmCrysTemp(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
     connect(cmdGet, &QPushButton::clicked, this, &frmCrysTemp::tempGet);
     connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { closeScreen(); });
-    connect(txtMeatemp, &QLineEdit::textChanged, this,
-            [this](const QString& text) { CWSlide2->setValue(LeadingNumber(text)); });
-    connect(cwnumSeTemp, &CWNumEdit::valueChanged, this, [this](double v) { CWSlide1->setValue(v); });
-    connect(CWSlide1, &CWSlide::valueChanged, this, [this](double v) { cwnumSeTemp->setValue(v); });
-    connect(cwnumSeTemp, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
-        dialogs().message(numeric ? QStringLiteral("Temperature out of range. Enter a value from %1 *C")
-                                        .arg(cwnumSeTemp->rangeText())
-                                  : QStringLiteral("Invalid Input. Enter numerical value for Temperature"),
-                          kErrorCaption, numeric ? MsgIcon::Warning : MsgIcon::None);
-    });
-    m_watch = new EntryWatch(cwnumSeTemp);
+    m_watch = WireTemperaturePair(this, dialogs(), txtMeatemp, CWSlide2, cwnumSeTemp, CWSlide1);
 }
 
 frmCrysTemp::~frmCrysTemp() {
