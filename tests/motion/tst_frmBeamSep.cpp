@@ -2,7 +2,6 @@
 // positions, its own commands and hour words, one timer, an opening that
 // stops when motor-screen mode is refused, one reset write, the 512 wait).
 
-#include "link/FrameCodec.h"
 #include "link/MemoryMap.h"
 #include "motion/PositionHistory.h"
 #include "motion/frmBeamSep.h"
@@ -40,13 +39,7 @@ struct Rig {
         screen.load();
         host.clearLog();
     }
-    QVector<quint16> words(int code, int nth = -1) const {
-        QList<QVector<quint16>> all;
-        for (const QByteArray& f : host.sim.receivedFrames())
-            if (const auto d = DecodeFrame(f); d && d->code == code) all << d->words;
-        if (all.isEmpty()) return {0xDEAD};
-        return nth < 0 ? all.last() : all.value(nth);
-    }
+    QVector<quint16> words(int code, int nth = -1) const { return host.sentWords(code, nth); }
     QColor colour(int k) const { return PositionScreen::colourOf(screen.cmdbeam[k]); }
     QString cell(int row, int col) const {
         const auto* item = screen.BeamPosition->item(row, col);

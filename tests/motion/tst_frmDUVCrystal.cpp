@@ -2,7 +2,6 @@
 // on opening, on its timers and on the operator's actions, how it marks the
 // buttons, and what a set or a reset does to the history file and the hours.
 
-#include "link/FrameCodec.h"
 #include "link/MemoryMap.h"
 #include "motion/PositionHistory.h"
 #include "motion/frmBeamSep.h"
@@ -47,13 +46,7 @@ struct Rig {
         screen.load();
         host.clearLog();
     }
-    QVector<quint16> words(int code, int nth = -1) const {
-        QList<QVector<quint16>> all;
-        for (const QByteArray& f : host.sim.receivedFrames())
-            if (const auto d = DecodeFrame(f); d && d->code == code) all << d->words;
-        if (all.isEmpty()) return {0xDEAD};
-        return nth < 0 ? all.last() : all.value(nth);
-    }
+    QVector<quint16> words(int code, int nth = -1) const { return host.sentWords(code, nth); }
     PositionHistory history() const { return screen.history(); }
     void writeHistory(const QByteArray& bytes) {
         QFile f(history().path());
