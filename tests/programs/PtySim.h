@@ -2,7 +2,7 @@
 // laser-sim on a pseudo-terminal for the programs' tests: the real serial path,
 // and the frames the controller received, in order, as "code:w0,w1".
 
-#include "link/FrameCodec.h"
+#include "tests/fixture/FrameText.h"
 #include "link/ModComm.h"
 #include "platform/QSerialPortAdapter.h"
 
@@ -37,13 +37,8 @@ struct PtySim {
             log += process.readAllStandardOutput();
         for (const QByteArray& line : log.split('\n')) {
             if (!line.startsWith("<< ")) continue;
-            const auto d = DecodeFrame(line.mid(3).trimmed());
-            if (!d) continue;
-            QStringList w;
-            for (quint16 x : d->words)
-                w << QString::number(x);
-            out << (w.isEmpty() ? QString::number(d->code)
-                                : QStringLiteral("%1:%2").arg(d->code).arg(w.join(u',')));
+            const QString frame = FrameText(line.mid(3).trimmed());
+            if (!frame.isEmpty()) out << frame;
         }
         return out;
     }

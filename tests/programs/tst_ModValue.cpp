@@ -2,7 +2,7 @@
 // texts with the exact frames they send, the current ramp and its exact
 // targets, the refusals before the first frame and the failures that end a run.
 
-#include "link/FrameCodec.h"
+#include "tests/fixture/FrameText.h"
 #include "platform/AppInfo.h"
 #include "programs/ModValue.h"
 #include "tests/fixture/TestHost.h"
@@ -40,14 +40,8 @@ struct Rig {
     // "code:w0,w1" for every frame the controller received.
     QStringList frames() const {
         QStringList out;
-        for (const QByteArray& f : host.sim.receivedFrames()) {
-            const auto d = DecodeFrame(f);
-            QStringList w;
-            for (quint16 x : d->words)
-                w << QString::number(x);
-            out << (w.isEmpty() ? QString::number(d->code)
-                                : QStringLiteral("%1:%2").arg(d->code).arg(w.join(u',')));
-        }
+        for (const QByteArray& f : host.sim.receivedFrames())
+            out << FrameText(f);
         return out;
     }
     // The boxes after the confirmation.

@@ -2,7 +2,7 @@
 // lines they write and what gates them, the ".Par" bytes, and a saved file
 // loaded and proceeded setting the controller back to the same values.
 
-#include "link/FrameCodec.h"
+#include "tests/fixture/FrameText.h"
 #include "link/MemoryMap.h"
 #include "platform/AppInfo.h"
 #include "programs/frmSettings.h"
@@ -51,14 +51,8 @@ struct Rig {
     // "code" or "code:words" of every frame received.
     QStringList frames() const {
         QStringList out;
-        for (const QByteArray& f : host.sim.receivedFrames()) {
-            const auto d = DecodeFrame(f);
-            QStringList w;
-            for (quint16 x : d->words)
-                w << QString::number(x);
-            out << (w.isEmpty() ? QString::number(d->code)
-                                : QStringLiteral("%1:%2").arg(d->code).arg(w.join(u',')));
-        }
+        for (const QByteArray& f : host.sim.receivedFrames())
+            out << FrameText(f);
         return out;
     }
     const ShownDialog& lastBox() const { return host.dialogsImpl.shown().last(); }
