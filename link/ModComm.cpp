@@ -42,6 +42,17 @@ ModComm::~ModComm() = default;
 
 void ModComm::setPort(std::unique_ptr<SerialPort> port) { m_port = std::move(port); }
 
+void ModComm::addObserver(LinkObserver* observer) {
+    if (observer && !m_observers.contains(observer)) m_observers.append(observer);
+}
+
+void ModComm::removeObserver(LinkObserver* observer) { m_observers.removeAll(observer); }
+
+void ModComm::notifyFailure(LinkFault fault, const QString& text, int status) {
+    const ExchangeFailure failure{m_lastCode, fault, status, text};
+    for (LinkObserver* o : std::as_const(m_observers)) o->failed(failure);
+}
+
 void ModComm::SendCommand(int wordCount, int commandCode, const QVector<int>& highBytes,
                           const QVector<int>& lowBytes) {
     // Refused silently while another exchange or its message box is open, or
@@ -49,7 +60,10 @@ void ModComm::SendCommand(int wordCount, int commandCode, const QVector<int>& hi
     if (busy() || m_closing) return;
     DepthGuard guard(m_depth);
     m_sendRefused = true;
+    m_lastCode = commandCode;
+    m_lastWords.clear();
     if (!m_port || !m_port->isOpen()) {
+        notifyFailure(LinkFault::PortClosed, QStringLiteral("Communication Port is not Open. Check CommPort and Retry"));
         m_dialogs.message(QStringLiteral("Communication Port is not Open. Check CommPort and Retry"),
                           QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         return;
@@ -64,11 +78,13 @@ void ModComm::SendCommand(int wordCount, int commandCode, const QVector<int>& hi
     }
     if (!valid) {
         // A caller's fault, not the operator's: nothing malformed ever reaches the line.
-        m_dialogs.message(QStringLiteral("Command %1 was not sent: its data does not fit the frame.")
-                              .arg(commandCode),
-                          ErrorCaption, MsgIcon::Critical);
+        const QString text =
+            QStringLiteral("Command %1 was not sent: its data does not fit the frame.").arg(commandCode);
+        notifyFailure(LinkFault::NotSent, text);
+        m_dialogs.message(text, ErrorCaption, MsgIcon::Critical);
         return;
     }
+    m_lastWords = words;
     m_port->discardInput();
     m_port->discardOutput();
     m_port->setRts(true);
@@ -83,6 +99,7 @@ void ModComm::SendCommand(int wordCount, int commandCode, const QVector<int>& hi
 bool ModComm::portReady() {
     if (m_port && m_port->isOpen()) return true;
     m_commOk = false;
+    notifyFailure(LinkFault::PortClosed, QStringLiteral("Communication Port is not Open. Please Retry"));
     m_dialogs.message(QStringLiteral("Communication Port is not Open. Please Retry"),
                       QString::fromLatin1(kAppTitle), MsgIcon::Critical);
     m_commOk = false;
@@ -124,6 +141,7 @@ void ModComm::WaitAck(int commandCode) {
         return;
     }
     if (m_writeFailed || !waitForCharacters(13)) {
+        notifyFailure(LinkFault::TimeOut, QStringLiteral("Communication Error. Please Check Cable Connection. "));
         fail(QStringLiteral("Communication Error. Please Check Cable Connection. "), ErrorCaption,
              int(MsgIcon::Critical));
         return;
@@ -131,6 +149,7 @@ void ModComm::WaitAck(int commandCode) {
     const QByteArray a = m_port->read(12);
     auto at = [&](int i) { return i < a.size() ? a.at(i) : '\0'; };
     if (!(at(0) == '0' && at(1) == '1' && at(2) == 'F' && at(3) == 'F')) {
+        notifyFailure(LinkFault::BadResponse, QStringLiteral("Bad response..Command Error. Resend command !"));
         fail(QStringLiteral("Bad response..Command Error. Resend command !"), ErrorCaption,
              int(MsgIcon::Critical));
         return;
@@ -139,6 +158,10 @@ void ModComm::WaitAck(int commandCode) {
     if (at(4) != echo.at(0) || at(5) != echo.at(1) || at(6) != '0' || at(7) != '0') {
         const QString status = statusMessage(at(7));
         m_commOk = false;
+        if (status.isEmpty())
+            notifyFailure(LinkFault::BadResponse, QStringLiteral("Bad response..Acknowledgement Error"));
+        else
+            notifyFailure(LinkFault::Refused, status, at(7) - '0');
         if (!status.isEmpty()) m_dialogs.message(status, ErrorCaption, MsgIcon::Warning);
         fail(QStringLiteral("Bad response..Acknowledgement Error"), ErrorCaption, int(MsgIcon::Warning));
         return;
@@ -146,10 +169,12 @@ void ModComm::WaitAck(int commandCode) {
     const int sum = 256 + commandCode;
     const QByteArray expected = twoDigits(sum / 256) + twoDigits(sum % 256);
     if (a.mid(8, 4) != expected) {
+        notifyFailure(LinkFault::Checksum, QStringLiteral("CheckSum Error"));
         fail(QStringLiteral("CheckSum Error"), ErrorCaption, int(MsgIcon::Critical));
         return;
     }
     m_commOk = true;
+    for (LinkObserver* o : std::as_const(m_observers)) o->acknowledged(commandCode, m_lastWords);
 }
 
 ReplyTable ModComm::ReadReply(int expectedWords, int expectedCode) {
@@ -166,6 +191,7 @@ ReplyTable ModComm::ReadReply(int expectedWords, int expectedCode) {
     }
     if (m_writeFailed || !waitForCharacters(4LL * expectedWords + 9)) {
         m_commOk = false;
+        notifyFailure(LinkFault::TimeOut, QStringLiteral("Communication Error. Please Check Cable Connection. "));
         const MsgAnswer a = m_dialogs.message(
             QStringLiteral("Communication Error. Please Check Cable Connection. Press 'OK' to resume, or "
                            "Press CANCEL to close the program. "),
@@ -193,6 +219,7 @@ ReplyTable ModComm::ReadReply(int expectedWords, int expectedCode) {
                      HexValue(head.size() > 3 ? head.at(3) : '\0');
     if (count > MaxFrameWords) {
         // More words than the table holds: refused without reading past it.
+        notifyFailure(LinkFault::BadResponse, QStringLiteral("Bad response..Command Error"));
         fail(QStringLiteral("Bad response..Command Error"), ErrorCaption, int(MsgIcon::Critical));
         return ReplyTable{};
     }
@@ -206,15 +233,18 @@ ReplyTable ModComm::ReadReply(int expectedWords, int expectedCode) {
     const QByteArray check = m_port->read(4);
     const QByteArray expected = twoDigits(sum / 256) + twoDigits(sum % 256);
     if (damaged || check != expected) {
+        notifyFailure(LinkFault::Checksum, QStringLiteral("CheckSum Error1..Check Cable and Try again"));
         fail(QStringLiteral("CheckSum Error1..Check Cable and Try again"), ErrorCaption,
              int(MsgIcon::Critical));
         return ReplyTable{};
     }
     if (countDigits != twoDigits(expectedWords) || codeDigits != twoDigits(expectedCode)) {
+        notifyFailure(LinkFault::BadResponse, QStringLiteral("Bad response..Command Error"));
         fail(QStringLiteral("Bad response..Command Error"), ErrorCaption, int(MsgIcon::Critical));
         return ReplyTable{};
     }
     m_commOk = true;
+    for (LinkObserver* o : std::as_const(m_observers)) o->answered(m_lastCode, m_lastWords, table, expectedWords);
     return table;
 }
 

@@ -5,6 +5,7 @@
 // box) is in progress is refused without touching the port.
 
 #include "link/FrameCodec.h"
+#include "link/LinkObserver.h"
 
 #include <QObject>
 #include <QVector>
@@ -63,6 +64,13 @@ public:
     // One word of controller memory at a byte address (command 127).
     std::optional<int> readMemoryWord(int address);
 
+    // Observers of every good reply and failure (not owned; remove before deleting).
+    void addObserver(LinkObserver* observer);
+    void removeObserver(LinkObserver* observer);
+    // The code and data words of the last frame handed to SendCommand.
+    int lastCode() const { return m_lastCode; }
+    const QVector<quint16>& lastWords() const { return m_lastWords; }
+
 signals:
     // Queued: emitted after the handler that showed the time-out box has unwound.
     void closeRequested();
@@ -71,6 +79,7 @@ private:
     bool waitForCharacters(qint64 count);
     bool portReady(); // shows the closed-port message of the waits
     void fail(const QString& text, const QString& caption, int icon, int buttons = 0);
+    void notifyFailure(LinkFault fault, const QString& text, int status = 0);
     bool splitWords(const QVector<qint64>& words, QVector<int>& hi, QVector<int>& lo);
 
     Dialogs& m_dialogs;
@@ -82,6 +91,9 @@ private:
     bool m_closing = false;
     int m_depth = 0;
     int m_holds = 0;
+    int m_lastCode = -1;
+    QVector<quint16> m_lastWords;
+    QVector<LinkObserver*> m_observers;
 };
 
 // Holds the link for the length of a scope.

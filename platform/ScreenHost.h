@@ -38,6 +38,9 @@ public:
     virtual QString programFolder() const = 0;
     // State several screens share (the temperature table, the wavelength flag).
     virtual SharedState& shared() = 0;
+    // An entry in the event log (kind such as "program", "memory", "login"),
+    // stamped with the time and the logged-in user. Nothing when no log is kept.
+    virtual void recordEvent(const QString& /*kind*/, const QString& /*text*/) {}
 };
 
 // Common ground of the working screens: the host, and timers that skip a tick

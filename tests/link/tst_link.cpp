@@ -11,6 +11,22 @@
 Q_DECLARE_METATYPE(MsgIcon)
 
 namespace {
+// What the exchange's tap reported.
+struct Watcher : LinkObserver {
+    QStringList events;
+    QList<ExchangeFailure> failures;
+    void acknowledged(int code, const QVector<quint16>& sent) override {
+        events << QStringLiteral("ack %1 %2").arg(code).arg(sent.value(0));
+    }
+    void answered(int code, const QVector<quint16>&, const ObservedReply& reply, int words) override {
+        events << QStringLiteral("reply %1 %2 %3").arg(code).arg(words).arg(reply[0]);
+    }
+    void failed(const ExchangeFailure& f) override {
+        events << QStringLiteral("fail %1").arg(f.code);
+        failures << f;
+    }
+};
+
 struct Rig {
     ScriptedDialogs dialogs;
     ModComm comm{dialogs};
@@ -147,8 +163,16 @@ void TstLink::acknowledgement() {
     QFETCH(QStringList, messages);
     QFETCH(QList<MsgIcon>, icons);
     Rig r;
+    Watcher watcher;
+    r.comm.addObserver(&watcher);
     r.port->queueReply(reply);
     const bool result = r.comm.setCommand(9, {500});
+    // The tap hears of each exchange once, with the text the operator saw.
+    QCOMPARE(watcher.events, QStringList{ok ? "ack 9 500" : "fail 9"});
+    if (!ok) {
+        QCOMPARE(watcher.failures.first().message, messages.first());
+        QCOMPARE(watcher.failures.first().fault == LinkFault::Refused, messages.size() == 2);
+    }
     QCOMPARE(result, ok);
     QCOMPARE(r.comm.CommOk(), ok);
     QCOMPARE(r.dialogs.texts(), messages);
@@ -195,9 +219,13 @@ void TstLink::reply() {
     QFETCH(QString, message);
     QFETCH(double, entry0);
     Rig r;
+    Watcher watcher;
+    r.comm.addObserver(&watcher);
     r.port->queueReply(reply);
     r.comm.SendCommand(0, 10, {}, {});
     const ReplyTable t = r.comm.ReadReply(words, words == 1 ? 138 : 153);
+    QCOMPARE(watcher.events, QStringList{ok ? QStringLiteral("reply 10 %1 %2").arg(words).arg(entry0) : "fail 10"});
+    if (!ok) QCOMPARE(watcher.failures.first().message, message);
     QCOMPARE(r.comm.CommOk(), ok);
     QCOMPARE(t[0], entry0);
     if (ok) {
