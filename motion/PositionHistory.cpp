@@ -3,16 +3,16 @@
 #include "platform/SmallFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace {
 
-// Larger than any history an operator could type; a bigger file is not ours.
-constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
-
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+bool isLineEnd(QChar c) {
+    return c == u'\r' || c == u'\n';
 }
 
 // A comment's line breaks as line feeds: the carriage returns before a line
@@ -35,15 +35,68 @@ QString lineFeedsOnly(const QString& field) {
     return out;
 }
 
+QString withoutControls(QString text) {
+    for (QChar& c : text)
+        if (IsControlCharacter(c)) c = u' ';
+    return text;
+}
+
+// The quote that closes the record opened before `from`, or -1. The older
+// program wrote quotes inside comments as they were, so only a quote that
+// ends its line (or a comma-separated field) and is followed by the next
+// record's opening quote or the end of the file closes a record.
+qsizetype closingQuote(const QString& text, qsizetype from) {
+    const qsizetype n = text.size();
+    auto skip = [&](qsizetype k, bool lines) {
+        while (k < n && (text[k] == u' ' || text[k] == u'\t' || (lines && isLineEnd(text[k]))))
+            ++k;
+        return k;
+    };
+    for (qsizetype j = text.indexOf(u'"', from); j >= 0; j = text.indexOf(u'"', j + 1)) {
+        qsizetype k = skip(j + 1, false);
+        if (k >= n) return j;
+        if (text[k] == u',') {
+            k = skip(k + 1, false);
+            if (k >= n || text[k] == u'"' || isLineEnd(text[k])) return j;
+        } else if (isLineEnd(text[k])) {
+            k = skip(k, true);
+            if (k >= n || text[k] == u'"') return j;
+        }
+    }
+    return -1;
+}
+
+// The records as text, line ends as written.
+QString recordsText(const QStringList& comments, int count) {
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        QString c = PositionHistory::storable(i < comments.size() ? comments.at(i) : QString());
+        // Line breaks inside a comment as the operator's Windows text boxes make them.
+        c.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        c.replace(u'\n', QStringLiteral("\r\n"));
+        text += u'"' + c + QStringLiteral("\"\r\n");
+    }
+    return text;
+}
+
 } // namespace
 
 PositionHistory::PositionHistory(const QString& folder, const QString& fileName, int count)
     : m_path(QDir(folder).filePath(fileName)), m_count(count) {}
 
+bool PositionHistory::load(QStringList& comments, QString* fault) const {
+    comments = decode({}, m_count);
+    if (!QFileInfo::exists(m_path)) return true;
+    QByteArray bytes;
+    if (!ReadSmallFile(m_path, MaxFileBytes, bytes, fault)) return false;
+    comments = decode(bytes, m_count);
+    return true;
+}
+
 QStringList PositionHistory::read() const {
-    QFile f(m_path);
-    if (f.size() > kMaxFileBytes || !f.open(QIODevice::ReadOnly)) return decode({}, m_count);
-    return decode(f.readAll(), m_count);
+    QStringList comments;
+    load(comments);
+    return comments;
 }
 
 QString PositionHistory::comment(int position) const {
@@ -52,25 +105,17 @@ QString PositionHistory::comment(int position) const {
 }
 
 bool PositionHistory::write(const QStringList& comments, QString* error) const {
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(encode(comments, m_count)) < 0 || !f.commit()) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    return true;
+    return WriteTextFile(m_path, recordsText(comments, m_count), error);
+}
+
+QString PositionHistory::storable(const QString& comment) {
+    QString c = withoutControls(comment);
+    c.replace(u'"', u'\'');
+    return c;
 }
 
 QByteArray PositionHistory::encode(const QStringList& comments, int count) {
-    QString text;
-    for (int i = 0; i < count; ++i) {
-        QString c = i < comments.size() ? comments.at(i) : QString();
-        c.replace(u'"', u'\'');
-        // Line breaks inside a comment as the operator's Windows text boxes make them.
-        c.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        c.replace(u'\n', QStringLiteral("\r\n"));
-        text += u'"' + c + QStringLiteral("\"\r\n");
-    }
-    return text.toUtf8();
+    return EncodeText(recordsText(comments, count), TextEncoding::Undecided);
 }
 
 QStringList PositionHistory::decode(const QByteArray& bytes, int count) {
@@ -84,8 +129,8 @@ QStringList PositionHistory::decode(const QByteArray& bytes, int count) {
         if (i >= n) break;
         QString field;
         if (text.at(i) == u'"') {
-            const qsizetype end = text.indexOf(u'"', i + 1);
-            if (end < 0) break; // an unterminated record: the rest is damaged
+            const qsizetype end = closingQuote(text, i + 1);
+            if (end < 0) break; // a record cut short: what it held is lost, not guessed
             field = text.mid(i + 1, end - i - 1);
             i = end + 1;
             while (i < n && (text.at(i) == u' ' || text.at(i) == u'\t'))
@@ -94,14 +139,12 @@ QStringList PositionHistory::decode(const QByteArray& bytes, int count) {
         } else {
             // A record without quotes, as a hand edit may leave it: up to the comma or line end.
             qsizetype end = i;
-            while (end < n && text.at(end) != u',' && text.at(end) != u'\r' && text.at(end) != u'\n')
+            while (end < n && text.at(end) != u',' && !isLineEnd(text.at(end)))
                 ++end;
             field = text.mid(i, end - i).trimmed();
             i = end < n && text.at(end) == u',' ? end + 1 : end;
         }
-        // Binary bytes are no comment an operator typed: the file is damaged from here on.
-        if (HoldsControlCharacters(field)) break;
-        out << lineFeedsOnly(field);
+        out << withoutControls(lineFeedsOnly(field));
     }
     while (out.size() < count)
         out << QString();

@@ -6,9 +6,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class PositionHistory {
 public:
+    // Larger than any history an operator could type; a bigger file is not ours.
+    static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
+
     // The file name (without folder) and the number of records it always has.
     PositionHistory(const QString& folder, const QString& fileName, int count);
 
@@ -16,7 +20,10 @@ public:
     int count() const { return m_count; }
 
     // Always count() comments. A missing or short file gives empty comments for
-    // what it lacks; a damaged record and everything after it read as empty.
+    // what it lacks. False, with why in *fault, when the file is there but
+    // cannot be read (comments are then all empty).
+    bool load(QStringList& comments, QString* fault = nullptr) const;
+    // As load(), empty comments when the file cannot be read.
     QStringList read() const;
     // One comment, empty when the file does not hold it.
     QString comment(int position) const;
@@ -26,8 +33,16 @@ public:
     // ones dropped. False, with the reason in *error, when it failed.
     bool write(const QStringList& comments, QString* error = nullptr) const;
 
-    // The record format. A double quote would end the record early on the next
-    // read and shift every later comment, so it is stored as an apostrophe.
+    // A comment as the file can hold it: a double quote would end its record
+    // early on the next read, so it becomes an apostrophe; a control character
+    // other than a line break or tab is no text and becomes a space.
+    static QString storable(const QString& comment);
+
+    // The record format. A record ends at a quote that ends its line (or is
+    // followed by a comma) when the next record's opening quote or the end of
+    // the file follows, so a quote inside an older comment does not shift the
+    // records after it. A stray control byte is read as a space, keeping its
+    // record and those around it.
     static QByteArray encode(const QStringList& comments, int count);
     static QStringList decode(const QByteArray& bytes, int count);
 

@@ -285,12 +285,13 @@ bool PositionScreen::motorScreenOff() {
 }
 
 void PositionScreen::DUVRefresh() {
-    m_time->setText(MediumTime(QTime::currentTime()));
     const auto r = comm().query(m_setup.readCode, 1);
     if (!r) return;
     const int p = int((*r)[0]) / 256;
     // A position this screen does not have is no position at all.
     if (p < 0 || p >= m_count) return;
+    // "Last Updated" says when the position shown was read, so it moves only with it.
+    m_time->setText(MediumTime(QTime::currentTime()));
     m_curr->setText(QString::number(p + 1));
     paint(m_buttons[p], Current);
     m_buttons[p]->setToolTip(kCurrentTip);
@@ -304,12 +305,29 @@ void PositionScreen::DUVRefresh() {
 
 void PositionScreen::PosHist(int p) {
     if (p < 0 || p >= m_count) return;
+    // Emptied first: a failed read must not leave another position's hours and
+    // comment under this number.
     m_pno->setText(QString::number(p + 1));
+    m_hours->clear();
+    m_hist->clear();
+    m_panelRead = -1;
+    m_panelFault.clear();
     const auto word = comm().readMemoryWord(m_setup.hoursBase + 2 * p);
-    if (!word) return;
+    if (!word) {
+        m_panelFault = QStringLiteral("its hours could not be read from the controller");
+        return;
+    }
     m_hours->setText(PlainDecimal(*word / 10.0));
+    QStringList comments;
+    QString fault;
+    if (!history().load(comments, &fault)) {
+        m_panelFault = QStringLiteral("the position history %1 cannot be read: %2")
+                           .arg(QDir::toNativeSeparators(history().path()), fault);
+        return;
+    }
     // A file without this record shows no comment rather than another position's.
-    m_hist->setPlainText(history().comment(p));
+    m_hist->setPlainText(comments.at(p));
+    m_panelRead = p;
 }
 
 void PositionScreen::HoursRefresh() {
@@ -396,16 +414,33 @@ void PositionScreen::cmdSet_Click() {
         return;
     }
     PosHist(c);
+    // Without the record of the position being left, the dialog would offer
+    // another position's comment, or none, to be stored under this one.
+    if (m_panelRead != c) {
+        dialogs().message(QStringLiteral("The record of the current position %1 could not be read: %2. "
+                                         "Nothing was changed; press Set again.")
+                              .arg(c + 1)
+                              .arg(m_panelFault),
+                          app, MsgIcon::Warning);
+        return;
+    }
 
     frmPass pass(dialogs(), this);
     pass.Label2->setText(QStringLiteral("Enter Comments for Current Position ") + QString::number(c + 1));
     pass.txtComment->setPlainText(m_hist->toPlainText());
     if (pass.ask()) {
         const PositionHistory file = history();
-        table = file.read();
-        table[c] = pass.histtxt;
-        m_hist->setPlainText(pass.histtxt);
         QString error;
+        // The file is rewritten whole: a file that cannot be read now would lose every other comment.
+        if (!file.load(table, &error)) {
+            dialogs().message(QStringLiteral("The position history %1 cannot be read: %2. Nothing was changed.")
+                                  .arg(QDir::toNativeSeparators(file.path()), error),
+                              QStringLiteral("Error !"), MsgIcon::Warning);
+            return;
+        }
+        const QString comment = PositionHistory::storable(pass.histtxt);
+        table[c] = comment;
+        m_hist->setPlainText(comment);
         if (!file.write(table, &error))
             dialogs().message(QStringLiteral("The position history could not be saved to %1: %2")
                                   .arg(QDir::toNativeSeparators(file.path()), error),

@@ -123,6 +123,10 @@ private:
     QTableWidget* m_grid = nullptr;
     QLabel* m_time = nullptr;
     QList<QTimer*> m_timers;
+    // The position whose hours and comment the detail panel shows as read, or
+    // -1; and why the last one could not be read.
+    int m_panelRead = -1;
+    QString m_panelFault;
 };
 
 class frmDUVCrystal : public PositionScreen {

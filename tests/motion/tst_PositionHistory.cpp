@@ -1,6 +1,6 @@
 // The history file: its record format, what a short, missing or damaged file
-// reads as, the quote that would shift every later comment, and that a write
-// is whole or not at all.
+// reads as, the quotes and stray bytes that must not shift later comments,
+// and that a write is whole or not at all.
 
 #include "motion/PositionHistory.h"
 
@@ -15,8 +15,12 @@ private slots:
     void recordsAreQuotedLines();
     void readsWhatWasWritten_data();
     void readsWhatWasWritten();
-    void oddFilesReadAsEmptyRecords_data();
-    void oddFilesReadAsEmptyRecords();
+    void oddFilesReadInPlace_data();
+    void oddFilesReadInPlace();
+    void whateverIsReadIsWrittenBackTheSame();
+    void entryKeepsWhatTheFileCanHold();
+    void sizeLimit_data();
+    void sizeLimit();
     void aFailedWriteSaysWhy();
 };
 
@@ -54,7 +58,7 @@ void tst_PositionHistory::readsWhatWasWritten() {
     QCOMPARE(file.comment(4), expected.at(4));
 }
 
-void tst_PositionHistory::oddFilesReadAsEmptyRecords_data() {
+void tst_PositionHistory::oddFilesReadInPlace_data() {
     QTest::addColumn<QByteArray>("bytes"); // "-" for no file at all
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("missing") << QByteArray("-") << QStringList{"", "", "", ""};
@@ -67,15 +71,36 @@ void tst_PositionHistory::oddFilesReadAsEmptyRecords_data() {
         << QByteArray("\"gepr\xfc\x66t\"\r\n") << QStringList{QStringLiteral("gepr\u00fcft"), "", "", ""};
     QTest::newRow("unquoted lines and LF endings")
         << QByteArray("plain text\n\"b\"\n") << QStringList{"plain text", "b", "", ""};
-    // Bytes no operator typed: a damaged record, read as empty like everything after it.
-    QTest::newRow("binary") << QByteArray("\x00\x01\"\xff", 4) << QStringList{"", "", "", ""};
-    QTest::newRow("binary after a good record")
-        << QByteArray("\"a\"\r\n\x00\x01\"\xff\"\r\n\"c\"\r\n", 17) << QStringList{"a", "", "", ""};
+    // A stray control byte is a space: its record and the records around it keep their places.
+    QTest::newRow("form feed in a comment")
+        << QByteArray("\"a\"\r\n\"pasted\x0Chere\"\r\n\"c\"\r\n")
+        << QStringList{"a", "pasted here", "c", ""};
+    QTest::newRow("control bytes in a record")
+        << QByteArray("\"a\"\r\n\"\x00\x01" "b\"\r\n\"c\"\r\n", 17) << QStringList{"a", "  b", "c", ""};
+    QTest::newRow("C1 control from UTF-8")
+        << QByteArray("\"x\xC2\x85y\"\r\n\"b\"\r\n") << QStringList{"x y", "b", "", ""};
+    // The older program stored quotes inside comments as they were.
+    QTest::newRow("inner quotes")
+        << QByteArray("\"he said \"hi\" ok\"\r\n\"b\"\r\n\"c\"\r\n")
+        << QStringList{"he said \"hi\" ok", "b", "c", ""};
+    QTest::newRow("inner quote ending a line inside a comment")
+        << QByteArray("\"marked \"x\"\r\nthen moved\"\r\n\"b\"\r\n")
+        << QStringList{"marked \"x\"\nthen moved", "b", "", ""};
+    QTest::newRow("inner quote before a comma")
+        << QByteArray("\"dull \"spot\", moved\"\r\n\"b\"\r\n")
+        << QStringList{"dull \"spot\", moved", "b", "", ""};
+    QTest::newRow("inner quote in the last record")
+        << QByteArray("\"a\"\r\n\"say \"x\"\"\r\n") << QStringList{"a", "say \"x\"", "", ""};
+    QTest::newRow("two quoted records on one line")
+        << QByteArray("\"a\",\"b\"\r\n\"c\"\r\n") << QStringList{"a", "b", "c", ""};
+    QTest::newRow("lines in both encodings")
+        << QByteArray("\"R\xC3\xA9glage\"\r\n\"R\xE9glage\"\r\n")
+        << QStringList{QStringLiteral("R\u00E9glage"), QStringLiteral("R\u00E9glage"), "", ""};
     QTest::newRow("CR CR LF in a comment is one line break, as written back")
         << QByteArray("\"a\r\r\nb\rc\"\r\n") << QStringList{"a\nb\rc", "", "", ""};
 }
 
-void tst_PositionHistory::oddFilesReadAsEmptyRecords() {
+void tst_PositionHistory::oddFilesReadInPlace() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, expected);
     QTemporaryDir dir;
@@ -88,6 +113,60 @@ void tst_PositionHistory::oddFilesReadAsEmptyRecords() {
     QCOMPARE(file.read(), expected);
     QCOMPARE(file.comment(3), expected.at(3));
     QCOMPARE(file.comment(99), QString());
+}
+
+void tst_PositionHistory::whateverIsReadIsWrittenBackTheSame() {
+    // Bytes of every kind: whatever comments they read as, the file written
+    // from them has its records in place and reads back the same.
+    quint32 x = 7;
+    for (int round = 0; round < 200; ++round) {
+        QByteArray bytes;
+        for (int i = 0; i < 64; ++i) {
+            x = x * 1103515245u + 12345u;
+            const char pick[] = {'"', '"', '\r', '\n', ',', ' ', 'a', '\x0C', '\x00', '\xE9', '\xC3', '\xA9'};
+            bytes.append(pick[(x >> 16) % sizeof pick]);
+        }
+        const QStringList read = PositionHistory::decode(bytes, 10);
+        QCOMPARE(read.size(), 10);
+        for (const QString& c : read)
+            QVERIFY2(!c.contains(u'\0') && !c.contains(u'\f'), qPrintable(c));
+        QStringList stored;
+        for (const QString& c : read)
+            stored << PositionHistory::storable(c);
+        QCOMPARE(PositionHistory::decode(PositionHistory::encode(read, 10), 10), stored);
+    }
+}
+
+void tst_PositionHistory::entryKeepsWhatTheFileCanHold() {
+    QCOMPARE(PositionHistory::storable(QStringLiteral("a \"b\"\fc\x01" "d\te\r\nf\u0085g")),
+             QStringLiteral("a 'b' c d\te\r\nf g"));
+}
+
+void tst_PositionHistory::sizeLimit_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("exactly the limit") << PositionHistory::MaxFileBytes << true;
+    QTest::newRow("one byte over") << PositionHistory::MaxFileBytes + 1 << false;
+}
+
+void tst_PositionHistory::sizeLimit() {
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    const PositionHistory file(dir.path(), QStringLiteral("tempcryshist.txt"), 2);
+    {
+        QFile f(file.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray body = "\"a\"\r\n\"";
+        body += QByteArray(size - body.size() - 3, 'b');
+        body += "\"\r\n";
+        QCOMPARE(f.write(body), size);
+    }
+    QStringList comments;
+    QString fault;
+    QCOMPARE(file.load(comments, &fault), read);
+    QCOMPARE(comments.first(), read ? QStringLiteral("a") : QString());
+    QCOMPARE(fault.contains(QStringLiteral("too large")), !read);
 }
 
 void tst_PositionHistory::aFailedWriteSaysWhy() {

@@ -84,6 +84,10 @@ private slots:
     void setRefusesWhatItCannotPlace();
     void refusedMoveKeepsTheRewrittenFileAndSetsNoMark();
     void unwritableHistoryIsReportedAndTheMoveGoesOn();
+    void setNeedsTheRecordOfThePositionLeft_data();
+    void setNeedsTheRecordOfThePositionLeft();
+    void olderHistoriesKeepTheirRecordsThroughASet_data();
+    void olderHistoriesKeepTheirRecordsThroughASet();
     void resetZeroesThreeBlocksBehindTheCode_data();
     void resetZeroesThreeBlocksBehindTheCode();
     void timersRefreshAndSkipWhileTheLinkIsBusy();
@@ -347,8 +351,9 @@ void tst_frmDUVCrystal::refusedMoveKeepsTheRewrittenFileAndSetsNoMark() {
 
 void tst_frmDUVCrystal::unwritableHistoryIsReportedAndTheMoveGoesOn() {
     Rig rig;
-    // A folder where the file should be: nothing can be saved there.
-    QVERIFY(QDir(rig.host.programFolder()).mkdir(QStringLiteral("tempcryshist.txt")));
+    // A link into a folder that does not exist: read as a missing file, but nothing can be saved there.
+    QVERIFY(QFile::link(QDir(rig.host.programFolder()).filePath(QStringLiteral("gone/tempcryshist.txt")),
+                        rig.history().path()));
     rig.loadAt(0);
     rig.screen.cmdcrys[1]->click();
     rig.host.clearLog();
@@ -360,6 +365,85 @@ void tst_frmDUVCrystal::unwritableHistoryIsReportedAndTheMoveGoesOn() {
     QCOMPARE(rig.host.boxes().shown().first().caption, QStringLiteral("Error !"));
     QCOMPARE(rig.host.codes().mid(0, 3), (Codes{127, 107, 127}));
     QCOMPARE(rig.colour(1), PositionScreen::LastSet);
+}
+
+void tst_frmDUVCrystal::setNeedsTheRecordOfThePositionLeft_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("its hour read fails") << "hours" << "its hours could not be read from the controller";
+    QTest::newRow("the history cannot be read") << "file" << "the position history ";
+}
+
+void tst_frmDUVCrystal::setNeedsTheRecordOfThePositionLeft() {
+    QFETCH(QString, fault);
+    QFETCH(QString, why);
+    Rig rig;
+    QStringList notes;
+    for (int i = 0; i < 36; ++i)
+        notes << QStringLiteral("note %1").arg(i + 1);
+    QVERIFY(rig.history().write(notes));
+    const QByteArray before = rig.historyBytes();
+    rig.loadAt(4);
+    // The panel shows position 9 first; a failed read of position 5 must not leave it there.
+    rig.screen.cmdcrys[8]->click();
+    QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QStringLiteral("note 9"));
+    if (fault == u"hours") {
+        TripPort::install(rig.host.link, rig.host.sim, [](const DecodedFrame& f) {
+            return f.code == 127 && f.words.value(0) == Mem::CrystalHours + 2 * 4;
+        });
+    } else {
+        QVERIFY(QFile::remove(rig.history().path()));
+        QVERIFY(QDir().mkpath(rig.history().path()));
+    }
+    rig.host.sim.setMemoryWord(Mem::CrystalHours + 2 * 4, 75);
+    rig.host.clearLog();
+    rig.host.boxes().clear();
+    const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("stored under 5"));
+    rig.screen.cmdCrysSet->click();
+    QCoreApplication::processEvents();
+
+    QVERIFY(seen->dialog.isEmpty());
+    const QStringList texts = rig.host.boxes().texts();
+    QVERIFY(!texts.isEmpty());
+    QVERIFY2(texts.last().startsWith(QStringLiteral("The record of the current position 5 could not be read: ") + why),
+             qPrintable(texts.last()));
+    QVERIFY(texts.last().endsWith(QStringLiteral(". Nothing was changed; press Set again.")));
+    QCOMPARE(rig.host.codes(), (Codes{127}));
+    QCOMPARE(rig.screen.lblpno->text(), QStringLiteral("5"));
+    QCOMPARE(rig.screen.lblcryhrs->text(), fault == u"hours" ? QString() : QStringLiteral("7.5"));
+    QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QString());
+    if (fault == u"hours") QCOMPARE(rig.historyBytes(), before);
+    QCOMPARE(rig.host.sim.state().crystalPosition, 4);
+}
+
+void tst_frmDUVCrystal::olderHistoriesKeepTheirRecordsThroughASet_data() {
+    QTest::addColumn<QByteArray>("record2"); // the second record as the older program wrote it
+    QTest::addColumn<QString>("comment");    // as it reads and is written back
+    QTest::newRow("inner quotes") << QByteArray("\"he said \"hi\" ok\"") << "he said 'hi' ok";
+    QTest::newRow("form feed") << QByteArray("\"pasted\x0Chere\"") << "pasted here";
+}
+
+void tst_frmDUVCrystal::olderHistoriesKeepTheirRecordsThroughASet() {
+    QFETCH(QByteArray, record2);
+    QFETCH(QString, comment);
+    Rig rig;
+    QByteArray file = "\"one\"\r\n" + record2 + "\r\n";
+    QStringList expected{"one", comment};
+    for (int i = 3; i <= 36; ++i) {
+        file += "\"note " + QByteArray::number(i) + "\"\r\n";
+        expected << QStringLiteral("note %1").arg(i);
+    }
+    rig.writeHistory(file);
+    rig.loadAt(0);
+    rig.screen.cmdcrys[35]->click();
+    QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QStringLiteral("note 36"));
+    const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("first \"new\"\fone"));
+    rig.screen.cmdCrysSet->click();
+
+    expected[0] = QStringLiteral("first 'new' one");
+    QCOMPARE(rig.history().read(), expected);
+    QCOMPARE(rig.historyBytes(), PositionHistory::encode(expected, 36));
+    QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QStringLiteral("note 36"));
 }
 
 void tst_frmDUVCrystal::resetZeroesThreeBlocksBehindTheCode_data() {
@@ -443,12 +527,15 @@ void tst_frmDUVCrystal::failedReadsLeaveTheDisplay() {
     rig.loadAt(6);
     rig.host.sim.state().crystalPosition = 9;
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    rig.screen.lblTime->setText(QStringLiteral("read before"));
     rig.screen.cmdCrysGet->click();
     QCOMPARE(rig.screen.txtCrysCurr->text(), QStringLiteral("7"));
+    QCOMPARE(rig.screen.lblTime->text(), QStringLiteral("read before"));
     QCOMPARE(rig.colour(6), PositionScreen::Current);
     // The next one works.
     rig.screen.cmdCrysGet->click();
     QCOMPARE(rig.screen.txtCrysCurr->text(), QStringLiteral("10"));
+    QVERIFY(rig.screen.lblTime->text() != QStringLiteral("read before"));
 
     // A position the screen does not have is ignored.
     rig.host.sim.state().crystalPosition = 40;
