@@ -6,7 +6,6 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QStyle>
 #include <QToolBar>
 
@@ -70,14 +69,13 @@ QToolBar* SetupToolbar(QWidget* screen, const std::function<void(const QString& 
 }
 
 bool ReadPlainText(const QString& path, QString& text, QString* fault) {
-    QByteArray bytes;
-    if (!ReadSmallFile(path, kMaxTextBytes, bytes, fault)) return false;
-    QString read = DecodeText(bytes);
-    if (HoldsControlCharacters(read)) {
+    DecodedText read;
+    if (!ReadTextFile(path, kMaxTextBytes, read, fault)) return false;
+    if (HoldsControlCharacters(read.text)) {
         if (fault) *fault = QStringLiteral("it holds characters that are not text");
         return false;
     }
-    text = UnifyLineEnds(read);
+    text = UnifyLineEnds(read.text);
     return true;
 }
 
@@ -85,8 +83,5 @@ bool WritePlainText(const QString& path, const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(u'\n', QStringLiteral("\r\n"));
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(t.toUtf8());
-    return f.commit();
+    return WriteTextFile(path, t);
 }

@@ -15,5 +15,6 @@ QToolBar* SetupToolbar(QWidget* screen, const std::function<void(const QString& 
 // reason in *fault, when it cannot be read, is too large for a program or
 // settings text, or is not text at all; `text` is then left as it was.
 bool ReadPlainText(const QString& path, QString& text, QString* fault = nullptr);
-// Writes text with carriage return and line feed line ends, atomically.
+// Writes text with carriage return and line feed line ends, atomically, in
+// the encoding of the file it replaces.
 bool WritePlainText(const QString& path, const QString& text);

@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -295,10 +294,10 @@ bool frmBurstProgram::loadFile(const QString& path) {
                           QStringLiteral("Error !"), MsgIcon::Critical);
         return false;
     };
-    QByteArray bytes;
+    DecodedText read;
     QString fault;
-    if (!ReadSmallFile(path, kMaxFileBytes, bytes, &fault)) return damaged(fault);
-    const QString text = DecodeText(bytes);
+    if (!ReadTextFile(path, kMaxFileBytes, read, &fault)) return damaged(fault);
+    const QString& text = read.text;
     if (HoldsControlCharacters(text)) return damaged(QStringLiteral("it holds characters that are not text"));
     QStringList records;
     const QStringList lines = UnifyLineEnds(text).split(u'\n');
@@ -339,11 +338,7 @@ bool frmBurstProgram::saveFile(const QString& path) {
     for (int r = 1; r < MSFlexGrid1->rowCount(); ++r)
         for (int c = 0; c < Columns; ++c)
             out += u'"' + cell(r, c) + QStringLiteral("\"\r\n");
-    QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(out.toUtf8());
-        if (f.commit()) return true;
-    }
+    if (WriteTextFile(path, out)) return true;
     dialogs().message(QStringLiteral("The burst table could not be saved in ") +
                           QDir::toNativeSeparators(path),
                       QStringLiteral("Error !"), MsgIcon::Critical);

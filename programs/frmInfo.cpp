@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -269,69 +270,131 @@ bool frmInfo::writeWords(int address, const QVector<qint64>& words) {
     return comm().setCommand(Cmd::WriteMemory, frame);
 }
 
-QString frmInfo::getinfo(int address, int words) {
-    QString text;
+std::optional<QByteArray> frmInfo::readText(int address, int words) {
+    QByteArray bytes;
     while (words > 0) {
         const int k = std::min(Mem::MaxReadWords, words);
         const auto r = readWords(address, k);
-        if (!r) return QString();
+        if (!r) return std::nullopt;
         for (int i = 0; i < k; ++i) {
             const int w = int((*r)[i]);
-            text += QChar(w / 256);
-            text += QChar(w % 256);
+            bytes += char(w / 256);
+            bytes += char(w % 256);
         }
         words -= k;
         address += 2 * k;
     }
-    return text;
+    return bytes;
 }
 
-bool frmInfo::sendinfo(const QString& text, int address, int bytes) {
-    QString s = text.leftJustified(bytes, QLatin1Char(' '));
+QString frmInfo::getinfo(int address, int words) {
+    // One character per byte, whatever the byte.
+    return QString::fromLatin1(readText(address, words).value_or(QByteArray()));
+}
+
+bool frmInfo::sendBytes(const QByteArray& bytes, int address) {
+    int left = int(bytes.size());
     int at = 0;
-    while (bytes > 0) {
-        const int k = bytes > 2 * Mem::MaxWriteWords ? Mem::MaxWriteWords : bytes / 2;
+    while (left > 0) {
+        const int k = left > 2 * Mem::MaxWriteWords ? Mem::MaxWriteWords : left / 2;
         QVector<qint64> words;
         for (int i = 0; i < k; ++i, at += 2)
-            words << qint64(s.at(at).unicode()) * 256 + s.at(at + 1).unicode();
+            words << qint64(uchar(bytes.at(at))) * 256 + uchar(bytes.at(at + 1));
         // A refused piece would leave the controller's text half old, half new.
         if (!writeWords(address, words)) return false;
         address += 2 * k;
-        bytes -= 2 * k;
+        left -= 2 * k;
     }
     return true;
 }
 
+bool frmInfo::sendinfo(const QString& text, int address, int bytes) {
+    return sendBytes(text.leftJustified(bytes, QLatin1Char(' ')).toLatin1(), address);
+}
+
+namespace {
+
+// The text of a box as the operator sees it, no-break spaces and line breaks included.
+QString boxText(const QPlainTextEdit* box) {
+    return box->document()->toRawText();
+}
+
+// An edited text as the controller's bytes: a line break as the text read
+// held its breaks (CR LF when it had none), every other character its code.
+QByteArray infoBytes(const QString& raw, const QByteArray& read) {
+    QByteArray lineBreak = "\r\n";
+    for (qsizetype k = 0; k < read.size(); ++k) {
+        if (read.at(k) == '\n') {
+            lineBreak = "\n";
+            break;
+        }
+        if (read.at(k) == '\r') {
+            lineBreak = read.mid(k, 2) == "\r\n" ? "\r\n" : "\r";
+            break;
+        }
+    }
+    QByteArray out;
+    for (const QChar c : raw) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n') out += lineBreak;
+        else
+            out += char(c.unicode());
+    }
+    return out;
+}
+
+} // namespace
+
 void frmInfo::cmdGetinfo_Click() {
     QPlainTextEdit* boxes[4] = {Text1, Text2, Text3, Text4};
-    for (int i = 0; i < 4; ++i)
-        boxes[i]->setPlainText(getinfo(kTexts[i].address, kTexts[i].bytes / 2));
+    for (int i = 0; i < 4; ++i) {
+        m_textRead[i] = readText(kTexts[i].address, kTexts[i].bytes / 2);
+        boxes[i]->setPlainText(QString::fromLatin1(m_textRead[i].value_or(QByteArray())));
+        m_textShown[i] = boxText(boxes[i]);
+    }
 }
 
 void frmInfo::cmdSend_Click() {
     QPlainTextEdit* boxes[4] = {Text1, Text2, Text3, Text4};
+    QByteArray out[4];
     // Every text is checked before the first piece goes out.
     for (int i = 0; i < 4; ++i) {
-        const QString t = boxes[i]->toPlainText();
+        const QString label = QString::fromLatin1(kTexts[i].label);
+        // Sending a text never read would write spaces over the laser's own.
+        if (!m_textRead[i]) {
+            dialogs().message(QStringLiteral("%1: the text has not been read from the laser. Press \"Get\" "
+                                             "first. Nothing was sent.")
+                                  .arg(label),
+                              kErrorCaption, MsgIcon::Warning);
+            return;
+        }
+        const QString t = boxText(boxes[i]);
+        // An unchanged text goes back as the bytes read, line breaks and all.
+        if (t == m_textShown[i]) {
+            out[i] = *m_textRead[i];
+            continue;
+        }
         for (qsizetype k = 0; k < t.size(); ++k) {
-            if (t.at(k).unicode() > 255) {
+            if (t.at(k).unicode() > 255 && t.at(k) != QChar::ParagraphSeparator &&
+                t.at(k) != QChar::LineSeparator) {
                 dialogs().message(QStringLiteral("%1: the character \"%2\" cannot be shown on the laser's "
                                                  "display. Nothing was sent.")
-                                      .arg(QString::fromLatin1(kTexts[i].label), t.at(k)),
+                                      .arg(label, t.at(k)),
                                   kErrorCaption, MsgIcon::Warning);
                 return;
             }
         }
-        if (t.size() > kTexts[i].bytes) {
+        out[i] = infoBytes(t, *m_textRead[i]);
+        if (out[i].size() > kTexts[i].bytes) {
             dialogs().message(QStringLiteral("%1: at most %2 characters. Nothing was sent.")
-                                  .arg(QString::fromLatin1(kTexts[i].label))
+                                  .arg(label)
                                   .arg(kTexts[i].bytes),
                               kErrorCaption, MsgIcon::Warning);
             return;
         }
+        out[i] = out[i].leftJustified(kTexts[i].bytes, ' ');
     }
     for (int i = 0; i < 4; ++i) {
-        if (!sendinfo(boxes[i]->toPlainText(), kTexts[i].address, kTexts[i].bytes)) {
+        if (!sendBytes(out[i], kTexts[i].address)) {
             dialogs().message(QStringLiteral("Sending \"%1\" stopped at a failed piece; the laser's text may "
                                              "be incomplete. Please Retry")
                                   .arg(QString::fromLatin1(kTexts[i].label)),

@@ -6,6 +6,8 @@
 
 #include "platform/ScreenHost.h"
 
+#include <QByteArray>
+#include <QString>
 #include <QVector>
 #include <optional>
 
@@ -66,6 +68,9 @@ private:
     void buildUi();
     void connectControls();
     std::optional<ReplyTable> readWords(int address, int n);
+    // The bytes of a text, or nothing when a read failed.
+    std::optional<QByteArray> readText(int address, int words);
+    bool sendBytes(const QByteArray& bytes, int address);
     bool writeWords(int address, const QVector<qint64>& words);
     void chooseTable(int option);
     void cmdGetinfo_Click();
@@ -86,4 +91,7 @@ private:
     int m_option = 0; // 0: no table chosen
     // Set writes every entry: only a table read whole may be written back.
     bool m_tableRead = false;
+    // Each text as read (nothing until a read succeeded), and as its box showed it then.
+    std::optional<QByteArray> m_textRead[4];
+    QString m_textShown[4];
 };

@@ -15,16 +15,17 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -35,6 +36,18 @@ const QString kProFilter = QStringLiteral("Pro Files (*.Pro)|*.Pro|All Files (*.
 const QString kListFile = QStringLiteral("templst.txt");
 // 101 commands of a line each; a bigger file is not our list.
 constexpr qint64 kMaxListBytes = 1024 * 1024;
+// The editor's unsaved text, kept beside the program's other files.
+const QString kDraftFile = QStringLiteral("programdraft.txt");
+constexpr qint64 kMaxDraftBytes = 1024 * 1024;
+// A draft is written this long after the last keystroke, so a crash loses little.
+constexpr int kDraftDelayMs = 1000;
+
+// Unsaved drafts by draft file, kept for the run: a draft outlives its editor
+// even where the file cannot be written.
+QHash<QString, QString>& draftsInMemory() {
+    static QHash<QString, QString> drafts;
+    return drafts;
+}
 
 const char* kOwnStyle = R"(
 QGroupBox { font-weight: bold; color: #20364d; border: 1px solid #9fb0c2; border-radius: 5px;
@@ -78,6 +91,7 @@ frmProgram::frmProgram(ScreenHost& host, QWidget* parent) : ScreenBase(host, par
 
 frmProgram::~frmProgram() {
     if (m_listRead && m_listKept) writeCommandList();
+    keepDraft();
 }
 
 void frmProgram::buildUi() {
@@ -212,7 +226,16 @@ void frmProgram::buildUi() {
     RichTextBox1 = named(new QTextEdit(this), "RichTextBox1");
     RichTextBox1->setAcceptRichText(false);
     RichTextBox1->setLineWrapMode(QTextEdit::NoWrap);
+    lblDraft = named(new QLabel(QStringLiteral("An unsaved draft was restored."), this), "lblDraft");
+    lblDraft->setStyleSheet(QStringLiteral("color: #8a5a00; font-style: italic;"));
+    lblDraft->hide();
+    m_draftTimer = new QTimer(this);
+    m_draftTimer->setSingleShot(true);
+    m_draftTimer->setInterval(kDraftDelayMs);
+    connect(m_draftTimer, &QTimer::timeout, this, &frmProgram::keepDraft);
+    connect(RichTextBox1, &QTextEdit::textChanged, m_draftTimer, qOverload<>(&QTimer::start));
     editorCol->addWidget(Label3);
+    editorCol->addWidget(lblDraft);
     editorCol->addWidget(RichTextBox1, 1);
     auto* runRow = new QHBoxLayout;
     cmdRun = named(new QPushButton(QStringLiteral("Run Program"), this), "cmdRun");
@@ -274,6 +297,7 @@ void frmProgram::load() {
     }
     m_listRead = true;
     ProgramFileName = kUntitled;
+    restoreDraft();
 
     const bool admin = host().user() == u"admin";
     cmddelete->setVisible(admin);
@@ -320,21 +344,65 @@ bool frmProgram::ParseCommandList(const QByteArray& bytes, QStringList& items, Q
     return true;
 }
 
-QByteArray frmProgram::CommandListBytes(const QStringList& items) {
+namespace {
+QString commandListText(const QStringList& items) {
     QString out;
     for (const QString& item : items)
         out += u'"' + storable(item) + QStringLiteral("\"\r\n");
-    return out.toUtf8();
+    return out;
+}
+} // namespace
+
+QByteArray frmProgram::CommandListBytes(const QStringList& items) {
+    return EncodeText(commandListText(items), TextEncoding::Undecided);
 }
 
 void frmProgram::writeCommandList() {
     QStringList items;
     for (int i = 0; i < lstCode->count(); ++i)
         items << lstCode->item(i)->text();
-    QSaveFile f(commandListPath());
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(CommandListBytes(items));
-    f.commit();
+    // Left alone when the list did not change, and in the encoding it was read in.
+    WriteTextFile(commandListPath(), commandListText(items));
+}
+
+QString frmProgram::draftPath() const {
+    return QDir(host().programFolder()).filePath(kDraftFile);
+}
+
+void frmProgram::restoreDraft() {
+    const QString path = draftPath();
+    QString draft = draftsInMemory().value(path);
+    DecodedText file;
+    if (draft.isEmpty() && QFileInfo::exists(path) && ReadTextFile(path, kMaxDraftBytes, file))
+        draft = UnifyLineEnds(file.text);
+    m_savedText.clear();
+    m_draftKept = true;
+    if (draft.isEmpty()) return;
+    RichTextBox1->setPlainText(draft);
+    lblDraft->show();
+}
+
+void frmProgram::textSaved() {
+    m_savedText = RichTextBox1->toPlainText();
+    lblDraft->hide();
+    keepDraft();
+}
+
+void frmProgram::keepDraft() {
+    // A screen that never restored a draft has none of its own to keep or drop.
+    if (!m_draftKept) return;
+    m_draftTimer->stop();
+    const QString path = draftPath();
+    const QString text = RichTextBox1->toPlainText();
+    if (text == m_savedText) {
+        draftsInMemory().remove(path);
+        if (QFileInfo::exists(path)) QFile::remove(path);
+        return;
+    }
+    draftsInMemory().insert(path, text);
+    QString stored = text;
+    stored.replace(u'\n', QStringLiteral("\r\n"));
+    WriteTextFile(path, stored);
 }
 
 void frmProgram::append(const QString& text) {
@@ -410,7 +478,8 @@ void frmProgram::cmdburstpro_Click() {
 }
 
 void frmProgram::saveTo(const QString& path) {
-    if (!WritePlainText(path, RichTextBox1->toPlainText()))
+    if (WritePlainText(path, RichTextBox1->toPlainText())) textSaved();
+    else
         dialogs().message(QStringLiteral("The program could not be saved in ") +
                               QDir::toNativeSeparators(path),
                           QStringLiteral("Error !"), MsgIcon::Critical);
@@ -452,6 +521,7 @@ void frmProgram::toolbarClick(const QString& key) {
         ProgramFileName = kUntitled;
         m_dialogFile.clear();
         RichTextBox1->clear();
+        textSaved();
     } else if (key == u"open") {
         o.title = QStringLiteral("Open File");
         const QString path = dialogs().openFile(o);
@@ -467,6 +537,7 @@ void frmProgram::toolbarClick(const QString& key) {
         m_dialogFile = path;
         RichTextBox1->setPlainText(text);
         ProgramFileName = QFileInfo(path).fileName();
+        textSaved();
     } else if (key == u"save" || key == u"saveas") {
         if (key == u"save" && ProgramFileName != kUntitled) {
             saveTo(m_dialogFile);

@@ -16,6 +16,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QTextEdit;
+class QTimer;
 class QToolBar;
 
 class frmProgram : public ScreenBase {
@@ -52,6 +53,8 @@ public:
 
     QTextEdit* RichTextBox1;
     QLabel* Label3;
+    // The one-line note shown when the editor opens with an unsaved draft.
+    QLabel* lblDraft;
     QListWidget* lstCode;
     QLabel* Label4;
     QPushButton* cmdRun;
@@ -90,6 +93,12 @@ private:
     QString commandListPath() const;
     void writeCommandList();
     void saveTo(const QString& path);
+    // The unsaved text survives the editor: kept for the run and in a draft
+    // file, dropped once it equals the text last opened, saved or made new.
+    QString draftPath() const;
+    void restoreDraft();
+    void keepDraft();
+    void textSaved();
     void print();
     bool offered(const char* menu) const;
 
@@ -97,4 +106,7 @@ private:
     bool m_listRead = false;
     // False while the list file on disk was refused and the operator has not changed the list.
     bool m_listKept = true;
+    QString m_savedText;
+    bool m_draftKept = false; // set once load() has restored any draft
+    QTimer* m_draftTimer = nullptr;
 };

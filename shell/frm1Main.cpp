@@ -8,6 +8,7 @@
 #include "platform/OpenDocument.h"
 #include "platform/PortNames.h"
 #include "platform/QSerialPortAdapter.h"
+#include "platform/SmallFile.h"
 #include "programs/frmSettings.h"
 #include "shell/ConfigureFeatures.h"
 #include "shell/ToolbarIcons.h"
@@ -351,6 +352,10 @@ QAction* frm1Main::harmonicEntry(int index) const {
 frmLogin* frm1Main::loginWindow() const { return static_cast<frmLogin*>(m_login.data()); }
 
 void frm1Main::start() {
+    // A save killed half-way leaves its temporary file beside ours; nothing else would remove it.
+    RemoveStaleSaveFiles(programFolder(), {QStringLiteral("binary.txt"), QStringLiteral("templst.txt"),
+                                           QStringLiteral("tempcryshist.txt"), QStringLiteral("tempbeamhist.txt"),
+                                           QStringLiteral("programdraft.txt")});
     HideMainMenus();
     m_toolbar->hide();
     auto* login = new frmLogin(*this);

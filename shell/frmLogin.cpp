@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace {
 const QStringList BuiltInUser = {QStringLiteral("Vandermol"), QStringLiteral("VANDERMOL"), QStringLiteral("vandermol")};
@@ -56,9 +55,9 @@ CredentialFile ReadCredentialFile(const QString& path) {
     CredentialFile out;
     if (!QFileInfo::exists(path)) return out;
     out.state = CredentialFile::Damaged;
-    QByteArray bytes;
-    if (!ReadSmallFile(path, kMaxCredentialBytes, bytes, &out.fault)) return out;
-    const QString text = DecodeText(bytes);
+    DecodedText read;
+    if (!ReadTextFile(path, kMaxCredentialBytes, read, &out.fault)) return out;
+    const QString& text = read.text;
     if (HoldsControlCharacters(text)) {
         out.fault = QStringLiteral("it holds characters that are not text");
         return out;
@@ -90,11 +89,7 @@ std::optional<StoredCredentials> ReadCredentials(const QString& path) {
 }
 
 bool WriteCredentials(const QString& path, const StoredCredentials& c) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    const QString line = QStringLiteral("\"%1\",\"%2\"\r\n").arg(c.user, c.password);
-    f.write(line.toUtf8());
-    return f.commit();
+    return WriteTextFile(path, QStringLiteral("\"%1\",\"%2\"\r\n").arg(c.user, c.password));
 }
 
 frmLogin::frmLogin(frm1Main& main, QWidget* parent)

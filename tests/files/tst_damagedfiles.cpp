@@ -6,6 +6,7 @@
 
 #include "motion/PositionHistory.h"
 #include "platform/AppInfo.h"
+#include "platform/SmallFile.h"
 #include "programs/frmBurstProgram.h"
 #include "programs/frmProgram.h"
 #include "programs/frmSettings.h"
@@ -44,6 +45,8 @@ constexpr int kRounds = 12;
 // Content markers of the table: a 100 MB file, and a folder where the file should be.
 const QByteArray kHuge = "<huge>";
 const QByteArray kFolder = "<folder>";
+// A state that is text of any kind, without control characters.
+const QString kSomeText = QStringLiteral("<some text>");
 
 // Bytes no editor makes: control bytes, quotes and line ends among them.
 QByteArray garbage() {
@@ -459,6 +462,7 @@ private slots:
     void killedSaveLeavesOldOrNew_data();
     void killedSaveLeavesOldOrNew();
     void theSameKillsTearAPlainWrite();
+    void leftoverSaveFilesGoAtStart();
 };
 
 void tst_damagedfiles::damagedFile_data() {
@@ -498,10 +502,11 @@ void tst_damagedfiles::damagedFile_data() {
     row(".Mem", "100 MB", kHuge, sent0, "too large");
     row(".Mem", "a folder in its place", kFolder, sent0, "cannot be read");
 
-    // A history: what it lacks, or holds damaged, reads as empty comments.
+    // A history: what it lacks reads as empty comments; odd bytes as spaces, the records kept in place.
     row("history", "empty", "", "", "");
     row("history", "cut in a record", "\"a\"\r\n\"b", "a", "");
-    row("history", "binary garbage", junk, "", "");
+    row("history", "binary garbage", junk, kSomeText, "");
+    row("history", "a form feed", "\"a\"\r\n\"b\x0C" "c\"\r\n\"d\"\r\n", "a|b c|d", "");
     row("history", "CR line ends", "\"a\"\r\"b\"\r", "a|b", "");
     row("history", "LF line ends", "\"a\"\n\"b\"\n", "a|b", "");
     row("history", "no quotes", "a\r\nb\r\n", "a|b", "");
@@ -574,7 +579,12 @@ void tst_damagedfiles::damagedFile() {
                  qPrintable(QStringLiteral("peak memory grew by %1 MB")
                                 .arg((peakMemoryBytes() - memoryBefore) / (1024 * 1024))));
 
-    QCOMPARE(o.state, state);
+    if (state == kSomeText)
+        QVERIFY2(!o.state.isEmpty() && !HoldsControlCharacters(o.state) && !o.state.contains(u'\0') &&
+                     !o.state.contains(QStringLiteral(" records")),
+                 qPrintable(o.state));
+    else
+        QCOMPARE(o.state, state);
     if (fault.isEmpty()) {
         QVERIFY2(o.faults.isEmpty(), qPrintable(o.faults.join(u'|')));
     } else {
@@ -640,6 +650,25 @@ void tst_damagedfiles::theSameKillsTearAPlainWrite() {
     qInfo("written in place: %d of %d kills tore the file", int(r.torn.size()), kRounds);
     QVERIFY2(!r.torn.isEmpty(), "no kill tore the file written in place");
 #endif
+}
+
+void tst_damagedfiles::leftoverSaveFilesGoAtStart() {
+    // What a save killed half-way leaves where the system has no unnamed files.
+    QTemporaryDir dir;
+    const QStringList files = {"binary.txt.qWeRtY", "templst.txt.AbCdEf", "tempcryshist.txt.zzTopQ",
+                               "tempbeamhist.txt.kLmNoP", "programdraft.txt.RsTuVw", "binary.txt.backup"};
+    for (const QString& name : files) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("half");
+        f.flush();
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    }
+    ScriptedDialogs dialogs;
+    frm1Main main(dialogs);
+    main.setProgramFolder(dir.path());
+    main.start();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"binary.txt.backup"});
 }
 
 int main(int argc, char** argv) {

@@ -6,7 +6,11 @@
 #include "platform/SmallFile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,6 +41,8 @@ private slots:
     void unchangedFilesAreNotRewritten();
     void sizeLimit_data();
     void sizeLimit();
+    void atomicWritersNameTheirTemporaryFilesSo();
+    void leftoverSaveFilesAndOnlyThoseAreRemoved();
 };
 
 void tst_textfiles::linesDecodeEachOnTheirOwn_data() {
@@ -161,6 +167,41 @@ void tst_textfiles::sizeLimit() {
     QCOMPARE(ReadSmallFile(path, 100, bytes, &fault), read);
     QCOMPARE(bytes.size(), read ? size : 0);
     QCOMPARE(fault.contains(QStringLiteral("too large (101 bytes, where at most 100")), !read);
+}
+
+void tst_textfiles::atomicWritersNameTheirTemporaryFilesSo() {
+    // Where the system offers no unnamed files (Windows), the atomic writer
+    // names its temporary file as a temporary file made from the file's name.
+    QTemporaryDir dir;
+    const QRegularExpression named(QStringLiteral("^binary\\.txt\\.[A-Za-z]{6}$"));
+    for (int i = 0; i < 20; ++i) {
+        QTemporaryFile f(dir.filePath(QStringLiteral("binary.txt")));
+        QVERIFY(f.open());
+        QVERIFY2(named.match(QFileInfo(f.fileName()).fileName()).hasMatch(), qPrintable(f.fileName()));
+    }
+}
+
+void tst_textfiles::leftoverSaveFilesAndOnlyThoseAreRemoved() {
+    QTemporaryDir dir;
+    const QStringList removed = {"binary.txt.qWeRtY", "templst.txt.AbCdEf", "tempcryshist.txt.zzTopQ"};
+    const QStringList kept = {"binary.txt",         "binary.txt.backup", "binary.txt.BACKUP",
+                              "binary.txt.Backup",  "binary.txt.qWeRt1", "binary.txt.qWeRtYu",
+                              "notes.txt.qWeRtY",   "binary.txtXqWeRtY"};
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
+    for (const QString& name : removed + kept) {
+        make(dir.filePath(name), "x");
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    // Just written: perhaps another copy of the program saving right now.
+    make(dir.filePath(QStringLiteral("tempbeamhist.txt.xYzAbC")), "x");
+    const QStringList known = {"binary.txt", "templst.txt", "tempcryshist.txt", "tempbeamhist.txt"};
+    QCOMPARE(RemoveStaleSaveFiles(dir.path(), known), int(removed.size()));
+    QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    QStringList expected = kept + QStringList{"tempbeamhist.txt.xYzAbC"};
+    expected.sort();
+    QCOMPARE(left, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_textfiles)

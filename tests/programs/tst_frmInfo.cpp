@@ -7,6 +7,7 @@
 #include "platform/CWButton.h"
 #include "programs/frmInfo.h"
 #include "tests/fixture/TestHost.h"
+#include "tests/fixture/TripPort.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -59,6 +60,9 @@ private slots:
     void sendWritesTheFourTextsInPieces();
     void textsWithCharactersBeyondOneByteAreRefused();
     void textWriteStopsAtTheFirstFailedPiece();
+    void aTextNotReadIsNeverWritten();
+    void unchangedTextsGoBackByteForByte_data();
+    void unchangedTextsGoBackByteForByte();
     void switchWords_data();
     void switchWords();
     void tablesReadAndWriteInBlocks_data();
@@ -150,6 +154,65 @@ void tst_frmInfo::textWriteStopsAtTheFirstFailedPiece() {
     QCOMPARE(rig.frames(126).size(), 2);
     QCOMPARE(rig.texts().size(), 3);
     QVERIFY(rig.texts().last().contains(QStringLiteral("Info for Screen1")));
+}
+
+void tst_frmInfo::aTextNotReadIsNeverWritten() {
+    Rig rig;
+    const QByteArray before = rig.host.sim.memory().mid(80, 80);
+    int trips = 0; // the first read of "Info for Screen2" gets no reply
+    TripPort::install(rig.host.link, rig.host.sim,
+                      [&trips](const DecodedFrame& f) { return f.code == 127 && f.words.value(0) == 80 && !trips++; });
+    rig.loadFresh();
+    QCOMPARE(rig.screen.Text2->toPlainText(), QString());
+    rig.host.dialogsImpl.clear();
+    rig.screen.cmdSend->click();
+    QCOMPARE(rig.texts(), QStringList{"Info for Screen2: the text has not been read from the laser. Press "
+                                      "\"Get\" first. Nothing was sent."});
+    QVERIFY(rig.host.codes().isEmpty());
+    // Typing a text does not make the laser's one read.
+    rig.screen.Text2->setPlainText(QStringLiteral("typed"));
+    rig.screen.cmdSend->click();
+    QVERIFY(rig.host.codes().isEmpty());
+    QCOMPARE(rig.host.sim.memory().mid(80, 80), before);
+    // Once read, it may be sent.
+    rig.screen.cmdGetinfo->click();
+    rig.host.clearLog();
+    rig.screen.cmdSend->click();
+    QCOMPARE(rig.frames(126).size(), 8);
+    QCOMPARE(rig.host.sim.memory().mid(80, 80), before);
+}
+
+void tst_frmInfo::unchangedTextsGoBackByteForByte_data() {
+    QTest::addColumn<QByteArray>("stored"); // "Info for Screen1", 60 bytes
+    QTest::newRow("CR LF") << QByteArray("Line one\r\nLine two").leftJustified(60, ' ');
+    QTest::newRow("lone CR and LF") << QByteArray("a\rb\nc\r").leftJustified(60, ' ');
+    QTest::newRow("no-break space and high bytes") << QByteArray("50\xA0W \xB0" "C \xFF").leftJustified(60, ' ');
+    QTest::newRow("NUL padding") << QByteArray("short").leftJustified(60, '\0');
+}
+
+void tst_frmInfo::unchangedTextsGoBackByteForByte() {
+    QFETCH(QByteArray, stored);
+    Rig rig;
+    for (int i = 0; i < 60; i += 2)
+        rig.host.sim.setMemoryWord(20 + i, quint16(uchar(stored[i]) * 256 + uchar(stored[i + 1])));
+    rig.loadFresh();
+    const QByteArray texts = rig.host.sim.memory().mid(20, 170);
+    // Another text edited: this one still goes back as it was read.
+    rig.screen.Text3->setPlainText(QStringLiteral("Welcome"));
+    rig.screen.cmdSend->click();
+    QVERIFY(rig.texts().isEmpty());
+    QCOMPARE(rig.frames(126).size(), 8);
+    QCOMPARE(rig.host.sim.memory().mid(20, 60), stored);
+    QCOMPARE(rig.host.sim.memory().mid(80, 80), texts.mid(60, 80));
+    QCOMPARE(rig.host.sim.memory().mid(160, 20), QByteArray("Welcome").leftJustified(20, ' '));
+    QCOMPARE(rig.host.sim.memory().mid(180, 10), texts.mid(160, 10));
+    // An edit of the text itself keeps its line breaks as stored.
+    if (stored.contains("\r\n")) {
+        rig.screen.Text1->setPlainText(rig.screen.Text1->toPlainText().replace(QStringLiteral("two"),
+                                                                               QStringLiteral("2")));
+        rig.screen.cmdSend->click();
+        QCOMPARE(rig.host.sim.memory().mid(20, 60), QByteArray("Line one\r\nLine 2").leftJustified(60, ' '));
+    }
 }
 
 void tst_frmInfo::switchWords_data() {

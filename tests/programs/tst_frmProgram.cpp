@@ -20,6 +20,10 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QFileInfo>
 #include <QtTest>
 #include <memory>
 
@@ -69,6 +73,10 @@ private slots:
     void runShowsSuccessOnlyAfterSuccess();
     void printsSelectionOncePerCopy();
     void mainWindowOpensEditorThenBurstEditor();
+    void unsavedTextSurvivesEveryWayTheEditorCloses_data();
+    void unsavedTextSurvivesEveryWayTheEditorCloses();
+    void aDraftIsOnlyWhatWasNotSaved();
+    void filesKeepTheirEncoding();
 };
 
 void tst_frmProgram::entryButtonsAppendTheirLines_data() {
@@ -426,6 +434,131 @@ void tst_frmProgram::mainWindowOpensEditorThenBurstEditor() {
     QTRY_VERIFY(r.main.findScreen(QStringLiteral("frmBurstProgram")));
     QCOMPARE(r.main.findScreen(QStringLiteral("frmBurstProgram"))->parentWidget()->geometry(), place);
     QVERIFY(r.main.findScreen(QStringLiteral("frmWarn")));
+}
+
+void tst_frmProgram::unsavedTextSurvivesEveryWayTheEditorCloses_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Load Burst Editor") << "cmdburstpro";
+    QTest::newRow("another screen") << "mnuChiller";
+    QTest::newRow("close box") << "close";
+    QTest::newRow("Exit") << "mnuExit";
+}
+
+void tst_frmProgram::unsavedTextSurvivesEveryWayTheEditorCloses() {
+    QFETCH(QString, how);
+    const QString typed = QStringLiteral("Rep Rate = 20 \nWAIT = 2 \u00B5");
+    QTemporaryDir folder;
+    {
+        MainRig r;
+        r.main.setProgramFolder(folder.path());
+        r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+        r.main.action(QStringLiteral("mnuProgram"))->trigger();
+        auto* p = qobject_cast<frmProgram*>(r.main.findScreen(QStringLiteral("frmProgram")));
+        QVERIFY(p);
+        QVERIFY(p->lblDraft->isHidden());
+        QTest::keyClicks(p->RichTextBox1, QStringLiteral("Rep Rate = 20 "));
+        QTest::keyClick(p->RichTextBox1, Qt::Key_Return);
+        QTest::keyClicks(p->RichTextBox1, QStringLiteral("WAIT = 2 \u00B5"));
+        QCOMPARE(p->RichTextBox1->toPlainText(), typed);
+        // Kept on disk soon after the typing stops, so a crash does not take it.
+        QTRY_COMPARE(QFile::exists(folder.filePath(QStringLiteral("programdraft.txt"))), true);
+        if (how == u"cmdburstpro") p->cmdburstpro->click();
+        else if (how == u"close")
+            p->parentWidget()->close();
+        else
+            r.main.action(how)->trigger();
+        QTRY_VERIFY(!r.main.findScreen(QStringLiteral("frmProgram")));
+        QVERIFY(r.dialogs.texts().isEmpty()); // no question added on the way out
+        if (how != u"mnuExit") {
+            r.main.action(QStringLiteral("mnuProgram"))->trigger();
+            p = qobject_cast<frmProgram*>(r.main.findScreen(QStringLiteral("frmProgram")));
+            QVERIFY(p);
+            QCOMPARE(p->RichTextBox1->toPlainText(), typed);
+            QVERIFY(p->lblDraft->isVisibleTo(p));
+            QCOMPARE(p->lblDraft->text(), QStringLiteral("An unsaved draft was restored."));
+            p->RichTextBox1->clear(); // emptied by the operator: nothing is kept
+            r.main.action(QStringLiteral("mnuChiller"))->trigger();
+            QTRY_VERIFY(!r.main.findScreen(QStringLiteral("frmProgram")));
+            QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("programdraft.txt"))));
+            return;
+        }
+    }
+    // The next run of the program finds it in the file.
+    QCOMPARE(readAll(folder.filePath(QStringLiteral("programdraft.txt"))),
+             QByteArray("Rep Rate = 20 \r\nWAIT = 2 \xB5"));
+    MainRig next;
+    next.main.setProgramFolder(folder.path());
+    next.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    next.main.action(QStringLiteral("mnuProgram"))->trigger();
+    auto* p = qobject_cast<frmProgram*>(next.main.findScreen(QStringLiteral("frmProgram")));
+    QVERIFY(p);
+    QCOMPARE(p->RichTextBox1->toPlainText(), typed);
+    QVERIFY(p->lblDraft->isVisibleTo(p));
+}
+
+void tst_frmProgram::aDraftIsOnlyWhatWasNotSaved() {
+    Rig rig;
+    const QString draft = rig.host.folder.filePath(QStringLiteral("programdraft.txt"));
+    const QString a = rig.host.folder.filePath(QStringLiteral("a.Pro"));
+    rig.open();
+    QVERIFY(rig.screen->lblDraft->isHidden());
+    rig.screen->RichTextBox1->setPlainText(QStringLiteral("FPS = ON \n"));
+    rig.host.dialogsImpl.answerText(a);
+    rig.tool("saveas");
+    rig.screen.reset();
+    QVERIFY(!QFile::exists(draft));
+    QCOMPARE(rig.open().RichTextBox1->toPlainText(), QString());
+    QVERIFY(rig.screen->lblDraft->isHidden());
+
+    // Opened, edited, then closed: the edit is the draft; opened again and closed unchanged: none.
+    rig.host.dialogsImpl.answerText(a);
+    rig.tool("open");
+    rig.screen->RichTextBox1->setPlainText(QStringLiteral("FPS = OFF \n"));
+    rig.screen.reset();
+    QCOMPARE(readAll(draft), QByteArray("FPS = OFF \r\n"));
+    QCOMPARE(rig.open().RichTextBox1->toPlainText(), QStringLiteral("FPS = OFF \n"));
+    rig.host.dialogsImpl.answerText(a);
+    rig.tool("open");
+    QVERIFY(rig.screen->lblDraft->isHidden());
+    rig.screen.reset();
+    QVERIFY(!QFile::exists(draft));
+    QCOMPARE(rig.open().RichTextBox1->toPlainText(), QString());
+}
+
+void tst_frmProgram::filesKeepTheirEncoding() {
+    Rig rig;
+    // A program edited by both programs: one line in UTF-8, one in the code page.
+    const QString mixed = rig.host.folder.filePath(QStringLiteral("mixed.Pro"));
+    const QByteArray mixedBytes("WAIT = 1 R\xC3\xA9glage\r\nWAIT = 2 R\xE9glage\r\n");
+    {
+        QFile f(mixed);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(mixedBytes);
+        QFile l(rig.listPath());
+        QVERIFY(l.open(QIODevice::WriteOnly));
+        l.write("\"Current = 5 \xB5\"\r\n");
+    }
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile l(rig.listPath());
+        QVERIFY(l.open(QIODevice::ReadWrite));
+        QVERIFY(l.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    rig.open();
+    QCOMPARE(rig.screen->lstCode->item(0)->text(), QStringLiteral("Current = 5 \u00B5"));
+    rig.host.dialogsImpl.answerText(mixed);
+    rig.tool("open");
+    QCOMPARE(rig.text(), QStringLiteral("WAIT = 1 R\u00E9glage\nWAIT = 2 R\u00E9glage\n"));
+    rig.tool("save"); // nothing changed: the file stays as it is
+    QCOMPARE(readAll(mixed), mixedBytes);
+    // The older program's list, unchanged, is not rewritten when the screen closes.
+    rig.screen.reset();
+    QCOMPARE(readAll(rig.listPath()), QByteArray("\"Current = 5 \xB5\"\r\n"));
+    QCOMPARE(QFileInfo(rig.listPath()).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    // Changed, it stays in the code page it was read in.
+    rig.open().lstCode->addItem(QStringLiteral("Qsw = ON \u00E9"));
+    rig.screen.reset();
+    QCOMPARE(readAll(rig.listPath()), QByteArray("\"Current = 5 \xB5\"\r\n\"Qsw = ON \xE9\"\r\n"));
 }
 
 QTEST_MAIN(tst_frmProgram)
