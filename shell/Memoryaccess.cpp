@@ -122,11 +122,17 @@ QString Memoryaccess::GetmemValue(int n, int code, const QString& text) {
     return out;
 }
 
-bool Memoryaccess::readImage(QString& image) {
+void Memoryaccess::showStop(int done) {
+    // The bar stops where the copy did, whatever paint it skipped on the way.
+    m_painted.invalidate();
+    showProgress(done);
+}
+
+bool Memoryaccess::readImage(QString& image, int& block) {
     QPointer<Memoryaccess> alive(this);
     int address = 0;
     int left = MemoryWords;
-    int block = 0;
+    block = 0;
     image.clear();
     while (left > 0) {
         const int n = std::min(Mem::MaxReadWords, left);
@@ -153,12 +159,15 @@ void Memoryaccess::Command1_Click() {
     QPointer<Memoryaccess> alive(this);
     startCopy(ReadBlocks, QStringLiteral("Reading the memory ..."));
     QString image;
-    const bool ok = readImage(image);
+    int done = 0;
+    const bool ok = readImage(image, done);
     if (!alive) return;
-    if (ok) showProgress(ReadBlocks);
+    showStop(done);
     endCopy();
     if (!ok) {
-        lblProgress->setText(QStringLiteral("Reading failed; no file was written."));
+        lblProgress->setText(QStringLiteral("Reading stopped at block %1 of %2: no file was written.")
+                                 .arg(done + 1)
+                                 .arg(ReadBlocks));
         dialogs().message(QStringLiteral("Memory Reading Failed.. Please Retry"), title, MsgIcon::Warning);
         return;
     }
@@ -229,12 +238,12 @@ Memoryaccess::Image Memoryaccess::ParseImage(const QByteArray& content) {
     return {text.toUpper(), QString()};
 }
 
-bool Memoryaccess::writeImage(const QString& image) {
+bool Memoryaccess::writeImage(const QString& image, int& block) {
     QPointer<Memoryaccess> alive(this);
     int address = 0;
     qsizetype r = image.size();
     qsizetype at = 0;
-    int block = 0;
+    block = 0;
     while (r > 0) {
         const int n = r > 4 * Mem::MaxWriteWords ? Mem::MaxWriteWords + 1 : int(r / 4) + 1;
         QVector<int> hi{address / 256}, lo{address % 256};
@@ -292,13 +301,21 @@ void Memoryaccess::Command2_Click() {
     QPointer<Memoryaccess> alive(this);
     startCopy(int((image.text.size() + 4 * Mem::MaxWriteWords - 1) / (4 * Mem::MaxWriteWords)),
               QStringLiteral("Writing the memory ..."));
-    const bool ok = writeImage(image.text);
+    int done = 0;
+    const bool ok = writeImage(image.text, done);
     if (!alive) return;
-    if (ok) showProgress(prgCopy->maximum());
+    showStop(done);
     endCopy();
     if (!ok) {
         // Stops at the first refused block: what follows would land beside a gap.
-        lblProgress->setText(QStringLiteral("Writing stopped at a failed block."));
+        // The operator is told how much of the image the controller now holds.
+        const QString held = done == 0   ? QStringLiteral("no block is in the controller")
+                             : done == 1 ? QStringLiteral("the first block is in the controller")
+                                         : QStringLiteral("the first %1 blocks are in the controller").arg(done);
+        lblProgress->setText(QStringLiteral("Writing stopped at block %1 of %2: %3")
+                                 .arg(done + 1)
+                                 .arg(prgCopy->maximum())
+                                 .arg(held));
         dialogs().message(QStringLiteral("Memory Writing Failed.. Please Retry"), QStringLiteral("Failed.."),
                           MsgIcon::Warning);
         return;

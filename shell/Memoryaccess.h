@@ -50,8 +50,10 @@ private:
     void startCopy(int blocks, const QString& what);
     void showProgress(int done);
     void endCopy();
-    bool readImage(QString& image);
-    bool writeImage(const QString& image);
+    // Both count the blocks done in `block`, so a stop can say where it was.
+    bool readImage(QString& image, int& block);
+    bool writeImage(const QString& image, int& block);
+    void showStop(int done);
 
     bool m_copying = false;
     QElapsedTimer m_painted;
