@@ -26,6 +26,13 @@ const char* const kAllLamps[12] = {"cwbdiode", "cwbchiller", "cwbshg",      "cwb
                                    "cwb4hg",   "cwb5hg",     "cwbcrystemp", "cwbqsw",
                                    "cwbflow1", "cwbflow2",   "cwblevel1",   "cwblevel2"};
 const int kFrames[12] = {0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15};
+// The lamp of each fault-word bit, and the group each bit of the channel mask shows.
+const char* const kLampOfBit[16] = {"cwbdiode", "cwbchiller", "cwbshg",    "cwbthg",   "cwb4hg",   "cwb5hg",
+                                    "cwbcrystemp", "cwbqsw",  "",          "",         "",         "",
+                                    "cwblevel2", "cwbflow2",  "cwblevel1", "cwbflow1"};
+const char* const kGroupOfBit[16] = {"DioTemp", "ChillTemp", "SHGtemp", "THGtemp", "4HGtemp",    "5HGtemp",
+                                     "QswTemp", "Crystemp",  "",        "",        "",           "",
+                                     "Level2",  "Waterflow2", "Level",  "WaterFlow"};
 
 // Each temperature a few tenths above its setting: inside its limits, distinct per channel.
 const std::array<int, 8> kTemps = {253, 203, 412, 456, 507, 548, 305, 256};
@@ -117,6 +124,17 @@ void TestFrmWarn::faultWordDrivesLampsAndBars_data() {
     QTest::newRow("flow 2 and level 2") << 0x3000 << QStringList{"cwbflow2", "cwblevel2"};
     QTest::newRow("unused bits 8-11") << 0x0F00 << QStringList{};
     QTest::newRow("everything") << 0xF0FF << QStringList{kAllLamps, kAllLamps + 12};
+
+    // One bit at a time, and every bit but one: a lamp that read its neighbour's
+    // bit, or none, fails a row of its own.
+    const QStringList all{kAllLamps, kAllLamps + 12};
+    for (int bit = 0; bit < 16; ++bit) {
+        const QString lamp = QString::fromLatin1(kLampOfBit[bit]);
+        QTest::addRow("bit %d alone", bit) << (1 << bit) << (lamp.isEmpty() ? QStringList{} : QStringList{lamp});
+        QStringList others = all;
+        others.removeOne(lamp);
+        QTest::addRow("all but bit %d", bit) << (0xF0FF & ~(1 << bit)) << others;
+    }
 }
 
 void TestFrmWarn::faultWordDrivesLampsAndBars() {
@@ -152,6 +170,11 @@ void TestFrmWarn::maskDecidesWhichGroupsShow_data() {
     QTest::newRow("flows and levels") << 0xF000 << QStringList{"Level2", "Waterflow2", "Level", "WaterFlow"};
     QTest::newRow("flow 1 only") << 0x8000 << QStringList{"WaterFlow"};
     QTest::newRow("nothing fitted") << 0x0000 << QStringList{};
+
+    for (int bit = 0; bit < 16; ++bit)
+        QTest::addRow("bit %d alone", bit)
+            << (1 << bit)
+            << (*kGroupOfBit[bit] ? QStringList{QString::fromLatin1(kGroupOfBit[bit])} : QStringList{});
 }
 
 void TestFrmWarn::maskDecidesWhichGroupsShow() {
