@@ -65,6 +65,8 @@ private slots:
     void unchangedTextsGoBackByteForByte();
     void switchWords_data();
     void switchWords();
+    void eachSwitchHasItsOwnBit_data();
+    void eachSwitchHasItsOwnBit();
     void tablesReadAndWriteInBlocks_data();
     void tablesReadAndWriteInBlocks();
     void hourCellsCarryTenths();
@@ -246,6 +248,38 @@ void tst_frmInfo::switchWords() {
     rig.screen.findChild<QPushButton*>(button)->click();
     QCOMPARE(rig.frames(126), (Frames{{quint16(address), quint16(word)}}));
     QCOMPARE(int(rig.host.sim.memoryWord(address)), word);
+}
+
+void tst_frmInfo::eachSwitchHasItsOwnBit_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("bit");
+    for (int bit : {0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15})
+        QTest::addRow("CWButton_%d", bit) << QStringLiteral("CWButton_%1").arg(bit) << Mem::ErrorEnable << bit;
+    for (int bit : {0, 1, 2})
+        QTest::addRow("CWRise_%d", bit) << QStringLiteral("CWRise_%1").arg(bit) << Mem::SwitchWord << bit;
+    for (int bit : {0, 1, 2, 5, 6, 7})
+        QTest::addRow("CWOptions_%d", bit) << QStringLiteral("CWOptions_%1").arg(bit) << Mem::SwitchWord << 8 + bit;
+}
+
+void tst_frmInfo::eachSwitchHasItsOwnBit() {
+    QFETCH(QString, name);
+    QFETCH(int, address);
+    QFETCH(int, bit);
+    Rig rig;
+    const bool errors = address == Mem::ErrorEnable;
+    // Read: only this switch comes on from its bit alone.
+    rig.host.sim.setMemoryWord(address, quint16(1 << bit));
+    rig.host.sim.setMemoryWord(errors ? Mem::SwitchWord : Mem::ErrorEnable, 0);
+    rig.loadFresh();
+    QStringList on;
+    for (CWButton* b : rig.screen.findChildren<CWButton*>())
+        if (b->value()) on << b->objectName();
+    QCOMPARE(on, QStringList{name});
+    // Written: this switch alone sets its bit alone.
+    rig.host.sim.setMemoryWord(address, 0);
+    rig.screen.findChild<QPushButton*>(errors ? "cmdSetErr" : "cmdRiseSet")->click();
+    QCOMPARE(int(rig.host.sim.memoryWord(address)), 1 << bit);
 }
 
 void tst_frmInfo::tablesReadAndWriteInBlocks_data() {
