@@ -57,6 +57,7 @@ private slots:
     void refusedModeStopsTheLoadButNotTheTimer();
     void setMovesWithCommand108AndWaitsFor512();
     void resetIsOneElevenWordWrite();
+    void setNeedsTheHoursOfThePositionLeft();
 };
 
 void tst_frmBeamSep::screenCarriesItsNamesAndTexts() {
@@ -151,6 +152,29 @@ void tst_frmBeamSep::setMovesWithCommand108AndWaitsFor512() {
     const auto cancel = answerAccessCode(std::nullopt);
     rig.screen.cmdBeamSet->click();
     QCOMPARE(rig.host.codes(), (Codes{127, 100}));
+}
+
+void tst_frmBeamSep::setNeedsTheHoursOfThePositionLeft() {
+    Rig rig;
+    const PositionHistory file = rig.screen.history();
+    QVERIFY(file.write({"b1", "b2", "b3"}));
+    rig.loadAt(2);
+    rig.screen.cmdbeam[0]->click();
+    QCOMPARE(rig.screen.txtBeamHistory->toPlainText(), QStringLiteral("b1"));
+    TripPort::install(rig.host.link, rig.host.sim, [](const DecodedFrame& f) {
+        return f.code == 127 && f.words.value(0) == Mem::BeamHours + 2 * 2;
+    });
+    rig.host.clearLog();
+    const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("not for 3"));
+    rig.screen.cmdBeamSet->click();
+    QCoreApplication::processEvents();
+    QVERIFY(seen->dialog.isEmpty());
+    QVERIFY(rig.host.boxes().texts().last().startsWith(
+        QStringLiteral("The record of the current position 3 could not be read")));
+    QCOMPARE(rig.host.codes(), (Codes{127}));
+    QCOMPARE(rig.screen.lblpno->text(), QStringLiteral("3"));
+    QCOMPARE(rig.screen.txtBeamHistory->toPlainText(), QString());
+    QCOMPARE(file.read().mid(0, 3), (QStringList{"b1", "b2", "b3"}));
 }
 
 void tst_frmBeamSep::resetIsOneElevenWordWrite() {
