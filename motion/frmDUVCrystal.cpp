@@ -433,9 +433,10 @@ void PositionScreen::cmdSet_Click() {
         QString error;
         // The file is rewritten whole: a file that cannot be read now would lose every other comment.
         if (!file.load(table, &error)) {
-            dialogs().message(QStringLiteral("The position history %1 cannot be read: %2. Nothing was changed.")
-                                  .arg(QDir::toNativeSeparators(file.path()), error),
-                              QStringLiteral("Error !"), MsgIcon::Warning);
+            dialogs().message(
+                QStringLiteral("The position history %1 cannot be read: %2. Nothing was changed.")
+                    .arg(QDir::toNativeSeparators(file.path()), error),
+                QStringLiteral("Error !"), MsgIcon::Warning);
             return;
         }
         const QString comment = PositionHistory::storable(pass.histtxt);

@@ -33,10 +33,10 @@ namespace {
 
 // Windows-1252 where it differs from Latin-1. The five codes it leaves
 // undefined keep their Latin-1 reading, so every byte still reads as something.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kWindows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // Files larger than this are no file of ours; they are replaced without comparing.
 constexpr qint64 kMaxCompareBytes = 64 * 1024 * 1024;
@@ -54,7 +54,8 @@ bool isAscii(QByteArrayView bytes) {
 // The line's text, or nothing when it is not valid UTF-8. A byte order mark is
 // kept as a character so that it is written back.
 bool decodeUtf8(QByteArrayView bytes, QString& text) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     text = utf8(bytes);
     return !utf8.hasError();
 }
@@ -124,7 +125,8 @@ DecodedText DecodeTextLines(const QByteArray& bytes) {
             out.text += QLatin1Char(bytes[end++]);
         i = end;
     }
-    if (utf8Lines > 0 && codePageLines == 0) out.encoding = TextEncoding::Utf8;
+    if (utf8Lines > 0 && codePageLines == 0)
+        out.encoding = TextEncoding::Utf8;
     else if (codePageLines > 0 && utf8Lines == 0)
         out.encoding = TextEncoding::Windows1252;
     return out;
@@ -189,7 +191,8 @@ bool isRandomSuffix(QStringView s) {
     if (s.size() != 6) return false;
     int upper = 0;
     for (const QChar c : s) {
-        if (c.unicode() >= u'A' && c.unicode() <= u'Z') ++upper;
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            ++upper;
         else if (c.unicode() < u'a' || c.unicode() > u'z')
             return false;
     }
@@ -207,7 +210,8 @@ int RemoveStaleSaveFiles(const QString& folder, const QStringList& fileNames) {
         const QFileInfoList found =
             dir.entryInfoList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System);
         for (const QFileInfo& f : found) {
-            if (!f.fileName().startsWith(name + u'.') || !isRandomSuffix(QStringView(f.fileName()).mid(name.size() + 1)))
+            if (!f.fileName().startsWith(name + u'.') ||
+                !isRandomSuffix(QStringView(f.fileName()).mid(name.size() + 1)))
                 continue;
             if (f.lastModified() > settled) continue;
             if (QFile::remove(f.filePath())) ++removed;

@@ -335,7 +335,8 @@ QByteArray infoBytes(const QString& raw, const QByteArray& read) {
     }
     QByteArray out;
     for (const QChar c : raw) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n') out += lineBreak;
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n')
+            out += lineBreak;
         else
             out += char(c.unicode());
     }

@@ -15,8 +15,8 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QPrinter>
@@ -478,7 +478,8 @@ void frmProgram::cmdburstpro_Click() {
 }
 
 void frmProgram::saveTo(const QString& path) {
-    if (WritePlainText(path, RichTextBox1->toPlainText())) textSaved();
+    if (WritePlainText(path, RichTextBox1->toPlainText()))
+        textSaved();
     else
         dialogs().message(QStringLiteral("The program could not be saved in ") +
                               QDir::toNativeSeparators(path),

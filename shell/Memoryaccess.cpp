@@ -309,9 +309,10 @@ void Memoryaccess::Command2_Click() {
     if (!ok) {
         // Stops at the first refused block: what follows would land beside a gap.
         // The operator is told how much of the image the controller now holds.
-        const QString held = done == 0   ? QStringLiteral("no block is in the controller")
-                             : done == 1 ? QStringLiteral("the first block is in the controller")
-                                         : QStringLiteral("the first %1 blocks are in the controller").arg(done);
+        const QString held = done == 0 ? QStringLiteral("no block is in the controller")
+                             : done == 1
+                                 ? QStringLiteral("the first block is in the controller")
+                                 : QStringLiteral("the first %1 blocks are in the controller").arg(done);
         lblProgress->setText(QStringLiteral("Writing stopped at block %1 of %2: %3")
                                  .arg(done + 1)
                                  .arg(prgCopy->maximum())

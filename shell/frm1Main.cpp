@@ -353,9 +353,10 @@ frmLogin* frm1Main::loginWindow() const { return static_cast<frmLogin*>(m_login.
 
 void frm1Main::start() {
     // A save killed half-way leaves its temporary file beside ours; nothing else would remove it.
-    RemoveStaleSaveFiles(programFolder(), {QStringLiteral("binary.txt"), QStringLiteral("templst.txt"),
-                                           QStringLiteral("tempcryshist.txt"), QStringLiteral("tempbeamhist.txt"),
-                                           QStringLiteral("programdraft.txt")});
+    RemoveStaleSaveFiles(programFolder(),
+                         {QStringLiteral("binary.txt"), QStringLiteral("templst.txt"),
+                          QStringLiteral("tempcryshist.txt"), QStringLiteral("tempbeamhist.txt"),
+                          QStringLiteral("programdraft.txt")});
     HideMainMenus();
     m_toolbar->hide();
     auto* login = new frmLogin(*this);

@@ -506,7 +506,10 @@ void tst_damagedfiles::damagedFile_data() {
     row("history", "empty", "", "", "");
     row("history", "cut in a record", "\"a\"\r\n\"b", "a", "");
     row("history", "binary garbage", junk, kSomeText, "");
-    row("history", "a form feed", "\"a\"\r\n\"b\x0C" "c\"\r\n\"d\"\r\n", "a|b c|d", "");
+    row("history", "a form feed",
+        "\"a\"\r\n\"b\x0C"
+        "c\"\r\n\"d\"\r\n",
+        "a|b c|d", "");
     row("history", "CR line ends", "\"a\"\r\"b\"\r", "a|b", "");
     row("history", "LF line ends", "\"a\"\n\"b\"\n", "a|b", "");
     row("history", "no quotes", "a\r\nb\r\n", "a|b", "");
@@ -655,8 +658,9 @@ void tst_damagedfiles::theSameKillsTearAPlainWrite() {
 void tst_damagedfiles::leftoverSaveFilesGoAtStart() {
     // What a save killed half-way leaves where the system has no unnamed files.
     QTemporaryDir dir;
-    const QStringList files = {"binary.txt.qWeRtY", "templst.txt.AbCdEf", "tempcryshist.txt.zzTopQ",
-                               "tempbeamhist.txt.kLmNoP", "programdraft.txt.RsTuVw", "binary.txt.backup"};
+    const QStringList files = {"binary.txt.qWeRtY",       "templst.txt.AbCdEf",
+                               "tempcryshist.txt.zzTopQ", "tempbeamhist.txt.kLmNoP",
+                               "programdraft.txt.RsTuVw", "binary.txt.backup"};
     for (const QString& name : files) {
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -73,22 +73,21 @@ void tst_PositionHistory::oddFilesReadInPlace_data() {
         << QByteArray("plain text\n\"b\"\n") << QStringList{"plain text", "b", "", ""};
     // A stray control byte is a space: its record and the records around it keep their places.
     QTest::newRow("form feed in a comment")
-        << QByteArray("\"a\"\r\n\"pasted\x0Chere\"\r\n\"c\"\r\n")
-        << QStringList{"a", "pasted here", "c", ""};
-    QTest::newRow("control bytes in a record")
-        << QByteArray("\"a\"\r\n\"\x00\x01" "b\"\r\n\"c\"\r\n", 17) << QStringList{"a", "  b", "c", ""};
+        << QByteArray("\"a\"\r\n\"pasted\x0Chere\"\r\n\"c\"\r\n") << QStringList{"a", "pasted here", "c", ""};
+    QTest::newRow("control bytes in a record") << QByteArray("\"a\"\r\n\"\x00\x01"
+                                                             "b\"\r\n\"c\"\r\n",
+                                                             17)
+                                               << QStringList{"a", "  b", "c", ""};
     QTest::newRow("C1 control from UTF-8")
         << QByteArray("\"x\xC2\x85y\"\r\n\"b\"\r\n") << QStringList{"x y", "b", "", ""};
     // The older program stored quotes inside comments as they were.
-    QTest::newRow("inner quotes")
-        << QByteArray("\"he said \"hi\" ok\"\r\n\"b\"\r\n\"c\"\r\n")
-        << QStringList{"he said \"hi\" ok", "b", "c", ""};
+    QTest::newRow("inner quotes") << QByteArray("\"he said \"hi\" ok\"\r\n\"b\"\r\n\"c\"\r\n")
+                                  << QStringList{"he said \"hi\" ok", "b", "c", ""};
     QTest::newRow("inner quote ending a line inside a comment")
         << QByteArray("\"marked \"x\"\r\nthen moved\"\r\n\"b\"\r\n")
         << QStringList{"marked \"x\"\nthen moved", "b", "", ""};
-    QTest::newRow("inner quote before a comma")
-        << QByteArray("\"dull \"spot\", moved\"\r\n\"b\"\r\n")
-        << QStringList{"dull \"spot\", moved", "b", "", ""};
+    QTest::newRow("inner quote before a comma") << QByteArray("\"dull \"spot\", moved\"\r\n\"b\"\r\n")
+                                                << QStringList{"dull \"spot\", moved", "b", "", ""};
     QTest::newRow("inner quote in the last record")
         << QByteArray("\"a\"\r\n\"say \"x\"\"\r\n") << QStringList{"a", "say \"x\"", "", ""};
     QTest::newRow("two quoted records on one line")
@@ -138,7 +137,8 @@ void tst_PositionHistory::whateverIsReadIsWrittenBackTheSame() {
 }
 
 void tst_PositionHistory::entryKeepsWhatTheFileCanHold() {
-    QCOMPARE(PositionHistory::storable(QStringLiteral("a \"b\"\fc\x01" "d\te\r\nf\u0085g")),
+    QCOMPARE(PositionHistory::storable(QStringLiteral("a \"b\"\fc\x01"
+                                                      "d\te\r\nf\u0085g")),
              QStringLiteral("a 'b' c d\te\r\nf g"));
 }
 

@@ -370,8 +370,10 @@ void tst_frmDUVCrystal::unwritableHistoryIsReportedAndTheMoveGoesOn() {
 void tst_frmDUVCrystal::setNeedsTheRecordOfThePositionLeft_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("why");
-    QTest::newRow("its hour read fails") << "hours" << "its hours could not be read from the controller";
-    QTest::newRow("the history cannot be read") << "file" << "the position history ";
+    QTest::newRow("its hour read fails") << "hours"
+                                         << "its hours could not be read from the controller";
+    QTest::newRow("the history cannot be read") << "file"
+                                                << "the position history ";
 }
 
 void tst_frmDUVCrystal::setNeedsTheRecordOfThePositionLeft() {
@@ -405,7 +407,8 @@ void tst_frmDUVCrystal::setNeedsTheRecordOfThePositionLeft() {
     QVERIFY(seen->dialog.isEmpty());
     const QStringList texts = rig.host.boxes().texts();
     QVERIFY(!texts.isEmpty());
-    QVERIFY2(texts.last().startsWith(QStringLiteral("The record of the current position 5 could not be read: ") + why),
+    QVERIFY2(texts.last().startsWith(
+                 QStringLiteral("The record of the current position 5 could not be read: ") + why),
              qPrintable(texts.last()));
     QVERIFY(texts.last().endsWith(QStringLiteral(". Nothing was changed; press Set again.")));
     QCOMPARE(rig.host.codes(), (Codes{127}));

@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 namespace {
@@ -55,10 +55,11 @@ void tst_textfiles::linesDecodeEachOnTheirOwn_data() {
     QTest::newRow("UTF-8") << QByteArray("R\xC3\xA9glage\r\n") << reglage + "\r\n" << int(TextEncoding::Utf8);
     QTest::newRow("code page") << QByteArray("R\xE9glage \x80\r\n") << reglage + QStringLiteral(" \u20AC\r\n")
                                << int(TextEncoding::Windows1252);
-    QTest::newRow("both, line by line") << QByteArray("R\xC3\xA9glage\r\nR\xE9glage\nok\r")
-                                        << reglage + "\r\n" + reglage + "\nok\r" << int(TextEncoding::Undecided);
-    QTest::newRow("byte order mark kept") << QByteArray("\xEF\xBB\xBFok\xC3\xA9") << QStringLiteral("\uFEFFok\u00E9")
-                                          << int(TextEncoding::Utf8);
+    QTest::newRow("both, line by line")
+        << QByteArray("R\xC3\xA9glage\r\nR\xE9glage\nok\r") << reglage + "\r\n" + reglage + "\nok\r"
+        << int(TextEncoding::Undecided);
+    QTest::newRow("byte order mark kept") << QByteArray("\xEF\xBB\xBFok\xC3\xA9")
+                                          << QStringLiteral("\uFEFFok\u00E9") << int(TextEncoding::Utf8);
 }
 
 void tst_textfiles::linesDecodeEachOnTheirOwn() {
@@ -83,7 +84,9 @@ void tst_textfiles::controlCharacters_data() {
     QTest::newRow("DEL") << QStringLiteral("a\u007Fb") << true;
     QTest::newRow("first C1") << QStringLiteral("a\u0080b") << true;
     QTest::newRow("last C1") << QStringLiteral("a\u009Fb") << true;
-    QTest::newRow("undefined code-page byte") << DecodeText("a\x81" "b") << true;
+    QTest::newRow("undefined code-page byte") << DecodeText("a\x81"
+                                                            "b")
+                                              << true;
 }
 
 void tst_textfiles::controlCharacters() {
@@ -96,22 +99,25 @@ void tst_textfiles::writtenInTheEncodingRead_data() {
     QTest::addColumn<QByteArray>("before"); // "-": no file yet
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("after");
-    QTest::newRow("new, plain ASCII") << QByteArray("-") << QStringLiteral("Qsw = ON\r\n")
-                                      << QByteArray("Qsw = ON\r\n");
-    QTest::newRow("new, fits the code page") << QByteArray("-") << QStringLiteral("5 \u00B5s \u2013 ok\r\n")
-                                             << QByteArray("5 \xB5s \x96 ok\r\n");
-    QTest::newRow("new, beyond the code page") << QByteArray("-") << QStringLiteral("\u2192 \u00E9\r\n")
-                                               << QByteArray("\xE2\x86\x92 \xC3\xA9\r\n");
+    QTest::newRow("new, plain ASCII")
+        << QByteArray("-") << QStringLiteral("Qsw = ON\r\n") << QByteArray("Qsw = ON\r\n");
+    QTest::newRow("new, fits the code page")
+        << QByteArray("-") << QStringLiteral("5 \u00B5s \u2013 ok\r\n") << QByteArray("5 \xB5s \x96 ok\r\n");
+    QTest::newRow("new, beyond the code page")
+        << QByteArray("-") << QStringLiteral("\u2192 \u00E9\r\n") << QByteArray("\xE2\x86\x92 \xC3\xA9\r\n");
     QTest::newRow("new, code-page bytes that read as UTF-8")
-        << QByteArray("-") << QStringLiteral("\u00C3\u00A9\r\nx\u00E9\r\n") << QByteArray("\xC3\x83\xC2\xA9\r\nx\xE9\r\n");
-    QTest::newRow("code page, edited") << QByteArray("\"\xB5s\"\r\n") << QStringLiteral("\"\u00B5s\"\r\n\"\u00E9\"\r\n")
-                                       << QByteArray("\"\xB5s\"\r\n\"\xE9\"\r\n");
-    QTest::newRow("code page, a line beyond it") << QByteArray("\xB5\r\n") << QStringLiteral("\u00B5\r\n\u2192\r\n")
-                                                 << QByteArray("\xB5\r\n\xE2\x86\x92\r\n");
+        << QByteArray("-") << QStringLiteral("\u00C3\u00A9\r\nx\u00E9\r\n")
+        << QByteArray("\xC3\x83\xC2\xA9\r\nx\xE9\r\n");
+    QTest::newRow("code page, edited")
+        << QByteArray("\"\xB5s\"\r\n") << QStringLiteral("\"\u00B5s\"\r\n\"\u00E9\"\r\n")
+        << QByteArray("\"\xB5s\"\r\n\"\xE9\"\r\n");
+    QTest::newRow("code page, a line beyond it")
+        << QByteArray("\xB5\r\n") << QStringLiteral("\u00B5\r\n\u2192\r\n")
+        << QByteArray("\xB5\r\n\xE2\x86\x92\r\n");
     QTest::newRow("UTF-8, edited") << QByteArray("\xC2\xB5\r\n") << QStringLiteral("\u00B5\r\n\u00E9\r\n")
                                    << QByteArray("\xC2\xB5\r\n\xC3\xA9\r\n");
-    QTest::newRow("ASCII, gains an accent") << QByteArray("a\r\n") << QStringLiteral("a\u00E9\r\n")
-                                            << QByteArray("a\xE9\r\n");
+    QTest::newRow("ASCII, gains an accent")
+        << QByteArray("a\r\n") << QStringLiteral("a\u00E9\r\n") << QByteArray("a\xE9\r\n");
 }
 
 void tst_textfiles::writtenInTheEncodingRead() {
@@ -133,7 +139,8 @@ void tst_textfiles::unchangedFilesAreNotRewritten() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("templst.txt"));
     // Written by the older program: the code page, which a rewrite in UTF-8 would spoil for it.
-    const QByteArray bytes("\"Current = 5 \xB5" "A\"\r\n");
+    const QByteArray bytes("\"Current = 5 \xB5"
+                           "A\"\r\n");
     make(path, bytes);
     const QDateTime old = QDateTime::currentDateTime().addDays(-3);
     {
@@ -145,7 +152,8 @@ void tst_textfiles::unchangedFilesAreNotRewritten() {
     QCOMPARE(readAll(path), bytes);
     QCOMPARE(QFileInfo(path).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
     QVERIFY(WriteTextFile(path, QStringLiteral("\"Current = 6 \u00B5A\"\r\n")));
-    QCOMPARE(readAll(path), QByteArray("\"Current = 6 \xB5" "A\"\r\n"));
+    QCOMPARE(readAll(path), QByteArray("\"Current = 6 \xB5"
+                                       "A\"\r\n"));
 }
 
 void tst_textfiles::sizeLimit_data() {
@@ -184,9 +192,9 @@ void tst_textfiles::atomicWritersNameTheirTemporaryFilesSo() {
 void tst_textfiles::leftoverSaveFilesAndOnlyThoseAreRemoved() {
     QTemporaryDir dir;
     const QStringList removed = {"binary.txt.qWeRtY", "templst.txt.AbCdEf", "tempcryshist.txt.zzTopQ"};
-    const QStringList kept = {"binary.txt",         "binary.txt.backup", "binary.txt.BACKUP",
-                              "binary.txt.Backup",  "binary.txt.qWeRt1", "binary.txt.qWeRtYu",
-                              "notes.txt.qWeRtY",   "binary.txtXqWeRtY"};
+    const QStringList kept = {"binary.txt",        "binary.txt.backup", "binary.txt.BACKUP",
+                              "binary.txt.Backup", "binary.txt.qWeRt1", "binary.txt.qWeRtYu",
+                              "notes.txt.qWeRtY",  "binary.txtXqWeRtY"};
     const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
     for (const QString& name : removed + kept) {
         make(dir.filePath(name), "x");

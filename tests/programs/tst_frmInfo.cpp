@@ -162,8 +162,9 @@ void tst_frmInfo::aTextNotReadIsNeverWritten() {
     Rig rig;
     const QByteArray before = rig.host.sim.memory().mid(80, 80);
     int trips = 0; // the first read of "Info for Screen2" gets no reply
-    TripPort::install(rig.host.link, rig.host.sim,
-                      [&trips](const DecodedFrame& f) { return f.code == 127 && f.words.value(0) == 80 && !trips++; });
+    TripPort::install(rig.host.link, rig.host.sim, [&trips](const DecodedFrame& f) {
+        return f.code == 127 && f.words.value(0) == 80 && !trips++;
+    });
     rig.loadFresh();
     QCOMPARE(rig.screen.Text2->toPlainText(), QString());
     rig.host.dialogsImpl.clear();
@@ -188,7 +189,9 @@ void tst_frmInfo::unchangedTextsGoBackByteForByte_data() {
     QTest::addColumn<QByteArray>("stored"); // "Info for Screen1", 60 bytes
     QTest::newRow("CR LF") << QByteArray("Line one\r\nLine two").leftJustified(60, ' ');
     QTest::newRow("lone CR and LF") << QByteArray("a\rb\nc\r").leftJustified(60, ' ');
-    QTest::newRow("no-break space and high bytes") << QByteArray("50\xA0W \xB0" "C \xFF").leftJustified(60, ' ');
+    QTest::newRow("no-break space and high bytes") << QByteArray("50\xA0W \xB0"
+                                                                 "C \xFF")
+                                                          .leftJustified(60, ' ');
     QTest::newRow("NUL padding") << QByteArray("short").leftJustified(60, '\0');
 }
 
@@ -210,8 +213,8 @@ void tst_frmInfo::unchangedTextsGoBackByteForByte() {
     QCOMPARE(rig.host.sim.memory().mid(180, 10), texts.mid(160, 10));
     // An edit of the text itself keeps its line breaks as stored.
     if (stored.contains("\r\n")) {
-        rig.screen.Text1->setPlainText(rig.screen.Text1->toPlainText().replace(QStringLiteral("two"),
-                                                                               QStringLiteral("2")));
+        rig.screen.Text1->setPlainText(
+            rig.screen.Text1->toPlainText().replace(QStringLiteral("two"), QStringLiteral("2")));
         rig.screen.cmdSend->click();
         QCOMPARE(rig.host.sim.memory().mid(20, 60), QByteArray("Line one\r\nLine 2").leftJustified(60, ' '));
     }
@@ -255,11 +258,13 @@ void tst_frmInfo::eachSwitchHasItsOwnBit_data() {
     QTest::addColumn<int>("address");
     QTest::addColumn<int>("bit");
     for (int bit : {0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15})
-        QTest::addRow("CWButton_%d", bit) << QStringLiteral("CWButton_%1").arg(bit) << Mem::ErrorEnable << bit;
+        QTest::addRow("CWButton_%d", bit)
+            << QStringLiteral("CWButton_%1").arg(bit) << Mem::ErrorEnable << bit;
     for (int bit : {0, 1, 2})
         QTest::addRow("CWRise_%d", bit) << QStringLiteral("CWRise_%1").arg(bit) << Mem::SwitchWord << bit;
     for (int bit : {0, 1, 2, 5, 6, 7})
-        QTest::addRow("CWOptions_%d", bit) << QStringLiteral("CWOptions_%1").arg(bit) << Mem::SwitchWord << 8 + bit;
+        QTest::addRow("CWOptions_%d", bit)
+            << QStringLiteral("CWOptions_%1").arg(bit) << Mem::SwitchWord << 8 + bit;
 }
 
 void tst_frmInfo::eachSwitchHasItsOwnBit() {

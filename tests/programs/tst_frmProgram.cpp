@@ -12,18 +12,18 @@
 #include "tests/shell/MainRig.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolBar>
-#include <QDateTime>
-#include <QTemporaryDir>
-#include <QLabel>
-#include <QFileInfo>
 #include <QtTest>
 #include <memory>
 
@@ -462,7 +462,8 @@ void tst_frmProgram::unsavedTextSurvivesEveryWayTheEditorCloses() {
         QCOMPARE(p->RichTextBox1->toPlainText(), typed);
         // Kept on disk soon after the typing stops, so a crash does not take it.
         QTRY_COMPARE(QFile::exists(folder.filePath(QStringLiteral("programdraft.txt"))), true);
-        if (how == u"cmdburstpro") p->cmdburstpro->click();
+        if (how == u"cmdburstpro")
+            p->cmdburstpro->click();
         else if (how == u"close")
             p->parentWidget()->close();
         else

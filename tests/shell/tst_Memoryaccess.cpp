@@ -8,9 +8,9 @@
 #include "tests/fixture/TestHost.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -244,16 +244,20 @@ void tst_Memoryaccess::aStoppedCopySaysWhereItStopped_data() {
     QTest::addColumn<bool>("write");
     QTest::addColumn<int>("failing"); // the 1-based block that fails
     QTest::addColumn<QString>("said");
-    QTest::newRow("write, first block") << true << 1 << "Writing stopped at block 1 of 74: no block is in the controller";
+    QTest::newRow("write, first block")
+        << true << 1 << "Writing stopped at block 1 of 74: no block is in the controller";
     QTest::newRow("write, second block")
         << true << 2 << "Writing stopped at block 2 of 74: the first block is in the controller";
     QTest::newRow("write, block 21")
         << true << 21 << "Writing stopped at block 21 of 74: the first 20 blocks are in the controller";
     QTest::newRow("write, last block")
         << true << 74 << "Writing stopped at block 74 of 74: the first 73 blocks are in the controller";
-    QTest::newRow("read, first block") << false << 1 << "Reading stopped at block 1 of 69: no file was written.";
-    QTest::newRow("read, block 31") << false << 31 << "Reading stopped at block 31 of 69: no file was written.";
-    QTest::newRow("read, last block") << false << 69 << "Reading stopped at block 69 of 69: no file was written.";
+    QTest::newRow("read, first block")
+        << false << 1 << "Reading stopped at block 1 of 69: no file was written.";
+    QTest::newRow("read, block 31") << false << 31
+                                    << "Reading stopped at block 31 of 69: no file was written.";
+    QTest::newRow("read, last block")
+        << false << 69 << "Reading stopped at block 69 of 69: no file was written.";
 }
 
 void tst_Memoryaccess::aStoppedCopySaysWhereItStopped() {
@@ -265,14 +269,16 @@ void tst_Memoryaccess::aStoppedCopySaysWhereItStopped() {
                                : rig.path(QStringLiteral("r.Mem"));
     if (failing > 1) rig.host.sim.injectFault({SimFault::Late, 0, failing - 1});
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
-    if (write) rig.writeFrom(file);
+    if (write)
+        rig.writeFrom(file);
     else
         rig.readInto(file);
     QCOMPARE(rig.host.codes().size(), failing);
     QCOMPARE(rig.screen.lblProgress->text(), said);
     QCOMPARE(rig.screen.prgCopy->value(), failing - 1);
     QCOMPARE(rig.screen.prgCopy->maximum(), write ? 74 : 69);
-    if (write) QCOMPARE(rig.host.sim.memory().left(28 * (failing - 1)), QByteArray(28 * (failing - 1), char(0xEE)));
+    if (write)
+        QCOMPARE(rig.host.sim.memory().left(28 * (failing - 1)), QByteArray(28 * (failing - 1), char(0xEE)));
 }
 
 void tst_Memoryaccess::badImagesSendNothing_data() {

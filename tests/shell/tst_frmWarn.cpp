@@ -27,12 +27,12 @@ const char* const kAllLamps[12] = {"cwbdiode", "cwbchiller", "cwbshg",      "cwb
                                    "cwbflow1", "cwbflow2",   "cwblevel1",   "cwblevel2"};
 const int kFrames[12] = {0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15};
 // The lamp of each fault-word bit, and the group each bit of the channel mask shows.
-const char* const kLampOfBit[16] = {"cwbdiode", "cwbchiller", "cwbshg",    "cwbthg",   "cwb4hg",   "cwb5hg",
-                                    "cwbcrystemp", "cwbqsw",  "",          "",         "",         "",
-                                    "cwblevel2", "cwbflow2",  "cwblevel1", "cwbflow1"};
-const char* const kGroupOfBit[16] = {"DioTemp", "ChillTemp", "SHGtemp", "THGtemp", "4HGtemp",    "5HGtemp",
-                                     "QswTemp", "Crystemp",  "",        "",        "",           "",
-                                     "Level2",  "Waterflow2", "Level",  "WaterFlow"};
+const char* const kLampOfBit[16] = {"cwbdiode",    "cwbchiller", "cwbshg",    "cwbthg",  "cwb4hg", "cwb5hg",
+                                    "cwbcrystemp", "cwbqsw",     "",          "",        "",       "",
+                                    "cwblevel2",   "cwbflow2",   "cwblevel1", "cwbflow1"};
+const char* const kGroupOfBit[16] = {"DioTemp", "ChillTemp",  "SHGtemp", "THGtemp",  "4HGtemp", "5HGtemp",
+                                     "QswTemp", "Crystemp",   "",        "",         "",        "",
+                                     "Level2",  "Waterflow2", "Level",   "WaterFlow"};
 
 // Each temperature a few tenths above its setting: inside its limits, distinct per channel.
 const std::array<int, 8> kTemps = {253, 203, 412, 456, 507, 548, 305, 256};
@@ -130,7 +130,8 @@ void TestFrmWarn::faultWordDrivesLampsAndBars_data() {
     const QStringList all{kAllLamps, kAllLamps + 12};
     for (int bit = 0; bit < 16; ++bit) {
         const QString lamp = QString::fromLatin1(kLampOfBit[bit]);
-        QTest::addRow("bit %d alone", bit) << (1 << bit) << (lamp.isEmpty() ? QStringList{} : QStringList{lamp});
+        QTest::addRow("bit %d alone", bit)
+            << (1 << bit) << (lamp.isEmpty() ? QStringList{} : QStringList{lamp});
         QStringList others = all;
         others.removeOne(lamp);
         QTest::addRow("all but bit %d", bit) << (0xF0FF & ~(1 << bit)) << others;
