@@ -10,6 +10,8 @@
 #include "platform/QSerialPortAdapter.h"
 #include "programs/frmSettings.h"
 #include "shell/ConfigureFeatures.h"
+#include "shell/LineStatusBar.h"
+#include "shell/StaleValues.h"
 #include "shell/ToolbarIcons.h"
 #include "shell/frmControl.h"
 #include "shell/frmInfoScreen.h"
@@ -104,6 +106,11 @@ frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
     registerScreens();
     buildMenus();
     buildToolbar();
+    m_lineStatus = new LineStatusBar(*this);
+    setStatusBar(m_lineStatus);
+    m_stale = new StaleValues(*m_comm, m_mdi, this);
+    m_comm->addObserver(m_lineStatus);
+    m_comm->addObserver(m_stale);
 }
 
 frm1Main::~frm1Main() {
@@ -111,6 +118,9 @@ frm1Main::~frm1Main() {
     const auto windows = m_mdi->subWindowList();
     for (QMdiSubWindow* w : windows) delete w;
     closePort();
+    // The exchange goes before the window's children do.
+    m_comm->removeObserver(m_lineStatus);
+    m_comm->removeObserver(m_stale);
 }
 
 void frm1Main::registerScreens() {
