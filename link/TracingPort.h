@@ -23,6 +23,7 @@ public:
     void close() override;
     bool isOpen() const override { return m_inner->isOpen(); }
     QString errorString() const override { return m_inner->errorString(); }
+    OpenFailure openFailure() const override { return m_inner->openFailure(); }
     QString name() const override { return m_inner->name(); }
     void discardInput() override;
     void discardOutput() override { m_inner->discardOutput(); }
