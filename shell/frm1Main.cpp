@@ -160,7 +160,14 @@ void frm1Main::buildMenus() {
     auto lastFile = std::make_shared<QString>();
     auto parameterFile = [this, lastFile](bool saving) {
         const auto it = m_screens.constFind(QStringLiteral("frmSettings"));
-        if (it == m_screens.constEnd() || m_comm->busy()) return;
+        if (it == m_screens.constEnd()) return;
+        if (m_comm->busy()) {
+            // The running exchange owns the line; the screen would read nothing.
+            m_dialogs.message(QStringLiteral("The line to the controller is busy with another exchange. "
+                                             "Please try again in a moment."),
+                              QString::fromLatin1(kAppTitle), MsgIcon::Information);
+            return;
+        }
         QString file = *lastFile;
         if (!saving) {
             FileDialogOptions o = frmSettings::ParameterFileDialog(false);
@@ -509,8 +516,15 @@ void frm1Main::openSoftwareManual() {
     QString file = dir + QStringLiteral("/Laserworddoc.pdf");
     const QString installed = dir + QStringLiteral("/../share/doc/laser-controller/Laserworddoc.pdf");
     if (!QFileInfo::exists(file) && QFileInfo::exists(installed)) file = QFileInfo(installed).canonicalFilePath();
-    if (!OpenDocument(file, QString(), QString()))
-        m_dialogs.message(QStringLiteral("Cannot open file"), QStringLiteral("Sorry !"), MsgIcon::Critical);
+    if (OpenDocument(file, QString(), QString())) return;
+    // Say which file and why, so the operator or the administrator can put it right.
+    const QString reason =
+        QFileInfo::exists(file)
+            ? QStringLiteral("No program to open PDF files was found. Install a PDF viewer and the desktop's "
+                             "opener (xdg-utils).")
+            : QStringLiteral("The file does not exist (nor ") + QDir::cleanPath(installed) + QStringLiteral(").");
+    m_dialogs.message(QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(file) + QChar(u'\n') + reason,
+                      QStringLiteral("Sorry !"), MsgIcon::Critical);
 }
 
 void frm1Main::showAbout() {

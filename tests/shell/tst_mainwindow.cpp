@@ -7,6 +7,7 @@
 #include "platform/CWButton.h"
 #include "shell/ConfigureFeatures.h"
 
+#include <QDir>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTimer>
@@ -48,6 +49,7 @@ private slots:
     void diodeScreensOpenFromMenusAndButtons_data();
     void diodeScreensOpenFromMenusAndButtons();
     void setupScreenScrollsInsideTheMainWindow();
+    void parameterFileWhileTheLineIsBusySaysSo();
 };
 
 void TstMainWindow::beforeLoginNothingButTheLogin() {
@@ -248,12 +250,17 @@ void TstMainWindow::helpAndToolbar() {
     r.sim().clearLog();
     // The manual is not beside the test program.
     r.main.action(QStringLiteral("mnuSoftMan"))->trigger();
-    QCOMPARE(r.dialogs.texts(), QStringList{"Cannot open file"});
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString missing = QStringLiteral("Cannot open file ") + dir + QStringLiteral("/Laserworddoc.pdf\n") +
+                            QStringLiteral("The file does not exist (nor ") +
+                            QDir::cleanPath(dir + QStringLiteral("/../share/doc/laser-controller/Laserworddoc.pdf")) +
+                            QStringLiteral(").");
+    QCOMPARE(r.dialogs.texts(), QStringList{missing});
     QCOMPARE(r.dialogs.shown().first().caption, QStringLiteral("Sorry !"));
     QCOMPARE(r.dialogs.shown().first().icon, MsgIcon::Critical);
     r.dialogs.clear();
     r.main.findChild<QAction*>(QStringLiteral("tb_softman"))->trigger();
-    QCOMPARE(r.dialogs.texts(), QStringList{"Cannot open file"});
+    QCOMPARE(r.dialogs.texts(), QStringList{missing});
 
     // The bodies of the drop-down buttons do nothing.
     const QStringList before = openScreens(r.main);
@@ -336,6 +343,25 @@ void TstMainWindow::setupScreenScrollsInsideTheMainWindow() {
     QWidget* frame = setup->parentWidget();
     const QRect frameInArea(frame->mapTo(r.main.area()->viewport(), QPoint()), frame->size());
     QVERIFY(frameInArea.bottom() <= r.main.area()->viewport()->height() + 1);
+}
+
+void TstMainWindow::parameterFileWhileTheLineIsBusySaysSo() {
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    r.dialogs.clear();
+    // Chosen while the box of a failed exchange is still open.
+    r.sim().injectFault({SimFault::NoReply, 0, 1});
+    bool chosen = false;
+    r.dialogs.onShow = [&](const ShownDialog&) {
+        if (chosen) return;
+        chosen = true;
+        r.main.action(QStringLiteral("mnusaveas1"))->trigger();
+    };
+    r.main.keypadon();
+    QVERIFY(chosen);
+    QCOMPARE(r.dialogs.texts().value(1), QStringLiteral("The line to the controller is busy with another exchange. "
+                                                        "Please try again in a moment."));
+    QVERIFY(!r.main.findScreen(QStringLiteral("frmSettings")));
 }
 
 QTEST_MAIN(TstMainWindow)
