@@ -2,6 +2,7 @@
 
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/TextExcerpt.h"
 #include "platform/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
@@ -431,7 +432,7 @@ void frmInfo::cmdPIVset_Click() {
                                              "%4. Nothing was written.")
                                   .arg(Label7->text())
                                   .arg(row + 1)
-                                  .arg(text, PlainDecimal(65535.0 / t.scale)),
+                                  .arg(Excerpt(text), PlainDecimal(65535.0 / t.scale)),
                               kErrorCaption, MsgIcon::Warning);
             return;
         }
