@@ -70,7 +70,15 @@ public:
     }
 
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override { event->ignore(); }
+    // The sub-window learns from a plain move which title-bar button is under
+    // the pointer; without it a click on the close box only arms it. A drag is
+    // ignored: the screen keeps its place.
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (event->buttons() != Qt::NoButton)
+            event->ignore();
+        else
+            QMdiSubWindow::mouseMoveEvent(event);
+    }
     void moveEvent(QMoveEvent* event) override {
         QMdiSubWindow::moveEvent(event);
         // The place is kept in the area's contents, so a screen taller than the

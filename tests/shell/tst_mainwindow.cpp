@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QStyleOptionTitleBar>
 #include <QToolBar>
 #include <QtTest>
 
@@ -50,6 +51,8 @@ private slots:
     void diodeScreensOpenFromMenusAndButtons();
     void setupScreenScrollsInsideTheMainWindow();
     void parameterFileWhileTheLineIsBusySaysSo();
+    void oneClickOnTheCloseBoxCloses_data();
+    void oneClickOnTheCloseBoxCloses();
 };
 
 void TstMainWindow::beforeLoginNothingButTheLogin() {
@@ -362,6 +365,39 @@ void TstMainWindow::parameterFileWhileTheLineIsBusySaysSo() {
     QCOMPARE(r.dialogs.texts().value(1), QStringLiteral("The line to the controller is busy with another exchange. "
                                                         "Please try again in a moment."));
     QVERIFY(!r.main.findScreen(QStringLiteral("frmSettings")));
+}
+
+void TstMainWindow::oneClickOnTheCloseBoxCloses_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("program editor") << "frmProgram";
+    QTest::newRow("burst editor") << "frmBurstProgram";
+    QTest::newRow("chiller") << "frmChiller";
+}
+
+void TstMainWindow::oneClickOnTheCloseBoxCloses() {
+    QFETCH(QString, screen);
+    MainRig r;
+    r.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.main));
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    r.main.openScreen(screen);
+    QPointer<QWidget> opened = r.main.findScreen(screen);
+    QVERIFY(opened);
+    auto* window = qobject_cast<QMdiSubWindow*>(opened->parentWidget());
+    QStyleOptionTitleBar bar;
+    bar.initFrom(window);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = window->windowFlags();
+    bar.titleBarState = window->windowState();
+    bar.text = window->windowTitle();
+    bar.rect = QRect(0, 0, window->width(), window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window));
+    const QPoint box =
+        window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, window).center();
+    // The pointer arrives from the toolbar, then one click.
+    QTest::mouseMove(&r.main, r.main.toolbar()->geometry().center());
+    QTest::mouseMove(window, box);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, box);
+    QTRY_VERIFY(!opened);
 }
 
 QTEST_MAIN(TstMainWindow)
