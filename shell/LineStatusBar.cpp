@@ -62,18 +62,29 @@ void LineStatusBar::goodReply() {
     showLine();
 }
 
-void LineStatusBar::acknowledged(int, const QVector<quint16>&) { goodReply(); }
+void LineStatusBar::acknowledged(int, const QVector<quint16>&) {
+    goodReply();
+}
 
-void LineStatusBar::answered(int, const QVector<quint16>&, const ObservedReply&, int) { goodReply(); }
+void LineStatusBar::answered(int, const QVector<quint16>&, const ObservedReply&, int) {
+    goodReply();
+}
 
 void LineStatusBar::failed(const ExchangeFailure& failure) {
     switch (failure.fault) {
-    case LinkFault::Refused: goodReply(); return; // the controller answered: the line works
-    case LinkFault::NotSent: return;              // nothing went on the line
+    case LinkFault::Refused:
+        goodReply();
+        return; // the controller answered: the line works
+    case LinkFault::NotSent:
+        return; // nothing went on the line
     case LinkFault::TimeOut:
-    case LinkFault::PortClosed: m_line = Line::TimedOut; break;
+    case LinkFault::PortClosed:
+        m_line = Line::TimedOut;
+        break;
     case LinkFault::BadResponse:
-    case LinkFault::Checksum: m_line = Line::Failing; break;
+    case LinkFault::Checksum:
+        m_line = Line::Failing;
+        break;
     }
     showLine();
 }
@@ -84,12 +95,25 @@ void LineStatusBar::showLine() {
                             ? QStringLiteral("last good reply %1 ago").arg(ageText(m_sinceGood.elapsed()))
                             : QStringLiteral("no good reply yet");
     switch (m_line) {
-    case Line::Unknown: colour = QStringLiteral("#9a9a9a"); text = QStringLiteral("Line idle"); break;
-    case Line::Good: colour = QStringLiteral("#1fa83a"); text = QStringLiteral("Line OK, ") + age; break;
-    case Line::Failing: colour = QStringLiteral("#f0a000"); text = QStringLiteral("Replies failing, ") + age; break;
-    case Line::TimedOut: colour = QStringLiteral("#d82020"); text = QStringLiteral("No reply, ") + age; break;
+    case Line::Unknown:
+        colour = QStringLiteral("#9a9a9a");
+        text = QStringLiteral("Line idle");
+        break;
+    case Line::Good:
+        colour = QStringLiteral("#1fa83a");
+        text = QStringLiteral("Line OK, ") + age;
+        break;
+    case Line::Failing:
+        colour = QStringLiteral("#f0a000");
+        text = QStringLiteral("Replies failing, ") + age;
+        break;
+    case Line::TimedOut:
+        colour = QStringLiteral("#d82020");
+        text = QStringLiteral("No reply, ") + age;
+        break;
     }
-    m_lamp->setStyleSheet(QStringLiteral("background:%1; border:1px solid #404040; border-radius:7px;").arg(colour));
+    m_lamp->setStyleSheet(
+        QStringLiteral("background:%1; border:1px solid #404040; border-radius:7px;").arg(colour));
     m_lamp->setToolTip(text);
     m_lineText->setText(text);
 }
@@ -102,8 +126,8 @@ void LineStatusBar::refresh() {
     m_role->setText(QStringLiteral("Role: ") + roleName(m_main.user()));
     const QAction* remote = m_main.action(QStringLiteral("mnuremote"));
     m_keypad->setText(QStringLiteral("Keypad: ") + (remote && remote->isChecked()
-                                                         ? QStringLiteral("Remote (LCD locked)")
-                                                         : QStringLiteral("Dual (LCD unlocked)")));
+                                                        ? QStringLiteral("Remote (LCD locked)")
+                                                        : QStringLiteral("Dual (LCD unlocked)")));
     m_keypad->setVisible(loggedIn);
     const auto* monitor = qobject_cast<const frmWarn*>(m_main.findScreen(QStringLiteral("frmWarn")));
     m_warnings->setVisible(monitor != nullptr);

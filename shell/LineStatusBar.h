@@ -27,7 +27,8 @@ public:
 
     // LinkObserver
     void acknowledged(int code, const QVector<quint16>& sent) override;
-    void answered(int code, const QVector<quint16>& sent, const ObservedReply& reply, int replyWords) override;
+    void answered(int code, const QVector<quint16>& sent, const ObservedReply& reply,
+                  int replyWords) override;
     void failed(const ExchangeFailure& failure) override;
 
     // "4 s", "2 min 5 s", "1 h 3 min": how long ago, for the lamp's text.

@@ -41,8 +41,10 @@ bool startsExchange(QEvent::Type t) {
     case QEvent::Timer:
     case QEvent::MouseButtonRelease:
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: return true;
-    default: return false;
+    case QEvent::KeyRelease:
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace
@@ -52,9 +54,13 @@ StaleValues::StaleValues(ModComm& comm, QMdiArea* area, QObject* parent)
     qApp->installEventFilter(this);
 }
 
-StaleValues::~StaleValues() { qApp->removeEventFilter(this); }
+StaleValues::~StaleValues() {
+    qApp->removeEventFilter(this);
+}
 
-bool StaleValues::isStale(const QWidget* w) { return w && w->property(kStale).toBool(); }
+bool StaleValues::isStale(const QWidget* w) {
+    return w && w->property(kStale).toBool();
+}
 
 QWidget* StaleValues::screenOf(QObject* o) const {
     for (; o; o = o->parent()) {
@@ -82,9 +88,13 @@ void StaleValues::goodReply() {
     clear(m_current);
 }
 
-void StaleValues::acknowledged(int, const QVector<quint16>&) { goodReply(); }
+void StaleValues::acknowledged(int, const QVector<quint16>&) {
+    goodReply();
+}
 
-void StaleValues::answered(int, const QVector<quint16>&, const ObservedReply&, int) { goodReply(); }
+void StaleValues::answered(int, const QVector<quint16>&, const ObservedReply&, int) {
+    goodReply();
+}
 
 void StaleValues::failed(const ExchangeFailure& failure) {
     // A refusal is an answer, and a frame that never went out says nothing of the line.

@@ -27,7 +27,8 @@ public:
 
     // LinkObserver
     void acknowledged(int code, const QVector<quint16>& sent) override;
-    void answered(int code, const QVector<quint16>& sent, const ObservedReply& reply, int replyWords) override;
+    void answered(int code, const QVector<quint16>& sent, const ObservedReply& reply,
+                  int replyWords) override;
     void failed(const ExchangeFailure& failure) override;
 
 protected:

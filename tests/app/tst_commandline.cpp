@@ -34,11 +34,12 @@ void TstCommandLine::options_data() {
         << sim << QStringList{"--stuck-motor", "2x"} << 2 << QString() << "--stuck-motor takes 0 to 4";
     QTest::newRow("sim seed not a number")
         << sim << QStringList{"--seed", "abc"} << 2 << QString() << "--seed takes a whole number";
-    QTest::newRow("sim negative seed") << sim << QStringList{"--seed", "-1"} << 2 << QString()
-                                       << "--seed takes a whole number";
+    QTest::newRow("sim negative seed")
+        << sim << QStringList{"--seed", "-1"} << 2 << QString() << "--seed takes a whole number";
     QTest::newRow("sim faults not a number")
         << sim << QStringList{"--faults", "abc"} << 2 << QString() << "--faults takes a rate";
-    QTest::newRow("sim value missing") << sim << QStringList{"--seed"} << 2 << QString() << "--seed needs a value";
+    QTest::newRow("sim value missing")
+        << sim << QStringList{"--seed"} << 2 << QString() << "--seed needs a value";
 }
 
 void TstCommandLine::options() {
@@ -56,7 +57,7 @@ void TstCommandLine::options() {
     QCOMPARE(p.exitCode(), exitCode);
     QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
     QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
-    if (exitCode == 0) QVERIFY2(stdErr.isEmpty() || out.isEmpty(), qPrintable(stdErr));
+    if (exitCode == 0) QVERIFY2(stdErr.isEmpty(), qPrintable(stdErr)); // help and version go to standard output
 }
 
 QTEST_GUILESS_MAIN(TstCommandLine)

@@ -44,7 +44,8 @@ void TstLineStatus::failingLineGreysTheValuesUntilTheNextGoodRead() {
 
     QWidget* monitor = r.main.findScreen(QStringLiteral("frmWarn"));
     auto* temperature = monitor->findChild<CWSlide*>(QStringLiteral("CWDiode"));
-    auto* measured = r.main.findScreen(QStringLiteral("frmDiode"))->findChild<QLineEdit*>(QStringLiteral("txtMeaCur"));
+    auto* measured =
+        r.main.findScreen(QStringLiteral("frmDiode"))->findChild<QLineEdit*>(QStringLiteral("txtMeaCur"));
     QVERIFY(temperature && measured);
     QVERIFY(!StaleValues::isStale(temperature));
 
