@@ -12,9 +12,10 @@
 namespace {
 // Qt's own options (QGuiApplication and QApplication read them): taken out
 // before our parser sees the line, and left in argv for Qt.
-const QStringList kQtValueOptions = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                     "qwindowgeometry", "qwindowicon", "qwindowtitle", "display",
-                                     "geometry", "session", "style", "stylesheet", "name", "title"};
+const QStringList kQtValueOptions = {
+    "platform",    "platformpluginpath", "platformtheme", "plugin",   "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "display",       "geometry", "session",
+    "style",       "stylesheet",         "name",          "title"};
 const QStringList kQtFlagOptions = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 QStringList withoutQtOptions(const QStringList& arguments) {
@@ -48,7 +49,8 @@ int main(int argc, char* argv[]) {
     QCommandLineParser options;
     options.setApplicationDescription(
         QString::fromLatin1(kMainCaption) +
-        QStringLiteral("\n\nQt's own options (-platform, -style, -stylesheet, -reverse, ...) are accepted too."));
+        QStringLiteral(
+            "\n\nQt's own options (-platform, -style, -stylesheet, -reverse, ...) are accepted too."));
     const QCommandLineOption help = options.addHelpOption();
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Print the program's and Qt's versions."));
@@ -60,11 +62,13 @@ int main(int argc, char* argv[]) {
     options.addOption(trace);
     // Read before the window system is reached, so --help works without a display.
     if (!options.parse(withoutQtOptions(arguments))) {
-        std::fprintf(stderr, "laser-controller: %s\nTry 'laser-controller --help'.\n", qPrintable(options.errorText()));
+        std::fprintf(stderr, "laser-controller: %s\nTry 'laser-controller --help'.\n",
+                     qPrintable(options.errorText()));
         return 2;
     }
     if (options.isSet(version)) {
-        std::printf("laser-controller %s\nQt %s (built with Qt %s)\n", LC_VERSION, qVersion(), QT_VERSION_STR);
+        std::printf("laser-controller %s\nQt %s (built with Qt %s)\n", LC_VERSION, qVersion(),
+                    QT_VERSION_STR);
         return 0;
     }
     if (!options.positionalArguments().isEmpty()) {

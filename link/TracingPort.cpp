@@ -25,7 +25,8 @@ bool TracingPort::open() {
         QString program = QCoreApplication::applicationName();
         if (!QCoreApplication::applicationVersion().isEmpty())
             program += QStringLiteral(" ") + QCoreApplication::applicationVersion();
-        QString header = QStringLiteral("=== ") + QString::fromLatin1(now()) + QStringLiteral(" session of ") +
+        QString header = QStringLiteral("=== ") + QString::fromLatin1(now()) +
+                         QStringLiteral(" session of ") +
                          (program.isEmpty() ? QStringLiteral("the program") : program) +
                          QStringLiteral(", port ") + m_inner->name();
         if (!opened) header += QStringLiteral(": the port did not open (") + m_inner->errorString() + u')';
@@ -81,9 +82,9 @@ bool TracingPort::waitForReadyRead(int msecs) {
     // The exchange waits no longer once the port gives up: the reply is missing.
     if (!news && m_awaiting) {
         m_awaiting = false;
-        const QByteArray code = m_lastSent < 0 ? QByteArray("our frame")
-                                               : QByteArray::number(m_lastSent) + " (" +
-                                                     CommandName(m_lastSent).toUtf8() + ')';
+        const QByteArray code =
+            m_lastSent < 0 ? QByteArray("our frame")
+                           : QByteArray::number(m_lastSent) + " (" + CommandName(m_lastSent).toUtf8() + ')';
         unfinishedFrame("cut short");
         writeNote("no reply to " + code + " after " + QByteArray::number(m_sinceWrite.elapsed()) + " ms");
     }
@@ -157,9 +158,11 @@ QByteArray TracingPort::traceLine(const QByteArray& frame, bool sent, const QByt
     QByteArray line = time + (sent ? " -> " : " <- ") + frame + "  " + name.toUtf8();
     // The data words in decimal, as the screens show them.
     if (!ack && code >= 0)
-        if (const std::optional<DecodedFrame> d = DecodeFrame(frame); d && d->lengthOk && !d->words.isEmpty()) {
+        if (const std::optional<DecodedFrame> d = DecodeFrame(frame);
+            d && d->lengthOk && !d->words.isEmpty()) {
             line += "  words";
-            for (quint16 w : d->words) line += ' ' + QByteArray::number(w);
+            for (quint16 w : d->words)
+                line += ' ' + QByteArray::number(w);
         }
     return line;
 }

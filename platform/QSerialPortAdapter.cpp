@@ -22,8 +22,9 @@ bool QSerialPortAdapter::open() {
     if (!m_port.open(QIODevice::ReadWrite)) {
         bool accessible = true;
 #ifndef Q_OS_WIN
-        const QFileInfo device(m_port.portName().startsWith(u'/') ? m_port.portName()
-                                                                  : QStringLiteral("/dev/") + m_port.portName());
+        const QFileInfo device(m_port.portName().startsWith(u'/')
+                                   ? m_port.portName()
+                                   : QStringLiteral("/dev/") + m_port.portName());
         accessible = !device.exists() || (device.isReadable() && device.isWritable());
 #endif
         m_openFailure = ClassifyOpenError(m_port.error(), accessible);
@@ -37,11 +38,14 @@ bool QSerialPortAdapter::open() {
 SerialPort::OpenFailure QSerialPortAdapter::ClassifyOpenError(QSerialPort::SerialPortError error,
                                                               bool deviceAccessible) {
     switch (error) {
-    case QSerialPort::NoError: return OpenFailure::Opened;
-    case QSerialPort::DeviceNotFoundError: return OpenFailure::NoSuchPort;
+    case QSerialPort::NoError:
+        return OpenFailure::Opened;
+    case QSerialPort::DeviceNotFoundError:
+        return OpenFailure::NoSuchPort;
     case QSerialPort::PermissionError:
         return deviceAccessible ? OpenFailure::Busy : OpenFailure::PermissionDenied;
-    default: return OpenFailure::Other;
+    default:
+        return OpenFailure::Other;
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include "link/Commands.h"
 #include "link/ModComm.h"
-#include "platform/TextExcerpt.h"
 #include "platform/AppInfo.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/ScreenHost.h"
+#include "platform/TextExcerpt.h"
 #include "programs/RunProgress.h"
 
 #include <QTextEdit>
@@ -481,7 +481,8 @@ private:
         case Kind::Wait:
             for (qint64 unit = 1; unit <= s.waitUnits; ++unit) {
                 m_progress->show(
-                    QStringLiteral("%1\nwaiting: %2 of %3 s").arg(Excerpt(s.line)).arg(unit).arg(s.waitUnits), true);
+                    QStringLiteral("%1\nwaiting: %2 of %3 s").arg(Excerpt(s.line)).arg(unit).arg(s.waitUnits),
+                    true);
                 m_progress->sleep(g_waitUnitMs);
             }
             return true;

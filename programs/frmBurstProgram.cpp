@@ -1,11 +1,11 @@
 #include "programs/frmBurstProgram.h"
 
 #include "link/Commands.h"
-#include "platform/TextExcerpt.h"
 #include "platform/AppInfo.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/SmallFile.h"
+#include "platform/TextExcerpt.h"
 #include "programs/ModValue.h"
 #include "programs/ProgramToolbar.h"
 #include "programs/RunProgress.h"

@@ -2,11 +2,11 @@
 
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
-#include "platform/TextExcerpt.h"
 #include "platform/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/TextExcerpt.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

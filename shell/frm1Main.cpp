@@ -530,8 +530,10 @@ void frm1Main::openSoftwareManual() {
         QFileInfo::exists(file)
             ? QStringLiteral("No program to open PDF files was found. Install a PDF viewer and the desktop's "
                              "opener (xdg-utils).")
-            : QStringLiteral("The file does not exist (nor ") + QDir::cleanPath(installed) + QStringLiteral(").");
-    m_dialogs.message(QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(file) + QChar(u'\n') + reason,
+            : QStringLiteral("The file does not exist (nor ") + QDir::cleanPath(installed) +
+                  QStringLiteral(").");
+    m_dialogs.message(QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(file) + QChar(u'\n') +
+                          reason,
                       QStringLiteral("Sorry !"), MsgIcon::Critical);
 }
 

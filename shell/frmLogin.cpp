@@ -249,16 +249,19 @@ QString frmLogin::openFailureText(const QString& busyText) const {
                               "plugged in, then Login again.");
     case SerialPort::OpenFailure::PermissionDenied:
         return QStringLiteral("Permission to use the serial port ") + name +
-               QStringLiteral(" was denied. Ask the administrator to add your user to the serial-port group "
-                              "(dialout on most Linux systems: sudo adduser <user> dialout), then log out and in "
-                              "again and start the program.");
+               QStringLiteral(
+                   " was denied. Ask the administrator to add your user to the serial-port group "
+                   "(dialout on most Linux systems: sudo adduser <user> dialout), then log out and in "
+                   "again and start the program.");
     case SerialPort::OpenFailure::Other: {
-        const QString why = port->errorString().isEmpty() ? QStringLiteral("unknown error") : port->errorString();
+        const QString why =
+            port->errorString().isEmpty() ? QStringLiteral("unknown error") : port->errorString();
         return QStringLiteral("The serial port ") + name + QStringLiteral(" could not be opened: ") + why +
                QStringLiteral(".");
     }
     case SerialPort::OpenFailure::Busy:
-    case SerialPort::OpenFailure::Opened: break;
+    case SerialPort::OpenFailure::Opened:
+        break;
     }
     return busyText;
 }

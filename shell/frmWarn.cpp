@@ -172,8 +172,8 @@ QGroupBox* frmWarn::Frame1(int index) const {
 
 int frmWarn::activeWarnings() const {
     int n = 0;
-    for (const CWButton* lamp : {cwbdiode, cwbchiller, cwbshg, cwbthg, cwb4hg, cwb5hg, cwbcrystemp, cwbqsw, cwbflow1,
-                                 cwbflow2, cwblevel1, cwblevel2})
+    for (const CWButton* lamp : {cwbdiode, cwbchiller, cwbshg, cwbthg, cwb4hg, cwb5hg, cwbcrystemp, cwbqsw,
+                                 cwbflow1, cwbflow2, cwblevel1, cwblevel2})
         if (lamp->value() && !lamp->parentWidget()->isHidden()) ++n;
     return n;
 }

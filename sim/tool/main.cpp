@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
             if (!rate(argv[++i], faultRate)) return usage("--faults takes a rate above 0, up to 1");
         } else if (!std::strcmp(a, "--seed") && hasValue) {
             long long v = 0;
-            if (!wholeNumber(argv[++i], 0, 4294967295LL, v)) return usage("--seed takes a whole number from 0 to 4294967295");
+            if (!wholeNumber(argv[++i], 0, 4294967295LL, v))
+                return usage("--seed takes a whole number from 0 to 4294967295");
             seed = unsigned(v);
         } else if (!std::strcmp(a, "--stuck-motor") && hasValue) {
             long long v = 0;

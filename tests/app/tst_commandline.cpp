@@ -57,7 +57,8 @@ void TstCommandLine::options() {
     QCOMPARE(p.exitCode(), exitCode);
     QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
     QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
-    if (exitCode == 0) QVERIFY2(stdErr.isEmpty(), qPrintable(stdErr)); // help and version go to standard output
+    if (exitCode == 0)
+        QVERIFY2(stdErr.isEmpty(), qPrintable(stdErr)); // help and version go to standard output
 }
 
 QTEST_GUILESS_MAIN(TstCommandLine)

@@ -44,7 +44,8 @@ struct Traced {
     }
 };
 QDateTime stamp(const QByteArray& line) {
-    return QDateTime::fromString(QString::fromLatin1(line.left(23)), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    return QDateTime::fromString(QString::fromLatin1(line.left(23)),
+                                 QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
 }
 } // namespace
 
@@ -64,14 +65,15 @@ void TstTrace::exchangesAreTracedWithoutChangingThem() {
 
     const QList<QByteArray> lines = t.lines();
     QCOMPARE(lines.size(), 12);
-    QVERIFY2(lines[0].startsWith("=== ") && lines[0].endsWith(", port SIM ===") && lines[0].contains("session of"),
+    QVERIFY2(lines[0].startsWith("=== ") && lines[0].endsWith(", port SIM ===") &&
+                 lines[0].contains("session of"),
              lines[0]);
-    const QList<QByteArray> expected = {" -> 010904D200E0  set current  words 1234",
-                                        " <- 01FF09000109  ack set current, status 0",
-                                        " -> 000A000A  read set current",
-                                        " <- 018A04D20161  reply to read set current  words 1234",
-                                        " -> 027F000001000082  read memory  words 0 256"};
-    for (int i = 0; i < expected.size(); ++i) QVERIFY2(lines[i + 1].endsWith(expected[i]), lines[i + 1]);
+    const QList<QByteArray> expected = {
+        " -> 010904D200E0  set current  words 1234", " <- 01FF09000109  ack set current, status 0",
+        " -> 000A000A  read set current", " <- 018A04D20161  reply to read set current  words 1234",
+        " -> 027F000001000082  read memory  words 0 256"};
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2(lines[i + 1].endsWith(expected[i]), lines[i + 1]);
     QVERIFY2(lines[6].contains(" <- 01FF") && lines[6].contains("reply to read memory  words "), lines[6]);
     QVERIFY2(lines[7].endsWith(" -> 000A000A  read set current"), lines[7]);
     QVERIFY2(lines[8].contains(" !! no reply to 10 (read set current) after "), lines[8]);
@@ -97,7 +99,8 @@ void TstTrace::eachLineIsStampedWhenItHappened() {
     const qint64 late = stamp(lines[1]).msecsTo(stamp(lines[2]));
     QVERIFY2(late >= 290 && late < 390, qPrintable(QString::number(late)));
     const qint64 silent = stamp(lines[5]).msecsTo(stamp(lines[6]));
-    QVERIFY2(lines[6].contains("no reply") && silent >= 240 && silent < 340, qPrintable(QString::number(silent)));
+    QVERIFY2(lines[6].contains("no reply") && silent >= 240 && silent < 340,
+             qPrintable(QString::number(silent)));
 }
 
 void TstTrace::lineNames_data() {
@@ -107,8 +110,9 @@ void TstTrace::lineNames_data() {
     QTest::addColumn<QByteArray>("line");
     QTest::newRow("command") << QByteArray("00080008") << true << -1
                              << QByteArray("T -> 00080008  read status");
-    QTest::newRow("words in decimal") << QByteArray("028A04D2FFFF048D") << false << 10
-                                      << QByteArray("T <- 028A04D2FFFF048D  reply to read set current  words 1234 65535");
+    QTest::newRow("words in decimal")
+        << QByteArray("028A04D2FFFF048D") << false << 10
+        << QByteArray("T <- 028A04D2FFFF048D  reply to read set current  words 1234 65535");
     QTest::newRow("refusal") << QByteArray("01FF09050111") << false << 9
                              << QByteArray("T <- 01FF09050111  ack set current, status 5");
     QTest::newRow("unknown code") << QByteArray("0014000014") << true << -1
@@ -131,7 +135,8 @@ void TstTrace::damagedFrames_data() {
     QTest::newRow("good") << QByteArray("018A04D20161") << QByteArray();
     QTest::newRow("bad checksum") << QByteArray("018A04D20162")
                                   << QByteArray("bad checksum: the frame carries 0162, its sum is 0161");
-    QTest::newRow("lower case") << QByteArray("018a04d20161") << QByteArray("damaged: not all upper-case hex digits");
+    QTest::newRow("lower case") << QByteArray("018a04d20161")
+                                << QByteArray("damaged: not all upper-case hex digits");
     QTest::newRow("cut short") << QByteArray("028A04D20161")
                                << QByteArray("damaged: its length does not match its word count");
     QTest::newRow("garbage") << QByteArray("01") << QByteArray("damaged: too short for a frame");

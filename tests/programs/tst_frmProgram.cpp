@@ -392,8 +392,8 @@ void tst_frmProgram::printsSelectionOncePerCopy_data() {
     QTest::addColumn<int>("selected"); // characters selected from the start; 0: none
     QTest::newRow("selection") << "FPS = ON \nPIV = OFF \n" << 8;
     // Every copy after the first starts a page; its other lines follow on it.
-    QTest::newRow("five lines")
-        << "Current = 10\nRep Rate = 1000\nShutter = ON\nWAIT = 1\nShutter = OFF" << 0;
+    QTest::newRow("five lines") << "Current = 10\nRep Rate = 1000\nShutter = ON\nWAIT = 1\nShutter = OFF"
+                                << 0;
 }
 
 void tst_frmProgram::printsSelectionOncePerCopy() {

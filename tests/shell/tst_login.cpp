@@ -1,8 +1,8 @@
 // Logging in: roles, the credential file, change mode and the port's failures.
 
 #include "MainRig.h"
-#include "tests/fixture/ScriptedPort.h"
 #include "platform/QSerialPortAdapter.h"
+#include "tests/fixture/ScriptedPort.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -221,24 +221,26 @@ void TstLogin::portThatCannotOpen_data() {
     QTest::addColumn<int>("why"); // -1: the real serial port
     QTest::addColumn<QString>("text");
     using F = SerialPort::OpenFailure;
-    const QString busy = "COM/dev/ttyUSB3 is already used by another application.\n"
-                         "Please Close the application using this Comm Port   or  Try another COM Port and Login. ";
+    const QString busy =
+        "COM/dev/ttyUSB3 is already used by another application.\n"
+        "Please Close the application using this Comm Port   or  Try another COM Port and Login. ";
     QTest::newRow("busy") << "/dev/ttyUSB3" << int(F::Busy) << busy;
-    QTest::newRow("no such port")
-        << "/dev/ttyUSB3" << int(F::NoSuchPort)
-        << "There is no serial port /dev/ttyUSB3 on this computer. Check the port name and that the cable or USB "
-           "adapter is plugged in, then Login again.";
-    QTest::newRow("permission")
-        << "/dev/ttyUSB3" << int(F::PermissionDenied)
-        << "Permission to use the serial port /dev/ttyUSB3 was denied. Ask the administrator to add your user to "
-           "the serial-port group (dialout on most Linux systems: sudo adduser <user> dialout), then log out and in "
-           "again and start the program.";
+    QTest::newRow("no such port") << "/dev/ttyUSB3" << int(F::NoSuchPort)
+                                  << "There is no serial port /dev/ttyUSB3 on this computer. Check the port "
+                                     "name and that the cable or USB "
+                                     "adapter is plugged in, then Login again.";
+    QTest::newRow("permission") << "/dev/ttyUSB3" << int(F::PermissionDenied)
+                                << "Permission to use the serial port /dev/ttyUSB3 was denied. Ask the "
+                                   "administrator to add your user to "
+                                   "the serial-port group (dialout on most Linux systems: sudo adduser "
+                                   "<user> dialout), then log out and in "
+                                   "again and start the program.";
     QTest::newRow("other") << "/dev/ttyUSB3" << int(F::Other)
                            << "The serial port /dev/ttyUSB3 could not be opened: Input/output error.";
-    QTest::newRow("real port that does not exist")
-        << "/dev/no-such-port" << -1
-        << "There is no serial port /dev/no-such-port on this computer. Check the port name and that the cable or "
-           "USB adapter is plugged in, then Login again.";
+    QTest::newRow("real port that does not exist") << "/dev/no-such-port" << -1
+                                                   << "There is no serial port /dev/no-such-port on this "
+                                                      "computer. Check the port name and that the cable or "
+                                                      "USB adapter is plugged in, then Login again.";
 }
 
 void TstLogin::portThatCannotOpen() {
@@ -248,7 +250,8 @@ void TstLogin::portThatCannotOpen() {
     MainRig r;
     if (why >= 0)
         r.main.setPortWrapper([why](std::unique_ptr<SerialPort>) -> std::unique_ptr<SerialPort> {
-            return std::make_unique<RefusingPort>(SerialPort::OpenFailure(why), QStringLiteral("Input/output error"));
+            return std::make_unique<RefusingPort>(SerialPort::OpenFailure(why),
+                                                  QStringLiteral("Input/output error"));
         });
     r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"), typed);
     QCOMPARE(r.dialogs.texts(), QStringList{text});
@@ -266,7 +269,8 @@ void TstLogin::openErrorsOfTheSerialPort_data() {
     using F = SerialPort::OpenFailure;
     QTest::newRow("missing") << int(QSerialPort::DeviceNotFoundError) << true << int(F::NoSuchPort);
     QTest::newRow("held by another program") << int(QSerialPort::PermissionError) << true << int(F::Busy);
-    QTest::newRow("not ours to use") << int(QSerialPort::PermissionError) << false << int(F::PermissionDenied);
+    QTest::newRow("not ours to use") << int(QSerialPort::PermissionError) << false
+                                     << int(F::PermissionDenied);
     QTest::newRow("anything else") << int(QSerialPort::ResourceError) << true << int(F::Other);
 }
 
@@ -274,7 +278,8 @@ void TstLogin::openErrorsOfTheSerialPort() {
     QFETCH(int, error);
     QFETCH(bool, accessible);
     QFETCH(int, why);
-    QCOMPARE(int(QSerialPortAdapter::ClassifyOpenError(QSerialPort::SerialPortError(error), accessible)), why);
+    QCOMPARE(int(QSerialPortAdapter::ClassifyOpenError(QSerialPort::SerialPortError(error), accessible)),
+             why);
 }
 
 void TstLogin::noControllerThenTheRightPortWithoutRestart() {

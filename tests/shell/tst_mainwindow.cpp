@@ -9,11 +9,11 @@
 
 #include <QDir>
 #include <QMdiArea>
-#include <QPointer>
-#include <QTimer>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionTitleBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -254,10 +254,11 @@ void TstMainWindow::helpAndToolbar() {
     // The manual is not beside the test program.
     r.main.action(QStringLiteral("mnuSoftMan"))->trigger();
     const QString dir = QCoreApplication::applicationDirPath();
-    const QString missing = QStringLiteral("Cannot open file ") + dir + QStringLiteral("/Laserworddoc.pdf\n") +
-                            QStringLiteral("The file does not exist (nor ") +
-                            QDir::cleanPath(dir + QStringLiteral("/../share/doc/laser-controller/Laserworddoc.pdf")) +
-                            QStringLiteral(").");
+    const QString missing =
+        QStringLiteral("Cannot open file ") + dir + QStringLiteral("/Laserworddoc.pdf\n") +
+        QStringLiteral("The file does not exist (nor ") +
+        QDir::cleanPath(dir + QStringLiteral("/../share/doc/laser-controller/Laserworddoc.pdf")) +
+        QStringLiteral(").");
     QCOMPARE(r.dialogs.texts(), QStringList{missing});
     QCOMPARE(r.dialogs.shown().first().caption, QStringLiteral("Sorry !"));
     QCOMPARE(r.dialogs.shown().first().icon, MsgIcon::Critical);
@@ -362,8 +363,9 @@ void TstMainWindow::parameterFileWhileTheLineIsBusySaysSo() {
     };
     r.main.keypadon();
     QVERIFY(chosen);
-    QCOMPARE(r.dialogs.texts().value(1), QStringLiteral("The line to the controller is busy with another exchange. "
-                                                        "Please try again in a moment."));
+    QCOMPARE(r.dialogs.texts().value(1),
+             QStringLiteral("The line to the controller is busy with another exchange. "
+                            "Please try again in a moment."));
     QVERIFY(!r.main.findScreen(QStringLiteral("frmSettings")));
 }
 
@@ -390,9 +392,11 @@ void TstMainWindow::oneClickOnTheCloseBoxCloses() {
     bar.titleBarFlags = window->windowFlags();
     bar.titleBarState = window->windowState();
     bar.text = window->windowTitle();
-    bar.rect = QRect(0, 0, window->width(), window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window));
-    const QPoint box =
-        window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, window).center();
+    bar.rect =
+        QRect(0, 0, window->width(), window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window));
+    const QPoint box = window->style()
+                           ->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, window)
+                           .center();
     // The pointer arrives from the toolbar, then one click.
     QTest::mouseMove(&r.main, r.main.toolbar()->geometry().center());
     QTest::mouseMove(window, box);
