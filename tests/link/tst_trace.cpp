@@ -2,11 +2,13 @@
 // exchange itself unchanged.
 #include "link/ModComm.h"
 #include "link/TracingPort.h"
+#include "platform/QSerialPortAdapter.h"
 #include "platform/ScriptedDialogs.h"
 #include "sim/SimController.h"
 #include "sim/SimPort.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,6 +17,7 @@ class TstTrace : public QObject {
 private slots:
     void exchangesAreTracedWithoutChangingThem();
     void eachLineIsStampedWhenItHappened();
+    void stampsOnAPacedSerialLine();
     void damagedFrames_data();
     void damagedFrames();
     void lineNames_data();
@@ -127,6 +130,37 @@ void TstTrace::lineNames() {
     QFETCH(int, lastSent);
     QFETCH(QByteArray, line);
     QCOMPARE(TracingPort::traceLine(frame, sent, "T", lastSent), line);
+}
+
+void TstTrace::stampsOnAPacedSerialLine() {
+    if (QStringLiteral(LASER_SIM).isEmpty()) QSKIP("laser-sim is not built here");
+    QProcess sim;
+    sim.start(QStringLiteral(LASER_SIM), {QStringLiteral("--pace")});
+    QVERIFY(sim.waitForStarted() && sim.waitForReadyRead(5000));
+    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("trace.txt"));
+    ScriptedDialogs dialogs;
+    ModComm comm(dialogs);
+    auto port = std::make_unique<TracingPort>(std::make_unique<QSerialPortAdapter>(pty), file);
+    QVERIFY(port->open());
+    comm.setPort(std::move(port));
+    // Eight temperatures: 41 characters back, 21 ms on the wire; the next
+    // exchange starts long after the reply is in.
+    QVERIFY(comm.query(125, 8));
+    QTest::qSleep(300);
+    QVERIFY(comm.query(125, 8));
+    comm.port()->close();
+    sim.terminate();
+    sim.waitForFinished(5000);
+
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QVERIFY(lines.size() >= 5);
+    QVERIFY2(lines[1].contains(" -> ") && lines[2].contains(" <- "), lines[2]);
+    const qint64 reply = stamp(lines[1]).msecsTo(stamp(lines[2]));
+    QVERIFY2(reply >= 20 && reply < 250, qPrintable(QString::number(reply)));
 }
 
 void TstTrace::damagedFrames_data() {
