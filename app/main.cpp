@@ -22,10 +22,12 @@ QStringList withoutQtOptions(const QStringList& arguments) {
     QStringList out;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
-        if (i == 0 || !a.startsWith(u'-') || a == QLatin1String("--")) {
+        if (a == QLatin1String("--")) { // the rest is not options
+            out << arguments.mid(i);
+            break;
+        }
+        if (i == 0 || !a.startsWith(u'-')) {
             out << a;
-            if (a == QLatin1String("--")) out << arguments.mid(i + 1);
-            if (a == QLatin1String("--")) break;
             continue;
         }
         QString name = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1);

@@ -108,6 +108,7 @@ void StaleValues::mark(QWidget* screen) {
     const QVariant own = screen->property(kLastGood);
     const QTime since = own.isValid() ? own.toTime() : m_lastGood;
     const QString tip = QStringLiteral("not refreshed since ") + since.toString(QStringLiteral("HH:mm:ss"));
+    screen->setProperty(kStale, true);
     const auto children = screen->findChildren<QWidget*>();
     for (QWidget* w : children) {
         if (!isValueWidget(w) || isStale(w)) continue; // a stale one keeps its time
@@ -125,6 +126,8 @@ void StaleValues::mark(QWidget* screen) {
 }
 
 void StaleValues::clear(QWidget* screen) {
+    if (!isStale(screen)) return; // most good reads find nothing to clear
+    screen->setProperty(kStale, QVariant());
     const auto children = screen->findChildren<QWidget*>();
     for (QWidget* w : children) {
         if (!isStale(w)) continue;

@@ -22,7 +22,7 @@ public:
     StaleValues(ModComm& comm, QMdiArea* area, QObject* parent = nullptr);
     ~StaleValues() override;
 
-    // True when the widget is shown as stale.
+    // True when the widget is shown as stale (for a screen: some of its values are).
     static bool isStale(const QWidget* w);
 
     // LinkObserver
