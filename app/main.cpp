@@ -9,21 +9,73 @@
 #include <QScreen>
 #include <cstdio>
 
+namespace {
+// Qt's own options (QGuiApplication and QApplication read them): taken out
+// before our parser sees the line, and left in argv for Qt.
+const QStringList kQtValueOptions = {
+    "platform",    "platformpluginpath", "platformtheme", "plugin",   "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "display",       "geometry", "session",
+    "style",       "stylesheet",         "name",          "title"};
+const QStringList kQtFlagOptions = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+QStringList withoutQtOptions(const QStringList& arguments) {
+    QStringList out;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (a == QLatin1String("--")) { // the rest is not options
+            out << arguments.mid(i);
+            break;
+        }
+        if (i == 0 || !a.startsWith(u'-')) {
+            out << a;
+            continue;
+        }
+        QString name = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1);
+        const bool valueAttached = name.contains(u'=');
+        name = name.section(u'=', 0, 0);
+        if (kQtFlagOptions.contains(name)) continue;
+        if (kQtValueOptions.contains(name)) {
+            if (!valueAttached) ++i; // its value follows
+            continue;
+        }
+        out << a;
+    }
+    return out;
+}
+} // namespace
+
 int main(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser options;
-    options.setApplicationDescription(QString::fromLatin1(kMainCaption));
+    options.setApplicationDescription(
+        QString::fromLatin1(kMainCaption) +
+        QStringLiteral(
+            "\n\nQt's own options (-platform, -style, -stylesheet, -reverse, ...) are accepted too."));
     const QCommandLineOption help = options.addHelpOption();
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Print the program's and Qt's versions."));
+    options.addOption(version);
     const QCommandLineOption trace(
         QStringLiteral("trace"),
         QStringLiteral("Write every frame sent and received to <file> (service work)."),
         QStringLiteral("file"));
     options.addOption(trace);
     // Read before the window system is reached, so --help works without a display.
-    if (!options.parse(arguments)) {
-        std::fprintf(stderr, "%s\n", qPrintable(options.errorText()));
+    if (!options.parse(withoutQtOptions(arguments))) {
+        std::fprintf(stderr, "laser-controller: %s\nTry 'laser-controller --help'.\n",
+                     qPrintable(options.errorText()));
+        return 2;
+    }
+    if (options.isSet(version)) {
+        std::printf("laser-controller %s\nQt %s (built with Qt %s)\n", LC_VERSION, qVersion(),
+                    QT_VERSION_STR);
+        return 0;
+    }
+    if (!options.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "laser-controller: unexpected argument '%s'\nTry 'laser-controller --help'.\n",
+                     qPrintable(options.positionalArguments().first()));
         return 2;
     }
     if (options.isSet(help) || options.isSet(QStringLiteral("help-all"))) {
@@ -34,6 +86,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LASER Controller"));
+    QApplication::setApplicationVersion(QStringLiteral(LC_VERSION));
     QApplication::setOrganizationName(QStringLiteral("LaserController"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/laser-controller.svg")));
 

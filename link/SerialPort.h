@@ -15,6 +15,9 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual QString errorString() const = 0;
+    // Why the last open() failed, so the operator is told what to do about it.
+    enum class OpenFailure { Opened, Busy, NoSuchPort, PermissionDenied, Other };
+    virtual OpenFailure openFailure() const { return isOpen() ? OpenFailure::Opened : OpenFailure::Other; }
     // The name the port was opened by, for messages.
     virtual QString name() const = 0;
 

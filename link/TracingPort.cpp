@@ -3,6 +3,7 @@
 #include "link/CommandNames.h"
 #include "link/FrameCodec.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 TracingPort::TracingPort(std::unique_ptr<SerialPort> inner, const QString& traceFile)
@@ -11,27 +12,46 @@ TracingPort::TracingPort(std::unique_ptr<SerialPort> inner, const QString& trace
 }
 
 TracingPort::~TracingPort() {
-    flushReceived();
+    unfinishedFrame("cut short");
+}
+
+QByteArray TracingPort::now() const {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1();
 }
 
 bool TracingPort::open() {
-    return m_inner->open();
+    const bool opened = m_inner->open();
+    if (m_file.isOpen()) {
+        QString program = QCoreApplication::applicationName();
+        if (!QCoreApplication::applicationVersion().isEmpty())
+            program += QStringLiteral(" ") + QCoreApplication::applicationVersion();
+        QString header = QStringLiteral("=== ") + QString::fromLatin1(now()) +
+                         QStringLiteral(" session of ") +
+                         (program.isEmpty() ? QStringLiteral("the program") : program) +
+                         QStringLiteral(", port ") + m_inner->name();
+        if (!opened) header += QStringLiteral(": the port did not open (") + m_inner->errorString() + u')';
+        m_file.write(header.toUtf8() + " ===\n");
+        m_file.flush();
+    }
+    return opened;
 }
 
 void TracingPort::close() {
-    flushReceived();
+    pull();
+    unfinishedFrame("cut short");
+    m_in.clear();
     m_inner->close();
 }
 
 void TracingPort::discardInput() {
-    // A frame is over once the next exchange clears the line (an
-    // acknowledgement's carriage return is never read).
-    flushReceived();
+    // What is left unread is thrown away by the exchange; the trace still shows it.
+    pull();
+    unfinishedFrame("cut short");
+    m_in.clear();
     m_inner->discardInput();
 }
 
 bool TracingPort::write(const QByteArray& data) {
-    flushReceived();
     const bool ok = m_inner->write(data);
     QByteArray frame = data;
     if (frame.endsWith(FrameEnd)) frame.chop(1);
@@ -39,24 +59,78 @@ bool TracingPort::write(const QByteArray& data) {
     m_lastSent = frame.mid(2, 2).toInt(&codeOk, 16);
     if (!codeOk) m_lastSent = -1;
     writeLine(ok ? frame : frame + " (write failed)", true);
+    m_awaiting = ok;
+    m_sinceWrite.start();
     return ok;
 }
 
+qint64 TracingPort::bytesAvailable() {
+    pull();
+    return m_in.size();
+}
+
 QByteArray TracingPort::read(qint64 maxBytes) {
-    const QByteArray data = m_inner->read(maxBytes);
+    pull();
+    const QByteArray out = m_in.left(maxBytes);
+    m_in.remove(0, out.size());
+    return out;
+}
+
+bool TracingPort::waitForReadyRead(int msecs) {
+    const bool news = m_inner->waitForReadyRead(msecs);
+    pull();
+    // The exchange waits no longer once the port gives up: the reply is missing.
+    if (!news && m_awaiting) {
+        m_awaiting = false;
+        const QByteArray code =
+            m_lastSent < 0 ? QByteArray("our frame")
+                           : QByteArray::number(m_lastSent) + " (" + CommandName(m_lastSent).toUtf8() + ')';
+        unfinishedFrame("cut short");
+        writeNote("no reply to " + code + " after " + QByteArray::number(m_sinceWrite.elapsed()) + " ms");
+    }
+    return news;
+}
+
+void TracingPort::pull() {
+    const qint64 waiting = m_inner->bytesAvailable();
+    if (waiting <= 0) return;
+    const QByteArray data = m_inner->read(waiting);
+    m_in += data;
     for (char c : data) {
         if (c == FrameEnd)
-            flushReceived();
+            frameEnded();
         else
             m_received.append(c);
     }
-    return data;
 }
 
-void TracingPort::flushReceived() {
+void TracingPort::frameEnded() {
+    m_awaiting = false;
+    const QByteArray frame = m_received;
+    m_received.clear();
+    writeLine(frame, false);
+    const QByteArray fault = frameFault(frame);
+    if (!fault.isEmpty()) writeNote(fault);
+}
+
+void TracingPort::unfinishedFrame(const QByteArray& why) {
     if (m_received.isEmpty()) return;
     writeLine(m_received, false);
+    writeNote(why + ": " + QByteArray::number(m_received.size()) + " characters without a frame end");
     m_received.clear();
+}
+
+QByteArray TracingPort::frameFault(const QByteArray& frame) {
+    const std::optional<DecodedFrame> d = DecodeFrame(frame);
+    if (!d) return "damaged: too short for a frame";
+    if (!d->digitsOk) return "damaged: not all upper-case hex digits";
+    if (!d->lengthOk) return "damaged: its length does not match its word count";
+    if (!d->checksumOk) {
+        auto hex4 = [](int v) { return QByteArray::number(v & 0xFFFF, 16).toUpper().rightJustified(4, '0'); };
+        return "bad checksum: the frame carries " + hex4(d->checksum) + ", its sum is " +
+               hex4(FrameChecksum(d->code, d->words));
+    }
+    return {};
 }
 
 QByteArray TracingPort::traceLine(const QByteArray& frame, bool sent, const QByteArray& time, int lastSent) {
@@ -68,26 +142,41 @@ QByteArray TracingPort::traceLine(const QByteArray& frame, bool sent, const QByt
     };
     QString name;
     const int code = byteAt(2);
+    bool ack = false;
     if (code < 0)
         name = QStringLiteral("damaged");
     else if (sent)
         name = CommandName(code);
     // An acknowledgement looks like a one-word memory reply: what was asked tells them apart.
-    else if (code == 255 && frame.size() == 12 && lastSent != 127)
+    else if (code == 255 && frame.size() == 12 && lastSent != 127) {
         name = QStringLiteral("ack %1, status %2").arg(CommandName(byteAt(4))).arg(byteAt(6));
-    else if (code >= 128)
+        ack = true;
+    } else if (code >= 128)
         name = QStringLiteral("reply to %1").arg(CommandName(code - 128));
     else
         name = QStringLiteral("reply code %1").arg(code);
-    return time + (sent ? " -> " : " <- ") + frame + "  " + name.toUtf8();
+    QByteArray line = time + (sent ? " -> " : " <- ") + frame + "  " + name.toUtf8();
+    // The data words in decimal, as the screens show them.
+    if (!ack && code >= 0)
+        if (const std::optional<DecodedFrame> d = DecodeFrame(frame);
+            d && d->lengthOk && !d->words.isEmpty()) {
+            line += "  words";
+            for (quint16 w : d->words)
+                line += ' ' + QByteArray::number(w);
+        }
+    return line;
 }
 
 void TracingPort::writeLine(const QByteArray& frame, bool sent) {
     if (!m_file.isOpen()) return;
-    const QByteArray time =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1();
-    m_file.write(traceLine(frame, sent, time, m_lastSent) + '\n');
+    m_file.write(traceLine(frame, sent, now(), m_lastSent) + '\n');
     // A line per frame reaches the disk at once, so a crash keeps the trace
     // up to the last frame; the exchange itself is not held up by it.
+    m_file.flush();
+}
+
+void TracingPort::writeNote(const QByteArray& text) {
+    if (!m_file.isOpen()) return;
+    m_file.write(now() + " !! " + text + '\n');
     m_file.flush();
 }

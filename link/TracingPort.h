@@ -1,11 +1,14 @@
 #pragma once
 // A serial port that writes every frame it carries to a trace file, for
 // service work on a line that misbehaves: one line per frame with the time,
-// the direction and the command's name. It wraps the real port and changes
-// nothing of what goes over the line.
+// the direction, the command's name and the data words in decimal; a reply
+// that never came or came damaged gets a line of its own, and every session
+// starts with a header. It wraps the real port and changes nothing of what
+// goes over the line.
 
 #include "link/SerialPort.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <memory>
 
@@ -23,25 +26,37 @@ public:
     void close() override;
     bool isOpen() const override { return m_inner->isOpen(); }
     QString errorString() const override { return m_inner->errorString(); }
+    OpenFailure openFailure() const override { return m_inner->openFailure(); }
     QString name() const override { return m_inner->name(); }
     void discardInput() override;
     void discardOutput() override { m_inner->discardOutput(); }
     void setRts(bool on) override { m_inner->setRts(on); }
     bool write(const QByteArray& data) override;
-    qint64 bytesAvailable() override { return m_inner->bytesAvailable(); }
+    qint64 bytesAvailable() override;
     QByteArray read(qint64 maxBytes) override;
-    bool waitForReadyRead(int msecs) override { return m_inner->waitForReadyRead(msecs); }
+    bool waitForReadyRead(int msecs) override;
 
-    // The line written for one frame (without its carriage return); sent is
-    // true for a frame of ours, lastSent the code of our last frame. Public for tests.
+    // The line written for one frame (without its line end); sent is true for
+    // a frame of ours, lastSent the code of our last frame. Public for tests.
     static QByteArray traceLine(const QByteArray& frame, bool sent, const QByteArray& time, int lastSent);
+    // What is wrong with a received frame ("bad checksum ..."), or empty.
+    static QByteArray frameFault(const QByteArray& frame);
 
 private:
-    void flushReceived();
+    // Takes what the line holds into our own buffer, so a frame is traced the
+    // moment its last character is seen, not when the exchange reads it.
+    void pull();
+    void frameEnded();
+    void unfinishedFrame(const QByteArray& why);
     void writeLine(const QByteArray& frame, bool sent);
+    void writeNote(const QByteArray& text);
+    QByteArray now() const;
 
     std::unique_ptr<SerialPort> m_inner;
     QFile m_file;
-    QByteArray m_received; // characters read since the last frame was written out
+    QByteArray m_in;       // received, not yet read by the exchange
+    QByteArray m_received; // the characters of the frame being received
     int m_lastSent = -1;
+    bool m_awaiting = false; // a frame of ours is out and nothing has come back whole
+    QElapsedTimer m_sinceWrite;
 };

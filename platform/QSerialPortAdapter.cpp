@@ -1,5 +1,7 @@
 #include "platform/QSerialPortAdapter.h"
 
+#include <QFileInfo>
+
 namespace {
 // Writing a frame takes at most 133 characters, about 70 ms at 19,200 baud;
 // the bound leaves room for a slow USB adapter.
@@ -17,9 +19,34 @@ bool QSerialPortAdapter::open() {
     m_port.setParity(QSerialPort::NoParity);
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
-    if (!m_port.open(QIODevice::ReadWrite)) return false;
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        bool accessible = true;
+#ifndef Q_OS_WIN
+        const QFileInfo device(m_port.portName().startsWith(u'/')
+                                   ? m_port.portName()
+                                   : QStringLiteral("/dev/") + m_port.portName());
+        accessible = !device.exists() || (device.isReadable() && device.isWritable());
+#endif
+        m_openFailure = ClassifyOpenError(m_port.error(), accessible);
+        return false;
+    }
     m_port.clearError();
+    m_openFailure = OpenFailure::Opened;
     return true;
+}
+
+SerialPort::OpenFailure QSerialPortAdapter::ClassifyOpenError(QSerialPort::SerialPortError error,
+                                                              bool deviceAccessible) {
+    switch (error) {
+    case QSerialPort::NoError:
+        return OpenFailure::Opened;
+    case QSerialPort::DeviceNotFoundError:
+        return OpenFailure::NoSuchPort;
+    case QSerialPort::PermissionError:
+        return deviceAccessible ? OpenFailure::Busy : OpenFailure::PermissionDenied;
+    default:
+        return OpenFailure::Other;
+    }
 }
 
 void QSerialPortAdapter::close() {

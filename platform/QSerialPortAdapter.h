@@ -15,6 +15,13 @@ public:
     void close() override;
     bool isOpen() const override { return m_port.isOpen(); }
     QString errorString() const override { return m_port.errorString(); }
+    OpenFailure openFailure() const override { return m_openFailure; }
+
+    // What an open that failed with this error means. A refused permission is
+    // the user's when the device cannot be read or written by them; otherwise
+    // another program holds it (a lock, or an exclusive open; on Windows every
+    // refusal is that).
+    static OpenFailure ClassifyOpenError(QSerialPort::SerialPortError error, bool deviceAccessible);
     QString name() const override { return m_name; }
 
     void discardInput() override;
@@ -28,4 +35,5 @@ public:
 private:
     QString m_name;
     QSerialPort m_port;
+    OpenFailure m_openFailure = OpenFailure::Other;
 };

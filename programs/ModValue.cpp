@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/ScreenHost.h"
+#include "platform/TextExcerpt.h"
 #include "programs/RunProgress.h"
 
 #include <QTextEdit>
@@ -378,7 +379,7 @@ public:
         m_progress = &progress;
         bool ok = m_comm.CommOk();
         for (const Step& s : steps) {
-            progress.show(s.line, true);
+            progress.show(Excerpt(s.line), true);
             if (!carryOut(s, ok)) return false;
             if (m_comm.closing()) return false;
         }
@@ -388,7 +389,7 @@ public:
 private:
     bool refuse(const Step& s, const QString& why) {
         m_dialogs.message(QStringLiteral("The line \"%1\" cannot be carried out: %2. Nothing has been sent.")
-                              .arg(s.line, why),
+                              .arg(Excerpt(s.line), why),
                           QStringLiteral("Error !"), MsgIcon::Critical);
         return false;
     }
@@ -480,7 +481,8 @@ private:
         case Kind::Wait:
             for (qint64 unit = 1; unit <= s.waitUnits; ++unit) {
                 m_progress->show(
-                    QStringLiteral("%1\nwaiting: %2 of %3 s").arg(s.line).arg(unit).arg(s.waitUnits), true);
+                    QStringLiteral("%1\nwaiting: %2 of %3 s").arg(Excerpt(s.line)).arg(unit).arg(s.waitUnits),
+                    true);
                 m_progress->sleep(g_waitUnitMs);
             }
             return true;
@@ -506,7 +508,7 @@ private:
         for (qint64 step = p;; step += dir) {
             if (m_progress->due())
                 m_progress->show(QStringLiteral("%1\ncurrent: %2 A")
-                                     .arg(s.line, QString::number(double(step) / 100.0, 'f', 2)));
+                                     .arg(Excerpt(s.line), QString::number(double(step) / 100.0, 'f', 2)));
             ok = set(Cmd::SetCurrent, {step});
             if (!ok) return failed(s.row->message);
             if (step == last) break;

@@ -5,6 +5,7 @@
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/SmallFile.h"
+#include "platform/TextExcerpt.h"
 #include "programs/ModValue.h"
 #include "programs/ProgramToolbar.h"
 #include "programs/RunProgress.h"
@@ -318,7 +319,7 @@ bool frmBurstProgram::loadFile(const QString& path) {
         if (!records[i].trimmed().isEmpty() && !IsNumeric(records[i]))
             return damaged(QStringLiteral("row %1, column \"%2\" holds \"%3\", not a number")
                                .arg(i / Columns + 1)
-                               .arg(QString::fromLatin1(kHeaders[i % Columns]), records[i]));
+                               .arg(QString::fromLatin1(kHeaders[i % Columns]), Excerpt(records[i])));
     const int rows = int(records.size()) / Columns;
     newTable();
     MSFlexGrid1->setRowCount(rows + 1);

@@ -6,6 +6,7 @@
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/TextExcerpt.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -495,7 +496,7 @@ void frmInfo::cmdPIVset_Click() {
                                              "%4. Nothing was written.")
                                   .arg(Label7->text())
                                   .arg(row + 1)
-                                  .arg(text, PlainDecimal(65535.0 / t.scale)),
+                                  .arg(Excerpt(text), PlainDecimal(65535.0 / t.scale)),
                               kErrorCaption, MsgIcon::Warning);
             return;
         }

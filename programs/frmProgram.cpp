@@ -500,13 +500,18 @@ void frmProgram::print() {
     QTextDocument doc;
     doc.setDefaultFont(RichTextBox1->font());
     QTextCursor out(&doc);
+    const QStringList lines = text.split(u'\n');
     for (int i = 0; i < copies; ++i) {
-        if (i > 0) {
-            QTextBlockFormat f;
-            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            out.insertBlock(f);
+        for (qsizetype j = 0; j < lines.size(); ++j) {
+            // Only a copy's first line breaks the page; a block made by a line
+            // end would inherit the break, so every line gets its own format.
+            if (i > 0 || j > 0) {
+                QTextBlockFormat f;
+                if (j == 0) f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                out.insertBlock(f);
+            }
+            out.insertText(lines.at(j));
         }
-        out.insertText(text);
     }
     doc.print(&printer);
 }

@@ -11,6 +11,8 @@
 #include "platform/SmallFile.h"
 #include "programs/frmSettings.h"
 #include "shell/ConfigureFeatures.h"
+#include "shell/LineStatusBar.h"
+#include "shell/StaleValues.h"
 #include "shell/ToolbarIcons.h"
 #include "shell/frmControl.h"
 #include "shell/frmInfoScreen.h"
@@ -69,7 +71,15 @@ public:
     }
 
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override { event->ignore(); }
+    // The sub-window learns from a plain move which title-bar button is under
+    // the pointer; without it a click on the close box only arms it. A drag is
+    // ignored: the screen keeps its place.
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (event->buttons() != Qt::NoButton)
+            event->ignore();
+        else
+            QMdiSubWindow::mouseMoveEvent(event);
+    }
     void moveEvent(QMoveEvent* event) override {
         QMdiSubWindow::moveEvent(event);
         // The place is kept in the area's contents, so a screen taller than the
@@ -105,6 +115,11 @@ frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
     registerScreens();
     buildMenus();
     buildToolbar();
+    m_lineStatus = new LineStatusBar(*this);
+    setStatusBar(m_lineStatus);
+    m_stale = new StaleValues(*m_comm, m_mdi, this);
+    m_comm->addObserver(m_lineStatus);
+    m_comm->addObserver(m_stale);
 }
 
 frm1Main::~frm1Main() {
@@ -112,6 +127,9 @@ frm1Main::~frm1Main() {
     const auto windows = m_mdi->subWindowList();
     for (QMdiSubWindow* w : windows) delete w;
     closePort();
+    // The exchange goes before the window's children do.
+    m_comm->removeObserver(m_lineStatus);
+    m_comm->removeObserver(m_stale);
 }
 
 void frm1Main::registerScreens() {
@@ -151,7 +169,14 @@ void frm1Main::buildMenus() {
     auto lastFile = std::make_shared<QString>();
     auto parameterFile = [this, lastFile](bool saving) {
         const auto it = m_screens.constFind(QStringLiteral("frmSettings"));
-        if (it == m_screens.constEnd() || m_comm->busy()) return;
+        if (it == m_screens.constEnd()) return;
+        if (m_comm->busy()) {
+            // The running exchange owns the line; the screen would read nothing.
+            m_dialogs.message(QStringLiteral("The line to the controller is busy with another exchange. "
+                                             "Please try again in a moment."),
+                              QString::fromLatin1(kAppTitle), MsgIcon::Information);
+            return;
+        }
         QString file = *lastFile;
         if (!saving) {
             FileDialogOptions o = frmSettings::ParameterFileDialog(false);
@@ -505,8 +530,17 @@ void frm1Main::openSoftwareManual() {
     QString file = dir + QStringLiteral("/Laserworddoc.pdf");
     const QString installed = dir + QStringLiteral("/../share/doc/laser-controller/Laserworddoc.pdf");
     if (!QFileInfo::exists(file) && QFileInfo::exists(installed)) file = QFileInfo(installed).canonicalFilePath();
-    if (!OpenDocument(file, QString(), QString()))
-        m_dialogs.message(QStringLiteral("Cannot open file"), QStringLiteral("Sorry !"), MsgIcon::Critical);
+    if (OpenDocument(file, QString(), QString())) return;
+    // Say which file and why, so the operator or the administrator can put it right.
+    const QString reason =
+        QFileInfo::exists(file)
+            ? QStringLiteral("No program to open PDF files was found. Install a PDF viewer and the desktop's "
+                             "opener (xdg-utils).")
+            : QStringLiteral("The file does not exist (nor ") + QDir::cleanPath(installed) +
+                  QStringLiteral(").");
+    m_dialogs.message(QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(file) + QChar(u'\n') +
+                          reason,
+                      QStringLiteral("Sorry !"), MsgIcon::Critical);
 }
 
 void frm1Main::showAbout() {

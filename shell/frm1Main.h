@@ -18,7 +18,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
+class LineStatusBar;
 class SerialPort;
+class StaleValues;
 class SimController;
 class frmLogin;
 
@@ -78,6 +80,7 @@ public:
     QAction* harmonicEntry(int index) const;
     QToolBar* toolbar() const { return m_toolbar; }
     QMdiArea* area() const { return m_mdi; }
+    LineStatusBar* lineStatus() const { return m_lineStatus; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,6 +100,8 @@ private:
     std::unique_ptr<SimController> m_sim;
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolbar = nullptr;
+    LineStatusBar* m_lineStatus = nullptr;
+    StaleValues* m_stale = nullptr;
     QMenu* m_optionMenu = nullptr;
     QVector<QAction*> m_windowList;
     QVector<QAction*> m_toolbarButtons; // index 0 unused

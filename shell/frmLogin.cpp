@@ -2,6 +2,7 @@
 
 #include "link/Commands.h"
 #include "link/ModComm.h"
+#include "link/SerialPort.h"
 #include "platform/AppInfo.h"
 #include "platform/PortNames.h"
 #include "platform/SmallFile.h"
@@ -232,6 +233,34 @@ void frmLogin::doLogin() {
     m_main.finishLogin();
 }
 
+QString frmLogin::openFailureText(const QString& busyText) const {
+    const SerialPort* port = m_main.comm().port();
+    if (!port) return busyText;
+    const QString name = port->name().isEmpty() ? cboPortnum->currentText().trimmed() : port->name();
+    switch (port->openFailure()) {
+    case SerialPort::OpenFailure::NoSuchPort:
+        return QStringLiteral("There is no serial port ") + name +
+               QStringLiteral(" on this computer. Check the port name and that the cable or USB adapter is "
+                              "plugged in, then Login again.");
+    case SerialPort::OpenFailure::PermissionDenied:
+        return QStringLiteral("Permission to use the serial port ") + name +
+               QStringLiteral(
+                   " was denied. Ask the administrator to add your user to the serial-port group "
+                   "(dialout on most Linux systems: sudo adduser <user> dialout), then log out and in "
+                   "again and start the program.");
+    case SerialPort::OpenFailure::Other: {
+        const QString why =
+            port->errorString().isEmpty() ? QStringLiteral("unknown error") : port->errorString();
+        return QStringLiteral("The serial port ") + name + QStringLiteral(" could not be opened: ") + why +
+               QStringLiteral(".");
+    }
+    case SerialPort::OpenFailure::Busy:
+    case SerialPort::OpenFailure::Opened:
+        break;
+    }
+    return busyText;
+}
+
 bool frmLogin::opencom() {
     const QString typed = cboPortnum->currentText().trimmed();
     const QString busyText =
@@ -248,7 +277,8 @@ bool frmLogin::opencom() {
         return false;
     }
     if (!m_main.openPort(typed)) {
-        m_main.dialogs().message(busyText, QStringLiteral("Could not open CommPort.."), MsgIcon::Critical);
+        m_main.dialogs().message(openFailureText(busyText), QStringLiteral("Could not open CommPort.."),
+                                 MsgIcon::Critical);
         m_main.closePort();
         return false;
     }

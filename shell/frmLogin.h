@@ -40,6 +40,9 @@ public:
 
     void Login();
     bool opencom();
+    // The message for a port that did not open: busyText for a port another
+    // program holds, else what happened, with the port's name.
+    QString openFailureText(const QString& busyText) const;
     bool changeMode() const { return m_changeMode; }
     // Where a changed user name and password are written.
     QString credentialFile() const;

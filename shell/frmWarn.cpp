@@ -170,6 +170,14 @@ QGroupBox* frmWarn::Frame1(int index) const {
     return index >= 0 && index < int(m_frames.size()) ? m_frames[index] : nullptr;
 }
 
+int frmWarn::activeWarnings() const {
+    int n = 0;
+    for (const CWButton* lamp : {cwbdiode, cwbchiller, cwbshg, cwbthg, cwb4hg, cwb5hg, cwbcrystemp, cwbqsw,
+                                 cwbflow1, cwbflow2, cwblevel1, cwblevel2})
+        if (lamp->value() && !lamp->parentWidget()->isHidden()) ++n;
+    return n;
+}
+
 void frmWarn::load() {
     // The timer runs from the moment the window loads, whatever the first reads give.
     Timer1->start();

@@ -26,6 +26,9 @@ public:
     // One refresh of every bar and lamp from the controller.
     void StatusUpdate();
 
+    // Fault lamps lit in the groups this laser shows (the status bar's count).
+    int activeWarnings() const;
+
     // The framed groups, Frame1(0)..Frame1(15); 8 to 11 do not exist.
     QGroupBox* Frame1(int index) const;
 

@@ -27,6 +27,9 @@ public:
     void close() override;
     bool isOpen() const override { return m_open; }
     QString errorString() const override { return m_error; }
+    OpenFailure openFailure() const override {
+        return m_open ? OpenFailure::Opened : m_openRefused ? OpenFailure::Busy : OpenFailure::Other;
+    }
     QString name() const override { return QString::fromLatin1(kSimPortDisplayName); }
 
     void discardInput() override;

@@ -13,6 +13,7 @@
 #include "sim/tool/PtyServer.h"
 
 #include <QString>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,12 +26,52 @@ void onSignal(int) {
     g_stop = 1;
 }
 
+const char kUsage[] =
+    "usage: laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal] [--log]"
+    " [--stuck-motor N] [--faults RATE] [--seed N]\n";
+
 int usage(const char* why) {
     if (why) std::fprintf(stderr, "laser-sim: %s\n", why);
-    std::fprintf(stderr,
-                 "usage: laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal] [--log]"
-                 " [--stuck-motor N] [--faults RATE] [--seed N]\n");
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+int help() {
+    std::fputs(kUsage, stdout);
+    std::fputs("\nThe simulated laser controller on a pseudo-terminal. The first line printed is the\n"
+               "pseudo-terminal's path: open it as the controller's port.\n\n"
+               "  --link PATH        also reach the pseudo-terminal by the symbolic link PATH\n"
+               "  --pace             deliver replies at the pace of 19,200 baud\n"
+               "  --memory FILE.Mem  start with this memory image\n"
+               "  --preset P         full (every option fitted, the default) or minimal\n"
+               "  --log              print every frame received, after \"<< \"\n"
+               "  --stuck-motor N    jam motor N (0 to 4): its moves never end\n"
+               "  --faults RATE      spoil this share of the replies (above 0, up to 1) at random\n"
+               "  --seed N           the seed of those faults (0 to 4294967295; default 1)\n"
+               "  -h, --help         print this help\n",
+               stdout);
+    return 0;
+}
+
+// Whole numbers and rates are read in full: "abc" or "3x" is refused, not taken as 0 or 3.
+bool wholeNumber(const char* text, long long min, long long max, long long& out) {
+    if (!*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (errno || *end || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool rate(const char* text, double& out) {
+    if (!*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (errno || *end || !(v > 0 && v <= 1)) return false;
+    out = v;
+    return true;
 }
 } // namespace
 
@@ -59,15 +100,22 @@ int main(int argc, char** argv) {
             else if (std::strcmp(p, "full") != 0)
                 return usage("--preset takes full or minimal");
         } else if (!std::strcmp(a, "--faults") && hasValue) {
-            faultRate = std::atof(argv[++i]);
-            if (!(faultRate > 0 && faultRate <= 1)) return usage("--faults takes a rate above 0, up to 1");
+            if (!rate(argv[++i], faultRate)) return usage("--faults takes a rate above 0, up to 1");
         } else if (!std::strcmp(a, "--seed") && hasValue) {
-            seed = unsigned(std::strtoul(argv[++i], nullptr, 10));
+            long long v = 0;
+            if (!wholeNumber(argv[++i], 0, 4294967295LL, v))
+                return usage("--seed takes a whole number from 0 to 4294967295");
+            seed = unsigned(v);
         } else if (!std::strcmp(a, "--stuck-motor") && hasValue) {
-            stuckMotor = std::atoi(argv[++i]);
-            if (stuckMotor < 0 || stuckMotor >= SimMotorCount) return usage("--stuck-motor takes 0 to 4");
+            long long v = 0;
+            if (!wholeNumber(argv[++i], 0, SimMotorCount - 1, v)) return usage("--stuck-motor takes 0 to 4");
+            stuckMotor = int(v);
         } else if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
-            return usage(nullptr);
+            return help();
+        } else if (!hasValue && (!std::strcmp(a, "--link") || !std::strcmp(a, "--memory") ||
+                                 !std::strcmp(a, "--preset") || !std::strcmp(a, "--faults") ||
+                                 !std::strcmp(a, "--seed") || !std::strcmp(a, "--stuck-motor"))) {
+            return usage((QByteArray(a) + " needs a value").constData());
         } else {
             return usage((QByteArray("unknown argument ") + a).constData());
         }

@@ -298,6 +298,9 @@ void tst_frmBurstProgram::damagedBstLoadsNothing_data() {
     QTest::newRow("short record count") << QByteArray("\"1\"\r\n\"1000\"\r\n\"0\"\r\n\"0\"\r\n\"0\"\r\n");
     QTest::newRow("text in a number cell")
         << QByteArray("\"1\"\r\n\"fast\"\r\n\"0\"\r\n\"0\"\r\n\"0\"\r\n\"0\"\r\n");
+    // A box laying out the whole cell would hold the program for seconds.
+    QTest::newRow("huge cell") << QByteArray("\"1\"\r\n\"") + QByteArray(900000, 'x') +
+                                      QByteArray("\"\r\n\"0\"\r\n\"0\"\r\n\"0\"\r\n\"0\"\r\n");
 }
 
 void tst_frmBurstProgram::damagedBstLoadsNothing() {
@@ -309,6 +312,7 @@ void tst_frmBurstProgram::damagedBstLoadsNothing() {
     rig.host.dialogsImpl.answerText(path);
     rig.tool("open");
     QCOMPARE(rig.lastBox().caption, QStringLiteral("Error !"));
+    QVERIFY(rig.lastBox().text.size() < 400);
     QCOMPARE(rig.cells(1), (QStringList{"1", "1000", "100", "2", "3", "50"}));
     QCOMPARE(rig.s().BurstFileName, QStringLiteral("Untitled.Pro"));
 }

@@ -71,6 +71,7 @@ private slots:
     void userSeesNoListEditing();
     void proFilesAndTheirDialogs();
     void runShowsSuccessOnlyAfterSuccess();
+    void printsSelectionOncePerCopy_data();
     void printsSelectionOncePerCopy();
     void mainWindowOpensEditorThenBurstEditor();
     void unsavedTextSurvivesEveryWayTheEditorCloses_data();
@@ -394,13 +395,24 @@ void tst_frmProgram::runShowsSuccessOnlyAfterSuccess() {
     QCOMPARE(rig.lastBox().text, QStringLiteral("Error in changing FPS status. Please retry!"));
 }
 
+void tst_frmProgram::printsSelectionOncePerCopy_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("selected"); // characters selected from the start; 0: none
+    QTest::newRow("selection") << "FPS = ON \nPIV = OFF \n" << 8;
+    // Every copy after the first starts a page; its other lines follow on it.
+    QTest::newRow("five lines") << "Current = 10\nRep Rate = 1000\nShutter = ON\nWAIT = 1\nShutter = OFF"
+                                << 0;
+}
+
 void tst_frmProgram::printsSelectionOncePerCopy() {
+    QFETCH(QString, program);
+    QFETCH(int, selected);
     Rig rig;
     frmProgram& s = rig.open();
-    s.RichTextBox1->setPlainText(QStringLiteral("FPS = ON \nPIV = OFF \n"));
+    s.RichTextBox1->setPlainText(program);
     QTextCursor c = s.RichTextBox1->textCursor();
     c.setPosition(0);
-    c.setPosition(8, QTextCursor::KeepAnchor);
+    c.setPosition(selected, QTextCursor::KeepAnchor);
     s.RichTextBox1->setTextCursor(c);
     const QString pdf = rig.host.folder.filePath(QStringLiteral("out.pdf"));
     rig.host.dialogsImpl.printerSetup = [&](QPrinter& p) {
@@ -411,7 +423,7 @@ void tst_frmProgram::printsSelectionOncePerCopy() {
     rig.tool("print"); // cancelled
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(rig.lastBox().kind, QStringLiteral("printer"));
-    QCOMPARE(rig.lastBox().text, QStringLiteral("selection"));
+    QCOMPARE(rig.lastBox().text, selected ? QStringLiteral("selection") : QString());
     rig.host.dialogsImpl.answerBool(true);
     rig.tool("print");
     const QByteArray bytes = readAll(pdf);

@@ -1,6 +1,8 @@
 // Logging in: roles, the credential file, change mode and the port's failures.
 
 #include "MainRig.h"
+#include "platform/QSerialPortAdapter.h"
+#include "tests/fixture/ScriptedPort.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -15,7 +17,10 @@ private slots:
     void changeIsAtomicAndReportsAFailedWrite();
     void passwordBoxesShowAStarPerCharacter();
     void credentialFileBesideAReadOnlyProgram();
+    void portThatCannotOpen_data();
     void portThatCannotOpen();
+    void openErrorsOfTheSerialPort_data();
+    void openErrorsOfTheSerialPort();
     void noControllerThenTheRightPortWithoutRestart();
     void cancelInTheTimeOutBoxEndsTheProgram();
     void cancelInLoginModeClosesTheProgram();
@@ -195,17 +200,86 @@ void TstLogin::changeIsAtomicAndReportsAFailedWrite() {
     QCOMPARE(r.credentials(), QByteArray("\"first\",\"pw\"\r\n"));
 }
 
+namespace {
+// A port that will not open, for the reason given.
+class RefusingPort : public ScriptedPort {
+public:
+    RefusingPort(OpenFailure why, QString text) : m_why(why), m_text(std::move(text)) {}
+    bool open() override { return false; }
+    OpenFailure openFailure() const override { return m_why; }
+    QString errorString() const override { return m_text; }
+    QString name() const override { return QStringLiteral("/dev/ttyUSB3"); }
+
+private:
+    OpenFailure m_why;
+    QString m_text;
+};
+} // namespace
+
+void TstLogin::portThatCannotOpen_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("why"); // -1: the real serial port
+    QTest::addColumn<QString>("text");
+    using F = SerialPort::OpenFailure;
+    const QString busy =
+        "COM/dev/ttyUSB3 is already used by another application.\n"
+        "Please Close the application using this Comm Port   or  Try another COM Port and Login. ";
+    QTest::newRow("busy") << "/dev/ttyUSB3" << int(F::Busy) << busy;
+    QTest::newRow("no such port") << "/dev/ttyUSB3" << int(F::NoSuchPort)
+                                  << "There is no serial port /dev/ttyUSB3 on this computer. Check the port "
+                                     "name and that the cable or USB "
+                                     "adapter is plugged in, then Login again.";
+    QTest::newRow("permission") << "/dev/ttyUSB3" << int(F::PermissionDenied)
+                                << "Permission to use the serial port /dev/ttyUSB3 was denied. Ask the "
+                                   "administrator to add your user to "
+                                   "the serial-port group (dialout on most Linux systems: sudo adduser "
+                                   "<user> dialout), then log out and in "
+                                   "again and start the program.";
+    QTest::newRow("other") << "/dev/ttyUSB3" << int(F::Other)
+                           << "The serial port /dev/ttyUSB3 could not be opened: Input/output error.";
+    QTest::newRow("real port that does not exist") << "/dev/no-such-port" << -1
+                                                   << "There is no serial port /dev/no-such-port on this "
+                                                      "computer. Check the port name and that the cable or "
+                                                      "USB adapter is plugged in, then Login again.";
+}
+
 void TstLogin::portThatCannotOpen() {
+    QFETCH(QString, typed);
+    QFETCH(int, why);
+    QFETCH(QString, text);
     MainRig r;
-    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"), QStringLiteral("/dev/no-such-port"));
-    QCOMPARE(r.dialogs.texts(),
-             QStringList{"COM/dev/no-such-port is already used by another application.\n"
-                         "Please Close the application using this Comm Port   or  Try another COM Port and Login. "});
+    if (why >= 0)
+        r.main.setPortWrapper([why](std::unique_ptr<SerialPort>) -> std::unique_ptr<SerialPort> {
+            return std::make_unique<RefusingPort>(SerialPort::OpenFailure(why),
+                                                  QStringLiteral("Input/output error"));
+        });
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"), typed);
+    QCOMPARE(r.dialogs.texts(), QStringList{text});
     QCOMPARE(r.dialogs.shown().first().caption, QStringLiteral("Could not open CommPort.."));
     QCOMPARE(r.dialogs.shown().first().icon, MsgIcon::Critical);
     QVERIFY(r.login());
     QVERIFY(!r.main.portOpen());
     QCOMPARE(r.login()->USER, QStringLiteral("admin")); // the role stays recorded
+}
+
+void TstLogin::openErrorsOfTheSerialPort_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("accessible");
+    QTest::addColumn<int>("why");
+    using F = SerialPort::OpenFailure;
+    QTest::newRow("missing") << int(QSerialPort::DeviceNotFoundError) << true << int(F::NoSuchPort);
+    QTest::newRow("held by another program") << int(QSerialPort::PermissionError) << true << int(F::Busy);
+    QTest::newRow("not ours to use") << int(QSerialPort::PermissionError) << false
+                                     << int(F::PermissionDenied);
+    QTest::newRow("anything else") << int(QSerialPort::ResourceError) << true << int(F::Other);
+}
+
+void TstLogin::openErrorsOfTheSerialPort() {
+    QFETCH(int, error);
+    QFETCH(bool, accessible);
+    QFETCH(int, why);
+    QCOMPARE(int(QSerialPortAdapter::ClassifyOpenError(QSerialPort::SerialPortError(error), accessible)),
+             why);
 }
 
 void TstLogin::noControllerThenTheRightPortWithoutRestart() {

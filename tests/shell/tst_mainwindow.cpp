@@ -7,11 +7,13 @@
 #include "platform/CWButton.h"
 #include "shell/ConfigureFeatures.h"
 
+#include <QDir>
 #include <QMdiArea>
-#include <QPointer>
-#include <QTimer>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollBar>
+#include <QStyleOptionTitleBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -48,6 +50,9 @@ private slots:
     void diodeScreensOpenFromMenusAndButtons_data();
     void diodeScreensOpenFromMenusAndButtons();
     void setupScreenScrollsInsideTheMainWindow();
+    void parameterFileWhileTheLineIsBusySaysSo();
+    void oneClickOnTheCloseBoxCloses_data();
+    void oneClickOnTheCloseBoxCloses();
 };
 
 void TstMainWindow::beforeLoginNothingButTheLogin() {
@@ -248,12 +253,18 @@ void TstMainWindow::helpAndToolbar() {
     r.sim().clearLog();
     // The manual is not beside the test program.
     r.main.action(QStringLiteral("mnuSoftMan"))->trigger();
-    QCOMPARE(r.dialogs.texts(), QStringList{"Cannot open file"});
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString missing =
+        QStringLiteral("Cannot open file ") + dir + QStringLiteral("/Laserworddoc.pdf\n") +
+        QStringLiteral("The file does not exist (nor ") +
+        QDir::cleanPath(dir + QStringLiteral("/../share/doc/laser-controller/Laserworddoc.pdf")) +
+        QStringLiteral(").");
+    QCOMPARE(r.dialogs.texts(), QStringList{missing});
     QCOMPARE(r.dialogs.shown().first().caption, QStringLiteral("Sorry !"));
     QCOMPARE(r.dialogs.shown().first().icon, MsgIcon::Critical);
     r.dialogs.clear();
     r.main.findChild<QAction*>(QStringLiteral("tb_softman"))->trigger();
-    QCOMPARE(r.dialogs.texts(), QStringList{"Cannot open file"});
+    QCOMPARE(r.dialogs.texts(), QStringList{missing});
 
     // The bodies of the drop-down buttons do nothing.
     const QStringList before = openScreens(r.main);
@@ -336,6 +347,61 @@ void TstMainWindow::setupScreenScrollsInsideTheMainWindow() {
     QWidget* frame = setup->parentWidget();
     const QRect frameInArea(frame->mapTo(r.main.area()->viewport(), QPoint()), frame->size());
     QVERIFY(frameInArea.bottom() <= r.main.area()->viewport()->height() + 1);
+}
+
+void TstMainWindow::parameterFileWhileTheLineIsBusySaysSo() {
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    r.dialogs.clear();
+    // Chosen while the box of a failed exchange is still open.
+    r.sim().injectFault({SimFault::NoReply, 0, 1});
+    bool chosen = false;
+    r.dialogs.onShow = [&](const ShownDialog&) {
+        if (chosen) return;
+        chosen = true;
+        r.main.action(QStringLiteral("mnusaveas1"))->trigger();
+    };
+    r.main.keypadon();
+    QVERIFY(chosen);
+    QCOMPARE(r.dialogs.texts().value(1),
+             QStringLiteral("The line to the controller is busy with another exchange. "
+                            "Please try again in a moment."));
+    QVERIFY(!r.main.findScreen(QStringLiteral("frmSettings")));
+}
+
+void TstMainWindow::oneClickOnTheCloseBoxCloses_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("program editor") << "frmProgram";
+    QTest::newRow("burst editor") << "frmBurstProgram";
+    QTest::newRow("chiller") << "frmChiller";
+}
+
+void TstMainWindow::oneClickOnTheCloseBoxCloses() {
+    QFETCH(QString, screen);
+    MainRig r;
+    r.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.main));
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    r.main.openScreen(screen);
+    QPointer<QWidget> opened = r.main.findScreen(screen);
+    QVERIFY(opened);
+    auto* window = qobject_cast<QMdiSubWindow*>(opened->parentWidget());
+    QStyleOptionTitleBar bar;
+    bar.initFrom(window);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = window->windowFlags();
+    bar.titleBarState = window->windowState();
+    bar.text = window->windowTitle();
+    bar.rect =
+        QRect(0, 0, window->width(), window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window));
+    const QPoint box = window->style()
+                           ->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, window)
+                           .center();
+    // The pointer arrives from the toolbar, then one click.
+    QTest::mouseMove(&r.main, r.main.toolbar()->geometry().center());
+    QTest::mouseMove(window, box);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, box);
+    QTRY_VERIFY(!opened);
 }
 
 QTEST_MAIN(TstMainWindow)

@@ -1,0 +1,140 @@
+#include "shell/LineStatusBar.h"
+
+#include "link/SerialPort.h"
+#include "shell/frm1Main.h"
+#include "shell/frmWarn.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+QLabel* field(const char* name, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setContentsMargins(6, 0, 6, 0);
+    return l;
+}
+
+QString roleName(const QString& role) {
+    if (role == QLatin1String("admin")) return QStringLiteral("Administrator");
+    if (role == QLatin1String("subadmin")) return QStringLiteral("Sub-administrator");
+    if (role == QLatin1String("user")) return QStringLiteral("User");
+    return QStringLiteral("not logged in");
+}
+} // namespace
+
+LineStatusBar::LineStatusBar(frm1Main& main) : QStatusBar(&main), m_main(main) {
+    setObjectName(QStringLiteral("LineStatusBar"));
+    setSizeGripEnabled(false);
+    m_lamp = field("lblLineLamp", this);
+    m_lamp->setContentsMargins(0, 0, 0, 0);
+    m_lamp->setFixedSize(14, 14);
+    m_lineText = field("lblLine", this);
+    m_port = field("lblPort", this);
+    m_role = field("lblRole", this);
+    m_keypad = field("lblKeypad", this);
+    m_warnings = field("lblWarnings", this);
+    addWidget(m_lamp);
+    addWidget(m_lineText);
+    addWidget(m_port);
+    addWidget(m_role);
+    addWidget(m_keypad);
+    addWidget(m_warnings);
+
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &LineStatusBar::refresh);
+    m_clock->start();
+    refresh();
+}
+
+QString LineStatusBar::ageText(qint64 ms) {
+    const qint64 s = ms / 1000;
+    if (s < 60) return QStringLiteral("%1 s").arg(s);
+    if (s < 3600) return QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
+    return QStringLiteral("%1 h %2 min").arg(s / 3600).arg(s / 60 % 60);
+}
+
+void LineStatusBar::goodReply() {
+    m_line = Line::Good;
+    m_sinceGood.start();
+    showLine();
+}
+
+void LineStatusBar::acknowledged(int, const QVector<quint16>&) {
+    goodReply();
+}
+
+void LineStatusBar::answered(int, const QVector<quint16>&, const ObservedReply&, int) {
+    goodReply();
+}
+
+void LineStatusBar::failed(const ExchangeFailure& failure) {
+    switch (failure.fault) {
+    case LinkFault::Refused:
+        goodReply();
+        return; // the controller answered: the line works
+    case LinkFault::NotSent:
+        return; // nothing went on the line
+    case LinkFault::TimeOut:
+    case LinkFault::PortClosed:
+        m_line = Line::TimedOut;
+        break;
+    case LinkFault::BadResponse:
+    case LinkFault::Checksum:
+        m_line = Line::Failing;
+        break;
+    }
+    showLine();
+}
+
+void LineStatusBar::showLine() {
+    QString colour, text;
+    const QString age = m_sinceGood.isValid()
+                            ? QStringLiteral("last good reply %1 ago").arg(ageText(m_sinceGood.elapsed()))
+                            : QStringLiteral("no good reply yet");
+    switch (m_line) {
+    case Line::Unknown:
+        colour = QStringLiteral("#9a9a9a");
+        text = QStringLiteral("Line idle");
+        break;
+    case Line::Good:
+        colour = QStringLiteral("#1fa83a");
+        text = QStringLiteral("Line OK, ") + age;
+        break;
+    case Line::Failing:
+        colour = QStringLiteral("#f0a000");
+        text = QStringLiteral("Replies failing, ") + age;
+        break;
+    case Line::TimedOut:
+        colour = QStringLiteral("#d82020");
+        text = QStringLiteral("No reply, ") + age;
+        break;
+    }
+    m_lamp->setStyleSheet(
+        QStringLiteral("background:%1; border:1px solid #404040; border-radius:7px;").arg(colour));
+    m_lamp->setToolTip(text);
+    m_lineText->setText(text);
+}
+
+void LineStatusBar::refresh() {
+    const bool loggedIn = !m_main.user().isEmpty();
+    const SerialPort* port = m_main.comm().port();
+    m_port->setText(QStringLiteral("Port: ") +
+                    (m_main.portOpen() && port ? port->name() : QStringLiteral("none")));
+    m_role->setText(QStringLiteral("Role: ") + roleName(m_main.user()));
+    const QAction* remote = m_main.action(QStringLiteral("mnuremote"));
+    m_keypad->setText(QStringLiteral("Keypad: ") + (remote && remote->isChecked()
+                                                        ? QStringLiteral("Remote (LCD locked)")
+                                                        : QStringLiteral("Dual (LCD unlocked)")));
+    m_keypad->setVisible(loggedIn);
+    const auto* monitor = qobject_cast<const frmWarn*>(m_main.findScreen(QStringLiteral("frmWarn")));
+    m_warnings->setVisible(monitor != nullptr);
+    if (monitor) {
+        const int n = monitor->activeWarnings();
+        m_warnings->setText(n == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(n));
+        m_warnings->setStyleSheet(n > 0 ? QStringLiteral("color:#c01010; font-weight:bold;") : QString());
+    }
+    showLine();
+}
