@@ -9,6 +9,8 @@
 #include "platform/PortNames.h"
 #include "platform/QSerialPortAdapter.h"
 #include "programs/frmSettings.h"
+#include "remote/RemoteControl.h"
+#include "remote/RoutingDialogs.h"
 #include "shell/ConfigureFeatures.h"
 #include "shell/ToolbarIcons.h"
 #include "shell/frmControl.h"
@@ -91,7 +93,8 @@ QRect twipsRect(int left, int top, int width, int height) {
 } // namespace
 
 frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_comm(std::make_unique<ModComm>(dialogs)) {
+    : QMainWindow(parent), m_routing(std::make_unique<RoutingDialogs>(dialogs)), m_dialogs(*m_routing),
+      m_comm(std::make_unique<ModComm>(m_dialogs)) {
     setObjectName(QStringLiteral("frm1Main"));
     setWindowTitle(QString::fromLatin1(kMainCaption));
     m_mdi = new BackdropArea(this);
@@ -104,9 +107,12 @@ frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
     registerScreens();
     buildMenus();
     buildToolbar();
+    m_remote = std::make_unique<RemoteControl>(*this, *m_routing);
+    m_remote->attach(*this, *m_optionMenu, action(QStringLiteral("mnu2")));
 }
 
 frm1Main::~frm1Main() {
+    m_remote.reset(); // its clients go before the screens and the port
     // Screens talk to the port while they close; close them before it goes.
     const auto windows = m_mdi->subWindowList();
     for (QMdiSubWindow* w : windows) delete w;
@@ -553,6 +559,7 @@ void frm1Main::finishLogin() {
 
 void frm1Main::closeEvent(QCloseEvent* event) {
     // Nothing is sent to the controller on the way out; the port is just closed.
+    m_remote->disable();
     const auto windows = m_mdi->subWindowList();
     for (QMdiSubWindow* w : windows) delete w;
     closePort();
