@@ -60,13 +60,16 @@ RemoteLine ParseRemoteLine(const QString& raw) {
         out.error = QStringLiteral("unknown keyword \"%1\"").arg(keyword);
         return out;
     }
+    const QString value = line.mid(eq + 1).trimmed();
     // The editor reads a missing value as 0, which would ramp the current down.
-    if (line.mid(eq + 1).trimmed().isEmpty()) {
+    if (value.isEmpty()) {
         out.error = QStringLiteral("\"%1\" has no value").arg(keyword);
         return out;
     }
     out.kind = RemoteLine::Setting;
-    out.text = line;
+    // The interpreter trims spaces alone: a tab beside the keyword would make
+    // it skip the line silently, so it gets the pair in its own spelling.
+    out.text = keyword + QStringLiteral(" = ") + value;
     return out;
 }
 

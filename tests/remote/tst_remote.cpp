@@ -156,7 +156,7 @@ void TstRemote::setsAndReadsThroughTheInterpreter() {
     QCOMPARE(r.sim().state().setCurrent, 1250);
     QCOMPARE(ask(*c, "Current?"), QStringLiteral("12.50 A"));
 
-    QCOMPARE(ask(*c, "Shutter = ON"), QStringLiteral("OK"));
+    QCOMPARE(ask(*c, "Shutter\t=\tON "), QStringLiteral("OK")); // tabs as an editor may leave them
     QVERIFY(r.sim().state().shutterOpen);
     QCOMPARE(ask(*c, "Rep Rate = 70000"), QStringLiteral("OK"));
     QCOMPARE(r.frames(Cmd::SetRepRate).last(), QStringLiteral("24:1,4464"));
