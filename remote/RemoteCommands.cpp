@@ -88,7 +88,7 @@ QString RemoteCommands::holder() const {
 
 QString RemoteCommands::run(const QString& line, const QString& peer) {
     const QString reply = execute(line);
-    m_host.recordEvent(QStringLiteral("remote"), QStringLiteral("%1: %2 -> %3").arg(peer, line.trimmed(), reply));
+    m_host.recordEvent(QStringLiteral("remote"), QStringLiteral("%1: %2 -> %3").arg(peer, ShownLine(line), reply));
     return reply;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ScreenHost.h"
 #include "remote/RemoteCommands.h"
+#include "remote/RemoteLine.h"
 #include "remote/RemoteServer.h"
 #include "remote/RemoteToken.h"
 #include "remote/RoutingDialogs.h"
@@ -27,7 +28,15 @@ QString RemoteStatusText(bool on, int clients) {
 RemoteControl::RemoteControl(ScreenHost& host, RoutingDialogs& dialogs, QObject* parent)
     : QObject(parent), m_host(host), m_dialogs(dialogs), m_commands(std::make_unique<RemoteCommands>(host, dialogs)),
       m_server(new RemoteServer(this)) {
-    m_server->setHandler([this](const QString& line, const QString& peer) { return m_commands->run(line, peer); });
+    m_server->setHandler([this](const QString& line, const QString& peer) {
+        // A ramp holds the program for a while: the operator sees whose line it is.
+        if (m_status && m_commands->holder().isEmpty())
+            m_status->setText(RemoteStatusText(true, m_server->clientCount()) +
+                              QStringLiteral(", running %1 from %2").arg(ShownLine(line).left(60), peer));
+        const QString reply = m_commands->run(line, peer);
+        update();
+        return reply;
+    });
     connect(m_server, &RemoteServer::notice, this, [this](const QString& peer, const QString& text) {
         m_host.recordEvent(QStringLiteral("remote"), QStringLiteral("%1: %2").arg(peer, text));
     });

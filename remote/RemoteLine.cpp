@@ -73,6 +73,11 @@ RemoteLine ParseRemoteLine(const QString& raw) {
     return out;
 }
 
+QString ShownLine(const QString& line) {
+    const RemoteLine parsed = ParseRemoteLine(line);
+    return parsed.kind == RemoteLine::Auth ? QStringLiteral("AUTH ...") : line.trimmed();
+}
+
 QByteArray ReplyBytes(const QString& reply) {
     QString one;
     one.reserve(reply.size());

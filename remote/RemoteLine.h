@@ -18,6 +18,9 @@ struct RemoteLine {
 // A line without its end-of-line characters.
 RemoteLine ParseRemoteLine(const QString& line);
 
+// The line as the event log and the status bar show it: a token never appears.
+QString ShownLine(const QString& line);
+
 // A reply as it goes on the socket: one line, ended by a line feed, with no
 // other control characters (a message text with a line break stays one line).
 QByteArray ReplyBytes(const QString& reply);

@@ -188,7 +188,11 @@ QString RemoteServer::handle(Client* c, const QString& line) {
 }
 
 void RemoteServer::reply(Client* c, const QString& text) {
-    if (c->socket && c->socket->state() == QAbstractSocket::ConnectedState) c->socket->write(ReplyBytes(text));
+    if (c->socket && c->socket->state() == QAbstractSocket::ConnectedState) {
+        c->socket->write(ReplyBytes(text));
+        // Waiting for a long line's reply is not idleness.
+        c->idle->start();
+    }
 }
 
 void RemoteServer::close(Client* c) {

@@ -177,6 +177,7 @@ void TstRemote::setsAndReadsThroughTheInterpreter() {
     QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d W$")).match(ask(*c, "Power?")).hasMatch());
     QVERIFY(ask(*c, "*IDN?").startsWith(QStringLiteral("LASER Controller,1.6,")));
     QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
+    QCOMPARE(ask(*c, "AUTH " + r.token()), QStringLiteral("OK"));
 
     // Lines sent together are answered in order, one reply each.
     c->write("Current?\r\nBusy?\n");
