@@ -8,6 +8,7 @@
 #include "link/ModComm.h"
 #include "platform/ScreenHost.h"
 #include "platform/ScriptedDialogs.h"
+#include "remote/RemoteCommands.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteServer.h"
 #include "remote/RoutingDialogs.h"
@@ -126,6 +127,15 @@ int main(int argc, char** argv) {
     });
     const double remoteWireMs = double(counter->chars - chars0) / (count + 1) * CharSeconds * 1e3;
 
+    // The same ramp handed to the line handler directly, without a socket:
+    // what the interpreter costs on this line and this machine.
+    host.link.setCommand(Cmd::SetCurrent, {0});
+    chars0 = counter->chars;
+    wall.restart();
+    const QString directReply = remote.commands().run(QStringLiteral("Current = %1").arg(amps), QStringLiteral("bench"));
+    const double directMs = double(wall.nsecsElapsed()) / 1e6;
+    const double directWireMs = double(counter->chars - chars0) * CharSeconds * 1e3;
+
     // A ramp as one remote line, from 0 A.
     host.link.setCommand(Cmd::SetCurrent, {0});
     QByteArray rampReply;
@@ -150,6 +160,8 @@ int main(int argc, char** argv) {
     std::printf("ramp 0 to %g A as one remote line: wall %8.1f ms  wire %8.1f ms  ratio %5.3f  cpu %6.1f ms; "
                 "reply \"%s\"\n",
                 amps, rampMs, rampWireMs, rampMs / rampWireMs, rampCpu * 1e3, rampReply.constData());
+    std::printf("the same ramp without the socket:  wall %8.1f ms  wire %8.1f ms  ratio %5.3f; reply \"%s\"\n",
+                directMs, directWireMs, directMs / directWireMs, qPrintable(directReply));
     int rc = 0;
     if (rampReply != "OK" || !t || int((*t)[0]) != qRound(amps * 100) || !lastReply.endsWith(" A")) {
         std::fprintf(stderr, "lc_bench_remote: the run failed: %s\n",

@@ -106,6 +106,8 @@ void RemoteServer::accept(QTcpServer* server) {
             s->disconnectFromHost();
             continue;
         }
+        // Short request and reply lines: no waiting to fill a packet.
+        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto* c = new Client;
         c->socket = s;
         c->peer = peer;
@@ -190,6 +192,8 @@ QString RemoteServer::handle(Client* c, const QString& line) {
 void RemoteServer::reply(Client* c, const QString& text) {
     if (c->socket && c->socket->state() == QAbstractSocket::ConnectedState) {
         c->socket->write(ReplyBytes(text));
+        // Out now, not at the next turn of the event loop: a ramp may be next.
+        c->socket->flush();
         // Waiting for a long line's reply is not idleness.
         c->idle->start();
     }
