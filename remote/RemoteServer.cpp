@@ -108,6 +108,8 @@ void RemoteServer::accept(QTcpServer* server) {
         }
         // Short request and reply lines: no waiting to fill a packet.
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // What a client sends beyond a few lines stays with the system until read.
+        s->setReadBufferSize(16 * MaxLineLength);
         auto* c = new Client;
         c->socket = s;
         c->peer = peer;
@@ -141,8 +143,9 @@ void RemoteServer::readFrom(Client* c) {
         const qsizetype end = c->buffer.indexOf('\n');
         QByteArray raw = end < 0 ? c->buffer : c->buffer.left(end);
         if (raw.endsWith('\r')) raw.chop(1);
-        const QString line = QString::fromUtf8(raw);
-        if (line.size() > MaxLineLength) {
+        // Bytes first: a flood is refused without decoding it.
+        const QString line = raw.size() > 4 * MaxLineLength ? QString() : QString::fromUtf8(raw);
+        if (raw.size() > 4 * MaxLineLength || line.size() > MaxLineLength) {
             emit notice(c->peer, QStringLiteral("closed: a line longer than %1 characters").arg(MaxLineLength));
             reply(c, ErrorReply(QStringLiteral("syntax"),
                                 QStringLiteral("a line is at most %1 characters").arg(MaxLineLength)));

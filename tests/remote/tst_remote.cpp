@@ -2,6 +2,7 @@
 // main window logged in on the built-in simulated controller.
 
 #include "link/Commands.h"
+#include "motion/frmMotorStat.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteLine.h"
 #include "remote/RemoteServer.h"
@@ -273,6 +274,7 @@ void TstRemote::lineLength_data() {
     QTest::newRow("1024, answered") << 1024 << true << false;
     QTest::newRow("1025, closed") << 1025 << true << true;
     QTest::newRow("1025 without a line end, closed") << 1025 << false << true;
+    QTest::newRow("a flood without a line end, closed") << 200000 << false << true;
 }
 
 void TstRemote::lineLength() {
@@ -336,13 +338,21 @@ void TstRemote::busyWhileTheLinkIsHeld() {
     QVERIFY(r.enable());
     auto c = authed(r);
     r.sim().clearLog();
-    {
-        // What a motor wait does for as long as the motor moves.
-        LinkHold hold(r.main.comm());
-        QCOMPARE(ask(*c, "Current = 3"), QStringLiteral("ERR busy a motor is moving"));
-        QCOMPARE(ask(*c, "Busy?"), QStringLiteral("1"));
-    }
+    // A jammed motor: its wait window stays up until its time bound.
+    r.sim().setMotorStuck(0, true);
+    QVERIFY(r.main.comm().setCommand(Cmd::MotorClockwise, {0, 100}));
+    frmMotorStat::setTimeLimitMs(1500);
+    QString duringWait, busyDuringWait;
+    QTimer::singleShot(300, [&] {
+        duringWait = ask(*c, "Current = 3");
+        busyDuringWait = ask(*c, "Busy?");
+    });
+    QCOMPARE(WaitForMotor(r.main, 256), frmMotorStat::Outcome::TimedOut);
+    frmMotorStat::setTimeLimitMs(frmMotorStat::DefaultTimeLimitMs);
+    QCOMPARE(duringWait, QStringLiteral("ERR busy a motor is moving"));
+    QCOMPARE(busyDuringWait, QStringLiteral("1"));
     QVERIFY(r.frames(Cmd::SetCurrent).isEmpty());
+    r.dialogs.clear();
     // The operator's box is open: the line waits for nobody and gets its refusal.
     QString during;
     r.dialogs.onShow = [&](const ShownDialog&) { during = ask(*c, "Shutter = ON"); };
