@@ -19,7 +19,10 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
+#include <vector>
 
 namespace {
 class Host : public ScreenHost {
@@ -96,15 +99,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The exchange alone: its time and its characters on the line.
-    host.link.query(Cmd::ReadSetCurrent, 1);
-    long chars0 = counter->chars;
-    QElapsedTimer wall;
-    wall.start();
-    for (int i = 0; i < count; ++i) host.link.query(Cmd::ReadSetCurrent, 1);
-    const double bareMs = double(wall.nsecsElapsed()) / 1e6 / count;
-    const double wireMs = double(counter->chars - chars0) / count * CharSeconds * 1e3;
-
     QTemporaryDir folder;
     RemoteControl remote(host, host.routing);
     remote.setTokenFolder(folder.path());
@@ -114,24 +108,58 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The same query through the server, timed by the client.
-    double remoteMs = 0;
-    QByteArray lastReply;
-    chars0 = counter->chars;
-    asClient(remote.server().port(), remote.token(), [&](QTcpSocket& s) {
-        ask(s, "Current?");
+    // The handler timed inside the program as well: what the line costs there,
+    // apart from the sockets and the wake-ups of the threads on the machine.
+    std::vector<double> handled;
+    remote.server().setHandler([&](const QString& line, const QString& peer) {
         QElapsedTimer t;
         t.start();
-        for (int i = 0; i < count; ++i) lastReply = ask(s, "Current?");
-        remoteMs = double(t.nsecsElapsed()) / 1e6 / count;
+        const QString reply = remote.commands().run(line, peer);
+        handled.push_back(double(t.nsecsElapsed()) / 1e6);
+        return reply;
     });
-    const double remoteWireMs = double(counter->chars - chars0) / (count + 1) * CharSeconds * 1e3;
+
+    // The exchange alone and the same query through the server, in turns, so
+    // that both meet the same load on the machine; medians keep a scheduler's
+    // hiccup out of the figures.
+    host.link.query(Cmd::ReadSetCurrent, 1);
+    std::vector<double> bare, viaServer;
+    QByteArray lastReply;
+    long bareChars = 0;
+    const int rounds = 10, perRound = std::max(1, count / rounds);
+    for (int round = 0; round < rounds; ++round) {
+        const long c0 = counter->chars;
+        for (int i = 0; i < perRound; ++i) {
+            QElapsedTimer t;
+            t.start();
+            host.link.query(Cmd::ReadSetCurrent, 1);
+            bare.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        bareChars += counter->chars - c0;
+        asClient(remote.server().port(), remote.token(), [&](QTcpSocket& s) {
+            ask(s, "Current?");
+            for (int i = 0; i < perRound; ++i) {
+                QElapsedTimer t;
+                t.start();
+                lastReply = ask(s, "Current?");
+                viaServer.push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+        });
+    }
+    const double wireMs = double(bareChars) / double(bare.size()) * CharSeconds * 1e3;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    auto mean = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); };
+    const double bareMs = median(bare), remoteMs = median(viaServer);
 
     // The same ramp handed to the line handler directly, without a socket:
     // what the interpreter costs on this line and this machine.
     host.link.setCommand(Cmd::SetCurrent, {0});
-    chars0 = counter->chars;
-    wall.restart();
+    long chars0 = counter->chars;
+    QElapsedTimer wall;
+    wall.start();
     const QString directReply = remote.commands().run(QStringLiteral("Current = %1").arg(amps), QStringLiteral("bench"));
     const double directMs = double(wall.nsecsElapsed()) / 1e6;
     const double directWireMs = double(counter->chars - chars0) * CharSeconds * 1e3;
@@ -153,10 +181,13 @@ int main(int argc, char** argv) {
     const auto t = host.link.query(Cmd::ReadSetCurrent, 1);
 
     std::printf("laser-sim on %s, paced at 19200 baud\n", qPrintable(pty));
-    std::printf("Current? x %d: exchange %6.2f ms (wire %6.2f ms)  remote round trip %6.2f ms (wire %6.2f ms)\n",
-                count, bareMs, wireMs, remoteMs, remoteWireMs);
+    std::printf("Current? x %d each, in turns: wire %6.2f ms  exchange median %6.2f ms (mean %6.2f)  remote round "
+                "trip median %6.2f ms (mean %6.2f)\n",
+                int(bare.size()), wireMs, bareMs, mean(bare), remoteMs, mean(viaServer));
     std::printf("  remote above the wire time %5.2f ms, above the bare exchange %5.2f ms; last reply \"%s\"\n",
                 remoteMs - wireMs, remoteMs - bareMs, lastReply.constData());
+    std::printf("  the line inside the program: median %6.2f ms (mean %6.2f), %5.2f ms above the bare exchange\n",
+                median(handled), mean(handled), median(handled) - bareMs);
     std::printf("ramp 0 to %g A as one remote line: wall %8.1f ms  wire %8.1f ms  ratio %5.3f  cpu %6.1f ms; "
                 "reply \"%s\"\n",
                 amps, rampMs, rampWireMs, rampMs / rampWireMs, rampCpu * 1e3, rampReply.constData());
