@@ -240,7 +240,10 @@ void TstRemote::refusedLinesSendNothingAndShowNoBox() {
     if (sentCode >= 0) QVERIFY(r.frames(sentCode).isEmpty());
     QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(u'|')));
     QVERIFY(!r.main.comm().closing());
-    // The connection goes on.
+    // The connection goes on, and the next line is judged on its own, even one
+    // that sends nothing after a failed exchange.
+    r.sim().clearFaults();
+    QCOMPARE(ask(*c, "WAIT = 0"), QStringLiteral("OK"));
     QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
 }
 
