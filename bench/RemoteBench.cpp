@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         const QString reply = remote.commands().run(line, peer);
-        handled.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (line == QLatin1String("Current?")) handled.push_back(double(t.nsecsElapsed()) / 1e6);
         return reply;
     });
 
