@@ -21,6 +21,8 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTcpSocket>
+#include <QScopeGuard>
+#include <QThread>
 #include <QtTest>
 #include <memory>
 
@@ -131,6 +133,7 @@ private slots:
     void nonLoopbackAddressesAreRefused_data();
     void nonLoopbackAddressesAreRefused();
     void busyWhileTheLinkIsHeld();
+    void oneLineAtATime();
     void turnedOffMidConnection();
     void idleClientIsClosed();
     void nobodyLoggedIn();
@@ -365,6 +368,46 @@ void TstRemote::busyWhileTheLinkIsHeld() {
     QCOMPARE(during, QStringLiteral("ERR busy a message box is open"));
     QVERIFY(r.frames(Cmd::Shutter).isEmpty());
     QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
+}
+
+void TstRemote::oneLineAtATime() {
+    Rig r;
+    QVERIFY(r.enable());
+    auto a = authed(r);
+    // The second client on a thread of its own, so it sends while the first one's line runs.
+    const quint16 port = r.port();
+    const QByteArray token = r.token();
+    QByteArray during, after;
+    QThread* b = QThread::create([&] {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        if (!s.waitForConnected(3000)) return;
+        auto line = [&](const QByteArray& text) {
+            s.write(text + '\n');
+            s.flush();
+            while (!s.canReadLine())
+                if (!s.waitForReadyRead(5000)) return QByteArray();
+            return s.readLine().trimmed();
+        };
+        line("AUTH " + token);
+        QThread::msleep(300);
+        during = line("Current?");
+        QThread::msleep(1200);
+        after = line("Current?");
+    });
+    b->start();
+    // Also when a check below fails: the thread uses this function's variables.
+    const auto join = qScopeGuard([b] {
+        b->wait();
+        delete b;
+    });
+    QTest::qWait(150);
+    // A wait holds the program for a second, as in a program run.
+    QCOMPARE(ask(*a, "WAIT = 1"), QStringLiteral("OK"));
+    // The program's event loop serves the second client's later line.
+    QTRY_VERIFY_WITH_TIMEOUT(b->isFinished(), 10000);
+    QCOMPARE(during, QByteArray("ERR busy another remote line is running"));
+    QVERIFY2(after.endsWith(" A"), after.constData());
 }
 
 void TstRemote::turnedOffMidConnection() {
