@@ -1,5 +1,6 @@
 #include "platform/AppInfo.h"
 #include "platform/QtDialogs.h"
+#include "remote/RemoteControl.h"
 #include "shell/frm1Main.h"
 
 #include <QApplication>
@@ -62,6 +63,11 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Write every frame sent and received to <file> (service work)."),
         QStringLiteral("file"));
     options.addOption(trace);
+    const QCommandLineOption remote(
+        QStringLiteral("remote"),
+        QStringLiteral("Turn remote control on at start, on <port> of the loopback addresses (usually 5025)."),
+        QStringLiteral("port"));
+    options.addOption(remote);
     // Read before the window system is reached, so --help works without a display.
     if (!options.parse(withoutQtOptions(arguments))) {
         std::fprintf(stderr, "laser-controller: %s\nTry 'laser-controller --help'.\n",
@@ -76,6 +82,12 @@ int main(int argc, char* argv[]) {
     if (!options.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "laser-controller: unexpected argument '%s'\nTry 'laser-controller --help'.\n",
                      qPrintable(options.positionalArguments().first()));
+        return 2;
+    }
+    bool portOk = true;
+    const uint remotePort = options.isSet(remote) ? options.value(remote).toUInt(&portOk) : 0;
+    if (!portOk || remotePort > 65535 || (options.isSet(remote) && remotePort == 0)) {
+        std::fprintf(stderr, "--remote needs a port number from 1 to 65535\n");
         return 2;
     }
     if (options.isSet(help) || options.isSet(QStringLiteral("help-all"))) {
@@ -109,5 +121,11 @@ int main(int argc, char* argv[]) {
         main.setGeometry(screen->availableGeometry());
     main.showMaximized();
     main.start();
+    if (options.isSet(remote)) {
+        QString why;
+        if (!main.remoteControl().enable(quint16(remotePort), &why))
+            dialogs.message(QStringLiteral("Remote control cannot be turned on. ") + why,
+                            QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+    }
     return app.exec();
 }

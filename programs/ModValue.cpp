@@ -529,11 +529,19 @@ bool RunParameterText(ScreenBase& screen, const QString& text) {
     if (dialogs.message(QStringLiteral("Are You Sure You Want to Proceed ?"), QStringLiteral("Start ?"),
                         MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
         return false;
+    return CarryOutParameterText(screen, text);
+}
+
+bool CarryOutParameterText(ScreenBase& screen, const QString& text) {
     Runner runner(screen);
     const auto steps = runner.plan(ParameterTokens(text));
     if (!steps) return false;
     if (steps->isEmpty()) return screen.comm().CommOk();
     return runner.run(*steps);
+}
+
+bool IsParameterKeyword(const QString& keyword) {
+    return findRow(keyword) != nullptr;
 }
 
 bool RunParameters(ScreenBase& screen) {

@@ -42,6 +42,11 @@ ExactScaled ScaleExact(const QString& token, int decimals);
 bool RunParameters(ScreenBase& screen);
 // The same for a given text (RichTextBox1's text is read by RunParameters).
 bool RunParameterText(ScreenBase& screen, const QString& text);
+// The same without the confirmation, for a caller whose sender has already
+// chosen to run the text (a line from the remote control).
+bool CarryOutParameterText(ScreenBase& screen, const QString& text);
+// True when `keyword` names a parameter line ("Current", "Rep Rate", "WAIT").
+bool IsParameterKeyword(const QString& keyword);
 
 // Wait units last one second each; tests shorten them.
 void SetWaitUnitMs(int ms);

@@ -24,9 +24,11 @@ RunProgress::RunProgress(QWidget* screen, Dialogs& dialogs) : m_dialogs(dialogs)
     }
     qApp->installEventFilter(this);
     m_lastPaint.start();
+    ++s_active;
 }
 
 RunProgress::~RunProgress() {
+    --s_active;
     qApp->removeEventFilter(this);
     delete m_label.data();
 }

@@ -28,6 +28,8 @@ public:
     void sleep(int ms);
     // The text last shown (tests read it).
     QString text() const { return m_text; }
+    // True while a run holds the user-interface thread (socket events still arrive).
+    static bool active() { return s_active > 0; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,4 +40,5 @@ private:
     Dialogs& m_dialogs;
     QString m_text;
     QElapsedTimer m_lastPaint;
+    static inline int s_active = 0;
 };

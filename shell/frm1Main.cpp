@@ -10,6 +10,8 @@
 #include "platform/QSerialPortAdapter.h"
 #include "platform/SmallFile.h"
 #include "programs/frmSettings.h"
+#include "remote/RemoteControl.h"
+#include "remote/RoutingDialogs.h"
 #include "shell/ConfigureFeatures.h"
 #include "shell/LineStatusBar.h"
 #include "shell/StaleValues.h"
@@ -102,7 +104,8 @@ QRect twipsRect(int left, int top, int width, int height) {
 } // namespace
 
 frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_comm(std::make_unique<ModComm>(dialogs)) {
+    : QMainWindow(parent), m_routing(std::make_unique<RoutingDialogs>(dialogs)), m_dialogs(*m_routing),
+      m_comm(std::make_unique<ModComm>(m_dialogs)) {
     setObjectName(QStringLiteral("frm1Main"));
     setWindowTitle(QString::fromLatin1(kMainCaption));
     m_mdi = new BackdropArea(this);
@@ -120,9 +123,12 @@ frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
     m_stale = new StaleValues(*m_comm, m_mdi, this);
     m_comm->addObserver(m_lineStatus);
     m_comm->addObserver(m_stale);
+    m_remote = std::make_unique<RemoteControl>(*this, *m_routing);
+    m_remote->attach(*this, *m_optionMenu, action(QStringLiteral("mnu2")));
 }
 
 frm1Main::~frm1Main() {
+    m_remote.reset(); // its clients go before the screens and the port
     // Screens talk to the port while they close; close them before it goes.
     const auto windows = m_mdi->subWindowList();
     for (QMdiSubWindow* w : windows) delete w;
@@ -593,6 +599,7 @@ void frm1Main::finishLogin() {
 
 void frm1Main::closeEvent(QCloseEvent* event) {
     // Nothing is sent to the controller on the way out; the port is just closed.
+    m_remote->disable();
     const auto windows = m_mdi->subWindowList();
     for (QMdiSubWindow* w : windows) delete w;
     closePort();

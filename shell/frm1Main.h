@@ -19,6 +19,8 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class LineStatusBar;
+class RemoteControl;
+class RoutingDialogs;
 class SerialPort;
 class StaleValues;
 class SimController;
@@ -81,6 +83,8 @@ public:
     QToolBar* toolbar() const { return m_toolbar; }
     QMdiArea* area() const { return m_mdi; }
     LineStatusBar* lineStatus() const { return m_lineStatus; }
+    // The loopback command server for lab automation (off until turned on).
+    RemoteControl& remoteControl() { return *m_remote; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -95,6 +99,8 @@ private:
     void closeWhenUnwound();
     bool setKeypadLock(bool locked);
 
+    // Boxes go through it, so a remote line's messages become its reply.
+    std::unique_ptr<RoutingDialogs> m_routing;
     Dialogs& m_dialogs;
     std::unique_ptr<ModComm> m_comm;
     std::unique_ptr<SimController> m_sim;
@@ -113,6 +119,7 @@ private:
     QString m_programFolder;
     QString m_traceFile;
     PortWrapper m_portWrapper;
+    std::unique_ptr<RemoteControl> m_remote; // last: goes before the link it uses
 };
 
 // The order in which screens are closed when another one opens. The status

@@ -1,0 +1,210 @@
+// The remote control over laser-sim's paced pseudo-terminal: a client's
+// "Current?" round trip against the exchange's own time on the line, and a
+// 0 to 10 A ramp sent as one remote line against its wire time.
+//   lc_bench_remote [--count N] [--amps A]
+
+#include "bench/BenchSupport.h"
+#include "link/Commands.h"
+#include "link/ModComm.h"
+#include "platform/ScreenHost.h"
+#include "platform/ScriptedDialogs.h"
+#include "remote/RemoteCommands.h"
+#include "remote/RemoteControl.h"
+#include "remote/RemoteServer.h"
+#include "remote/RoutingDialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <vector>
+
+namespace {
+class Host : public ScreenHost {
+public:
+    Host() : routing(dialogsImpl), link(routing) {}
+    ModComm& comm() override { return link; }
+    Dialogs& dialogs() override { return routing; }
+    QString user() const override { return QStringLiteral("admin"); }
+    void goHome() override {}
+    void ShowStatusMonitor() override {}
+    bool keypadon() override { return true; }
+    bool remotemode() override { return true; }
+    QWidget* findScreen(const QString&) const override { return nullptr; }
+    QString programFolder() const override { return QString(); }
+    SharedState& shared() override { return state; }
+    ScriptedDialogs dialogsImpl;
+    RoutingDialogs routing;
+    ModComm link;
+    SharedState state;
+};
+
+// Runs `work` on a client thread with its own blocking socket while the
+// program's event loop serves it; returns when the work is done.
+void asClient(quint16 port, const QByteArray& token, const std::function<void(QTcpSocket&)>& work) {
+    QThread* t = QThread::create([&] {
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (s.waitForConnected(3000)) {
+            s.write("AUTH " + token + "\n");
+            if (s.waitForReadyRead(3000)) s.readLine();
+            work(s);
+        }
+        s.disconnectFromHost();
+    });
+    QObject::connect(t, &QThread::finished, qApp, &QCoreApplication::quit);
+    t->start();
+    qApp->exec();
+    t->wait();
+    delete t;
+}
+
+QByteArray ask(QTcpSocket& s, const QByteArray& line) {
+    s.write(line + "\n");
+    s.flush();
+    while (!s.canReadLine())
+        if (!s.waitForReadyRead(120000)) return {};
+    return s.readLine().trimmed();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int count = 200;
+    double amps = 10;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--count" && i + 1 < args.size())
+            count = args[++i].toInt();
+        else if (args[i] == "--amps" && i + 1 < args.size())
+            amps = args[++i].toDouble();
+    }
+
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString pty = StartLaserSim(sim, {QStringLiteral("--pace")}, "lc_bench_remote");
+    if (pty.isEmpty()) return 1;
+    Host host;
+    auto port = std::make_unique<CountingPort>(pty);
+    CountingPort* counter = port.get();
+    host.link.setPort(std::move(port));
+    if (!host.link.port()->open()) {
+        std::fprintf(stderr, "lc_bench_remote: cannot open %s\n", qPrintable(pty));
+        return 1;
+    }
+
+    QTemporaryDir folder;
+    RemoteControl remote(host, host.routing);
+    remote.setTokenFolder(folder.path());
+    QString why;
+    if (!remote.enable(0, &why)) {
+        std::fprintf(stderr, "lc_bench_remote: %s\n", qPrintable(why));
+        return 1;
+    }
+
+    // The handler timed inside the program as well: what the line costs there,
+    // apart from the sockets and the wake-ups of the threads on the machine.
+    std::vector<double> handled;
+    remote.server().setHandler([&](const QString& line, const QString& peer) {
+        QElapsedTimer t;
+        t.start();
+        const QString reply = remote.commands().run(line, peer);
+        if (line == QLatin1String("Current?")) handled.push_back(double(t.nsecsElapsed()) / 1e6);
+        return reply;
+    });
+
+    // The exchange alone and the same query through the server, in turns, so
+    // that both meet the same load on the machine; medians keep a scheduler's
+    // hiccup out of the figures.
+    host.link.query(Cmd::ReadSetCurrent, 1);
+    std::vector<double> bare, viaServer;
+    QByteArray lastReply;
+    long bareChars = 0;
+    const int rounds = 10, perRound = std::max(1, count / rounds);
+    for (int round = 0; round < rounds; ++round) {
+        const long c0 = counter->chars;
+        for (int i = 0; i < perRound; ++i) {
+            QElapsedTimer t;
+            t.start();
+            host.link.query(Cmd::ReadSetCurrent, 1);
+            bare.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        bareChars += counter->chars - c0;
+        asClient(remote.server().port(), remote.token(), [&](QTcpSocket& s) {
+            ask(s, "Current?");
+            for (int i = 0; i < perRound; ++i) {
+                QElapsedTimer t;
+                t.start();
+                lastReply = ask(s, "Current?");
+                viaServer.push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+        });
+    }
+    const double wireMs = double(bareChars) / double(bare.size()) * CharSeconds * 1e3;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    auto mean = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); };
+    const double bareMs = median(bare), remoteMs = median(viaServer);
+
+    // The same ramp handed to the line handler directly, without a socket:
+    // what the interpreter costs on this line and this machine.
+    host.link.setCommand(Cmd::SetCurrent, {0});
+    long chars0 = counter->chars;
+    QElapsedTimer wall;
+    wall.start();
+    const QString directReply = remote.commands().run(QStringLiteral("Current = %1").arg(amps), QStringLiteral("bench"));
+    const double directMs = double(wall.nsecsElapsed()) / 1e6;
+    const double directWireMs = double(counter->chars - chars0) * CharSeconds * 1e3;
+
+    // A ramp as one remote line, from 0 A.
+    host.link.setCommand(Cmd::SetCurrent, {0});
+    QByteArray rampReply;
+    double rampMs = 0;
+    chars0 = counter->chars;
+    const double cpu0 = cpuSeconds();
+    asClient(remote.server().port(), remote.token(), [&](QTcpSocket& s) {
+        QElapsedTimer t;
+        t.start();
+        rampReply = ask(s, "Current = " + QByteArray::number(amps));
+        rampMs = double(t.nsecsElapsed()) / 1e6;
+    });
+    const double rampCpu = cpuSeconds() - cpu0;
+    const double rampWireMs = double(counter->chars - chars0) * CharSeconds * 1e3;
+    const auto t = host.link.query(Cmd::ReadSetCurrent, 1);
+
+    std::printf("laser-sim on %s, paced at 19200 baud\n", qPrintable(pty));
+    std::printf("Current? x %d each, in turns: wire %6.2f ms  exchange median %6.2f ms (mean %6.2f)  remote round "
+                "trip median %6.2f ms (mean %6.2f)\n",
+                int(bare.size()), wireMs, bareMs, mean(bare), remoteMs, mean(viaServer));
+    std::printf("  remote above the wire time %5.2f ms, above the bare exchange %5.2f ms; last reply \"%s\"\n",
+                remoteMs - wireMs, remoteMs - bareMs, lastReply.constData());
+    std::printf("  the line inside the program: median %6.2f ms (mean %6.2f), %5.2f ms above the bare exchange\n",
+                median(handled), mean(handled), median(handled) - bareMs);
+    std::printf("ramp 0 to %g A as one remote line: wall %8.1f ms  wire %8.1f ms  ratio %5.3f  cpu %6.1f ms; "
+                "reply \"%s\"\n",
+                amps, rampMs, rampWireMs, rampMs / rampWireMs, rampCpu * 1e3, rampReply.constData());
+    std::printf("the same ramp without the socket:  wall %8.1f ms  wire %8.1f ms  ratio %5.3f; reply \"%s\"\n",
+                directMs, directWireMs, directMs / directWireMs, qPrintable(directReply));
+    int rc = 0;
+    if (rampReply != "OK" || !t || int((*t)[0]) != qRound(amps * 100) || !lastReply.endsWith(" A")) {
+        std::fprintf(stderr, "lc_bench_remote: the run failed: %s\n",
+                     qPrintable(host.dialogsImpl.texts().join(" | ")));
+        rc = 1;
+    } else {
+        const bool met = remoteMs - wireMs <= 2.0 && rampMs <= 1.05 * rampWireMs;
+        std::printf("target (round trip <= wire + 2 ms, ramp <= 1.05 x wire): %s\n", met ? "met" : "MISSED");
+    }
+    remote.disable();
+    host.link.port()->close();
+    sim.terminate();
+    sim.waitForFinished(5000);
+    return rc;
+}

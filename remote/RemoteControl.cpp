@@ -1,0 +1,158 @@
+#include "remote/RemoteControl.h"
+
+#include "platform/ScreenHost.h"
+#include "remote/RemoteCommands.h"
+#include "remote/RemoteLine.h"
+#include "remote/RemoteServer.h"
+#include "remote/RemoteToken.h"
+#include "remote/RoutingDialogs.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+QString RemoteStatusText(bool on, int clients) {
+    if (!on) return {};
+    return clients == 1 ? QStringLiteral("remote on, 1 client") : QStringLiteral("remote on, %1 clients").arg(clients);
+}
+
+RemoteControl::RemoteControl(ScreenHost& host, RoutingDialogs& dialogs, QObject* parent)
+    : QObject(parent), m_host(host), m_dialogs(dialogs), m_commands(std::make_unique<RemoteCommands>(host, dialogs)),
+      m_server(new RemoteServer(this)) {
+    m_server->setHandler([this](const QString& line, const QString& peer) {
+        // A ramp holds the program for a while: the operator sees whose line it is.
+        if (m_status && m_commands->holder().isEmpty())
+            m_status->setText(RemoteStatusText(true, m_server->clientCount()) +
+                              QStringLiteral(", running %1 from %2").arg(ShownLine(line).left(60), peer));
+        const QString reply = m_commands->run(line, peer);
+        update();
+        return reply;
+    });
+    connect(m_server, &RemoteServer::notice, this, [this](const QString& peer, const QString& text) {
+        m_host.recordEvent(QStringLiteral("remote"), QStringLiteral("%1: %2").arg(peer, text));
+    });
+    connect(m_server, &RemoteServer::clientsChanged, this, &RemoteControl::update);
+    connect(m_server, &RemoteServer::listeningChanged, this, &RemoteControl::update);
+}
+
+RemoteControl::~RemoteControl() {
+    // Connections close while the handler and the host are still there.
+    m_server->disconnect(this);
+    m_server->stop();
+}
+
+bool RemoteControl::enabled() const {
+    return m_server->isListening();
+}
+
+bool RemoteControl::enable(quint16 port, QString* error) {
+    if (enabled()) return true;
+    if (m_token.isEmpty()) {
+        const QString folder = m_tokenFolder.isEmpty() ? RemoteDataFolder() : m_tokenFolder;
+        const auto token = LoadOrCreateRemoteToken(folder, error);
+        if (!token) return false;
+        m_token = *token;
+    }
+    m_server->setToken(m_token);
+    if (!m_server->start(port, error)) return false;
+    m_host.recordEvent(QStringLiteral("remote"),
+                       QStringLiteral("remote control on, port %1 on the loopback addresses").arg(m_server->port()));
+    return true;
+}
+
+void RemoteControl::disable() {
+    if (!enabled()) return;
+    m_server->stop();
+    m_host.recordEvent(QStringLiteral("remote"), QStringLiteral("remote control off"));
+}
+
+void RemoteControl::attach(QMainWindow& window, QMenu& options, QAction* before) {
+    m_window = &window;
+    m_toggle = new QAction(QStringLiteral("Remote &Control (port %1)").arg(RemoteServer::DefaultPort), &options);
+    m_toggle->setObjectName(QStringLiteral("mnuremotecontrol"));
+    m_toggle->setCheckable(true);
+    m_showToken = new QAction(QStringLiteral("Remote Control &Token..."), &options);
+    m_showToken->setObjectName(QStringLiteral("mnuremotetoken"));
+    options.insertAction(before, m_toggle);
+    options.insertAction(before, m_showToken);
+    connect(m_toggle, &QAction::triggered, this, [this] {
+        if (enabled()) {
+            disable();
+            return;
+        }
+        QString why;
+        if (enable(RemoteServer::DefaultPort, &why))
+            showToken();
+        else
+            static_cast<Dialogs&>(m_dialogs).message(QStringLiteral("Remote control cannot be turned on. ") + why,
+                              QStringLiteral("Error !"), MsgIcon::Critical);
+        update();
+    });
+    connect(m_showToken, &QAction::triggered, this, &RemoteControl::showToken);
+    // For the administrator alone, whoever logs in.
+    connect(&options, &QMenu::aboutToShow, this, [this] {
+        const bool admin = m_host.user() == u"admin";
+        m_toggle->setVisible(admin);
+        m_showToken->setVisible(admin);
+    });
+    m_status = new QLabel(&window);
+    m_status->setObjectName(QStringLiteral("lblRemote"));
+    window.statusBar()->addPermanentWidget(m_status);
+    update();
+}
+
+void RemoteControl::update() {
+    const bool on = enabled();
+    if (m_toggle) m_toggle->setChecked(on);
+    if (m_showToken) m_showToken->setEnabled(on);
+    if (m_status) {
+        m_status->setText(RemoteStatusText(on, m_server->clientCount()));
+        m_status->setVisible(on);
+        // The bar itself shows once there is something in it.
+        if (on && m_window) m_window->statusBar()->show();
+    }
+}
+
+void RemoteControl::showToken() {
+    if (m_token.isEmpty()) return;
+    QWidget* parent = m_window.data();
+    if (parent)
+        if (auto* old = parent->findChild<QDialog*>(QStringLiteral("dlgRemoteToken"))) old->close();
+    auto* d = new QDialog(parent);
+    d->setObjectName(QStringLiteral("dlgRemoteToken"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setWindowTitle(QStringLiteral("Remote Control"));
+    auto* text = new QLabel(
+        QStringLiteral("Remote control listens on 127.0.0.1 and ::1, port %1.\n"
+                       "A client first sends the line  AUTH <token>  with this token:")
+            .arg(m_server->port()),
+        d);
+    auto* token = new QLineEdit(QString::fromLatin1(m_token), d);
+    token->setObjectName(QStringLiteral("txtToken"));
+    token->setReadOnly(true);
+    token->setMinimumWidth(token->fontMetrics().horizontalAdvance(token->text()) + 24);
+    auto* copy = new QPushButton(QStringLiteral("Copy"), d);
+    copy->setObjectName(QStringLiteral("cmdCopy"));
+    auto* close = new QPushButton(QStringLiteral("Close"), d);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    connect(copy, &QPushButton::clicked, d,
+            [t = QString::fromLatin1(m_token)] { QGuiApplication::clipboard()->setText(t); });
+    connect(close, &QPushButton::clicked, d, &QDialog::close);
+    auto* row = new QHBoxLayout;
+    row->addWidget(token);
+    row->addWidget(copy);
+    auto* layout = new QVBoxLayout(d);
+    layout->addWidget(text);
+    layout->addLayout(row);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    d->show();
+}

@@ -1,0 +1,55 @@
+#include "remote/RoutingDialogs.h"
+
+void RoutingDialogs::beginCapture() {
+    m_capturing = true;
+    m_captured.clear();
+}
+
+MsgAnswer RoutingDialogs::message(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
+                                  MsgAnswer defaultButton) {
+    if (m_capturing) {
+        m_captured << text.simplified();
+        return defaultButton;
+    }
+    Showing showing(*this);
+    return m_real.message(text, caption, icon, buttons, defaultButton);
+}
+
+std::optional<QString> RoutingDialogs::input(const QString& prompt, const QString& title, const QString& defaultText) {
+    if (m_capturing) {
+        m_captured << prompt.simplified();
+        return std::nullopt;
+    }
+    Showing showing(*this);
+    return m_real.input(prompt, title, defaultText);
+}
+
+QString RoutingDialogs::openFile(const FileDialogOptions& options) {
+    if (m_capturing) return {};
+    Showing showing(*this);
+    return m_real.openFile(options);
+}
+
+QString RoutingDialogs::saveFile(const FileDialogOptions& options) {
+    if (m_capturing) return {};
+    Showing showing(*this);
+    return m_real.saveFile(options);
+}
+
+bool RoutingDialogs::printText(const QString& text, const QString& title) {
+    if (m_capturing) return false;
+    Showing showing(*this);
+    return m_real.printText(text, title);
+}
+
+bool RoutingDialogs::printImage(const QImage& image, const QString& title) {
+    if (m_capturing) return false;
+    Showing showing(*this);
+    return m_real.printImage(image, title);
+}
+
+bool RoutingDialogs::choosePrinter(QPrinter& printer, const PrintDialogOptions& options) {
+    if (m_capturing) return false;
+    Showing showing(*this);
+    return m_real.choosePrinter(printer, options);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The dialogs the main window hands to the exchange and the screens: boxes go
+// to the real dialogs, except while a remote line runs. Then nothing is shown:
+// each message is kept for the line's reply and answered with its default
+// button, and input or file dialogs count as cancelled.
+
+#include "platform/Dialogs.h"
+
+#include <QStringList>
+
+class RoutingDialogs : public Dialogs {
+public:
+    explicit RoutingDialogs(Dialogs& real) : m_real(real) {}
+
+    Dialogs& real() const { return m_real; }
+    // Messages are kept from beginCapture() to endCapture().
+    void beginCapture();
+    void endCapture() { m_capturing = false; }
+    const QStringList& captured() const { return m_captured; }
+    bool capturing() const { return m_capturing; }
+
+    MsgAnswer message(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
+                      MsgAnswer defaultButton) override;
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    QString openFile(const FileDialogOptions& options) override;
+    QString saveFile(const FileDialogOptions& options) override;
+    bool printText(const QString& text, const QString& title) override;
+    bool printImage(const QImage& image, const QString& title) override;
+    bool choosePrinter(QPrinter& printer, const PrintDialogOptions& options) override;
+
+private:
+    Dialogs& m_real;
+    bool m_capturing = false;
+    QStringList m_captured;
+};

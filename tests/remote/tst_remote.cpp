@@ -1,0 +1,514 @@
+// The remote control over real sockets on the loopback addresses, against the
+// main window logged in on the built-in simulated controller.
+
+#include "link/Commands.h"
+#include "motion/frmMotorStat.h"
+#include "remote/RemoteControl.h"
+#include "remote/RemoteLine.h"
+#include "remote/RemoteServer.h"
+#include "remote/RemoteToken.h"
+#include "tests/fixture/FrameText.h"
+#include "tests/shell/MainRig.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QScopeGuard>
+#include <QThread>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// The main window with a record of its event-log entries.
+class RecordingMain : public frm1Main {
+public:
+    using frm1Main::frm1Main;
+    void recordEvent(const QString& kind, const QString& text) override { events << kind + QStringLiteral(" | ") + text; }
+    QStringList events;
+};
+
+struct Rig {
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    RecordingMain main{dialogs};
+
+    explicit Rig(bool login = true) {
+        main.setProgramFolder(folder.path());
+        main.comm().setTimeoutMs(100);
+        main.resize(1024, 768);
+        main.start();
+        main.remoteControl().setTokenFolder(folder.path());
+        if (login) {
+            auto* l = main.loginWindow();
+            l->findChild<QLineEdit*>(QStringLiteral("txtUser"))->setText(QStringLiteral("Vandermol"));
+            l->findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(QStringLiteral("Kestrawn"));
+            l->findChild<QComboBox*>(QStringLiteral("cboPortnum"))->setCurrentText(QStringLiteral("SIM"));
+            l->findChild<QPushButton*>(QStringLiteral("cmdLogin"))->click();
+        }
+        main.simulator().setNoise(false);
+        // The screens' polling stays out of the frames and faults the tests look at.
+        for (QTimer* t : main.area()->findChildren<QTimer*>()) t->stop();
+    }
+    bool enable() {
+        QString why;
+        const bool ok = main.remoteControl().enable(0, &why);
+        if (!ok) qWarning() << why;
+        return ok;
+    }
+    quint16 port() { return main.remoteControl().server().port(); }
+    QByteArray token() { return main.remoteControl().token(); }
+    SimController& sim() { return main.simulator(); }
+    // The frames of one code the controller received, as text.
+    QStringList frames(int code) {
+        QStringList out;
+        for (const QByteArray& f : main.simulator().receivedFrames())
+            if (const auto d = DecodeFrame(f); d && d->code == code) out << FrameText(f);
+        return out;
+    }
+    QString status() const {
+        auto* l = main.findChild<QLabel*>(QStringLiteral("lblRemote"));
+        return l && !l->isHidden() ? l->text() : QString();
+    }
+};
+
+std::unique_ptr<QTcpSocket> connectTo(quint16 port, const QHostAddress& address = QHostAddress::LocalHost) {
+    auto s = std::make_unique<QTcpSocket>();
+    s->connectToHost(address, port);
+    QElapsedTimer t;
+    t.start();
+    while (s->state() != QAbstractSocket::ConnectedState && t.elapsed() < 3000) QTest::qWait(5);
+    return s;
+}
+
+// Waits for one reply line, letting the program's event loop run meanwhile.
+QString readReply(QTcpSocket& s, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!s.canReadLine() && t.elapsed() < ms && s.state() != QAbstractSocket::UnconnectedState) QTest::qWait(2);
+    if (!s.canReadLine()) return QStringLiteral("<no reply>");
+    QString line = QString::fromUtf8(s.readLine());
+    return line.endsWith(u'\n') ? line.chopped(1) : QStringLiteral("<no line end> ") + line;
+}
+
+QString ask(QTcpSocket& s, const QByteArray& line) {
+    s.write(line + '\n');
+    return readReply(s);
+}
+
+bool closedSoon(QTcpSocket& s, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (s.state() != QAbstractSocket::UnconnectedState && t.elapsed() < ms) QTest::qWait(5);
+    return s.state() == QAbstractSocket::UnconnectedState;
+}
+
+std::unique_ptr<QTcpSocket> authed(Rig& r) {
+    auto s = connectTo(r.port());
+    const QString reply = ask(*s, "AUTH " + r.token());
+    if (reply != QLatin1String("OK")) qWarning() << "AUTH:" << reply;
+    return s;
+}
+
+} // namespace
+
+class TstRemote : public QObject {
+    Q_OBJECT
+private slots:
+    void setsAndReadsThroughTheInterpreter();
+    void refusedLinesSendNothingAndShowNoBox_data();
+    void refusedLinesSendNothingAndShowNoBox();
+    void authentication();
+    void lineLength_data();
+    void lineLength();
+    void fifthClientIsTurnedAway();
+    void nonLoopbackAddressesAreRefused_data();
+    void nonLoopbackAddressesAreRefused();
+    void busyWhileTheLinkIsHeld();
+    void oneLineAtATime();
+    void turnedOffMidConnection();
+    void idleClientIsClosed();
+    void nobodyLoggedIn();
+    void tokenFile();
+    void sameToken_data();
+    void sameToken();
+    void replyIsOneLine();
+};
+
+void TstRemote::setsAndReadsThroughTheInterpreter() {
+    Rig r;
+    QVERIFY(r.enable());
+    r.sim().state().setCurrent = 1200;
+    auto c = authed(r);
+    QCOMPARE(r.status(), QStringLiteral("remote on, 1 client"));
+    r.sim().clearLog();
+
+    QCOMPARE(ask(*c, "Current = 12.5"), QStringLiteral("OK"));
+    // The interpreter's ramp: read the setting, then one step of 0.01 A at a time.
+    const QStringList ramp = r.frames(Cmd::SetCurrent);
+    QCOMPARE(ramp.size(), 51);
+    QCOMPARE(ramp.first(), QStringLiteral("9:1200"));
+    QCOMPARE(ramp.last(), QStringLiteral("9:1250"));
+    QCOMPARE(r.sim().state().setCurrent, 1250);
+    QCOMPARE(ask(*c, "Current?"), QStringLiteral("12.50 A"));
+
+    QCOMPARE(ask(*c, "Shutter\t=\tON "), QStringLiteral("OK")); // tabs as an editor may leave them
+    QVERIFY(r.sim().state().shutterOpen);
+    QCOMPARE(ask(*c, "Rep Rate = 70000"), QStringLiteral("OK"));
+    QCOMPARE(r.frames(Cmd::SetRepRate).last(), QStringLiteral("24:1,4464"));
+
+    const QString status = ask(*c, "status?");
+    QVERIFY2(status.startsWith(QStringLiteral("Diode=OFF, Shutter=ON, Qsw=")), qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("DioTemp=")) && status.contains(QStringLiteral("WaterFlow=")),
+             qPrintable(status));
+
+    r.sim().state().faultWord = 0x8000;
+    QVERIFY(ask(*c, "Warnings?").split(QStringLiteral(", ")).contains(QStringLiteral("WaterFlow")));
+
+    const QStringList temps = ask(*c, "Temperatures?").split(QStringLiteral(", "));
+    QCOMPARE(temps.size(), 8);
+    QVERIFY2(temps[0].startsWith(QStringLiteral("DioTemp=")) && temps[0].endsWith(QStringLiteral(" C")),
+             qPrintable(temps[0]));
+    QVERIFY(temps[7].startsWith(QStringLiteral("QswTemp=")));
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d W$")).match(ask(*c, "Power?")).hasMatch());
+    QVERIFY(ask(*c, "*IDN?").startsWith(QStringLiteral("LASER Controller,1.6,")));
+    QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
+    QCOMPARE(ask(*c, "AUTH " + r.token()), QStringLiteral("OK"));
+
+    // Lines sent together are answered in order, one reply each.
+    c->write("Current?\r\nBusy?\n");
+    QCOMPARE(readReply(*c), QStringLiteral("12.50 A"));
+    QCOMPARE(readReply(*c), QStringLiteral("0"));
+
+    // No box came up for any of it, and every line is in the event log with the client's address.
+    QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(u'|')));
+    const QString peer = QStringLiteral("127.0.0.1:%1").arg(c->localPort());
+    QVERIFY(r.main.events.contains(QStringLiteral("remote | %1: Current = 12.5 -> OK").arg(peer)));
+    QVERIFY(r.main.events.contains(QStringLiteral("remote | %1: Current? -> 12.50 A").arg(peer)));
+    for (const QString& e : std::as_const(r.main.events))
+        QVERIFY2(!e.contains(QString::fromLatin1(r.token())), "the token stays out of the log");
+}
+
+void TstRemote::refusedLinesSendNothingAndShowNoBox_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("fault"); // SimFault kind for the next reply, or None
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("sentCode"); // a code that must not have been sent
+
+    QTest::newRow("negative") << QByteArray("Current = -1") << int(SimFault::None)
+                              << QStringLiteral("ERR value The line \"Current = -1\" cannot be carried out: the value "
+                                                "must not be negative. Nothing has been sent.")
+                              << Cmd::SetCurrent;
+    QTest::newRow("bad switch") << QByteArray("Shutter = maybe") << int(SimFault::None)
+                                << QStringLiteral("ERR value The line \"Shutter = maybe\" cannot be carried out: the "
+                                                  "value must be ON or OFF. Nothing has been sent.")
+                                << Cmd::Shutter;
+    QTest::newRow("unknown keyword") << QByteArray("Currant = 3") << int(SimFault::None)
+                                     << QStringLiteral("ERR syntax unknown keyword \"Currant\"") << Cmd::SetCurrent;
+    QTest::newRow("no value") << QByteArray("Current =") << int(SimFault::None)
+                              << QStringLiteral("ERR syntax \"Current\" has no value") << Cmd::SetCurrent;
+    QTest::newRow("two settings") << QByteArray("Current = 1 = Shutter = ON") << int(SimFault::None)
+                                  << QStringLiteral("ERR syntax one setting per line") << Cmd::Shutter;
+    QTest::newRow("unknown query") << QByteArray("Voltage?") << int(SimFault::None)
+                                   << QStringLiteral("ERR syntax unknown query \"Voltage?\"") << -1;
+    QTest::newRow("empty") << QByteArray("") << int(SimFault::None) << QStringLiteral("ERR syntax empty line") << -1;
+    // The controller refuses: its status text, then the interpreter's message.
+    QTest::newRow("refused by the controller")
+        << QByteArray("Shutter = ON") << int(SimFault::Status) << QStringLiteral("ERR link ") << -1;
+    // No reply: the time-out box is answered with its default (OK), never Cancel.
+    QTest::newRow("no reply") << QByteArray("Current?") << int(SimFault::NoReply)
+                              << QStringLiteral("ERR link Communication Error. Please Check Cable Connection.") << -1;
+}
+
+void TstRemote::refusedLinesSendNothingAndShowNoBox() {
+    QFETCH(QByteArray, line);
+    QFETCH(int, fault);
+    QFETCH(QString, reply);
+    QFETCH(int, sentCode);
+    Rig r;
+    QVERIFY(r.enable());
+    auto c = authed(r);
+    r.sim().clearLog();
+    if (fault != SimFault::None) r.sim().injectFault({SimFault::Kind(fault), 5});
+    const QString got = ask(*c, line);
+    QVERIFY2(got.startsWith(reply), qPrintable(got));
+    if (sentCode >= 0) QVERIFY(r.frames(sentCode).isEmpty());
+    QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(u'|')));
+    QVERIFY(!r.main.comm().closing());
+    // The connection goes on, and the next line is judged on its own, even one
+    // that sends nothing after a failed exchange.
+    r.sim().clearFaults();
+    QCOMPARE(ask(*c, "WAIT = 0"), QStringLiteral("OK"));
+    QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
+}
+
+void TstRemote::authentication() {
+    Rig r;
+    QVERIFY(r.enable());
+    r.sim().clearLog();
+    auto c = connectTo(r.port());
+    QCOMPARE(ask(*c, "Shutter = ON"), QStringLiteral("ERR auth send AUTH <token> first"));
+    QCOMPARE(ask(*c, "AUTH " + QByteArray(32, '0')), QStringLiteral("ERR auth wrong token"));
+    // A wrong token that shares the right one's beginning is just as wrong.
+    QCOMPARE(ask(*c, "AUTH " + r.token().left(31)), QStringLiteral("ERR auth wrong token"));
+    QCOMPARE(ask(*c, "AUTH"), QStringLiteral("ERR auth wrong token"));
+    QVERIFY(c->state() == QAbstractSocket::ConnectedState);
+    QCOMPARE(ask(*c, "AUTH " + r.token() + "x"), QStringLiteral("ERR auth wrong token")); // the fifth
+    QVERIFY(closedSoon(*c));
+    QVERIFY(r.frames(Cmd::Shutter).isEmpty());
+    QVERIFY(!r.sim().state().shutterOpen);
+
+    // The right token after wrong ones lets a client in.
+    auto d = connectTo(r.port());
+    QCOMPARE(ask(*d, "AUTH nope"), QStringLiteral("ERR auth wrong token"));
+    QCOMPARE(ask(*d, "auth " + r.token()), QStringLiteral("OK"));
+    QCOMPARE(ask(*d, "Busy?"), QStringLiteral("0"));
+}
+
+void TstRemote::lineLength_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("lineEnd");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("1024, answered") << 1024 << true << false;
+    QTest::newRow("1025, closed") << 1025 << true << true;
+    QTest::newRow("1025 without a line end, closed") << 1025 << false << true;
+    QTest::newRow("a flood without a line end, closed") << 200000 << false << true;
+}
+
+void TstRemote::lineLength() {
+    QFETCH(int, length);
+    QFETCH(bool, lineEnd);
+    QFETCH(bool, closed);
+    Rig r;
+    QVERIFY(r.enable());
+    auto c = authed(r);
+    c->write(QByteArray(length, 'A') + (lineEnd ? "\n" : ""));
+    const QString reply = readReply(*c);
+    QVERIFY2(reply.startsWith(QStringLiteral("ERR syntax")), qPrintable(reply));
+    if (closed) {
+        QVERIFY(closedSoon(*c));
+        QCOMPARE(r.status(), QStringLiteral("remote on, 0 clients"));
+    } else {
+        QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
+    }
+}
+
+void TstRemote::fifthClientIsTurnedAway() {
+    Rig r;
+    QVERIFY(r.enable());
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < RemoteServer::MaxClients; ++i) clients.push_back(authed(r));
+    QCOMPARE(r.status(), QStringLiteral("remote on, 4 clients"));
+    auto fifth = connectTo(r.port());
+    QCOMPARE(readReply(*fifth), QStringLiteral("ERR busy at most 4 clients"));
+    QVERIFY(closedSoon(*fifth));
+    for (auto& c : clients) QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
+    // A place freed is a place taken.
+    clients.front()->disconnectFromHost();
+    QTRY_COMPARE(r.status(), QStringLiteral("remote on, 3 clients"));
+    auto again = authed(r);
+    QCOMPARE(ask(*again, "Current?").right(2), QStringLiteral(" A"));
+}
+
+void TstRemote::nonLoopbackAddressesAreRefused_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("any") << QStringLiteral("0.0.0.0");
+    QTest::newRow("any IPv6") << QStringLiteral("::");
+    QTest::newRow("a network address") << QStringLiteral("192.0.2.7");
+}
+
+void TstRemote::nonLoopbackAddressesAreRefused() {
+    QFETCH(QString, address);
+    RemoteServer server;
+    QString why;
+    QVERIFY(!server.listen(QHostAddress(address), 0, &why));
+    QVERIFY2(why.contains(QStringLiteral("loopback")), qPrintable(why));
+    QVERIFY(!server.isListening());
+    // start() binds the loopback addresses and nothing else.
+    QVERIFY(server.start(0, &why));
+    auto c = connectTo(server.port());
+    QCOMPARE(c->state(), QAbstractSocket::ConnectedState);
+    QVERIFY(c->peerAddress().isLoopback());
+}
+
+void TstRemote::busyWhileTheLinkIsHeld() {
+    Rig r;
+    QVERIFY(r.enable());
+    auto c = authed(r);
+    r.sim().clearLog();
+    // A jammed motor: its wait window stays up until its time bound.
+    r.sim().setMotorStuck(0, true);
+    QVERIFY(r.main.comm().setCommand(Cmd::MotorClockwise, {0, 100}));
+    frmMotorStat::setTimeLimitMs(1500);
+    QString duringWait, busyDuringWait;
+    QTimer::singleShot(300, [&] {
+        duringWait = ask(*c, "Current = 3");
+        busyDuringWait = ask(*c, "Busy?");
+    });
+    QCOMPARE(WaitForMotor(r.main, 256), frmMotorStat::Outcome::TimedOut);
+    frmMotorStat::setTimeLimitMs(frmMotorStat::DefaultTimeLimitMs);
+    QCOMPARE(duringWait, QStringLiteral("ERR busy a motor is moving"));
+    QCOMPARE(busyDuringWait, QStringLiteral("1"));
+    QVERIFY(r.frames(Cmd::SetCurrent).isEmpty());
+    r.dialogs.clear();
+    // The operator's box is open: the line waits for nobody and gets its refusal.
+    QString during;
+    r.dialogs.onShow = [&](const ShownDialog&) { during = ask(*c, "Shutter = ON"); };
+    r.main.dialogs().message(QStringLiteral("a box"), QStringLiteral("Wait..."), MsgIcon::Question,
+                             MsgButtons::YesNo, MsgAnswer::No);
+    r.dialogs.onShow = nullptr;
+    QCOMPARE(during, QStringLiteral("ERR busy a message box is open"));
+    QVERIFY(r.frames(Cmd::Shutter).isEmpty());
+    QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
+}
+
+void TstRemote::oneLineAtATime() {
+    Rig r;
+    QVERIFY(r.enable());
+    auto a = authed(r);
+    // The second client on a thread of its own, so it sends while the first one's line runs.
+    const quint16 port = r.port();
+    const QByteArray token = r.token();
+    QByteArray during, after;
+    QThread* b = QThread::create([&] {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        if (!s.waitForConnected(3000)) return;
+        auto line = [&](const QByteArray& text) {
+            s.write(text + '\n');
+            s.flush();
+            while (!s.canReadLine())
+                if (!s.waitForReadyRead(5000)) return QByteArray();
+            return s.readLine().trimmed();
+        };
+        line("AUTH " + token);
+        QThread::msleep(300);
+        during = line("Current?");
+        QThread::msleep(1200);
+        after = line("Current?");
+    });
+    b->start();
+    // Also when a check below fails: the thread uses this function's variables.
+    const auto join = qScopeGuard([b] {
+        b->wait();
+        delete b;
+    });
+    QTest::qWait(150);
+    // A wait holds the program for a second, as in a program run.
+    QCOMPARE(ask(*a, "WAIT = 1"), QStringLiteral("OK"));
+    // The program's event loop serves the second client's later line.
+    QTRY_VERIFY_WITH_TIMEOUT(b->isFinished(), 10000);
+    QCOMPARE(during, QByteArray("ERR busy another remote line is running"));
+    QVERIFY2(after.endsWith(" A"), after.constData());
+}
+
+void TstRemote::turnedOffMidConnection() {
+    Rig r;
+    QAction* toggle = r.main.action(QStringLiteral("mnuremotecontrol"));
+    QVERIFY(toggle);
+    // The menu entry: on at the default port, with the token shown and copied.
+    toggle->trigger();
+    if (!r.main.remoteControl().enabled()) QSKIP("port 5025 is taken on this machine");
+    QVERIFY(toggle->isChecked());
+    auto* d = r.main.findChild<QDialog*>(QStringLiteral("dlgRemoteToken"));
+    QVERIFY(d);
+    QCOMPARE(d->findChild<QLineEdit*>(QStringLiteral("txtToken"))->text(), QString::fromLatin1(r.token()));
+    d->findChild<QPushButton*>(QStringLiteral("cmdCopy"))->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(r.token()));
+    d->close();
+    QCOMPARE(r.port(), RemoteServer::DefaultPort);
+
+    auto a = authed(r);
+    auto b = connectTo(r.port());
+    QCOMPARE(r.status(), QStringLiteral("remote on, 2 clients"));
+    toggle->trigger();
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(closedSoon(*a));
+    QVERIFY(closedSoon(*b));
+    QCOMPARE(r.status(), QString());
+    auto late = connectTo(RemoteServer::DefaultPort);
+    QVERIFY(late->state() != QAbstractSocket::ConnectedState);
+    QVERIFY(r.dialogs.shown().isEmpty());
+}
+
+void TstRemote::idleClientIsClosed() {
+    Rig r;
+    r.main.remoteControl().server().setIdleMs(150);
+    QVERIFY(r.enable());
+    auto c = authed(r);
+    QVERIFY(!closedSoon(*c, 60));
+    QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
+    QVERIFY(closedSoon(*c, 3000));
+}
+
+void TstRemote::nobodyLoggedIn() {
+    Rig r(false);
+    QVERIFY(r.enable());
+    auto c = authed(r);
+    QCOMPARE(ask(*c, "Current = 1"), QStringLiteral("ERR denied nobody is logged in"));
+    QVERIFY(r.frames(Cmd::SetCurrent).isEmpty());
+}
+
+void TstRemote::tokenFile() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("data/deeper"));
+    QString why;
+    const auto first = LoadOrCreateRemoteToken(folder, &why);
+    QVERIFY2(first, qPrintable(why));
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(QString::fromLatin1(*first)).hasMatch());
+    const QString path = folder + QStringLiteral("/remote-token");
+    QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    // Kept for later sessions; a second one is another token.
+    QCOMPARE(LoadOrCreateRemoteToken(folder).value(), *first);
+    QTemporaryDir other;
+    QVERIFY(LoadOrCreateRemoteToken(other.path()).value() != *first);
+    // Opened up by someone: narrowed again; spoiled: replaced.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    QCOMPARE(LoadOrCreateRemoteToken(folder).value(), *first);
+    QVERIFY(!(QFile::permissions(path) & QFile::ReadOther));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a token\n");
+    }
+    const auto replaced = LoadOrCreateRemoteToken(folder);
+    QVERIFY(replaced && *replaced != *first && replaced->size() == 32);
+}
+
+void TstRemote::sameToken_data() {
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("same");
+    const QByteArray t("0123456789abcdef0123456789abcdef");
+    QTest::newRow("equal") << t << t << true;
+    QTest::newRow("last differs") << QByteArray(t).replace(31, 1, "0") << t << false;
+    QTest::newRow("prefix") << t.left(16) << t << false;
+    QTest::newRow("longer") << t + "0" << t << false;
+    QTest::newRow("nothing expected") << QByteArray() << QByteArray() << false;
+}
+
+void TstRemote::sameToken() {
+    QFETCH(QByteArray, given);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, same);
+    QCOMPARE(SameToken(given, expected), same);
+}
+
+void TstRemote::replyIsOneLine() {
+    // A message text with line breaks or other control characters stays one reply line.
+    QCOMPARE(ReplyBytes(QStringLiteral("ERR link first\r\nsecond\tthird\x01")),
+             QByteArray("ERR link first second third\n"));
+    QCOMPARE(ReplyBytes(QStringLiteral("12.50 A")), QByteArray("12.50 A\n"));
+}
+
+QTEST_MAIN(TstRemote)
+#include "tst_remote.moc"
