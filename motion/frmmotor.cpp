@@ -284,29 +284,22 @@ void frmmotor::buildUi() {
 
     fps = new FpsTableFrame(*this, this);
 
-    auto* left = new QVBoxLayout;
-    left->setSpacing(8);
-    left->addWidget(stepper);
-    left->addWidget(limits);
-    left->addWidget(tables);
-    left->addWidget(power);
-    left->addStretch(1);
-    auto* middle = new QVBoxLayout;
-    middle->setSpacing(8);
-    middle->addWidget(availability);
-    middle->addWidget(fpsDelay);
-    middle->addWidget(gateDelay);
-    middle->addWidget(shutter);
-    middle->addStretch(1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(fps);
-    right->addStretch(1);
+    // Three columns that fit a 1024 x 768 display: the motors, the tables and
+    // switches, the FPS table with the small settings.
+    auto column = [](std::initializer_list<QWidget*> frames) {
+        auto* v = new QVBoxLayout;
+        v->setSpacing(8);
+        for (QWidget* f : frames)
+            v->addWidget(f);
+        v->addStretch(1);
+        return v;
+    };
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(10, 10, 10, 10);
     outer->setSpacing(10);
-    outer->addLayout(left, 5);
-    outer->addLayout(middle, 3);
-    outer->addLayout(right, 3);
+    outer->addLayout(column({stepper, limits, power}), 5);
+    outer->addLayout(column({availability, tables}), 5);
+    outer->addLayout(column({fps, fpsDelay, gateDelay, shutter}), 3);
 
     setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
 }

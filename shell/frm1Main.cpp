@@ -10,6 +10,7 @@
 #include "platform/QSerialPortAdapter.h"
 #include "programs/frmSettings.h"
 #include "shell/ConfigureFeatures.h"
+#include "shell/ProgramFolder.h"
 #include "shell/ToolbarIcons.h"
 #include "shell/frmControl.h"
 #include "shell/frmInfoScreen.h"
@@ -99,6 +100,21 @@ frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    // Where a screen is larger than the area, the control Tab moves to scrolls into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        QWidget* view = m_mdi->viewport();
+        if (!now || !view->isAncestorOf(now)) return;
+        const QRect shown(now->mapTo(view, QPoint()), now->size());
+        const int margin = 8;
+        auto follow = [margin](QScrollBar* bar, int low, int high, int size) {
+            if (high > size - margin)
+                bar->setValue(bar->value() + qMin(high - size + margin, low - margin));
+            else if (low < margin)
+                bar->setValue(bar->value() + low - margin);
+        };
+        follow(m_mdi->verticalScrollBar(), shown.top(), shown.bottom(), view->height());
+        follow(m_mdi->horizontalScrollBar(), shown.left(), shown.right(), view->width());
+    });
     // Cancel in the time-out box closes the program once the handler has unwound.
     connect(m_comm.get(), &ModComm::closeRequested, this, &frm1Main::closeWhenUnwound);
     registerScreens();
@@ -400,8 +416,12 @@ QWidget* frm1Main::placeScreen(const QString& name) {
     auto* w = new ScreenWindow(name != QLatin1String("frmWarn"));
     w->setWidget(screen);
     m_mdi->addSubWindow(w);
-    if (it->maximised)
-        w->pin(m_mdi->viewport()->rect());
+    if (it->maximised) {
+        // On a display too small for the screen the area scrolls; the screen is never squeezed.
+        QRect place = m_mdi->viewport()->rect();
+        place.setSize(place.size().expandedTo(w->minimumSizeHint()));
+        w->pin(place);
+    }
     else
         w->pin(twipsRect(it->left, it->top, it->width, it->height));
     // The screen reads what it shows from the controller as it loads.
@@ -485,12 +505,8 @@ void frm1Main::fillWindowList() {
 
 QString frm1Main::programFolder() const {
     if (!m_programFolder.isEmpty()) return m_programFolder;
-    const QString appDir = QCoreApplication::applicationDirPath();
-    if (QFileInfo(appDir).isWritable()) return appDir;
-    // An installed program's folder is read-only: keep our files with the user.
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
-    return data;
+    return ChooseProgramFolder(QCoreApplication::applicationDirPath(),
+                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 void frm1Main::openSoftwareManual() {
