@@ -27,7 +27,8 @@ FileDialogOptions frmSettings::ParameterFileDialog(bool save) {
     FileDialogOptions o;
     o.filter = QStringLiteral("Param Files (*.Par)|*.Par|All Files (*.*)|*.*");
     o.filterIndex = 1;
-    o.defaultExt = QStringLiteral("txt");
+    // A name typed without an extension gets the one the Load dialog lists.
+    o.defaultExt = QStringLiteral("Par");
     o.title = save ? QStringLiteral("Save File As .. ") : QStringLiteral("Open File");
     o.overwritePrompt = save;
     return o;

@@ -263,7 +263,7 @@ void tst_frmBurstProgram::bstFilesRoundTrip() {
     rig.tool("save"); // asks: cancelled
     QCOMPARE(rig.lastBox().file.title, QStringLiteral("Save File"));
     QCOMPARE(rig.lastBox().file.filter, QStringLiteral("Bst Files (*.Bst)|*.Bst|All Files (*.*)|*.*"));
-    QCOMPARE(rig.lastBox().file.defaultExt, QStringLiteral("Pro"));
+    QCOMPARE(rig.lastBox().file.defaultExt, QStringLiteral("Bst"));
     rig.host.dialogsImpl.answerText(a);
     rig.tool("save");
     QCOMPARE(readAll(a), QByteArray("\"1\"\r\n\"1000\"\r\n\"100\"\r\n\"2\"\r\n\"3\"\r\n\"50\"\r\n"
@@ -290,7 +290,7 @@ void tst_frmBurstProgram::bstFilesRoundTrip() {
     rig.tool("saveas");
     QCOMPARE(rig.lastBox().file.title, QStringLiteral("Save File As .. "));
     QCOMPARE(rig.lastBox().file.filter, QStringLiteral("Pro Files (*.Bst)|*.Bst|All Files (*.*)|*.*"));
-    QCOMPARE(rig.lastBox().file.defaultExt, QStringLiteral("txt"));
+    QCOMPARE(rig.lastBox().file.defaultExt, QStringLiteral("Bst"));
 }
 
 void tst_frmBurstProgram::damagedBstLoadsNothing_data() {
