@@ -38,6 +38,8 @@ QPushButton* arrow(bool clockwise, QWidget* parent, const char* name) {
     auto* b = named(new QPushButton(parent), name);
     b->setIcon(TurnIcon(clockwise));
     b->setIconSize(QSize(20, 20));
+    b->setToolTip(clockwise ? QStringLiteral("Step clockwise by the steps entered")
+                            : QStringLiteral("Step counter-clockwise by the steps entered"));
     b->setFixedSize(34, 28);
     return b;
 }
