@@ -99,7 +99,7 @@ QLineEdit* frmSetup::box(QWidget* parent, const QString& name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setFixedWidth(110);
+    e->setFixedWidth(96);
     return e;
 }
 
@@ -125,7 +125,7 @@ void frmSetup::buildUi() {
     outer->setSpacing(10);
     outer->addLayout(column({diode, hours}));
     outer->addLayout(column({calibration, limits}));
-    outer->addLayout(column({options1, options2}));
+    outer->addLayout(column({options1, options2}), 1); // the switches show their words
 
     setStyleSheet(PanelStyleSheet() + QStringLiteral(R"(
 QLabel#title { font-size: 12pt; }
@@ -244,6 +244,7 @@ QFrame* frmSetup::buildOptions1() {
     CWButton_[2] = toggle(Frame4, QStringLiteral("CWButton_2"), QStringLiteral("Yes"), QStringLiteral("No"));
     // With a buddy, "&&" shows as one "&".
     auto* chiller = new QLabel(QStringLiteral("Chiller with press. flow && water imp. ?"), Frame4);
+    chiller->setWordWrap(true); // on two lines, leaving the switches room for their words
     chiller->setBuddy(CWButton_[2]);
     g->addWidget(chiller, 7, 0);
     g->addWidget(CWButton_[2], 7, 1);
@@ -303,8 +304,8 @@ QFrame* frmSetup::buildLimits() {
         const QString caption = QString::fromLatin1(kLimitRows[r].caption);
         txtLoTemp[i] = box(Frame2, QStringLiteral("txtLoTemp_%1").arg(i));
         txthiTemp[i] = box(Frame2, QStringLiteral("txthiTemp_%1").arg(i));
-        txtLoTemp[i]->setFixedWidth(80);
-        txthiTemp[i]->setFixedWidth(80);
+        txtLoTemp[i]->setFixedWidth(64);
+        txthiTemp[i]->setFixedWidth(64);
         g->addWidget(new QLabel(caption, Frame2), r + 1, 0);
         g->addWidget(txtLoTemp[i], r + 1, 1);
         g->addWidget(new QLabel(QStringLiteral("*C"), Frame2), r + 1, 2);
