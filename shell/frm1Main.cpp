@@ -253,6 +253,14 @@ void frm1Main::buildMenus() {
     QAction* softMan = help->addAction(QStringLiteral("&Software Manual"));
     softMan->setObjectName(QStringLiteral("mnuSoftMan"));
     connect(softMan, &QAction::triggered, this, &frm1Main::openSoftwareManual);
+    // F1 on any screen opens the manual. The desktop's opener takes no page to
+    // open it at, so it opens at its contents page.
+    auto* helpKey = new QAction(this);
+    helpKey->setObjectName(QStringLiteral("actHelpKey"));
+    helpKey->setShortcut(QKeySequence(Qt::Key_F1));
+    helpKey->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(helpKey);
+    connect(helpKey, &QAction::triggered, this, &frm1Main::openSoftwareManual);
     help->addSeparator()->setObjectName(QStringLiteral("mnu6"));
     QAction* info = help->addAction(QStringLiteral("LASER System &Info"));
     info->setObjectName(QStringLiteral("mnuLaserInfo"));

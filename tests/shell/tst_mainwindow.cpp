@@ -275,6 +275,17 @@ void TstMainWindow::helpAndToolbar() {
     QVERIFY(r.main.action("mnuChiller")->isEnabled());
     QVERIFY(r.main.toolbarButton(9)->isEnabled());
     QVERIFY(r.main.action("mnuHome")->isEnabled());
+
+    // F1 does what the Help entry does, also from a screen's text box.
+    r.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.main));
+    r.main.openScreen(QStringLiteral("frmProgram"));
+    QWidget* editor = r.main.findScreen(QStringLiteral("frmProgram"))->findChild<QWidget*>("RichTextBox1");
+    QVERIFY(editor);
+    editor->setFocus();
+    r.dialogs.clear();
+    QTest::keyClick(editor, Qt::Key_F1);
+    QCOMPARE(r.dialogs.texts(), QStringList{"Cannot open file"});
 }
 
 void TstMainWindow::diodeScreensOpenFromMenusAndButtons_data() {
