@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QLabel>
 #include <QtTest>
 #include <memory>
 
@@ -138,7 +139,14 @@ void tst_frmBurstProgram::sendsEntriesEndMarkAndCycles() {
     rig.s().txtnocyc->setText(QStringLiteral("7"));
     rig.send(false);
     QCOMPARE(rig.frames(), QStringList{});
+    // No progress stands under the final message.
+    QString progressAtEnd = QStringLiteral("none shown");
+    rig.host.dialogsImpl.onShow = [&](const ShownDialog& d) {
+        if (d.caption == QLatin1String("Burst Program"))
+            progressAtEnd = rig.s().findChild<QLabel*>(QStringLiteral("lblRunProgress"))->text();
+    };
     rig.send();
+    QCOMPARE(progressAtEnd, QString());
     QCOMPARE(rig.frames(), (QStringList{"94:256,1000,100,2,3,50", "94:513,34464,200,4,5,60",
                                         "94:1023,65535,0,0,1,0", "94:1024,0,0,0,0,0", "93:7"}));
     QCOMPARE(rig.lastBox().text, QStringLiteral("The Burst Program has been successfully completed"));
