@@ -261,6 +261,12 @@ bool addBookmarks(const QString& path, const QList<Section>& list, double pageHe
         }
     }
 
+    // A section's place: its page, its heading at the top of the window.
+    auto destination = [&](int i) {
+        const int page = qBound(0, list[i].page - 1, int(pages.size()) - 1);
+        const double y = pageHeightPt - marginTopPt - list[i].top * pointsPerUnit + 4;
+        return "[" + QByteArray::number(pages[page]) + " 0 R /XYZ null " + QByteArray::number(y, 'f', 1) + " null]";
+    };
     QByteArray out;
     QList<QPair<int, qint64>> offsets;
     auto object = [&](int number, const QByteArray& body) {
@@ -272,17 +278,25 @@ bool addBookmarks(const QString& path, const QList<Section>& list, double pageHe
                         QByteArray::number(item(lastTop)) + " 0 R\n/Count " + QByteArray::number(topCount) +
                         "\n>>");
     for (int i = 0; i < list.size(); ++i) {
-        const int page = qBound(0, list[i].page - 1, int(pages.size()) - 1);
-        const double y = pageHeightPt - marginTopPt - list[i].top * pointsPerUnit + 4;
         QByteArray body = "<<\n/Title " + pdfText(list[i].title) + "\n/Parent " + QByteArray::number(parent[i]) +
-                          " 0 R\n/Dest [" + QByteArray::number(pages[page]) + " 0 R /XYZ null " +
-                          QByteArray::number(y, 'f', 1) + " null]\n";
+                          " 0 R\n/Dest " + destination(i) + "\n";
         if (prev[i]) body += "/Prev " + QByteArray::number(prev[i]) + " 0 R\n";
         if (next[i]) body += "/Next " + QByteArray::number(next[i]) + " 0 R\n";
         if (first[i])
             body += "/First " + QByteArray::number(first[i]) + " 0 R\n/Last " + QByteArray::number(last[i]) +
                     " 0 R\n/Count -" + QByteArray::number(count[i]) + "\n";
         object(item(i), body + ">>");
+    }
+    // Qt writes the contents' links as web addresses ("#section-N"): each is
+    // written again as a jump to its section's place.
+    const QRegularExpression link(
+        QStringLiteral(R"(\n(\d+) 0 obj\s*<<(\s*/Type /Annot\s*/Subtype /Link.*?)/A\s*<<\s*/Type /Action\s*/S /URI\s*/URI \(#section-(\d+)\)\s*>>\s*>>\s*endobj)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = link.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const auto m = it.next();
+        const int i = m.captured(3).toInt();
+        if (i < 0 || i >= list.size()) continue;
+        object(m.captured(1).toInt(), "<<" + m.captured(2).toLatin1() + "/Dest " + destination(i) + "\n>>");
     }
     object(root, "<<" + catalog.captured(1).toLatin1() + "/Outlines " + QByteArray::number(outline) +
                      " 0 R\n/PageMode /UseOutlines\n>>");

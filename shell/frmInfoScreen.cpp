@@ -41,7 +41,8 @@ frmInfoScreen::frmInfoScreen(QWidget* parent) : QDialog(parent) {
     version->setFont(big);
     auto* notice = new QLabel(QStringLiteral("Operator software for Corvane diode-pumped, Q-switched lasers.\n"
                                              "Copyright LASER Controller developers.\n"
-                                             "Questions and reports: developers@laser-controller.org"),
+                                             "Questions and reports:\n"
+                                             "developers@laser-controller.org"),
                               this);
     notice->setObjectName(QStringLiteral("lblNotice"));
     notice->setWordWrap(true);
