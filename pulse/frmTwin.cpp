@@ -119,8 +119,15 @@ void frmTwin::buildUi() {
     shareGrid->addWidget(Label4, 0, 1);
     shareGrid->addWidget(CWSlide1, 1, 0, Qt::AlignHCenter);
     shareGrid->addWidget(CWSlide2, 1, 1, Qt::AlignHCenter);
-    shareGrid->addWidget(CWNumEdit1, 2, 0);
-    shareGrid->addWidget(CWNumEdit2, 2, 1);
+    // Each share in per cent of the pulse energy.
+    for (CWNumEdit* e : {CWNumEdit1, CWNumEdit2}) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(4);
+        e->setMinimumWidth(72); // room for the unit within the screen's width
+        row->addWidget(e, 1);
+        row->addWidget(unit(QStringLiteral("%"), Frame1, nullptr));
+        shareGrid->addLayout(row, 2, e == CWNumEdit1 ? 0 : 1);
+    }
     auto* shareButtons = new QHBoxLayout;
     shareButtons->setSpacing(6);
     shareButtons->addStretch(1);
