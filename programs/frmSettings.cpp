@@ -41,6 +41,11 @@ void frmSettings::buildUi() {
     RichTextBox1->setAcceptRichText(false);
     RichTextBox1->setLineWrapMode(QTextEdit::NoWrap);
     root->addWidget(RichTextBox1, 1);
+    // Applying the file shows the line it carries out here, over no button.
+    auto* progress = named(new QLabel(this), "lblRunProgress");
+    progress->setMinimumHeight(progress->fontMetrics().height() + 8);
+    progress->setStyleSheet(QStringLiteral("QLabel { color: #202020; font-weight: bold; }"));
+    root->addWidget(progress);
     lblq = heading(QString(), this, "lblq");
     lblq->setAlignment(Qt::AlignCenter);
     root->addWidget(lblq);

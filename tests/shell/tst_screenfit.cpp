@@ -47,6 +47,7 @@ void TstScreenFit::everyScreenFits_data() {
     for (const char* name : kClosedScreens)
         QTest::newRow(name) << QString::fromLatin1(name);
     QTest::newRow("frmWarn") << QStringLiteral("frmWarn");
+    QTest::newRow("frmSettings") << QStringLiteral("frmSettings"); // the parameter-file window
 }
 
 void TstScreenFit::everyScreenFits() {
