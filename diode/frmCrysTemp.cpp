@@ -49,6 +49,8 @@ frmCrysTemp::frmCrysTemp(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
     connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { closeScreen(); });
     m_watch = WireTemperaturePair(this, dialogs(), txtMeatemp, CWSlide2, cwnumSeTemp, CWSlide1);
+    // Nothing is read until a crystal is chosen: its setting stands empty, not at 0.
+    showUnread();
 }
 
 frmCrysTemp::~frmCrysTemp() {

@@ -250,10 +250,12 @@ void frmDiodeScreen::buildUi() {
     Label13 = heading(QStringLiteral("Measured Power (W)"), tablePanel, "Label13");
     auto* tableGrid = new QGridLayout(tablePanel);
     tableGrid->setContentsMargins(10, 6, 10, 8);
-    tableGrid->setHorizontalSpacing(4);
+    tableGrid->setHorizontalSpacing(10);
     tableGrid->setVerticalSpacing(3);
     const QList<QLabel*> headings = {Label1, Label3, Label6, Label12, Label13};
     for (int c = 0; c < 5; ++c) {
+        // A heading wider than its column breaks onto a second line rather than meeting the next.
+        headings[c]->setWordWrap(true);
         headings[c]->setAlignment(Qt::AlignCenter);
         tableGrid->addWidget(headings[c], 0, c);
     }

@@ -46,8 +46,8 @@ QPushButton* button(const QString& text, QWidget* parent, const char* name) {
 // The frame's caption at its top and its Get and Set at its foot.
 QVBoxLayout* framed(QFrame* f, const QString& title, QLayout* body, QPushButton* set, QPushButton* get) {
     auto* v = new QVBoxLayout(f);
-    v->setContentsMargins(14, 10, 14, 12);
-    v->setSpacing(10);
+    v->setContentsMargins(12, 8, 12, 10);
+    v->setSpacing(8);
     if (!title.isEmpty()) v->addWidget(heading(title, f, "title"));
     v->addLayout(body);
     auto* buttons = new QHBoxLayout;
@@ -99,28 +99,33 @@ QLineEdit* frmSetup::box(QWidget* parent, const QString& name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setFixedWidth(110);
+    e->setFixedWidth(96);
     return e;
 }
 
 void frmSetup::buildUi() {
-    auto* left = new QVBoxLayout;
-    left->setSpacing(14);
-    left->addWidget(buildDiode());
-    left->addWidget(buildHours());
-    left->addWidget(buildCalibration());
-    left->addStretch(1);
-    auto* right = new QVBoxLayout;
-    right->setSpacing(14);
-    right->addWidget(buildOptions1());
-    right->addWidget(buildOptions2());
-    right->addWidget(buildLimits());
-    right->addStretch(1);
+    // Three columns, so the whole screen fits a 1024 x 768 display: the diode,
+    // the temperatures, the availability switches.
+    auto column = [](std::initializer_list<QWidget*> frames) {
+        auto* v = new QVBoxLayout;
+        v->setSpacing(10);
+        for (QWidget* f : frames)
+            v->addWidget(f);
+        v->addStretch(1);
+        return v;
+    };
+    QFrame* diode = buildDiode();
+    QFrame* hours = buildHours();
+    QFrame* calibration = buildCalibration();
+    QFrame* options1 = buildOptions1();
+    QFrame* options2 = buildOptions2();
+    QFrame* limits = buildLimits();
     auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(16, 16, 16, 16);
-    outer->setSpacing(16);
-    outer->addLayout(left, 1);
-    outer->addLayout(right, 1);
+    outer->setContentsMargins(8, 8, 8, 8);
+    outer->setSpacing(10);
+    outer->addLayout(column({diode, hours}));
+    outer->addLayout(column({calibration, limits}));
+    outer->addLayout(column({options1, options2}), 1); // the switches show their words
 
     setStyleSheet(PanelStyleSheet() + QStringLiteral(R"(
 QLabel#title { font-size: 12pt; }
@@ -188,7 +193,7 @@ QFrame* frmSetup::buildCalibration() {
     Frame3 = group(this, "Frame3", QStringLiteral("Actual Temp Calibration"));
     auto* g = new QGridLayout;
     g->setHorizontalSpacing(10);
-    g->setVerticalSpacing(6);
+    g->setVerticalSpacing(4);
     txtTempCal.resize(8);
     for (int i = 0; i < 8; ++i) {
         txtTempCal[i] = box(Frame3, QStringLiteral("txtTempCal_%1").arg(i));
@@ -239,6 +244,7 @@ QFrame* frmSetup::buildOptions1() {
     CWButton_[2] = toggle(Frame4, QStringLiteral("CWButton_2"), QStringLiteral("Yes"), QStringLiteral("No"));
     // With a buddy, "&&" shows as one "&".
     auto* chiller = new QLabel(QStringLiteral("Chiller with press. flow && water imp. ?"), Frame4);
+    chiller->setWordWrap(true); // on two lines, leaving the switches room for their words
     chiller->setBuddy(CWButton_[2]);
     g->addWidget(chiller, 7, 0);
     g->addWidget(CWButton_[2], 7, 1);
@@ -281,7 +287,7 @@ QFrame* frmSetup::buildLimits() {
     Frame2 = group(this, "Frame2", QStringLiteral("Temp Error Limits"));
     auto* g = new QGridLayout;
     g->setHorizontalSpacing(8);
-    g->setVerticalSpacing(6);
+    g->setVerticalSpacing(4);
     for (int c = 0; c < 2; ++c) {
         auto* head = new QLabel(c == 0 ? QStringLiteral("Low limit (minus Tset)")
                                        : QStringLiteral("High limit (plus Tset)"),
@@ -298,8 +304,8 @@ QFrame* frmSetup::buildLimits() {
         const QString caption = QString::fromLatin1(kLimitRows[r].caption);
         txtLoTemp[i] = box(Frame2, QStringLiteral("txtLoTemp_%1").arg(i));
         txthiTemp[i] = box(Frame2, QStringLiteral("txthiTemp_%1").arg(i));
-        txtLoTemp[i]->setFixedWidth(80);
-        txthiTemp[i]->setFixedWidth(80);
+        txtLoTemp[i]->setFixedWidth(64);
+        txthiTemp[i]->setFixedWidth(64);
         g->addWidget(new QLabel(caption, Frame2), r + 1, 0);
         g->addWidget(txtLoTemp[i], r + 1, 1);
         g->addWidget(new QLabel(QStringLiteral("*C"), Frame2), r + 1, 2);

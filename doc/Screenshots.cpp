@@ -5,18 +5,25 @@
 //
 //   lc_screenshots <output folder>
 
+#include "motion/frmMotorStat.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/frmPass.h"
+#include "platform/frmpassword.h"
 #include "shell/frm1Main.h"
+#include "shell/frmInfoScreen.h"
 #include "shell/frmLogin.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -37,6 +44,38 @@ bool save(QWidget& w, const QString& folder, const QString& name) {
     if (w.grab().save(file)) return true;
     std::fprintf(stderr, "lc_screenshots: cannot write %s\n", qPrintable(file));
     return false;
+}
+
+// A dialog as it appears on the desktop: its picture under a title bar with its caption.
+bool saveWindow(QWidget& w, const QString& folder, const QString& name) {
+    w.show();
+    settle(300);
+    const QPixmap body = w.grab();
+    const int bar = 26;
+    QPixmap framed(body.width() + 2, body.height() + bar + 1);
+    framed.fill(QColor(0x2a, 0x5d, 0x8f));
+    QPainter p(&framed);
+    p.drawPixmap(1, bar, body);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(8, 0, framed.width() - 16, bar), Qt::AlignVCenter | Qt::AlignLeft, w.windowTitle());
+    p.end();
+    w.hide();
+    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (framed.save(file)) return true;
+    std::fprintf(stderr, "lc_screenshots: cannot write %s\n", qPrintable(file));
+    return false;
+}
+
+void logIn(frm1Main& main, const QString& user, const QString& password) {
+    frmLogin* login = main.loginWindow();
+    login->findChild<QLineEdit*>(QStringLiteral("txtUser"))->setText(user);
+    login->findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(password);
+    login->findChild<QComboBox*>(QStringLiteral("cboPortnum"))->setCurrentText(QStringLiteral("SIM"));
+    login->findChild<QPushButton*>(QStringLiteral("cmdLogin"))->click();
+    settle(2500);
 }
 
 } // namespace
@@ -72,11 +111,7 @@ int main(int argc, char* argv[]) {
     QWidget* frame = login->parentWidget() ? login->parentWidget() : login;
     bool ok = save(*frame, out, QStringLiteral("login"));
 
-    login->findChild<QLineEdit*>(QStringLiteral("txtUser"))->setText(QStringLiteral("Vandermol"));
-    login->findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(QStringLiteral("Kestrawn"));
-    login->findChild<QComboBox*>(QStringLiteral("cboPortnum"))->setCurrentText(QStringLiteral("SIM"));
-    login->findChild<QPushButton*>(QStringLiteral("cmdLogin"))->click();
-    settle(2500);
+    logIn(main, QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
     ok = save(main, out, QStringLiteral("home")) && ok;
 
     for (const char* name : kClosedScreens) {
@@ -84,6 +119,7 @@ int main(int argc, char* argv[]) {
         if (screen == QLatin1String("frmControl") || screen == QLatin1String("frmDiode") ||
             screen == QLatin1String("frmPulse"))
             continue; // in the picture of the home layout
+        if (screen == QLatin1String("frmsubadmin")) continue; // taken as the sub-administrator below
         main.openScreen(screen);
         if (!main.findScreen(screen)) continue; // not in this build
         settle(1500);
@@ -91,6 +127,47 @@ int main(int argc, char* argv[]) {
     }
     main.goHome();
     settle(200);
+
+    // The parameter-file window, as "Save Settings to File" opens it over the home layout.
+    main.action(QStringLiteral("mnusaveas1"))->trigger();
+    settle(1500);
+    ok = save(main, out, QStringLiteral("frmSettings")) && ok;
+    main.goHome();
+    settle(200);
+
+    // The windows that open over the screens: stopped from closing while they are taken.
+    closer.stop();
+    {
+        frmInfoScreen about(&main);
+        ok = saveWindow(about, out, QStringLiteral("frmInfoScreen")) && ok;
+        frmpassword code(dialogs, &main);
+        ok = saveWindow(code, out, QStringLiteral("frmpassword")) && ok;
+        frmPass comment(dialogs, &main);
+        comment.Label2->setText(QStringLiteral("Enter Comments for Current Position 3"));
+        ok = saveWindow(comment, out, QStringLiteral("frmPass")) && ok;
+        frmMotorStat wait(main, &main);
+        wait.setWindowTitle(QStringLiteral("Phase Match"));
+        wait.lblElapsed->setText(QStringLiteral("2 s"));
+        ok = saveWindow(wait, out, QStringLiteral("frmMotorStat")) && ok;
+    }
+    closer.start(100);
+
+    // The sub-administrator's screen, as the sub-administrator sees it.
+    {
+        QTemporaryDir subFolder;
+        frm1Main sub(dialogs);
+        sub.setProgramFolder(subFolder.path());
+        sub.resize(1024, 768);
+        sub.show();
+        sub.start();
+        settle(200);
+        logIn(sub, QStringLiteral("Vandermol"), QStringLiteral("Vandermol"));
+        sub.action(QStringLiteral("mnusubadmin"))->trigger();
+        settle(1500);
+        if (sub.findScreen(QStringLiteral("frmsubadmin"))) ok = save(sub, out, QStringLiteral("frmsubadmin")) && ok;
+        sub.goHome();
+        settle(200);
+    }
 
     QFile stamp(out + QStringLiteral("/stamp"));
     ok = stamp.open(QIODevice::WriteOnly) && ok;

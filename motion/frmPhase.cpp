@@ -96,6 +96,7 @@ void frmPhase::buildUi() {
     pg->setSpacing(14);
     pg->addWidget(Label1);
     pg->addWidget(txtPower, 1);
+    pg->addWidget(unit(QStringLiteral("W"), powerPanel, "lblPowerUnit"));
     pg->addWidget(cmdUpdPow);
 
     QFrame* motorPanel = panel(this, "Frame2");

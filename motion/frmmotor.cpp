@@ -115,6 +115,7 @@ void frmmotor::buildUi() {
         m_options->addButton(Option[m], m);
         Check[m] = named(new QCheckBox(stepper), ("Check" + std::to_string(m)).c_str());
         rate[m] = box(stepper, kRateNames[m], 60);
+        rate[m]->setToolTip(QStringLiteral("Step rate, 0 to 127"));
         sg->addWidget(Option[m], m + 1, 0);
         sg->addWidget(Check[m], m + 1, 1, Qt::AlignCenter);
         sg->addWidget(rate[m], m + 1, 2);
@@ -142,17 +143,21 @@ void frmmotor::buildUi() {
     ig->setHorizontalSpacing(8);
     ig->setVerticalSpacing(5);
     int row = 0;
+    // Indexes count motor steps: the unit stands in the column after the box.
+    auto steps = [](QWidget* parent) { return new QLabel(QStringLiteral("steps"), parent); };
     auto indexRow = [&](const QString& label, QLineEdit* e, std::initializer_list<QWidget*> after) {
-        ig->addWidget(new QLabel(label, stepper), row, 0);
+        auto* caption = new QLabel(label, stepper);
+        caption->setWordWrap(true); // a long caption takes two lines, keeping the screen narrow
+        ig->addWidget(caption, row, 0);
         ig->addWidget(e, row, 1);
         int col = 2;
         for (QWidget* w : after)
             ig->addWidget(w, row, col++);
         ++row;
     };
-    indexRow(QStringLiteral("Current Index"), txtindex, {cmdGetindx});
-    indexRow(QStringLiteral("Set Position To Current Index"), txtCPindex, {cmdsetindx});
-    indexRow(QStringLiteral("Move to  Positon"), txtMovPos, {cmdgo});
+    indexRow(QStringLiteral("Current Index"), txtindex, {steps(stepper), cmdGetindx});
+    indexRow(QStringLiteral("Set Position To Current Index"), txtCPindex, {steps(stepper), cmdsetindx});
+    indexRow(QStringLiteral("Move to  Positon"), txtMovPos, {steps(stepper), cmdgo});
     indexRow(QStringLiteral("Step Position"), txtStePos, {new QLabel(QStringLiteral("Steps"), stepper)});
     auto* turns = new QHBoxLayout;
     turns->setSpacing(6);
@@ -160,7 +165,7 @@ void frmmotor::buildUi() {
     turns->addWidget(cmdCCW);
     turns->addStretch(1);
     ig->addLayout(turns, row, 1, 1, 3);
-    ig->setColumnStretch(4, 1);
+    ig->setColumnStretch(5, 1);
     // The index controls under the motor rows, where their labels have room.
     sg->setRowMinimumHeight(7, 10);
     sg->addLayout(ig, 8, 0, 1, 4);
@@ -176,11 +181,13 @@ void frmmotor::buildUi() {
     lg->setContentsMargins(10, 16, 10, 10);
     lg->addWidget(new QLabel(QStringLiteral("High limit"), limits), 0, 0);
     lg->addWidget(txtPMhi, 0, 1);
+    lg->addWidget(steps(limits), 0, 2);
     lg->addWidget(new QLabel(QStringLiteral("Low limit"), limits), 1, 0);
     lg->addWidget(txtPMlo, 1, 1);
-    lg->addWidget(cmdPMsetlmt, 0, 2);
-    lg->addWidget(cmdPMgetlmt, 1, 2);
-    lg->setColumnStretch(3, 1);
+    lg->addWidget(steps(limits), 1, 2);
+    lg->addWidget(cmdPMsetlmt, 0, 3);
+    lg->addWidget(cmdPMgetlmt, 1, 3);
+    lg->setColumnStretch(4, 1);
 
     // Position tables.
     QGroupBox* tables = group(QString(), this, "Frame3");
@@ -200,6 +207,7 @@ void frmmotor::buildUi() {
         get = button(QStringLiteral("Get"), tables, getName);
         tg->addWidget(new QLabel(label, tables), r, 0);
         tg->addWidget(pos, r, 1);
+        ind->setToolTip(QStringLiteral("Motor index in steps"));
         tg->addWidget(ind, r, 2);
         tg->addWidget(set, r, 3);
         tg->addWidget(get, r, 4);
@@ -219,12 +227,14 @@ void frmmotor::buildUi() {
     txtPower->setReadOnly(true);
     txtPower->setFocusPolicy(Qt::NoFocus);
     txtPower->setAlignment(Qt::AlignCenter);
-    txtPower->setFixedSize(150, 40);
+    txtPower->setFixedSize(120, 40);
     cmdUpdPow = button(QStringLiteral("Update Power"), power, "cmdUpdPow", 110);
     auto* pg = new QHBoxLayout(power);
     pg->setContentsMargins(10, 12, 10, 10);
     pg->addWidget(Label15);
     pg->addWidget(txtPower);
+    // Shown as the controller sends it: hundredths of a watt.
+    pg->addWidget(new QLabel(QStringLiteral("x 10 mW"), power));
     pg->addWidget(cmdUpdPow);
     pg->addStretch(1);
 
@@ -284,29 +294,22 @@ void frmmotor::buildUi() {
 
     fps = new FpsTableFrame(*this, this);
 
-    auto* left = new QVBoxLayout;
-    left->setSpacing(8);
-    left->addWidget(stepper);
-    left->addWidget(limits);
-    left->addWidget(tables);
-    left->addWidget(power);
-    left->addStretch(1);
-    auto* middle = new QVBoxLayout;
-    middle->setSpacing(8);
-    middle->addWidget(availability);
-    middle->addWidget(fpsDelay);
-    middle->addWidget(gateDelay);
-    middle->addWidget(shutter);
-    middle->addStretch(1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(fps);
-    right->addStretch(1);
+    // Three columns that fit a 1024 x 768 display: the motors, the tables and
+    // switches, the FPS table with the small settings.
+    auto column = [](std::initializer_list<QWidget*> frames) {
+        auto* v = new QVBoxLayout;
+        v->setSpacing(8);
+        for (QWidget* f : frames)
+            v->addWidget(f);
+        v->addStretch(1);
+        return v;
+    };
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(10, 10, 10, 10);
     outer->setSpacing(10);
-    outer->addLayout(left, 5);
-    outer->addLayout(middle, 3);
-    outer->addLayout(right, 3);
+    outer->addLayout(column({stepper, limits, power}), 5);
+    outer->addLayout(column({availability, tables}), 5);
+    outer->addLayout(column({fps, fpsDelay, gateDelay, shutter}), 3);
 
     setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
 }

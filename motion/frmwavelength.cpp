@@ -38,6 +38,8 @@ QPushButton* arrow(bool clockwise, QWidget* parent, const char* name) {
     auto* b = named(new QPushButton(parent), name);
     b->setIcon(TurnIcon(clockwise));
     b->setIconSize(QSize(20, 20));
+    b->setToolTip(clockwise ? QStringLiteral("Step clockwise by the steps entered")
+                            : QStringLiteral("Step counter-clockwise by the steps entered"));
     b->setFixedSize(34, 28);
     return b;
 }
@@ -290,9 +292,10 @@ void frmwavelength::buildUi() {
         title = heading(caption, f, titleName);
         box = readout(f, boxName);
         update = named(new QPushButton(QStringLiteral("Update Power"), f), updateName);
-        g->addWidget(title, 0, 0, 1, 2);
+        g->addWidget(title, 0, 0, 1, 3);
         g->addWidget(box, 1, 0);
-        g->addWidget(update, 1, 1);
+        g->addWidget(unit(QStringLiteral("W"), f, nullptr), 1, 1);
+        g->addWidget(update, 1, 2);
         g->setColumnStretch(0, 1);
         return f;
     };

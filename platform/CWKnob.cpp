@@ -182,8 +182,8 @@ void CWKnob::paintEvent(QPaintEvent*) {
     p.setFont(bold);
     p.setPen(textColor);
     const QFontMetricsF vfm(bold);
-    const QString text =
-        std::isfinite(m_value) ? PlainDecimal(tidy(std::round(m_value * 1e4) / 1e4)) : QString();
+    QString text = std::isfinite(m_value) ? PlainDecimal(tidy(std::round(m_value * 1e4) / 1e4)) : QString();
+    if (!text.isEmpty() && !m_unit.isEmpty()) text += QLatin1Char(' ') + m_unit;
     p.drawText(QRectF(c.x() - R, c.y() + body + 1, 2 * R, vfm.height()), Qt::AlignHCenter | Qt::AlignTop,
                text);
 }
@@ -257,4 +257,9 @@ void CWKnob::keyPressEvent(QKeyEvent* event) {
         else
             setValue(*move.to);
     }
+}
+
+void CWKnob::setUnit(const QString& unit) {
+    m_unit = unit;
+    update();
 }

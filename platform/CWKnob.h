@@ -18,6 +18,9 @@ public:
     // A read-only knob shows its value but ignores the operator (a display knob).
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
+    // The unit shown after the value under the knob ("%", "W"); none by default.
+    void setUnit(const QString& unit);
+    QString unit() const { return m_unit; }
 
     QSize sizeHint() const override;
 
@@ -41,4 +44,5 @@ private:
     double m_min = 0;
     double m_max = 10;
     double m_step = 0;
+    QString m_unit;
 };

@@ -8,7 +8,9 @@
 #include <QThread>
 
 RunProgress::RunProgress(QWidget* screen, Dialogs& dialogs) : m_dialogs(dialogs) {
-    if (screen) {
+    if (screen) m_label = screen->findChild<QLabel*>(QStringLiteral("lblRunProgress"));
+    if (screen && !m_label) {
+        m_ownLabel = true;
         m_label = new QLabel(screen);
         m_label->setObjectName(QStringLiteral("lblRunProgress"));
         m_label->setAlignment(Qt::AlignCenter);
@@ -30,7 +32,16 @@ RunProgress::RunProgress(QWidget* screen, Dialogs& dialogs) : m_dialogs(dialogs)
 RunProgress::~RunProgress() {
     --s_active;
     qApp->removeEventFilter(this);
-    delete m_label.data();
+    finish();
+}
+
+void RunProgress::finish() {
+    if (!m_label) return;
+    if (m_ownLabel)
+        delete m_label.data();
+    else
+        m_label->clear();
+    m_label = nullptr;
 }
 
 void RunProgress::show(const QString& text, bool force) {
@@ -43,7 +54,7 @@ void RunProgress::paint() {
     m_lastPaint.restart();
     if (m_label) {
         m_label->setText(m_text);
-        if (!m_label->isVisible()) {
+        if (m_ownLabel && !m_label->isVisible()) {
             m_label->show();
             m_label->raise();
         }

@@ -17,8 +17,13 @@ public:
     // Often enough to follow a ramp by eye, seldom enough to cost the line nothing.
     static constexpr int PaintEveryMs = 300;
 
+    // A screen that keeps a place for the progress in its layout names a label
+    // "lblRunProgress": the text goes there and is cleared at the end. Otherwise
+    // a label floats over the screen's foot for the run.
     RunProgress(QWidget* screen, Dialogs& dialogs);
     ~RunProgress() override;
+    // The run is over: its text goes, so no final message sits over it.
+    void finish();
 
     // What the run does now; shown at once when `force`, else at most every 40 ms.
     void show(const QString& text, bool force = false);
@@ -37,6 +42,7 @@ protected:
 private:
     void paint();
     QPointer<QLabel> m_label;
+    bool m_ownLabel = false;
     Dialogs& m_dialogs;
     QString m_text;
     QElapsedTimer m_lastPaint;

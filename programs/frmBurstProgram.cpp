@@ -108,7 +108,12 @@ void frmBurstProgram::buildUi() {
     cmdSet = named(new QPushButton(QStringLiteral("Set"), side), "cmdSet");
     cmdSet->setMinimumHeight(30);
     form->addWidget(cmdSet, Columns + 5, 0, 1, 2);
-    form->setRowStretch(Columns + 6, 1);
+    // Sending the table shows its progress under the Set button.
+    auto* progress = named(new QLabel(side), "lblRunProgress");
+    progress->setWordWrap(true);
+    progress->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    form->addWidget(progress, Columns + 6, 0, 1, 2);
+    form->setRowStretch(Columns + 7, 1);
     side->setFixedWidth(270);
     body->addWidget(side, 0);
 
@@ -274,6 +279,7 @@ void frmBurstProgram::Startsend(bool fromToolbar) {
         progress.show(QStringLiteral("Sending the number of cycles"), true);
         ok = comm().setCommand(Cmd::SetBurstCycles, {cycles});
     }
+    progress.finish();
     if (!ok) {
         if (fromToolbar)
             dialogs().message(QStringLiteral("Burst Program Failed... Please Retry"),
@@ -381,7 +387,7 @@ void frmBurstProgram::toolbarClick(const QString& key) {
     } else if (key == u"open") {
         o.title = QStringLiteral("Open File");
         o.filter = QStringLiteral("Bst Files (*.Bst)|*.Bst| All files(*.*)|*.*");
-        o.defaultExt = QStringLiteral("Pro");
+        o.defaultExt = QStringLiteral("Bst");
         const QString path = dialogs().openFile(o);
         if (path.isEmpty()) return;
         if (!loadFile(path)) return;
@@ -392,7 +398,7 @@ void frmBurstProgram::toolbarClick(const QString& key) {
         if (BurstFileName == kUntitled) {
             o.title = QStringLiteral("Save File");
             o.filter = QStringLiteral("Bst Files (*.Bst)|*.Bst|All Files (*.*)|*.*");
-            o.defaultExt = QStringLiteral("Pro");
+            o.defaultExt = QStringLiteral("Bst");
             o.overwritePrompt = true;
             const QString path = dialogs().saveFile(o);
             if (path.isEmpty()) return;
@@ -402,7 +408,7 @@ void frmBurstProgram::toolbarClick(const QString& key) {
     } else if (key == u"saveas") {
         o.title = QStringLiteral("Save File As .. ");
         o.filter = QStringLiteral("Pro Files (*.Bst)|*.Bst|All Files (*.*)|*.*");
-        o.defaultExt = QStringLiteral("txt");
+        o.defaultExt = QStringLiteral("Bst");
         o.overwritePrompt = true;
         const QString path = dialogs().saveFile(o);
         if (path.isEmpty()) return;

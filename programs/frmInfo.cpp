@@ -72,7 +72,12 @@ QPushButton* button(const QString& text, QWidget* parent, const char* name) {
 QPlainTextEdit* textBox(QWidget* parent, const char* name, int limit) {
     auto* t = named(new QPlainTextEdit(parent), name);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    t->setFixedHeight(limit > 40 ? 56 : 32);
+    // The display shows no tab character: Tab moves on to the next control.
+    t->setTabChangesFocus(true);
+    // The controller's display takes 20 characters a line: show every line of the text.
+    const int lines = qMax(1, (limit + 19) / 20);
+    t->setFixedHeight(t->fontMetrics().lineSpacing() * lines + 2 * int(t->document()->documentMargin()) +
+                      2 * t->frameWidth() + 2);
     QObject::connect(t, &QPlainTextEdit::textChanged, t, [t, limit] {
         const QString s = t->toPlainText();
         if (s.size() <= limit) return;
@@ -209,16 +214,19 @@ void frmInfo::buildUi() {
     tableRow->addWidget(MSFlexGrid1, 1);
     tableRow->addLayout(side);
 
+    // Two columns that fit a 1024 x 768 display: texts and warnings; inputs and tables.
     auto* leftColumn = new QVBoxLayout;
     leftColumn->addWidget(fraInfo);
     leftColumn->addWidget(fraErr);
-    leftColumn->addWidget(fraRise);
     leftColumn->addStretch(1);
+    auto* rightColumn = new QVBoxLayout;
+    rightColumn->addWidget(fraRise);
+    rightColumn->addWidget(fraTable, 1);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
     outer->setSpacing(8);
-    outer->addLayout(leftColumn, 3);
-    outer->addWidget(fraTable, 2);
+    outer->addLayout(leftColumn, 1);
+    outer->addLayout(rightColumn, 1);
 
     setStyleSheet(PanelStyleSheet() + QStringLiteral(R"(
 QGroupBox {

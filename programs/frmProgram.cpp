@@ -11,6 +11,7 @@
 #include "programs/ProgramToolbar.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -79,6 +80,23 @@ bool readCommandList(const QString& path, QStringList& items, QString& fault) {
     QByteArray bytes;
     if (!ReadSmallFile(path, kMaxListBytes, bytes, &fault)) return false;
     return frmProgram::ParseCommandList(bytes, items, &fault);
+}
+
+// The unit after an entry, shown and hidden with it (the diode frame swaps its
+// current and power entries).
+QLabel* unitBeside(QWidget* entry, const QString& text) {
+    QLabel* label = unit(text, entry->parentWidget(), nullptr);
+    struct Follow : QObject {
+        QLabel* label;
+        Follow(QWidget* entry, QLabel* l) : QObject(entry), label(l) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::ShowToParent) label->show();
+            if (e->type() == QEvent::HideToParent) label->hide();
+            return false;
+        }
+    };
+    entry->installEventFilter(new Follow(entry, label));
+    return label;
 }
 
 } // namespace
@@ -156,23 +174,25 @@ void frmProgram::buildUi() {
         place(g);
     };
     auto entry = [&](QGroupBox* g, CWNumEdit*& e, const char* name, double max, double step, QPushButton*& b,
-                     const char* btnName, const QString& keyword) {
+                     const char* btnName, const QString& keyword, const QString& unitText) {
         e = named(new CWNumEdit(g), name);
         e->setRange(0, max);
         e->setIncrement(step);
         e->setValue(0);
         b = setButton(btnName);
         g->layout()->addWidget(e);
+        if (!unitText.isEmpty()) g->layout()->addWidget(unitBeside(e, unitText));
         g->layout()->addWidget(b);
         CWNumEdit* edit = e;
         connect(b, &QPushButton::clicked, this,
                 [this, edit, keyword] { append(keyword + edit->text() + QStringLiteral(" \n")); });
     };
     auto entryFrame = [&](const QString& caption, const char* frameName, CWNumEdit*& e, const char* name,
-                          double max, double step, const char* btnName, const QString& keyword) {
+                          double max, double step, const char* btnName, const QString& keyword,
+                          const QString& unitText) {
         QGroupBox* g = frame(caption, frameName);
         QPushButton* b = nullptr;
-        entry(g, e, name, max, step, b, btnName, keyword);
+        entry(g, e, name, max, step, b, btnName, keyword, unitText);
         place(g);
     };
 
@@ -192,33 +212,33 @@ void frmProgram::buildUi() {
                 QStringLiteral("OFF"), QStringLiteral("PIV = "));
     // Both entries of the current frame share one place; the mode button picks one.
     fraDioCur = frame(QStringLiteral("Diode Current"), "fraDioCur");
-    entry(fraDioCur, CWDioCur, "CWDioCur", 40, 0.01, cmdDioCur, "cmdDioCur", QStringLiteral("Current = "));
+    entry(fraDioCur, CWDioCur, "CWDioCur", 40, 0.01, cmdDioCur, "cmdDioCur", QStringLiteral("Current = "), QStringLiteral("A"));
     entry(fraDioCur, CWDioPow, "CWDioPow", 40, 0.01, cmdDioPow, "cmdDioPow",
-          QStringLiteral("Average Power= "));
+          QStringLiteral("Average Power= "), QStringLiteral("W"));
     // Before the mode is first chosen the current entry is the one seen.
     CWDioPow->hide();
     cmdDioPow->hide();
     place(fraDioCur);
     entryFrame(QStringLiteral("Rep. Rate"), "fraRepRate", CWRepRate, "CWRepRate", 100000, 1, "cmdRepRate",
-               QStringLiteral("Rep Rate = "));
+               QStringLiteral("Rep Rate = "), QStringLiteral("Hz"));
     entryFrame(QStringLiteral("Qsw Offtime"), "fraQOff", CWQOff, "CWQOff", 3000, 1, "cmdQswOff",
-               QStringLiteral("Qsw Offtime = "));
+               QStringLiteral("Qsw Offtime = "), QStringLiteral("ns"));
     entryFrame(QStringLiteral("Pulse Energy"), "fraEner", CWEner, "CWEner", 100, 1, "cmdEner",
-               QStringLiteral("Pulse Energy = "));
+               QStringLiteral("Pulse Energy = "), QStringLiteral("%"));
     entryFrame(QStringLiteral("Atten. Power"), "fraAttPow", CWAttPow, "CWAttPow", 100, 1, "cmdAttPow",
-               QStringLiteral("Att Power % = "));
+               QStringLiteral("Att Power % = "), QStringLiteral("%"));
     entryFrame(QStringLiteral("PIV first delay"), "fraPIVdel", CWPIVdel, "CWPIVdel", 1000, 0.1, "cmdPIVdel",
-               QStringLiteral("PIV First Delay = "));
+               QStringLiteral("PIV First Delay = "), QStringLiteral("µs"));
     entryFrame(QStringLiteral("PIV Pulse Sep"), "fraPIVsep", CWPIVsep, "CWPIVsep", 1000, 0.1, "cmdPIVSep",
-               QStringLiteral("PIV Pulse Seperation = "));
+               QStringLiteral("PIV Pulse Seperation = "), QStringLiteral("µs"));
     entryFrame(QStringLiteral("PIV Offtime 2"), "fraPIVoff2", CWPIVoff2, "CWPIVoff2", 3000, 1, "cmdPIVOff2",
-               QStringLiteral("PIV Offtime2 = "));
+               QStringLiteral("PIV Offtime2 = "), QStringLiteral("ns"));
     entryFrame(QStringLiteral("WAIT"), "fraWait", CWWait, "CWWait", 100, 1, "cmdWait",
-               QStringLiteral("WAIT = "));
+               QStringLiteral("WAIT = "), QStringLiteral("s"));
     entryFrame(QStringLiteral("PIVFirstEnergy"), "fraPIV1ener", CWPIV1ener, "CWPIV1ener", 100, 0.1,
-               "cmdPIV1ener", QStringLiteral("PIV First Energy = "));
+               "cmdPIV1ener", QStringLiteral("PIV First Energy = "), QStringLiteral("%"));
     entryFrame(QStringLiteral("No.BurstCycle"), "fraBurstCycle", CWBurstCycle, "CWBurstCycle", 20, 1,
-               "cmdBurstCycle", QStringLiteral("Fire Burst No. of Cycle = "));
+               "cmdBurstCycle", QStringLiteral("Fire Burst No. of Cycle = "), QString());
     body->addWidget(panelBox, 0);
 
     auto* editorCol = new QVBoxLayout;
@@ -237,6 +257,11 @@ void frmProgram::buildUi() {
     editorCol->addWidget(Label3);
     editorCol->addWidget(lblDraft);
     editorCol->addWidget(RichTextBox1, 1);
+    // A running program's line shows here, between the editor and its buttons.
+    auto* progress = named(new QLabel(this), "lblRunProgress");
+    progress->setMinimumHeight(progress->fontMetrics().height() + 8);
+    progress->setStyleSheet(QStringLiteral("QLabel { color: #202020; font-weight: bold; }"));
+    editorCol->addWidget(progress);
     auto* runRow = new QHBoxLayout;
     cmdRun = named(new QPushButton(QStringLiteral("Run Program"), this), "cmdRun");
     cmdburstpro = named(new QPushButton(QStringLiteral("Load Burst Editor"), this), "cmdburstpro");

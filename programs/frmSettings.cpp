@@ -27,7 +27,8 @@ FileDialogOptions frmSettings::ParameterFileDialog(bool save) {
     FileDialogOptions o;
     o.filter = QStringLiteral("Param Files (*.Par)|*.Par|All Files (*.*)|*.*");
     o.filterIndex = 1;
-    o.defaultExt = QStringLiteral("txt");
+    // A name typed without an extension gets the one the Load dialog lists.
+    o.defaultExt = QStringLiteral("Par");
     o.title = save ? QStringLiteral("Save File As .. ") : QStringLiteral("Open File");
     o.overwritePrompt = save;
     return o;
@@ -40,6 +41,11 @@ void frmSettings::buildUi() {
     RichTextBox1->setAcceptRichText(false);
     RichTextBox1->setLineWrapMode(QTextEdit::NoWrap);
     root->addWidget(RichTextBox1, 1);
+    // Applying the file shows the line it carries out here, over no button.
+    auto* progress = named(new QLabel(this), "lblRunProgress");
+    progress->setMinimumHeight(progress->fontMetrics().height() + 8);
+    progress->setStyleSheet(QStringLiteral("QLabel { color: #202020; font-weight: bold; }"));
+    root->addWidget(progress);
     lblq = heading(QString(), this, "lblq");
     lblq->setAlignment(Qt::AlignCenter);
     root->addWidget(lblq);

@@ -109,9 +109,11 @@ frmsubadmin::frmsubadmin(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
     auto* left = new QVBoxLayout;
     left->setSpacing(10);
     left->addWidget(errors);
-    left->addWidget(inputs);
     left->addStretch(1);
+    // The inputs beside the warnings, so the screen fits a 1024 x 768 display.
     auto* right = new QVBoxLayout;
+    right->setSpacing(10);
+    right->addWidget(inputs);
     right->addWidget(fps);
     right->addStretch(1);
     auto* columns = new QHBoxLayout;

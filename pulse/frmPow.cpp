@@ -72,6 +72,7 @@ void frmPow::buildUi() {
     Label3->setAlignment(Qt::AlignCenter);
     CWPowSet = named(new CWKnob(Shape1), "CWPowSet");
     CWPowSet->setRange(0, 100);
+    CWPowSet->setUnit(QStringLiteral("%"));
     CWPowSet->setMinimumSize(200, 200);
     cwnumPowSet = named(new CWNumEdit(Shape1), "cwnumPowSet");
     cwnumPowSet->setRange(0, 100);
@@ -94,6 +95,7 @@ void frmPow::buildUi() {
     Label4->setAlignment(Qt::AlignCenter);
     CWKnob2 = named(new CWKnob(Shape2), "CWKnob2");
     CWKnob2->setRange(0, 5);
+    CWKnob2->setUnit(QStringLiteral("W"));
     CWKnob2->setReadOnly(true);
     CWKnob2->setMinimumSize(200, 200);
     txtPowMea = readout(Shape2, "txtPowMea");

@@ -119,8 +119,15 @@ void frmTwin::buildUi() {
     shareGrid->addWidget(Label4, 0, 1);
     shareGrid->addWidget(CWSlide1, 1, 0, Qt::AlignHCenter);
     shareGrid->addWidget(CWSlide2, 1, 1, Qt::AlignHCenter);
-    shareGrid->addWidget(CWNumEdit1, 2, 0);
-    shareGrid->addWidget(CWNumEdit2, 2, 1);
+    // Each share in per cent of the pulse energy.
+    for (CWNumEdit* e : {CWNumEdit1, CWNumEdit2}) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(4);
+        e->setMinimumWidth(72); // room for the unit within the screen's width
+        row->addWidget(e, 1);
+        row->addWidget(unit(QStringLiteral("%"), Frame1, nullptr));
+        shareGrid->addLayout(row, 2, e == CWNumEdit1 ? 0 : 1);
+    }
     auto* shareButtons = new QHBoxLayout;
     shareButtons->setSpacing(6);
     shareButtons->addStretch(1);
@@ -144,18 +151,21 @@ void frmTwin::buildUi() {
     };
     Label2 = heading(QStringLiteral("First Pulse Delay"), Shape1, "Label2");
     CWdelay = knob(Shape1, "CWdelay", 1000);
+    CWdelay->setUnit(QStringLiteral("us"));
     cwnumDelay = entry(Shape1, "cwnumDelay", 0, 1000, 0.1, 0);
     Label12 = unit(QStringLiteral("us"), Shape1, "Label12");
     knobPanel(Shape1, Label2, CWdelay, cwnumDelay, Label12);
 
     Label3 = heading(QStringLiteral("Pulse Seperation"), Shape2, "Label3");
     CWPulsep = knob(Shape2, "CWPulsep", 500);
+    CWPulsep->setUnit(QStringLiteral("us"));
     cwnumSep = entry(Shape2, "cwnumSep", 0, 500, 0.1, 0);
     Label13 = unit(QStringLiteral("us"), Shape2, "Label13");
     knobPanel(Shape2, Label3, CWPulsep, cwnumSep, Label13);
 
     Label6 = heading(QStringLiteral("Second Offtime"), Shape3, "Label6");
     CWOff2 = knob(Shape3, "CWOff2", 3000);
+    CWOff2->setUnit(QStringLiteral("ns"));
     cwnumOff2 = entry(Shape3, "cwnumOff2", 100, 3000, 1, 100);
     CWOff2->setValue(100);
     Label14 = unit(QStringLiteral("ns"), Shape3, "Label14");

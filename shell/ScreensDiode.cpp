@@ -12,7 +12,7 @@ void RegisterDiodeScreens(ScreenCatalog& c) {
              {[](ScreenHost& h) { return new frmCrysTemp(h); }, 80, 50, 11790, 10000});
     c.insert(QStringLiteral("frmChiller"),
              {[](ScreenHost& h) { return new frmChiller(h); }, 80, 50, 11790, 10000});
-    // A set-up screen: taller than most client areas, without the status monitor.
+    // A set-up screen: fills the client area, without the status monitor.
     c.insert(QStringLiteral("frmSetup"),
-             {[](ScreenHost& h) { return new frmSetup(h); }, 80, 50, 15000, 20000, false});
+             {[](ScreenHost& h) { return new frmSetup(h); }, 80, 50, 15000, 20000, false, true});
 }

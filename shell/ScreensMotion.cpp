@@ -17,7 +17,7 @@ void RegisterMotionScreens(ScreenCatalog& c) {
     c.insert(QStringLiteral("frmwavelength"),
              {[](ScreenHost& h) { return new frmwavelength(h); }, 80, 50, 11790, 10000});
     c.insert(QStringLiteral("frmfps"), {[](ScreenHost& h) { return new frmfps(h); }, 80, 50, 11790, 10000});
-    // A set-up screen: opened without the status monitor.
+    // A set-up screen: fills the client area, without the status monitor.
     c.insert(QStringLiteral("frmmotor"),
-             {[](ScreenHost& h) { return new frmmotor(h); }, 80, 50, 15000, 20000, false});
+             {[](ScreenHost& h) { return new frmmotor(h); }, 80, 50, 15000, 20000, false, true});
 }

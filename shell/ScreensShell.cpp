@@ -8,7 +8,7 @@ void RegisterShellScreens(ScreenCatalog& c) {
     ScreenInfo memory{[](ScreenHost& h) { return new Memoryaccess(h); }, 80, 50, 5070, 4020};
     memory.statusMonitor = false;
     c.insert(QStringLiteral("Memoryaccess"), memory);
-    // Set-up screen 3 of the "Set Up" menu; taller than a screen, it fills the client area.
+    // Set-up screen 3 of the "Set Up" menu: it fills the client area.
     ScreenInfo info{[](ScreenHost& h) { return new frmInfo(h); }, 80, 50, 15000, 20000};
     info.statusMonitor = false;
     info.maximised = true;

@@ -15,6 +15,7 @@
 #include "shell/ConfigureFeatures.h"
 #include "shell/LineStatusBar.h"
 #include "shell/StaleValues.h"
+#include "shell/ProgramFolder.h"
 #include "shell/ToolbarIcons.h"
 #include "shell/frmControl.h"
 #include "shell/frmInfoScreen.h"
@@ -113,6 +114,21 @@ frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    // Where a screen is larger than the area, the control Tab moves to scrolls into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        QWidget* view = m_mdi->viewport();
+        if (!now || !view->isAncestorOf(now)) return;
+        const QRect shown(now->mapTo(view, QPoint()), now->size());
+        const int margin = 8;
+        auto follow = [margin](QScrollBar* bar, int low, int high, int size) {
+            if (high > size - margin)
+                bar->setValue(bar->value() + qMin(high - size + margin, low - margin));
+            else if (low < margin)
+                bar->setValue(bar->value() + low - margin);
+        };
+        follow(m_mdi->verticalScrollBar(), shown.top(), shown.bottom(), view->height());
+        follow(m_mdi->horizontalScrollBar(), shown.left(), shown.right(), view->width());
+    });
     // Cancel in the time-out box closes the program once the handler has unwound.
     connect(m_comm.get(), &ModComm::closeRequested, this, &frm1Main::closeWhenUnwound);
     registerScreens();
@@ -269,6 +285,14 @@ void frm1Main::buildMenus() {
     QAction* softMan = help->addAction(QStringLiteral("&Software Manual"));
     softMan->setObjectName(QStringLiteral("mnuSoftMan"));
     connect(softMan, &QAction::triggered, this, &frm1Main::openSoftwareManual);
+    // F1 on any screen opens the manual. The desktop's opener takes no page to
+    // open it at, so it opens at its contents page.
+    auto* helpKey = new QAction(this);
+    helpKey->setObjectName(QStringLiteral("actHelpKey"));
+    helpKey->setShortcut(QKeySequence(Qt::Key_F1));
+    helpKey->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(helpKey);
+    connect(helpKey, &QAction::triggered, this, &frm1Main::openSoftwareManual);
     help->addSeparator()->setObjectName(QStringLiteral("mnu6"));
     QAction* info = help->addAction(QStringLiteral("LASER System &Info"));
     info->setObjectName(QStringLiteral("mnuLaserInfo"));
@@ -437,8 +461,12 @@ QWidget* frm1Main::placeScreen(const QString& name) {
     auto* w = new ScreenWindow(name != QLatin1String("frmWarn"));
     w->setWidget(screen);
     m_mdi->addSubWindow(w);
-    if (it->maximised)
-        w->pin(m_mdi->viewport()->rect());
+    if (it->maximised) {
+        // On a display too small for the screen the area scrolls; the screen is never squeezed.
+        QRect place = m_mdi->viewport()->rect();
+        place.setSize(place.size().expandedTo(w->minimumSizeHint()));
+        w->pin(place);
+    }
     else
         w->pin(twipsRect(it->left, it->top, it->width, it->height));
     // The screen reads what it shows from the controller as it loads.
@@ -522,12 +550,8 @@ void frm1Main::fillWindowList() {
 
 QString frm1Main::programFolder() const {
     if (!m_programFolder.isEmpty()) return m_programFolder;
-    const QString appDir = QCoreApplication::applicationDirPath();
-    if (QFileInfo(appDir).isWritable()) return appDir;
-    // An installed program's folder is read-only: keep our files with the user.
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
-    return data;
+    return ChooseProgramFolder(QCoreApplication::applicationDirPath(),
+                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 void frm1Main::openSoftwareManual() {

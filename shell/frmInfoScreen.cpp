@@ -22,7 +22,7 @@ protected:
 };
 } // namespace
 
-QString frmInfoScreen::webAddress() { return QStringLiteral("https://www.corvane.example"); }
+QString frmInfoScreen::webAddress() { return QStringLiteral("https://laser-controller.org"); }
 
 frmInfoScreen::frmInfoScreen(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmInfoScreen"));
@@ -40,8 +40,9 @@ frmInfoScreen::frmInfoScreen(QWidget* parent) : QDialog(parent) {
     big.setBold(true);
     version->setFont(big);
     auto* notice = new QLabel(QStringLiteral("Operator software for Corvane diode-pumped, Q-switched lasers.\n"
-                                             "Copyright Corvane Lasers. All rights reserved.\n"
-                                             "Service and support: support@corvane.example"),
+                                             "Copyright LASER Controller developers.\n"
+                                             "Questions and reports:\n"
+                                             "developers@laser-controller.org"),
                               this);
     notice->setObjectName(QStringLiteral("lblNotice"));
     notice->setWordWrap(true);

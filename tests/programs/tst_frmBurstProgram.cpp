@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QLabel>
 #include <QtTest>
 #include <memory>
 
@@ -138,7 +139,14 @@ void tst_frmBurstProgram::sendsEntriesEndMarkAndCycles() {
     rig.s().txtnocyc->setText(QStringLiteral("7"));
     rig.send(false);
     QCOMPARE(rig.frames(), QStringList{});
+    // No progress stands under the final message.
+    QString progressAtEnd = QStringLiteral("none shown");
+    rig.host.dialogsImpl.onShow = [&](const ShownDialog& d) {
+        if (d.caption == QLatin1String("Burst Program"))
+            progressAtEnd = rig.s().findChild<QLabel*>(QStringLiteral("lblRunProgress"))->text();
+    };
     rig.send();
+    QCOMPARE(progressAtEnd, QString());
     QCOMPARE(rig.frames(), (QStringList{"94:256,1000,100,2,3,50", "94:513,34464,200,4,5,60",
                                         "94:1023,65535,0,0,1,0", "94:1024,0,0,0,0,0", "93:7"}));
     QCOMPARE(rig.lastBox().text, QStringLiteral("The Burst Program has been successfully completed"));
@@ -263,7 +271,7 @@ void tst_frmBurstProgram::bstFilesRoundTrip() {
     rig.tool("save"); // asks: cancelled
     QCOMPARE(rig.lastBox().file.title, QStringLiteral("Save File"));
     QCOMPARE(rig.lastBox().file.filter, QStringLiteral("Bst Files (*.Bst)|*.Bst|All Files (*.*)|*.*"));
-    QCOMPARE(rig.lastBox().file.defaultExt, QStringLiteral("Pro"));
+    QCOMPARE(rig.lastBox().file.defaultExt, QStringLiteral("Bst"));
     rig.host.dialogsImpl.answerText(a);
     rig.tool("save");
     QCOMPARE(readAll(a), QByteArray("\"1\"\r\n\"1000\"\r\n\"100\"\r\n\"2\"\r\n\"3\"\r\n\"50\"\r\n"
@@ -290,7 +298,7 @@ void tst_frmBurstProgram::bstFilesRoundTrip() {
     rig.tool("saveas");
     QCOMPARE(rig.lastBox().file.title, QStringLiteral("Save File As .. "));
     QCOMPARE(rig.lastBox().file.filter, QStringLiteral("Pro Files (*.Bst)|*.Bst|All Files (*.*)|*.*"));
-    QCOMPARE(rig.lastBox().file.defaultExt, QStringLiteral("txt"));
+    QCOMPARE(rig.lastBox().file.defaultExt, QStringLiteral("Bst"));
 }
 
 void tst_frmBurstProgram::damagedBstLoadsNothing_data() {

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QLabel>
 #include <QtTest>
 #include <memory>
 
@@ -72,6 +73,7 @@ private slots:
     void proFilesAndTheirDialogs();
     void runShowsSuccessOnlyAfterSuccess();
     void printsSelectionOncePerCopy_data();
+    void runProgressCoversNoControl();
     void printsSelectionOncePerCopy();
     void mainWindowOpensEditorThenBurstEditor();
     void unsavedTextSurvivesEveryWayTheEditorCloses_data();
@@ -402,6 +404,32 @@ void tst_frmProgram::printsSelectionOncePerCopy_data() {
     // Every copy after the first starts a page; its other lines follow on it.
     QTest::newRow("five lines") << "Current = 10\nRep Rate = 1000\nShutter = ON\nWAIT = 1\nShutter = OFF"
                                 << 0;
+}
+
+void tst_frmProgram::runProgressCoversNoControl() {
+    // The running line has a place of its own: it covers neither the editor nor
+    // the run buttons, shows the line a failure stops at, and is empty after.
+    Rig rig;
+    frmProgram& s = rig.open();
+    s.resize(786, 667);
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    auto* progress = s.findChild<QLabel*>(QStringLiteral("lblRunProgress"));
+    QVERIFY(progress && progress->isVisible());
+    const QRect place(progress->mapTo(&s, QPoint()), progress->size());
+    for (QWidget* w : {static_cast<QWidget*>(s.cmdRun), static_cast<QWidget*>(s.cmdburstpro),
+                       static_cast<QWidget*>(s.RichTextBox1)})
+        QVERIFY2(!place.intersects(QRect(w->mapTo(&s, QPoint()), w->size())), qPrintable(w->objectName()));
+
+    QStringList shown;
+    rig.host.dialogsImpl.onShow = [&](const ShownDialog&) { shown << progress->text(); };
+    s.RichTextBox1->setPlainText(QStringLiteral("FPS = ON \n"));
+    rig.host.sim.injectFault({SimFault::Status, SimController::OutOfRange, 1});
+    rig.host.dialogsImpl.answer(MsgAnswer::Yes);
+    rig.click("cmdRun");
+    QCOMPARE(rig.lastBox().text, QStringLiteral("Error in changing FPS status. Please retry!"));
+    QVERIFY2(shown.last().contains(QStringLiteral("FPS = ON")), qPrintable(shown.join(u'|')));
+    QCOMPARE(progress->text(), QString());
 }
 
 void tst_frmProgram::printsSelectionOncePerCopy() {

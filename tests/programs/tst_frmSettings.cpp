@@ -142,7 +142,7 @@ void tst_frmSettings::saveDialogAndFileBytes() {
     QCOMPARE(d.kind, QStringLiteral("save"));
     QCOMPARE(d.file.title, QStringLiteral("Save File As .. "));
     QCOMPARE(d.file.filter, QStringLiteral("Param Files (*.Par)|*.Par|All Files (*.*)|*.*"));
-    QCOMPARE(d.file.defaultExt, QStringLiteral("txt"));
+    QCOMPARE(d.file.defaultExt, QStringLiteral("Par"));
     QVERIFY(d.file.overwritePrompt);
     QVERIFY(s.isVisible());
     const QString path = rig.host.folder.filePath(QStringLiteral("laser.Par"));
@@ -225,7 +225,7 @@ void tst_frmSettings::optionsMenuOpensTheScreen() {
     QVERIFY(load->isEnabled() && save->isEnabled());
     load->trigger(); // cancelled: no screen
     QCOMPARE(r.dialogs.shown().last().file.title, QStringLiteral("Open File"));
-    QCOMPARE(r.dialogs.shown().last().file.defaultExt, QStringLiteral("txt"));
+    QCOMPARE(r.dialogs.shown().last().file.defaultExt, QStringLiteral("Par"));
     QVERIFY(!r.main.findScreen(QStringLiteral("frmSettings")));
     save->trigger();
     auto* s = qobject_cast<frmSettings*>(r.main.findScreen(QStringLiteral("frmSettings")));

@@ -49,7 +49,6 @@ private slots:
     void helpAndToolbar();
     void diodeScreensOpenFromMenusAndButtons_data();
     void diodeScreensOpenFromMenusAndButtons();
-    void setupScreenScrollsInsideTheMainWindow();
     void parameterFileWhileTheLineIsBusySaysSo();
     void oneClickOnTheCloseBoxCloses_data();
     void oneClickOnTheCloseBoxCloses();
@@ -287,12 +286,23 @@ void TstMainWindow::helpAndToolbar() {
     QVERIFY(r.main.action("mnuChiller")->isEnabled());
     QVERIFY(r.main.toolbarButton(9)->isEnabled());
     QVERIFY(r.main.action("mnuHome")->isEnabled());
+
+    // F1 does what the Help entry does, also from a screen's text box.
+    r.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.main));
+    r.main.openScreen(QStringLiteral("frmProgram"));
+    QWidget* editor = r.main.findScreen(QStringLiteral("frmProgram"))->findChild<QWidget*>("RichTextBox1");
+    QVERIFY(editor);
+    editor->setFocus();
+    r.dialogs.clear();
+    QTest::keyClick(editor, Qt::Key_F1);
+    QCOMPARE(r.dialogs.texts(), QStringList{"Cannot open file"});
 }
 
 void TstMainWindow::diodeScreensOpenFromMenusAndButtons_data() {
     QTest::addColumn<QString>("entry"); // a menu entry or a toolbar button's action
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QRect>("place"); // empty: fills the area
     const QRect working(5, 3, 786, 667);
     QTest::newRow("mnuDiode") << "mnuDiode"
                               << "frmDiodeScreen" << working;
@@ -307,7 +317,7 @@ void TstMainWindow::diodeScreensOpenFromMenusAndButtons_data() {
     QTest::newRow("tb_crystemp") << "tb_crystemp"
                                  << "frmCrysTemp" << working;
     QTest::newRow("mnuSetting1") << "mnuSetting1"
-                                 << "frmSetup" << QRect(5, 3, 1000, 1333);
+                                 << "frmSetup" << QRect();
 }
 
 void TstMainWindow::diodeScreensOpenFromMenusAndButtons() {
@@ -315,38 +325,17 @@ void TstMainWindow::diodeScreensOpenFromMenusAndButtons() {
     QFETCH(QString, screen);
     QFETCH(QRect, place);
     MainRig r;
+    r.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.main));
     r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
     QAction* a = r.main.findChild<QAction*>(entry);
     QVERIFY(a && a->isEnabled());
     a->trigger();
     // The home layout closes; the status monitor stays.
     QCOMPARE(openScreens(r.main), (QStringList{screen, "frmWarn"}));
-    QCOMPARE(r.main.findScreen(screen)->parentWidget()->geometry(), place);
+    QCOMPARE(r.main.findScreen(screen)->parentWidget()->geometry(),
+             place.isEmpty() ? r.main.area()->viewport()->rect() : place);
     QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(" | ")));
-}
-
-void TstMainWindow::setupScreenScrollsInsideTheMainWindow() {
-    MainRig r;
-    r.main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&r.main));
-    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
-    r.main.action(QStringLiteral("mnuSetting1"))->trigger();
-    QWidget* setup = r.main.findScreen(QStringLiteral("frmSetup"));
-    QVERIFY(setup);
-    QApplication::processEvents();
-    // 1333 px do not fit a 768 px screen: the area scrolls, and the lowest
-    // button can be brought into view.
-    QScrollBar* bar = r.main.area()->verticalScrollBar();
-    QVERIFY(bar->isVisible());
-    bar->setValue(bar->maximum());
-    QApplication::processEvents();
-    QWidget* lowest = setup->findChild<QWidget*>(QStringLiteral("cmdgethitemp"));
-    const QRect inArea(lowest->mapTo(r.main.area()->viewport(), QPoint()), lowest->size());
-    QVERIFY2(r.main.area()->viewport()->rect().contains(inArea),
-             qPrintable(QStringLiteral("%1,%2").arg(inArea.y()).arg(inArea.bottom())));
-    QWidget* frame = setup->parentWidget();
-    const QRect frameInArea(frame->mapTo(r.main.area()->viewport(), QPoint()), frame->size());
-    QVERIFY(frameInArea.bottom() <= r.main.area()->viewport()->height() + 1);
 }
 
 void TstMainWindow::parameterFileWhileTheLineIsBusySaysSo() {
