@@ -158,6 +158,7 @@ void Memoryaccess::Command1_Click() {
     if (ok) showProgress(ReadBlocks);
     endCopy();
     if (!ok) {
+        host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory read into %1 failed").arg(m_fileName));
         lblProgress->setText(QStringLiteral("Reading failed; no file was written."));
         dialogs().message(QStringLiteral("Memory Reading Failed.. Please Retry"), title, MsgIcon::Warning);
         return;
@@ -172,6 +173,7 @@ void Memoryaccess::Command1_Click() {
                           title, MsgIcon::Critical);
         return;
     }
+    host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory read into %1").arg(m_fileName));
     lblProgress->setText(QStringLiteral("Memory read into the file."));
     dialogs().message(QStringLiteral("Memory is copied sucessfully in ") + m_fileName, title,
                       MsgIcon::Information);
@@ -298,11 +300,14 @@ void Memoryaccess::Command2_Click() {
     endCopy();
     if (!ok) {
         // Stops at the first refused block: what follows would land beside a gap.
+        host().recordEvent(QStringLiteral("memory"),
+                           QStringLiteral("Memory write from %1 stopped at a failed block").arg(m_fileName));
         lblProgress->setText(QStringLiteral("Writing stopped at a failed block."));
         dialogs().message(QStringLiteral("Memory Writing Failed.. Please Retry"), QStringLiteral("Failed.."),
                           MsgIcon::Warning);
         return;
     }
+    host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory written from %1").arg(m_fileName));
     lblProgress->setText(QStringLiteral("Memory written from the file."));
     dialogs().message(QStringLiteral("Memory is written successfully from ") + m_fileName, title,
                       MsgIcon::Information);

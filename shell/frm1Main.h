@@ -18,6 +18,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
+class Records;
 class SerialPort;
 class SimController;
 class frmLogin;
@@ -42,6 +43,7 @@ public:
     QWidget* findScreen(const QString& name) const override;
     QString programFolder() const override;
     SharedState& shared() override { return m_shared; }
+    void recordEvent(const QString& kind, const QString& text) override;
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
     // Every frame on the line goes to this file as well (service trace); empty: none.
     void setTraceFile(const QString& file) { m_traceFile = file; }
@@ -57,8 +59,15 @@ public:
     void showAbout();
     void openSoftwareManual();
 
+    // Records what the line carries and what happens into the database at
+    // `path` ("" for the user's data folder), with the Records menu.
+    void startRecords(const QString& path = QString());
+    Records* records() const { return m_records.get(); }
+
     // Used by the login window.
     void setUser(const QString& role) { m_user = role; }
+    // The name the user logged in with, for the event log.
+    void setUserName(const QString& name) { m_userName = name; }
     // Replaces the port by the one the operator named and opens it; false when
     // the line could not be opened (the caller reports it).
     bool openPort(const QString& typed);
@@ -108,6 +117,10 @@ private:
     QString m_programFolder;
     QString m_traceFile;
     PortWrapper m_portWrapper;
+    QString m_userName;
+    QAction* m_recordsMenu = nullptr;
+    bool m_loggedIn = false;
+    std::unique_ptr<Records> m_records; // last: it leaves the exchange before the exchange goes
 };
 
 // The order in which screens are closed when another one opens. The status
