@@ -8,7 +8,10 @@
 // the figures when it stops; each silence is announced on standard output as
 // "silence N ms at T" (T: the start, in ms of the monotonic clock) when it begins.
 // --stuck-motor N jams motor N (0..4): its moves never end, it stays busy.
+// --warning-every SECONDS raises the water flow 1 warning once every SECONDS,
+// for a third of that (or --warning-for SECONDS), so warnings come and go.
 
+#include "link/Commands.h"
 #include "sim/SimController.h"
 #include "sim/tool/PtyServer.h"
 
@@ -29,7 +32,7 @@ int usage(const char* why) {
     if (why) std::fprintf(stderr, "laser-sim: %s\n", why);
     std::fprintf(stderr,
                  "usage: laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal] [--log]"
-                 " [--stuck-motor N] [--faults RATE] [--seed N]\n");
+                 " [--stuck-motor N] [--faults RATE] [--seed N] [--warning-every S [--warning-for S]]\n");
     return 2;
 }
 } // namespace
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
     double faultRate = 0;
     unsigned seed = 1;
     int stuckMotor = -1;
+    double warningEvery = 0, warningFor = 0;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -66,6 +70,12 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(a, "--stuck-motor") && hasValue) {
             stuckMotor = std::atoi(argv[++i]);
             if (stuckMotor < 0 || stuckMotor >= SimMotorCount) return usage("--stuck-motor takes 0 to 4");
+        } else if (!std::strcmp(a, "--warning-every") && hasValue) {
+            warningEvery = std::atof(argv[++i]);
+            if (!(warningEvery >= 2 && warningEvery <= 86400)) return usage("--warning-every takes 2 to 86400 seconds");
+        } else if (!std::strcmp(a, "--warning-for") && hasValue) {
+            warningFor = std::atof(argv[++i]);
+            if (!(warningFor >= 1 && warningFor <= 86400)) return usage("--warning-for takes 1 to 86400 seconds");
         } else if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
             return usage(nullptr);
         } else {
@@ -76,6 +86,11 @@ int main(int argc, char** argv) {
     SimController ctl(preset);
     ctl.setLogging(false);
     if (stuckMotor >= 0) ctl.setMotorStuck(stuckMotor, true);
+    if (warningEvery > 0) {
+        if (warningFor <= 0) warningFor = warningEvery / 3;
+        if (warningFor >= warningEvery) return usage("--warning-for must be shorter than --warning-every");
+        ctl.setWarningCycle(FaultBit::Flow1, qint64(warningEvery * 1000), qint64(warningFor * 1000));
+    }
     if (!memoryFile.isEmpty()) {
         QString error;
         if (!ctl.loadMemoryImage(memoryFile, &error)) {
