@@ -95,17 +95,22 @@ bool RecordStore::openFile(bool mayMoveAside) {
     QSqlError error;
     bool ok = m_db.open();
     if (ok) {
-        QSqlQuery probe(m_db);
-        ok = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (ok) ok = createSchema();
-        if (!ok) error = probe.lastError().isValid() ? probe.lastError() : m_db.lastError();
-        // An unreadable page shows only when it is read: check the small tables whole.
+        {
+            QSqlQuery probe(m_db);
+            ok = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
+            if (!ok) error = probe.lastError();
+        }
+        if (ok) ok = createSchema(error);
+        // A damaged page shows only when it is read: look at every page once.
         if (ok) {
             QSqlQuery check(m_db);
             ok = check.exec(QStringLiteral("PRAGMA quick_check(1)")) && check.next() &&
                  check.value(0).toString() == QLatin1String("ok");
-            if (!ok && !check.lastError().isValid()) error = QSqlError(QString(), QString(), QSqlError::StatementError, kCorrupt);
-            else if (!ok) error = check.lastError();
+            if (!ok)
+                error = check.lastError().isValid()
+                            ? check.lastError()
+                            : QSqlError(QStringLiteral("quick_check"), QStringLiteral("the database is damaged"),
+                                        QSqlError::StatementError, kCorrupt);
         }
     } else {
         error = m_db.lastError();
@@ -137,7 +142,7 @@ bool RecordStore::openFile(bool mayMoveAside) {
     return true;
 }
 
-bool RecordStore::createSchema() {
+bool RecordStore::createSchema(QSqlError& error) {
     const char* const statements[] = {
         "PRAGMA journal_mode=WAL",
         // With the write-ahead log a commit survives a crash of the program; only
@@ -155,7 +160,10 @@ bool RecordStore::createSchema() {
     };
     for (const char* s : statements) {
         QSqlQuery q(m_db);
-        if (!q.exec(QString::fromLatin1(s))) return false;
+        if (!q.exec(QString::fromLatin1(s))) {
+            error = q.lastError();
+            return false;
+        }
     }
     return true;
 }

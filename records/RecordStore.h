@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QTimer>
 #include <QVector>
@@ -77,7 +78,7 @@ private:
     };
 
     bool openFile(bool mayMoveAside);
-    bool createSchema();
+    bool createSchema(QSqlError& error);
     bool exec(const QString& sql);
     bool writeBatch();
     bool packAll();
