@@ -123,3 +123,10 @@ QVector<StoredEvent> RecordReader::warningMarks(qint64 fromMs, qint64 toMs) {
                     q.value(4).toInt()});
     return out;
 }
+
+qint64 RecordReader::lastEventId() {
+    if (!m_ok) return -1;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT max(id) FROM events")) || !q.next()) return -1;
+    return q.value(0).toLongLong();
+}

@@ -40,6 +40,8 @@ public:
     QVector<StoredEvent> events(qint64 fromMs, qint64 toMs, const QString& kind = QString(),
                                 const QString& search = QString(), int limit = 10000);
     QStringList eventKinds();
+    // The newest event's number: it changes whenever an event is added.
+    qint64 lastEventId();
     // Warnings raised and cleared in a time range, oldest first.
     QVector<StoredEvent> warningMarks(qint64 fromMs, qint64 toMs);
 

@@ -43,6 +43,7 @@ QByteArray PackSamples(const QVector<QPair<qint64, qint32>>& samples) {
 
 RecordStore::RecordStore(QObject* parent) : QObject(parent) {
     m_connection = QStringLiteral("records-store-%1").arg(quintptr(this), 0, 16);
+    m_flushTimer.setObjectName(QStringLiteral("recordsFlush"));
     m_flushTimer.setInterval(FlushIntervalMs);
     connect(&m_flushTimer, &QTimer::timeout, this, &RecordStore::flush);
     // The first clean-up a minute after start, then hourly.
@@ -116,7 +117,10 @@ bool RecordStore::openFile(bool mayMoveAside) {
         error = m_db.lastError();
     }
     if (!ok) {
-        const bool isDamaged = damaged(error) || (QFileInfo::exists(m_path) && error.nativeErrorCode().isEmpty());
+        // A file that is there but cannot be opened or read as a database goes aside too.
+        const bool isDamaged = QFileInfo::exists(m_path) &&
+                               (damaged(error) || error.nativeErrorCode().isEmpty() ||
+                                error.nativeErrorCode() == QLatin1String("14"));
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);

@@ -99,8 +99,8 @@ private:
     QHash<QString, SeriesState> m_series; // by key
     QHash<QString, SeriesDef> m_defs;
     QVector<PendingEvent> m_events;
-    QTimer m_flushTimer;
-    QTimer m_pruneTimer;
+    QTimer m_flushTimer{this};
+    QTimer m_pruneTimer{this};
     int m_retentionDays = DefaultRetentionDays;
     bool m_pruning = false;
     qint64 m_retryAt = 0;

@@ -109,7 +109,7 @@ void Recorder::watchBits(int replyCode, quint16 word) {
 }
 
 void Recorder::failed(const ExchangeFailure& f) {
-    QString text = CommandName(f.code) + QStringLiteral(": ") + faultText(f);
+    QString text = (f.code < 0 ? QStringLiteral("exchange") : CommandName(f.code)) + QStringLiteral(": ") + faultText(f);
     if (!f.message.isEmpty()) text += QStringLiteral(" (\"%1\")").arg(f.message.trimmed());
     recordEvent(QStringLiteral("link"), text);
 }

@@ -68,6 +68,10 @@ frmEventLog::frmEventLog(const QString& databasePath, Dialogs& dialogs, QWidget*
     m_timer = new QTimer(this);
     m_timer->setInterval(RefreshMs);
     connect(m_timer, &QTimer::timeout, this, [this] {
+        if (!m_reader->isOpen()) m_reader = std::make_unique<RecordReader>(m_path);
+        const qint64 last = m_reader->lastEventId();
+        if (last == m_lastId) return; // nothing new
+        m_lastId = last;
         fillKinds();
         refresh();
     });

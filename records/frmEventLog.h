@@ -42,4 +42,5 @@ private:
     QString m_path;
     QVector<StoredEvent> m_events;
     QTimer* m_timer = nullptr;
+    qint64 m_lastId = -1;
 };

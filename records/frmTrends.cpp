@@ -266,8 +266,13 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
     m_liveTimer->setInterval(LiveRefreshMs);
     connect(m_liveTimer, &QTimer::timeout, this, [this] {
         if (!chkLive->isChecked()) return;
-        if (m_series.isEmpty() || !m_reader->isOpen()) fillPicker();
+        fillPicker(); // series recorded since the window opened join the list
         const qint64 span = m_to - m_from;
+        // A long range moves by a pixel column only every so often: redrawn then,
+        // so following a week costs the program no more than following an hour.
+        const double width = std::max(100.0, m_chart->plotArea().width());
+        const qint64 due = std::max<qint64>(LiveRefreshMs, qint64(double(span) * 1000.0 / width));
+        if (QDateTime::currentMSecsSinceEpoch() - m_reloadedAt < due) return;
         m_to = nowSecond();
         m_from = m_to - span;
         reload();
@@ -291,7 +296,8 @@ void frmTrends::fillPicker() {
         if (!groups.contains(s.group)) groups << s.group;
     QVector<StoredSeries> sorted = m_series;
     std::stable_sort(sorted.begin(), sorted.end(), pickerOrder);
-    const bool first = shown.isEmpty();
+    const bool first = !m_picked;
+    m_picked = m_picked || !m_series.isEmpty();
     for (const QString& g : std::as_const(groups)) {
         QTreeWidgetItem* group = nullptr;
         for (const StoredSeries& s : std::as_const(sorted)) {
@@ -394,6 +400,7 @@ void frmTrends::zoomAt(double factor, qint64 centreMs) {
 void frmTrends::panBy(qint64 seconds) { setRange(m_from + seconds, m_to + seconds); }
 
 void frmTrends::reload() {
+    m_reloadedAt = QDateTime::currentMSecsSinceEpoch();
     if (!m_reader->isOpen()) {
         m_reader = std::make_unique<RecordReader>(m_path);
         fillPicker();

@@ -95,5 +95,7 @@ private:
     QVector<StoredEvent> m_marks;
     QTimer* m_liveTimer = nullptr;
     qint64 m_from = 0, m_to = 0;
+    qint64 m_reloadedAt = 0; // ms since the epoch
     bool m_filling = false;
+    bool m_picked = false; // the first series were chosen for the operator
 };
