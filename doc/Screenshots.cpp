@@ -13,6 +13,7 @@
 #include "records/frmTrends.h"
 #include "shell/frm1Main.h"
 #include "shell/frmLogin.h"
+#include "sim/SimController.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -51,10 +51,12 @@ frmEventLog::frmEventLog(const QString& databasePath, Dialogs& dialogs, QWidget*
     grdEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdEvents->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdEvents->verticalHeader()->hide();
+    grdEvents->verticalHeader()->setDefaultSectionSize(grdEvents->fontMetrics().height() + 6);
+    grdEvents->setWordWrap(false);
     grdEvents->horizontalHeader()->setStretchLastSection(true);
     grdEvents->setColumnWidth(0, 150);
     grdEvents->setColumnWidth(1, 80);
-    grdEvents->setColumnWidth(2, 110);
+    grdEvents->setColumnWidth(2, 150);
     layout->addWidget(grdEvents, 1);
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));

@@ -423,12 +423,6 @@ void frmTrends::reload() {
             if (s.def.id < 0) continue;
             s.line = new QLineSeries;
             s.line->setName(s.def.unit.isEmpty() ? s.def.label : s.def.label + QStringLiteral(" (") + s.def.unit + QLatin1Char(')'));
-            // Set points dashed beside their temperature.
-            if (key.startsWith(QLatin1String("tempset."))) {
-                QPen pen = s.line->pen();
-                pen.setStyle(Qt::DashLine);
-                s.line->setPen(pen);
-            }
             m_chart->addSeries(s.line);
             s.line->attachAxis(m_timeAxis);
             m_shown.append(s);
@@ -445,6 +439,16 @@ void frmTrends::reload() {
             r.second = std::max(r.second, p.y());
         }
         unitRange.insert(it->def.unit, r);
+    }
+    // A set point dashed in the colour of its temperature.
+    for (const Shown& s : std::as_const(m_shown)) {
+        if (!s.def.key.startsWith(QLatin1String("tempset."))) continue;
+        QPen pen = s.line->pen();
+        pen.setStyle(Qt::DashLine);
+        const QString measured = QStringLiteral("temp.") + s.def.key.mid(8);
+        for (const Shown& t : std::as_const(m_shown))
+            if (t.def.key == measured) pen.setColor(t.line->color().darker(130));
+        s.line->setPen(pen);
     }
     // One value axis per unit, alternately left and right.
     QStringList units;
@@ -474,6 +478,7 @@ void frmTrends::reload() {
         }
         const double margin = hi > lo ? (hi - lo) * 0.08 : std::max(1.0, std::abs(hi) * 0.05);
         axis->setRange(lo - margin, hi + margin);
+        axis->applyNiceNumbers();
         for (const Shown& s : std::as_const(m_shown))
             if (s.def.unit == units[u] && !s.line->attachedAxes().contains(axis)) s.line->attachAxis(axis);
     }
