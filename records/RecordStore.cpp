@@ -204,7 +204,9 @@ void RecordStore::setMaxPageCount(int pages) {
 
 void RecordStore::addSample(const SeriesDef& def, qint64 second, qint32 raw) {
     SeriesState& s = m_series[def.key];
-    if (second <= s.lastSecond) return;
+    // One a second; but a clock set back by more than a minute starts afresh
+    // rather than leaving the series silent until it has caught up.
+    if (second <= s.lastSecond && s.lastSecond - second <= 60) return;
     s.lastSecond = second;
     if (!m_defs.contains(def.key)) m_defs.insert(def.key, def);
     s.pending.append({second, raw});
@@ -321,7 +323,8 @@ bool RecordStore::writeBatch() {
         QVector<QPair<qint64, qint32>> work = s.stored;
         QVector<QPair<qint64, qint32>> fresh;
         for (const auto& p : std::as_const(s.pending)) {
-            if (!work.isEmpty() && p.first - work.first().first > MaxChunkSpan) {
+            // A packed row holds rising times within its span.
+            if (!work.isEmpty() && (p.first - work.first().first > MaxChunkSpan || p.first <= work.last().first)) {
                 ok = ok && packSeries(id, work);
                 work.clear();
                 fresh.clear();

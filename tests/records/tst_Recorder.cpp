@@ -87,10 +87,18 @@ void TestRecorder::oneSamplePerSeriesPerSecond() {
     rig.host.sim.state().temperatures[1] = 204;
     QVERIFY(rig.host.link.query(125, 8));
 
+    // A clock set back an hour does not silence the series for that hour.
+    rig.store.flush();
+    rig.clockMs -= 3600 * 1000;
+    rig.host.sim.state().temperatures[1] = 205;
+    QVERIFY(rig.host.link.query(125, 8));
+
     const qint64 t0 = 1'800'000'000;
-    const QVector<QPair<qint64, double>> expected = {{t0, 20.1}, {t0 + 1, 20.3}, {t0 + 2, 20.4}};
-    QCOMPARE(rig.samples(QStringLiteral("temp.1")), expected);
-    QCOMPARE(rig.samples(QStringLiteral("temp.0")).size(), 3);
+    QVector<QPair<qint64, double>> got = rig.samples(QStringLiteral("temp.1"));
+    std::sort(got.begin(), got.end());
+    const QVector<QPair<qint64, double>> expected = {{t0 - 3598, 20.5}, {t0, 20.1}, {t0 + 1, 20.3}, {t0 + 2, 20.4}};
+    QCOMPARE(got, expected);
+    QCOMPARE(rig.samples(QStringLiteral("temp.0")).size(), 4);
 }
 
 void TestRecorder::warningRaisedAndCleared() {
