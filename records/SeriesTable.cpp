@@ -216,7 +216,6 @@ QString SettingText(int code, const QVector<quint16>& s) {
     case Cmd::Shutter: if (need(1)) value = onOff(s[0], "open", "close"); break;
     case Cmd::QSwitch: if (need(1)) value = onOff(s[0], "on", "off"); break;
     case Cmd::KeypadLock: if (need(1)) value = onOff(s[0], "lock (remote mode)", "unlock (dual mode)"); break;
-    case Cmd::MotorScreen: if (need(1)) value = onOff(s[0], "on", "off"); break;
     case Cmd::SetDiodeMode: if (need(1)) value = onOff(s[0], "constant power", "constant current"); break;
     case Cmd::Fps:
     case Cmd::TwinPulse:
@@ -267,7 +266,7 @@ QString SettingText(int code, const QVector<quint16>& s) {
     case Cmd::WriteMemory:
         if (need(2)) value = QStringLiteral("address %1, %2 words").arg(s[0]).arg(s.size() - 1);
         break;
-    default: return QString();
+    default: return QString(); // includes the motor-screen mode, which screens send by themselves
     }
     return CommandName(code) + QStringLiteral(": ") + value;
 }
