@@ -130,3 +130,25 @@ qint64 RecordReader::lastEventId() {
     if (!q.exec(QStringLiteral("SELECT max(id) FROM events")) || !q.next()) return -1;
     return q.value(0).toLongLong();
 }
+
+std::optional<QPair<qint64, qint32>> RecordReader::lastBefore(int seriesId, qint64 second) {
+    std::optional<QPair<qint64, qint32>> best;
+    if (!m_ok) return best;
+    QSqlQuery r(m_db);
+    r.prepare(QStringLiteral("SELECT t, v FROM recent WHERE series = ? AND t < ? ORDER BY t DESC LIMIT 1"));
+    r.addBindValue(seriesId);
+    r.addBindValue(second);
+    if (r.exec() && r.next()) best = qMakePair(r.value(0).toLongLong(), qint32(r.value(1).toInt()));
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT t0, data FROM chunks WHERE series = ? AND t0 < ? ORDER BY t0 DESC LIMIT 2"));
+    q.addBindValue(seriesId);
+    q.addBindValue(second);
+    if (q.exec()) {
+        while (q.next()) {
+            UnpackSamples(q.value(0).toLongLong(), q.value(1).toByteArray(), [&](qint64 t, qint32 v) {
+                if (t < second && (!best || t > best->first)) best = qMakePair(t, v);
+            });
+        }
+    }
+    return best;
+}

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 struct StoredSeries {
     int id = -1;
@@ -36,6 +37,8 @@ public:
     // Every sample of a series from `fromSecond` to `toSecond`, in time order.
     void samples(int seriesId, qint64 fromSecond, qint64 toSecond,
                  const std::function<void(qint64 second, qint32 raw)>& each);
+    // The last sample of a series before `second`, if any: (second, raw).
+    std::optional<QPair<qint64, qint32>> lastBefore(int seriesId, qint64 second);
     // Events from newest to oldest; kind and search empty: all. At most `limit`.
     QVector<StoredEvent> events(qint64 fromMs, qint64 toMs, const QString& kind = QString(),
                                 const QString& search = QString(), int limit = 10000);

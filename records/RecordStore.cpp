@@ -204,8 +204,13 @@ void RecordStore::setMaxPageCount(int pages) {
 
 void RecordStore::addSample(const SeriesDef& def, qint64 second, qint32 raw) {
     SeriesState& s = m_series[def.key];
-    // One a second; but a clock set back by more than a minute starts afresh
+    // One a second, the last of it while not yet written (a ramp's last step
+    // counts more than its first); but a clock set back by more than a minute starts afresh
     // rather than leaving the series silent until it has caught up.
+    if (second == s.lastSecond && !s.pending.isEmpty() && s.pending.last().first == second) {
+        s.pending.last().second = raw;
+        return;
+    }
     if (second <= s.lastSecond && s.lastSecond - second <= 60) return;
     s.lastSecond = second;
     if (!m_defs.contains(def.key)) m_defs.insert(def.key, def);

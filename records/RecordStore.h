@@ -40,7 +40,8 @@ public:
     QString path() const { return m_path; }
 
     // Times: samples in whole seconds since the epoch, events in milliseconds.
-    // A sample for a second the series already has is dropped.
+    // A series keeps one sample a second: a later one of the same second
+    // replaces it until the batch is written, and is dropped after.
     void addSample(const SeriesDef& series, qint64 second, qint32 raw);
     void addEvent(qint64 ms, const QString& kind, const QString& user, const QString& text, int mark = 0);
 

@@ -43,6 +43,8 @@ QStringList Recorder::activeWarnings() const {
 }
 
 void Recorder::acknowledged(int code, const QVector<quint16>& sent) {
+    const qint64 second = now() / 1000;
+    for (const DecodedSample& s : DecodeSetting(code, sent)) m_store.addSample(s.series, second, s.raw);
     const QString text = SettingText(code, sent);
     if (text.isEmpty()) return;
     const qint64 t = now();

@@ -157,6 +157,35 @@ QVector<DecodedSample> DecodeReply(int code, const QVector<quint16>& sent, const
     return out;
 }
 
+QVector<DecodedSample> DecodeSetting(int code, const QVector<quint16>& sent) {
+    QVector<DecodedSample> out;
+    if (code == Cmd::SetTemperatures) {
+        for (int k = 0; k < TempIndex::Count && k < sent.size(); ++k) out.append({temperature(k, true), sent[k]});
+        return out;
+    }
+    // A setting and the reading command that reads it back, word for word.
+    static constexpr std::pair<int, int> readBack[] = {
+        {Cmd::SetCurrent, Cmd::ReadSetCurrent},   {Cmd::SetMaxCurrent, Cmd::ReadMaxCurrent},
+        {Cmd::SetPower, Cmd::ReadSetPower},       {Cmd::SetRepRate, Cmd::ReadRepRate},
+        {Cmd::SetOffTime, Cmd::ReadOffTime},      {Cmd::SetEnergy, Cmd::ReadEnergy},
+        {Cmd::SetAttenuation, Cmd::ReadAttenuation}, {Cmd::SetEnergyShare, Cmd::ReadEnergyShare},
+        {Cmd::SetTwinDelays, Cmd::ReadTwinDelays}, {Cmd::SetTwinOffTimes, Cmd::ReadTwinOffTimes},
+    };
+    for (const auto& [set, read] : readBack) {
+        if (set != code) continue;
+        ObservedReply words{};
+        for (int i = 0; i < sent.size() && i < int(words.size()); ++i) words[size_t(i)] = sent[i];
+        return DecodeReply(read, {}, words, int(sent.size()));
+    }
+    return out;
+}
+
+bool IsHeldSeries(const QString& key) {
+    return key.startsWith(QLatin1String("tempset.")) || key.endsWith(QLatin1String(".set")) ||
+           key == QLatin1String("current.max") || key.startsWith(QLatin1String("pulse.")) ||
+           key.startsWith(QLatin1String("twin."));
+}
+
 QVector<SeriesDef> KnownSeries() {
     QVector<SeriesDef> out;
     for (int k = 0; k < TempIndex::Count; ++k) {

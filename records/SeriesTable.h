@@ -30,6 +30,14 @@ struct DecodedSample {
 QVector<DecodedSample> DecodeReply(int code, const QVector<quint16>& sent, const ObservedReply& reply,
                                    int replyWords);
 
+// The samples an acknowledged setting carries: what was set is the new
+// value of the series that reads it back (set points, set current, ...).
+QVector<DecodedSample> DecodeSetting(int code, const QVector<quint16>& sent);
+
+// Series that hold their value between samples (settings): drawn as steps
+// carried to the end of the range.
+bool IsHeldSeries(const QString& key);
+
 // Every series the table can produce with a fixed name (motor indexes and
 // position hours are numbered from what was sent, and appear as they come).
 QVector<SeriesDef> KnownSeries();

@@ -430,7 +430,22 @@ void frmTrends::reload() {
         }
         MinMaxDecimator d(m_from, m_to, columns);
         const double scale = it->def.scale;
-        m_reader->samples(it->def.id, m_from, m_to, [&](qint64 t, qint32 v) { d.add(t, double(v) * scale); });
+        // A setting holds its value: from the last one before the range, to now.
+        const bool held = IsHeldSeries(key);
+        std::optional<double> last;
+        if (held)
+            if (const auto before = m_reader->lastBefore(it->def.id, m_from)) last = double(before->second) * scale;
+        if (last) d.add(m_from, *last);
+        qint64 lastT = m_from;
+        m_reader->samples(it->def.id, m_from, m_to, [&](qint64 t, qint32 v) {
+            // Steps, not slopes, between the values a setting held.
+            if (held && last && *last != double(v) * scale && t - 1 > lastT) d.add(t - 1, *last);
+            d.add(t, double(v) * scale);
+            last = double(v) * scale;
+            lastT = t;
+        });
+        const qint64 end = std::min(m_to, nowSecond());
+        if (held && last && end > lastT) d.add(end, *last);
         it->points = d.points();
         it->line->replace(it->points);
         auto r = unitRange.value(it->def.unit, {HUGE_VAL, -HUGE_VAL});

@@ -62,7 +62,9 @@ void TestRecordWindows::trendsShowsSeriesMarksAndReadings() {
     QCOMPARE(points.size(), 30);
     QCOMPARE(points.first(), QPointF(t0 * 1000.0, 20.0));
     QCOMPARE(points.last(), QPointF((t0 + 58) * 1000.0, 21.1));
-    QCOMPARE(w.drawnPoints(QStringLiteral("tempset.1")).size(), 30);
+    // A set point holds its last value up to now (the fixture's times lie ahead of the real clock).
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QCOMPARE(w.drawnPoints(QStringLiteral("tempset.1")).size(), now > t0 + 58 ? 31 : 30);
     const auto marks = w.marks();
     QCOMPARE(marks.size(), 2);
     QCOMPARE(marks[0].ms, (t0 + 20) * 1000);

@@ -76,7 +76,7 @@ void TestRecorder::oneSamplePerSeriesPerSecond() {
     RecordsRig rig;
     rig.host.sim.state().temperatures[1] = 201;
     QVERIFY(rig.host.link.query(125, 8));
-    rig.clockMs += 900; // the same second: dropped
+    rig.clockMs += 900; // the same second: the later one counts
     rig.host.sim.state().temperatures[1] = 202;
     QVERIFY(rig.host.link.query(125, 8));
     rig.clockMs += 100;
@@ -96,7 +96,7 @@ void TestRecorder::oneSamplePerSeriesPerSecond() {
     const qint64 t0 = 1'800'000'000;
     QVector<QPair<qint64, double>> got = rig.samples(QStringLiteral("temp.1"));
     std::sort(got.begin(), got.end());
-    const QVector<QPair<qint64, double>> expected = {{t0 - 3598, 20.5}, {t0, 20.1}, {t0 + 1, 20.3}, {t0 + 2, 20.4}};
+    const QVector<QPair<qint64, double>> expected = {{t0 - 3598, 20.5}, {t0, 20.2}, {t0 + 1, 20.3}, {t0 + 2, 20.4}};
     QCOMPARE(got, expected);
     QCOMPARE(rig.samples(QStringLiteral("temp.0")).size(), 4);
 }
@@ -178,6 +178,13 @@ void TestRecorder::settingsSentInTheirUnits() {
     QVERIFY(rig.host.link.setCommand(1, {256}));
     rig.clockMs += 3000;
     rig.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("Run ended"));
+
+    // What was set is also the new value of the series that reads it back.
+    const qint64 t0 = 1'800'000'000;
+    QCOMPARE(rig.samples(QStringLiteral("current.set")),
+             (QVector<QPair<qint64, double>>{{t0, 1.02}, {t0 + 3, 12.34}}));
+    QCOMPARE(rig.samples(QStringLiteral("tempset.1")), (QVector<QPair<qint64, double>>{{t0 + 3, 21.0}}));
+    QCOMPARE(rig.samples(QStringLiteral("pulse.rate")), (QVector<QPair<qint64, double>>{{t0, 100000.0}}));
 
     QStringList texts;
     for (const StoredEvent& e : rig.events()) texts << e.kind + QStringLiteral(": ") + e.text;
