@@ -387,7 +387,10 @@ bool RecordStore::writeBatch() {
             m_db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connection);
             for (SeriesState& s : m_series) s.stored.clear();
-            if (moveAside()) openFile(false);
+            if (!moveAside() || !openFile(false))
+                setNotice(QStringLiteral("Recording is off: the records database %1 is damaged and could not be "
+                                         "replaced.")
+                              .arg(QDir::toNativeSeparators(path)));
         } else {
             failed(error.text());
         }
