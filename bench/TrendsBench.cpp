@@ -5,6 +5,7 @@
 //   lc_bench_trends [--keep FOLDER]
 
 #include "platform/ScriptedDialogs.h"
+#include "records/RecordReader.h"
 #include "records/RecordStore.h"
 #include "records/SeriesTable.h"
 #include "records/frmTrends.h"
@@ -78,6 +79,20 @@ int main(int argc, char** argv) {
     std::printf("  database %.1f MB (%.2f bytes a sample)\n", double(bytes) / 1e6,
                 double(bytes) / double(seconds * series.size()));
 
+    // The database's share: every sample of the 16 series read and unpacked.
+    {
+        RecordReader reader(path);
+        for (const qint64 span : {qint64(86400), seconds}) {
+            QElapsedTimer t;
+            t.start();
+            qint64 n = 0;
+            for (const StoredSeries& s : reader.series())
+                reader.samples(s.id, end - span, end, [&n](qint64, qint32) { ++n; });
+            std::printf("  reading %lld samples (%s) from the database alone: %.0f ms\n", n,
+                        span == 86400 ? "24 h" : "7 days", double(t.nsecsElapsed()) / 1e6);
+        }
+    }
+
     ScriptedDialogs dialogs;
     clock.restart();
     frmTrends w(path, dialogs);
@@ -89,23 +104,27 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     std::printf("  window opened with 16 series over 1 h in %lld ms\n", qint64(clock.elapsed()));
 
+    double readMs = 0;
     auto show = [&](qint64 span) {
         QElapsedTimer t;
         t.start();
-        w.setRange(end - span, end);
+        w.setRange(end - span, end); // read and reduced
+        readMs = double(t.nsecsElapsed()) / 1e6;
         w.repaint(); // drawn, not just scheduled
         return double(t.nsecsElapsed()) / 1e6;
     };
     for (const auto& [name, span] : {std::pair{"24 h", qint64(86400)}, std::pair{"7 days", seconds}}) {
-        double first = show(span), best = first;
+        double first = show(span), best = first, bestRead = readMs;
         for (int i = 0; i < 3; ++i) {
             show(3600);
-            best = std::min(best, show(span));
+            const double ms = show(span);
+            if (ms < best) best = ms, bestRead = readMs;
         }
         qint64 points = 0;
         for (const QString& k : keys) points += w.drawnPoints(k).size();
-        std::printf("  %-6s of 16 series: %.0f ms the first time, %.0f ms at best (%lld points drawn, %lld marks)\n",
-                    name, first, best, points, qint64(w.marks().size()));
+        std::printf("  %-6s of 16 series: %.0f ms the first time, %.0f ms at best, of which %.0f ms reading"
+                    " (%lld points drawn, %lld marks)\n",
+                    name, first, best, bestRead, points, qint64(w.marks().size()));
     }
     return 0;
 }

@@ -6,12 +6,14 @@
 #include <map>
 
 MinMaxDecimator::MinMaxDecimator(qint64 from, qint64 to, int columns)
-    : m_from(from), m_span(std::max<qint64>(1, to - from + 1)), m_columns(std::max(1, columns)) {}
+    : m_from(from), m_span(std::max<qint64>(1, to - from + 1)), m_columns(std::max(1, columns)) {
+    m_perSecond = double(m_columns.size()) / double(m_span);
+}
 
 void MinMaxDecimator::add(qint64 t, double v) {
     if (t < m_from || t >= m_from + m_span) return;
     ++m_count;
-    const qsizetype i = qsizetype((t - m_from) * m_columns.size() / m_span);
+    const qsizetype i = std::min(m_columns.size() - 1, qsizetype(double(t - m_from) * m_perSecond));
     Column& c = m_columns[i];
     if (c.n++ == 0) {
         c.minT = c.maxT = t;

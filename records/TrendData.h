@@ -27,6 +27,7 @@ private:
         double minV = 0, maxV = 0;
     };
     qint64 m_from, m_span;
+    double m_perSecond; // columns a second
     QVector<Column> m_columns;
     qint64 m_count = 0;
 };

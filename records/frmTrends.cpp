@@ -447,7 +447,6 @@ void frmTrends::reload() {
         const qint64 end = std::min(m_to, nowSecond());
         if (held && last && end > lastT) d.add(end, *last);
         it->points = d.points();
-        it->line->replace(it->points);
         auto r = unitRange.value(it->def.unit, {HUGE_VAL, -HUGE_VAL});
         for (const QPointF& p : std::as_const(it->points)) {
             r.first = std::min(r.first, p.y());
@@ -455,6 +454,9 @@ void frmTrends::reload() {
         }
         unitRange.insert(it->def.unit, r);
     }
+    // The chart lays out a series again at every change of its axes: the axes
+    // change while the series are empty, and each gets its points once.
+    for (const Shown& s : std::as_const(m_shown)) s.line->clear();
     // A set point dashed in the colour of its temperature.
     for (const Shown& s : std::as_const(m_shown)) {
         if (!s.def.key.startsWith(QLatin1String("tempset."))) continue;
@@ -499,6 +501,7 @@ void frmTrends::reload() {
     }
     m_timeAxis->setFormat(axisFormat(m_to - m_from));
     m_timeAxis->setRange(QDateTime::fromSecsSinceEpoch(m_from), QDateTime::fromSecsSinceEpoch(m_to));
+    for (const Shown& s : std::as_const(m_shown)) s.line->replace(s.points);
     m_marks = m_reader->warningMarks(m_from * 1000, m_to * 1000 + 999);
     if (!dtFrom->isEnabled()) {
         const QSignalBlocker a(dtFrom), b(dtTo);
