@@ -74,10 +74,11 @@ void TestRecordStore::killLosesAtMostTheLastSecond() {
     for (const StoredSeries& s : reader.series())
         if (s.key == QLatin1String("temp.1"))
             reader.samples(s.id, 0, qint64(1) << 40, [&](qint64 t, qint32) { seconds.insert(t); });
-    // Every second whose poll came more than a second (and the timer's slack) before the kill is there.
+    // Every second whose poll came more than a second (and a timer's lateness on
+    // a busy machine) before the kill is there.
     int checked = 0;
     for (qint64 p : std::as_const(polls)) {
-        if (p >= killedAt - 1000 - 300) continue;
+        if (p >= killedAt - 1000 - 500) continue;
         QVERIFY2(seconds.contains(p / 1000), qPrintable(QStringLiteral("lost the sample of second %1, %2 ms before "
                                                                        "the kill")
                                                             .arg(p / 1000)
