@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -409,6 +411,10 @@ void frmTrends::reload() {
     // Series no longer shown go; the others get their points replaced.
     for (qsizetype i = m_shown.size() - 1; i >= 0; --i) {
         if (keys.contains(m_shown[i].def.key)) continue;
+        for (QLineSeries* piece : std::as_const(m_shown[i].pieces)) {
+            m_chart->removeSeries(piece);
+            delete piece;
+        }
         m_chart->removeSeries(m_shown[i].line);
         delete m_shown[i].line;
         m_shown.removeAt(i);
@@ -456,7 +462,10 @@ void frmTrends::reload() {
     }
     // The chart lays out a series again at every change of its axes: the axes
     // change while the series are empty, and each gets its points once.
-    for (const Shown& s : std::as_const(m_shown)) s.line->clear();
+    for (const Shown& s : std::as_const(m_shown)) {
+        s.line->clear();
+        for (QLineSeries* piece : s.pieces) piece->clear();
+    }
     // A set point dashed in the colour of its temperature.
     for (const Shown& s : std::as_const(m_shown)) {
         if (!s.def.key.startsWith(QLatin1String("tempset."))) continue;
@@ -501,7 +510,35 @@ void frmTrends::reload() {
     }
     m_timeAxis->setFormat(axisFormat(m_to - m_from));
     m_timeAxis->setRange(QDateTime::fromSecsSinceEpoch(m_from), QDateTime::fromSecsSinceEpoch(m_to));
-    for (const Shown& s : std::as_const(m_shown)) s.line->replace(s.points);
+    // Where nothing was recorded for a while (the program was not running, no
+    // screen read the value) the line breaks rather than bridge the gap; a
+    // setting holds its value across.
+    const double gapMs = std::max(30000.0, 3000.0 * double(m_to - m_from) / columns);
+    for (Shown& s : m_shown) {
+        QVector<QVector<QPointF>> parts(1);
+        const bool held = IsHeldSeries(s.def.key);
+        for (const QPointF& p : std::as_const(s.points)) {
+            if (!held && !parts.last().isEmpty() && p.x() - parts.last().last().x() > gapMs) parts.append(QVector<QPointF>());
+            parts.last().append(p);
+        }
+        s.line->replace(parts.first());
+        while (s.pieces.size() > parts.size() - 1) {
+            m_chart->removeSeries(s.pieces.last());
+            delete s.pieces.takeLast();
+        }
+        while (s.pieces.size() < parts.size() - 1) {
+            auto* piece = new QLineSeries;
+            m_chart->addSeries(piece);
+            piece->attachAxis(m_timeAxis);
+            if (QValueAxis* axis = m_unitAxes.value(s.def.unit)) piece->attachAxis(axis);
+            for (QLegendMarker* marker : m_chart->legend()->markers(piece)) marker->setVisible(false);
+            s.pieces.append(piece);
+        }
+        for (qsizetype i = 0; i < s.pieces.size(); ++i) {
+            s.pieces[i]->setPen(s.line->pen());
+            s.pieces[i]->replace(parts[i + 1]);
+        }
+    }
     m_marks = m_reader->warningMarks(m_from * 1000, m_to * 1000 + 999);
     if (!dtFrom->isEnabled()) {
         const QSignalBlocker a(dtFrom), b(dtTo);
@@ -509,6 +546,12 @@ void frmTrends::reload() {
         dtTo->setDateTime(QDateTime::fromSecsSinceEpoch(m_to));
     }
     m_view->viewport()->update();
+}
+
+int frmTrends::drawnLines(const QString& key) const {
+    for (const Shown& s : m_shown)
+        if (s.def.key == key) return s.points.isEmpty() ? 0 : 1 + int(s.pieces.size());
+    return 0;
 }
 
 QVector<QPointF> frmTrends::drawnPoints(const QString& key) const {

@@ -50,6 +50,8 @@ public:
     void reload();
     // The drawn points of a shown series (x in ms since the epoch), for tests.
     QVector<QPointF> drawnPoints(const QString& key) const;
+    // The pieces a series is drawn in: one more for each gap in its records.
+    int drawnLines(const QString& key) const;
     // What the cross-hair reads at a time (ms since the epoch): one line per shown series.
     QStringList readingAt(qint64 ms) const;
     QVector<StoredEvent> marks() const { return m_marks; }
@@ -70,7 +72,8 @@ private:
     friend class TrendChartView;
     struct Shown {
         StoredSeries def;
-        QLineSeries* line = nullptr;
+        QLineSeries* line = nullptr;      // in the legend
+        QVector<QLineSeries*> pieces; // after gaps, drawn alike
         QVector<QPointF> points;
     };
 

@@ -90,6 +90,16 @@ void TestRecordWindows::trendsShowsSeriesMarksAndReadings() {
     QVERIFY(!picture.isNull());
     QVERIFY(picture.width() > 300);
 
+    // Ten minutes without records break the line; a set point holds across.
+    QCOMPARE(w.drawnLines(QStringLiteral("temp.1")), 1);
+    rig.clockMs += 600 * 1000;
+    QVERIFY(rig.host.link.query(125, 8));
+    QVERIFY(rig.host.link.query(124, 8));
+    rig.store.flush();
+    w.setRange(t0 - 30, t0 + 900);
+    QCOMPARE(w.drawnLines(QStringLiteral("temp.1")), 2);
+    QCOMPARE(w.drawnLines(QStringLiteral("tempset.1")), 1);
+
     // A range without samples draws nothing, and says nothing is wrong.
     w.setRange(t0 + 3600, t0 + 7200);
     QVERIFY(w.drawnPoints(QStringLiteral("temp.1")).isEmpty());
