@@ -120,6 +120,8 @@ int main(int argc, char* argv[]) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         main.setGeometry(screen->availableGeometry());
     main.showMaximized();
+    // Samples and events go to records.sqlite in the user's data folder.
+    main.startRecords();
     main.start();
     if (options.isSet(remote)) {
         QString why;

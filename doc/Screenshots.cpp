@@ -5,17 +5,24 @@
 //
 //   lc_screenshots <output folder>
 
+#include "link/Commands.h"
 #include "motion/frmMotorStat.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/frmPass.h"
 #include "platform/frmpassword.h"
+#include "records/RecordStore.h"
+#include "records/Recorder.h"
+#include "records/frmEventLog.h"
+#include "records/frmTrends.h"
 #include "shell/frm1Main.h"
 #include "shell/frmInfoScreen.h"
 #include "shell/frmLogin.h"
+#include "sim/SimController.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -167,6 +174,45 @@ int main(int argc, char* argv[]) {
         if (sub.findScreen(QStringLiteral("frmsubadmin"))) ok = save(sub, out, QStringLiteral("frmsubadmin")) && ok;
         sub.goHome();
         settle(200);
+    }
+
+    // The records: ten minutes of the status monitor's polling on the simulated
+    // controller, with a warning raised and cleared, as the two windows show them.
+    {
+        const QString records = folder.filePath(QStringLiteral("records.sqlite"));
+        RecordStore store;
+        store.open(records);
+        Recorder recorder(store);
+        qint64 clock = QDateTime::currentMSecsSinceEpoch() - 10 * 60 * 1000;
+        recorder.setClock([&clock] { return clock; });
+        recorder.setUser(QStringLiteral("Vandermol (admin)"));
+        recorder.recordEvent(QStringLiteral("program"), QStringLiteral("LASER Controller V1.6 started"));
+        recorder.recordEvent(QStringLiteral("login"), QStringLiteral("\"Vandermol\" logged in as admin on port SIM"));
+        main.comm().addObserver(&recorder);
+        SimController& sim = main.simulator();
+        for (int s = 0; s < 600; s += 2) {
+            sim.setWarning(FaultBit::Flow1, s >= 180 && s < 330);
+            if (s == 60) main.comm().setCommand(Cmd::SetCurrent, {2800});
+            main.comm().query(Cmd::ReadTemperatures, 8);
+            main.comm().query(Cmd::ReadTempSettings, 8);
+            main.comm().query(Cmd::ReadFaults, 1);
+            sim.advance(2000);
+            clock += 2000;
+        }
+        main.comm().removeObserver(&recorder);
+        store.close();
+
+        frmTrends trends(records, dialogs);
+        trends.resize(1000, 560);
+        trends.show();
+        trends.cboRange->setCurrentIndex(0); // 10 min
+        settle(300);
+        ok = save(trends, out, QStringLiteral("frmTrends")) && ok;
+        frmEventLog log(records, dialogs);
+        log.resize(760, 360);
+        log.show();
+        settle(300);
+        ok = save(log, out, QStringLiteral("frmEventLog")) && ok;
     }
 
     QFile stamp(out + QStringLiteral("/stamp"));

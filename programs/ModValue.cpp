@@ -380,14 +380,25 @@ public:
         bool ok = m_comm.CommOk();
         for (const Step& s : steps) {
             progress.show(Excerpt(s.line), true);
-            if (!carryOut(s, ok)) return false;
-            if (m_comm.closing()) return false;
+            m_line = Excerpt(s.line);
+            if (!carryOut(s, ok) || m_comm.closing()) {
+                m_stopped = true;
+                if (m_comm.closing()) m_why = QStringLiteral("the program is closing");
+                return false;
+            }
         }
         return ok;
     }
 
+    // Where a run stopped (or a plan was refused) and why, for the event log.
+    bool stopped() const { return m_stopped; }
+    QString line() const { return m_line; }
+    QString why() const { return m_why.isEmpty() ? QStringLiteral("the controller did not take it") : m_why; }
+
 private:
     bool refuse(const Step& s, const QString& why) {
+        m_line = Excerpt(s.line);
+        m_why = why;
         m_dialogs.message(QStringLiteral("The line \"%1\" cannot be carried out: %2. Nothing has been sent.")
                               .arg(Excerpt(s.line), why),
                           QStringLiteral("Error !"), MsgIcon::Critical);
@@ -438,6 +449,7 @@ private:
     }
 
     bool failed(const QString& message) {
+        m_why = message;
         // The operator chose to close the program in the exchange's box: no more boxes.
         if (m_comm.closing()) return false;
         m_dialogs.message(message, QString::fromLatin1(kAppTitle));
@@ -520,6 +532,8 @@ private:
     ModComm& m_comm;
     Dialogs& m_dialogs;
     RunProgress* m_progress = nullptr;
+    bool m_stopped = false;
+    QString m_line, m_why;
 };
 
 } // namespace
@@ -533,11 +547,24 @@ bool RunParameterText(ScreenBase& screen, const QString& text) {
 }
 
 bool CarryOutParameterText(ScreenBase& screen, const QString& text) {
+    ScreenHost& host = screen.host();
     Runner runner(screen);
     const auto steps = runner.plan(ParameterTokens(text));
-    if (!steps) return false;
+    if (!steps) {
+        host.recordEvent(QStringLiteral("program"), QStringLiteral("Run refused before sending at the line \"%1\": %2")
+                                                        .arg(runner.line(), runner.why()));
+        return false;
+    }
     if (steps->isEmpty()) return screen.comm().CommOk();
-    return runner.run(*steps);
+    host.recordEvent(QStringLiteral("program"),
+                     QStringLiteral("Run of %1 lines started from %2").arg(steps->size()).arg(screen.windowTitle()));
+    const bool ok = runner.run(*steps);
+    if (runner.stopped())
+        host.recordEvent(QStringLiteral("program"),
+                         QStringLiteral("Run stopped at the line \"%1\": %2").arg(runner.line(), runner.why()));
+    else
+        host.recordEvent(QStringLiteral("program"), QStringLiteral("Run ended"));
+    return ok;
 }
 
 bool IsParameterKeyword(const QString& keyword) {

@@ -263,13 +263,17 @@ void frmBurstProgram::Startsend(bool fromToolbar) {
         return;
     }
 
+    host().recordEvent(QStringLiteral("burst"),
+                       QStringLiteral("Burst table of %1 entries and %2 cycles: sending started").arg(entries.size()).arg(cycles));
     RunProgress progress(this, dialogs());
     bool ok = true;
+    int sent = 0;
     for (int i = 0; ok && i < entries.size(); ++i) {
         progress.show(QStringLiteral("Sending entry %1 of %2").arg(i + 1).arg(entries.size()), true);
         const auto& e = entries[i];
         ok = comm().setCommand(Cmd::WriteBurstEntry,
                                {e[0] * 256 + (e[1] >> 16), e[1] & 0xFFFF, e[2], e[3], e[4], e[5]});
+        if (ok) sent = i + 1;
     }
     if (ok && n < MaxEntries)
         ok = comm().setCommand(Cmd::WriteBurstEntry, {qint64(n + 1) * 256, 0, 0, 0, 0, 0});
@@ -281,6 +285,12 @@ void frmBurstProgram::Startsend(bool fromToolbar) {
     }
     progress.finish();
     if (!ok) {
+        host().recordEvent(QStringLiteral("burst"),
+                           QStringLiteral("Burst table stopped after %1 of %2 entries: the controller did not take %3")
+                               .arg(sent)
+                               .arg(entries.size())
+                               .arg(sent < entries.size() ? QStringLiteral("entry %1").arg(sent + 1)
+                                                          : QStringLiteral("the end mark or the cycles")));
         if (fromToolbar)
             dialogs().message(QStringLiteral("Burst Program Failed... Please Retry"),
                               QStringLiteral("Failed.."), MsgIcon::Warning);
@@ -289,6 +299,7 @@ void frmBurstProgram::Startsend(bool fromToolbar) {
                               QStringLiteral("Failed..."), MsgIcon::Warning);
         return;
     }
+    host().recordEvent(QStringLiteral("burst"), QStringLiteral("Burst table sent"));
     dialogs().message(QStringLiteral("The Burst Program has been successfully completed"),
                       QStringLiteral("Burst Program"), MsgIcon::Information);
 }

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
   libgl-dev libxkbcommon-dev
   libqt6svg6 xvfb xauth fonts-dejavu-core
-  qt6-charts-dev libqt6sql6-sqlite
+  qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
   # The package (cpack -G DEB): dpkg-shlibdeps finds the libraries' packages, file tells it the binaries.
   dpkg-dev file
 )

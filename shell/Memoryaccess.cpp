@@ -165,6 +165,10 @@ void Memoryaccess::Command1_Click() {
     showStop(done);
     endCopy();
     if (!ok) {
+        host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory read into %1 stopped at block %2 of %3")
+                                                         .arg(m_fileName)
+                                                         .arg(done + 1)
+                                                         .arg(ReadBlocks));
         lblProgress->setText(QStringLiteral("Reading stopped at block %1 of %2: no file was written.")
                                  .arg(done + 1)
                                  .arg(ReadBlocks));
@@ -181,6 +185,7 @@ void Memoryaccess::Command1_Click() {
                           title, MsgIcon::Critical);
         return;
     }
+    host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory read into %1").arg(m_fileName));
     lblProgress->setText(QStringLiteral("Memory read into the file."));
     dialogs().message(QStringLiteral("Memory is copied sucessfully in ") + m_fileName, title,
                       MsgIcon::Information);
@@ -308,6 +313,11 @@ void Memoryaccess::Command2_Click() {
     endCopy();
     if (!ok) {
         // Stops at the first refused block: what follows would land beside a gap.
+        host().recordEvent(QStringLiteral("memory"),
+                           QStringLiteral("Memory write from %1 stopped at block %2 of %3")
+                               .arg(m_fileName)
+                               .arg(done + 1)
+                               .arg(prgCopy->maximum()));
         // The operator is told how much of the image the controller now holds.
         const QString held = done == 0 ? QStringLiteral("no block is in the controller")
                              : done == 1
@@ -321,6 +331,7 @@ void Memoryaccess::Command2_Click() {
                           MsgIcon::Warning);
         return;
     }
+    host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory written from %1").arg(m_fileName));
     lblProgress->setText(QStringLiteral("Memory written from the file."));
     dialogs().message(QStringLiteral("Memory is written successfully from ") + m_fileName, title,
                       MsgIcon::Information);

@@ -12,6 +12,8 @@
 #include "programs/frmSettings.h"
 #include "remote/RemoteControl.h"
 #include "remote/RoutingDialogs.h"
+#include "records/Recorder.h"
+#include "records/Records.h"
 #include "shell/ConfigureFeatures.h"
 #include "shell/LineStatusBar.h"
 #include "shell/StaleValues.h"
@@ -145,6 +147,7 @@ frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
 
 frm1Main::~frm1Main() {
     m_remote.reset(); // its clients go before the screens and the port
+    m_records.reset();
     // Screens talk to the port while they close; close them before it goes.
     const auto windows = m_mdi->subWindowList();
     for (QMdiSubWindow* w : windows) delete w;
@@ -426,6 +429,20 @@ void frm1Main::start() {
     login->activate();
 }
 
+void frm1Main::startRecords(const QString& path) {
+    if (m_records) return;
+    m_records = std::make_unique<Records>(*this, *m_comm, m_dialogs, path);
+    // For every role, once logged in.
+    m_recordsMenu = m_records->addMenu(menuBar(), m_mdi, action(QStringLiteral("mnuHelp")));
+    m_recordsMenu->setVisible(m_loggedIn);
+}
+
+void frm1Main::recordEvent(const QString& kind, const QString& text) {
+    if (!m_records) return;
+    m_records->recorder().setUser(m_userName.isEmpty() ? m_user : m_userName + QStringLiteral(" (") + m_user + u')');
+    m_records->recorder().recordEvent(kind, text);
+}
+
 void frm1Main::HideMainMenus() {
     for (const char* name : {"mnuOption", "mnuHome", "mnuDiode", "mnuChiller", "mnuHarmonic", "mnufps", "mnuTwinPulse",
                              "mnuBurst", "mnuPowAtt", "mnuProgram", "mnuHelp", "mnusetup", "mnusubadmin"})
@@ -607,6 +624,11 @@ bool frm1Main::portOpen() const { return m_comm->port() && m_comm->port()->isOpe
 void frm1Main::finishLogin() {
     ConfigureFeatures(*this);
     m_toolbar->show();
+    m_loggedIn = true;
+    if (m_records) {
+        m_records->recorder().setUser(m_userName.isEmpty() ? m_user : m_userName + QStringLiteral(" (") + m_user + u')');
+        m_recordsMenu->setVisible(true);
+    }
     // Called from the login window's own handler: it goes once that has returned.
     if (QWidget* login = m_login.data()) {
         if (auto* window = qobject_cast<QMdiSubWindow*>(login->parentWidget())) {

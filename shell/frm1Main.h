@@ -21,6 +21,7 @@ class QToolBar;
 class LineStatusBar;
 class RemoteControl;
 class RoutingDialogs;
+class Records;
 class SerialPort;
 class StaleValues;
 class SimController;
@@ -46,6 +47,7 @@ public:
     QWidget* findScreen(const QString& name) const override;
     QString programFolder() const override;
     SharedState& shared() override { return m_shared; }
+    void recordEvent(const QString& kind, const QString& text) override;
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
     // Every frame on the line goes to this file as well (service trace); empty: none.
     void setTraceFile(const QString& file) { m_traceFile = file; }
@@ -61,8 +63,15 @@ public:
     void showAbout();
     void openSoftwareManual();
 
+    // Records what the line carries and what happens into the database at
+    // `path` ("" for the user's data folder), with the Records menu.
+    void startRecords(const QString& path = QString());
+    Records* records() const { return m_records.get(); }
+
     // Used by the login window.
     void setUser(const QString& role) { m_user = role; }
+    // The name the user logged in with, for the event log.
+    void setUserName(const QString& name) { m_userName = name; }
     // Replaces the port by the one the operator named and opens it; false when
     // the line could not be opened (the caller reports it).
     bool openPort(const QString& typed);
@@ -119,7 +128,11 @@ private:
     QString m_programFolder;
     QString m_traceFile;
     PortWrapper m_portWrapper;
-    std::unique_ptr<RemoteControl> m_remote; // last: goes before the link it uses
+    std::unique_ptr<RemoteControl> m_remote; // goes before the link it uses (reset first)
+    QString m_userName;
+    QAction* m_recordsMenu = nullptr;
+    bool m_loggedIn = false;
+    std::unique_ptr<Records> m_records; // last: it leaves the exchange before the exchange goes
 };
 
 // The order in which screens are closed when another one opens. The status

@@ -218,6 +218,7 @@ void frmLogin::doLogin() {
     else if (stored && pass == stored->password && user == stored->user)
         role = QStringLiteral("user"); // no credential file: no ordinary user
     if (role.isEmpty()) {
+        m_main.recordEvent(QStringLiteral("login"), QStringLiteral("Login refused for the user name \"%1\"").arg(user));
         if (file.state == CredentialFile::Damaged) damagedCredentials(file);
         m_main.dialogs().message(QStringLiteral("Sorry...!  Your Login is Incorrect. Please try again. "),
                                  QStringLiteral("Sorry !"), MsgIcon::None, MsgButtons::Ok);
@@ -229,6 +230,9 @@ void frmLogin::doLogin() {
     USER = role;
     m_main.setUser(role);
     if (!opencom()) return;
+    m_main.setUserName(user);
+    m_main.recordEvent(QStringLiteral("login"), QStringLiteral("\"%1\" logged in as %2 on port %3")
+                                                    .arg(user, role, cboPortnum->currentText().trimmed()));
     // This window is closed by finishLogin: nothing of it may be touched after.
     m_main.finishLogin();
 }
@@ -320,6 +324,9 @@ void frmLogin::doChange() {
                                  QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         txtPass->setFocus();
     } else {
+        m_main.recordEvent(QStringLiteral("login"),
+                           QStringLiteral("The user's name and password were changed; the user name is now \"%1\"")
+                               .arg(txtUser->text()));
         m_main.dialogs().message(QStringLiteral("New Password is set Successfully"), QString::fromLatin1(kAppTitle),
                                  MsgIcon::None, MsgButtons::Ok);
         txtUser->clear();

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace {
 // How fast measured temperatures follow their settings.
@@ -138,6 +139,7 @@ SimController::SimController(SimPreset preset) : m_mem(Mem::Size, '\0') {
     timer->start();
     m_clock = [timer] { return timer->elapsed(); };
     m_last = now();
+    m_epoch = m_last;
     loadDefaults(preset);
 }
 
@@ -294,7 +296,7 @@ void SimController::update() {
     const double k = 1.0 - std::exp(-double(dt) / TempTimeConstantMs);
     for (int i = 0; i < 8; ++i) {
         if (m_s.temperatures[i] != m_tempShown[i]) m_tempExact[i] = m_s.temperatures[i]; // set by hand
-        m_tempExact[i] += (m_s.tempSettings[i] - m_tempExact[i]) * k;
+        m_tempExact[i] += (m_s.tempSettings[i] + drift(i, t) - m_tempExact[i]) * k;
         m_s.temperatures[i] = m_tempShown[i] = int(std::lround(m_tempExact[i]));
     }
 
@@ -426,8 +428,43 @@ quint16 SimController::pulseStatusWord() const {
     return w;
 }
 
+// Slow wandering of a temperature about its setting, in tenths of a degree.
+double SimController::drift(int channel, qint64 t) const {
+    if (!m_noise) return 0;
+    static constexpr double amplitude[8] = {3, 3, 1.5, 1.5, 1.5, 1.5, 2, 2};
+    static constexpr double periodMin[8] = {23, 31, 17, 19, 29, 37, 13, 41};
+    const double minutes = double(t - m_epoch) / 60000.0;
+    double d = amplitude[channel] * std::sin(2 * std::numbers::pi * minutes / periodMin[channel]);
+    // Without its water flow the chiller warms, though not beyond its limits.
+    if (channel == TempIndex::Chiller && ((m_s.faultWord | cycledFaults(t)) >> FaultBit::Flow1 & 1)) d += 15;
+    return d;
+}
+
+void SimController::setWarning(int faultBit, bool raised) {
+    update();
+    if (faultBit < 0 || faultBit > 15) return;
+    if (raised)
+        m_s.faultWord |= quint16(1u << faultBit);
+    else
+        m_s.faultWord &= quint16(~(1u << faultBit));
+}
+
+void SimController::setWarningCycle(int faultBit, qint64 everyMs, qint64 lastsMs) {
+    update();
+    m_cycleBit = everyMs > 0 && faultBit >= 0 && faultBit <= 15 ? faultBit : -1;
+    m_cycleEvery = everyMs;
+    m_cycleLasts = std::clamp<qint64>(lastsMs, 1, std::max<qint64>(1, everyMs - 1));
+    m_cycleStart = now();
+}
+
+quint16 SimController::cycledFaults(qint64 t) const {
+    if (m_cycleBit < 0) return 0;
+    const qint64 since = t - m_cycleStart;
+    return since >= m_cycleEvery && since % m_cycleEvery < m_cycleLasts ? quint16(1u << m_cycleBit) : 0;
+}
+
 quint16 SimController::faultWord() const {
-    quint16 w = m_s.faultWord;
+    quint16 w = m_s.faultWord | cycledFaults(now());
     const quint16 enabled = memoryWord(Mem::ErrorEnable);
     for (int i = 0; i < 8; ++i) {
         // The error-enable word lists the Q-switch before the laser crystal; the fault word the other way

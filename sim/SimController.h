@@ -135,8 +135,17 @@ public:
     void setClock(std::function<qint64()> msNow);
     void advance(qint64 ms);
 
-    // Measured values get a little noise; tests that compare exact figures switch it off.
+    // Measured values get a little noise, and temperatures wander slowly about
+    // their settings (the chiller warms while water flow 1 is in fault); tests
+    // that compare exact figures switch it off.
     void setNoise(bool on) { m_noise = on; }
+
+    // A warning raised or cleared on demand: a bit of the fault word
+    // (FaultBit::Flow1, or a temperature index for its temperature fault).
+    void setWarning(int faultBit, bool raised);
+    // The bit raised for `lastsMs` once every `everyMs`, the first time `everyMs`
+    // from now; everyMs 0 stops it.
+    void setWarningCycle(int faultBit, qint64 everyMs, qint64 lastsMs);
 
     // The motor that is moving now, or -1.
     int movingMotor() const;
@@ -191,6 +200,11 @@ private:
     qint64 m_last = 0;
     qint64 m_diodeCarry = 0, m_crystalCarry = 0, m_beamCarry = 0;
     bool m_noise = true;
+    quint16 cycledFaults(qint64 t) const;
+    double drift(int channel, qint64 t) const;
+    qint64 m_epoch = 0;
+    int m_cycleBit = -1;
+    qint64 m_cycleEvery = 0, m_cycleLasts = 0, m_cycleStart = 0;
     bool m_logging = true;
     std::array<bool, SimMotorCount> m_stuck{};
     int m_motorSpeedup = 1;

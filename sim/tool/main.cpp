@@ -8,7 +8,10 @@
 // the figures when it stops; each silence is announced on standard output as
 // "silence N ms at T" (T: the start, in ms of the monotonic clock) when it begins.
 // --stuck-motor N jams motor N (0..4): its moves never end, it stays busy.
+// --warning-every SECONDS raises the water flow 1 warning once every SECONDS,
+// for a third of that (or --warning-for SECONDS), so warnings come and go.
 
+#include "link/Commands.h"
 #include "sim/SimController.h"
 #include "sim/tool/PtyServer.h"
 
@@ -28,7 +31,7 @@ void onSignal(int) {
 
 const char kUsage[] =
     "usage: laser-sim [--link PATH] [--pace] [--memory FILE.Mem] [--preset full|minimal] [--log]"
-    " [--stuck-motor N] [--faults RATE] [--seed N]\n";
+    " [--stuck-motor N] [--faults RATE] [--seed N] [--warning-every S [--warning-for S]]\n";
 
 int usage(const char* why) {
     if (why) std::fprintf(stderr, "laser-sim: %s\n", why);
@@ -48,6 +51,8 @@ int help() {
                "  --stuck-motor N    jam motor N (0 to 4): its moves never end\n"
                "  --faults RATE      spoil this share of the replies (above 0, up to 1) at random\n"
                "  --seed N           the seed of those faults (0 to 4294967295; default 1)\n"
+               "  --warning-every S  raise the water flow 1 warning once every S seconds (2 to 86400)\n"
+               "  --warning-for S    hold it S seconds (1 to 86400; default a third of --warning-every)\n"
                "  -h, --help         print this help\n",
                stdout);
     return 0;
@@ -60,6 +65,16 @@ bool wholeNumber(const char* text, long long min, long long max, long long& out)
     char* end = nullptr;
     const long long v = std::strtoll(text, &end, 10);
     if (errno || *end || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool seconds(const char* text, double min, double max, double& out) {
+    if (!*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (errno || *end || !(v >= min && v <= max)) return false;
     out = v;
     return true;
 }
@@ -82,6 +97,7 @@ int main(int argc, char** argv) {
     double faultRate = 0;
     unsigned seed = 1;
     int stuckMotor = -1;
+    double warningEvery = 0, warningFor = 0;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -110,11 +126,16 @@ int main(int argc, char** argv) {
             long long v = 0;
             if (!wholeNumber(argv[++i], 0, SimMotorCount - 1, v)) return usage("--stuck-motor takes 0 to 4");
             stuckMotor = int(v);
+        } else if (!std::strcmp(a, "--warning-every") && hasValue) {
+            if (!seconds(argv[++i], 2, 86400, warningEvery)) return usage("--warning-every takes 2 to 86400 seconds");
+        } else if (!std::strcmp(a, "--warning-for") && hasValue) {
+            if (!seconds(argv[++i], 1, 86400, warningFor)) return usage("--warning-for takes 1 to 86400 seconds");
         } else if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
             return help();
         } else if (!hasValue && (!std::strcmp(a, "--link") || !std::strcmp(a, "--memory") ||
                                  !std::strcmp(a, "--preset") || !std::strcmp(a, "--faults") ||
-                                 !std::strcmp(a, "--seed") || !std::strcmp(a, "--stuck-motor"))) {
+                                 !std::strcmp(a, "--seed") || !std::strcmp(a, "--stuck-motor") ||
+                                 !std::strcmp(a, "--warning-every") || !std::strcmp(a, "--warning-for"))) {
             return usage((QByteArray(a) + " needs a value").constData());
         } else {
             return usage((QByteArray("unknown argument ") + a).constData());
@@ -124,6 +145,11 @@ int main(int argc, char** argv) {
     SimController ctl(preset);
     ctl.setLogging(false);
     if (stuckMotor >= 0) ctl.setMotorStuck(stuckMotor, true);
+    if (warningEvery > 0) {
+        if (warningFor <= 0) warningFor = warningEvery / 3;
+        if (warningFor >= warningEvery) return usage("--warning-for must be shorter than --warning-every");
+        ctl.setWarningCycle(FaultBit::Flow1, qint64(warningEvery * 1000), qint64(warningFor * 1000));
+    }
     if (!memoryFile.isEmpty()) {
         QString error;
         if (!ctl.loadMemoryImage(memoryFile, &error)) {

@@ -296,7 +296,8 @@ void TstMainWindow::helpAndToolbar() {
     editor->setFocus();
     r.dialogs.clear();
     QTest::keyClick(editor, Qt::Key_F1);
-    QCOMPARE(r.dialogs.texts(), QStringList{"Cannot open file"});
+    QCOMPARE(r.dialogs.texts().size(), 1);
+    QVERIFY2(r.dialogs.texts().first().startsWith(QStringLiteral("Cannot open file ")), qPrintable(r.dialogs.texts().first()));
 }
 
 void TstMainWindow::diodeScreensOpenFromMenusAndButtons_data() {

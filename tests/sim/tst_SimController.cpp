@@ -21,6 +21,7 @@ private slots:
     void switchesShowInStatusWords();
     void measuredValuesFollowSettings();
     void temperaturesSettleAndRaiseFaultsMeanwhile();
+    void warningsOnDemandAndOnACycle();
     void wholeMemoryRoundTrip();
     void defaultImageDescribesTheLaser_data();
     void defaultImageDescribesTheLaser();
@@ -165,6 +166,27 @@ void TestSimController::temperaturesSettleAndRaiseFaultsMeanwhile() {
     QVERIFY(rig.set(123, {250, 100, 550, 600, 650, 700, 300, 250}));
     rig.sim.state().faultWord = 1 << FaultBit::Flow1;
     QCOMPARE(rig.word(121), 1 << FaultBit::Flow1);
+}
+
+void TestSimController::warningsOnDemandAndOnACycle() {
+    SimRig rig;
+    rig.sim.setWarning(FaultBit::Level2, true);
+    QCOMPARE(rig.word(121), 1 << FaultBit::Level2);
+    rig.sim.setWarning(FaultBit::Level2, false);
+    QCOMPARE(rig.word(121), 0);
+
+    // Raised for 3 s of every 10 s, the first time 10 s from now.
+    rig.sim.setWarningCycle(FaultBit::Flow1, 10000, 3000);
+    const int flow = 1 << FaultBit::Flow1;
+    const qint64 start = rig.clock;
+    for (const auto& [at, raised] : {std::pair{5000, false}, {10500, true}, {12900, true}, {13100, false},
+                                     {20000, true}, {29000, false}}) {
+        rig.clock = start + at;
+        QCOMPARE(rig.word(121), raised ? flow : 0);
+    }
+    rig.sim.setWarningCycle(FaultBit::Flow1, 0, 0);
+    rig.clock += 1000;
+    QCOMPARE(rig.word(121), 0);
 }
 
 void TestSimController::wholeMemoryRoundTrip() {

@@ -1,0 +1,146 @@
+#include "records/frmEventLog.h"
+
+#include "platform/Dialogs.h"
+#include "records/TrendData.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <limits>
+
+namespace {
+constexpr int MaxRows = 10000;
+constexpr int RefreshMs = 2000;
+} // namespace
+
+frmEventLog::frmEventLog(const QString& databasePath, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs), m_path(databasePath) {
+    setObjectName(QStringLiteral("frmEventLog"));
+    setWindowTitle(QStringLiteral("Event Log"));
+    resize(760, 460);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("Kind:"), this));
+    cboKind = new QComboBox(this);
+    cboKind->setObjectName(QStringLiteral("cboKind"));
+    cboKind->setMinimumContentsLength(10);
+    bar->addWidget(cboKind);
+    bar->addWidget(new QLabel(QStringLiteral("Search:"), this));
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setClearButtonEnabled(true);
+    bar->addWidget(txtSearch, 1);
+    cmdExport = new QPushButton(QStringLiteral("Export CSV..."), this);
+    cmdExport->setObjectName(QStringLiteral("cmdExport"));
+    bar->addWidget(cmdExport);
+    layout->addLayout(bar);
+
+    grdEvents = new QTableWidget(0, 4, this);
+    grdEvents->setObjectName(QStringLiteral("grdEvents"));
+    grdEvents->setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("Kind"), QStringLiteral("User"),
+                                          QStringLiteral("Text")});
+    grdEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdEvents->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdEvents->verticalHeader()->hide();
+    grdEvents->verticalHeader()->setDefaultSectionSize(grdEvents->fontMetrics().height() + 6);
+    grdEvents->setWordWrap(false);
+    grdEvents->horizontalHeader()->setStretchLastSection(true);
+    grdEvents->setColumnWidth(0, 150);
+    grdEvents->setColumnWidth(1, 80);
+    grdEvents->setColumnWidth(2, 150);
+    layout->addWidget(grdEvents, 1);
+    lblCount = new QLabel(this);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    layout->addWidget(lblCount);
+
+    m_reader = std::make_unique<RecordReader>(m_path);
+    fillKinds();
+    connect(cboKind, &QComboBox::currentIndexChanged, this, &frmEventLog::refresh);
+    connect(txtSearch, &QLineEdit::textChanged, this, &frmEventLog::refresh);
+    connect(cmdExport, &QPushButton::clicked, this, &frmEventLog::chooseExport);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(RefreshMs);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (!m_reader->isOpen()) m_reader = std::make_unique<RecordReader>(m_path);
+        const qint64 last = m_reader->lastEventId();
+        if (last == m_lastId) return; // nothing new
+        m_lastId = last;
+        fillKinds();
+        refresh();
+    });
+    m_timer->start();
+    refresh();
+}
+
+void frmEventLog::fillKinds() {
+    if (!m_reader->isOpen()) m_reader = std::make_unique<RecordReader>(m_path);
+    const QStringList kinds = m_reader->eventKinds();
+    QStringList present;
+    for (int i = 1; i < cboKind->count(); ++i) present << cboKind->itemText(i);
+    if (cboKind->count() > 0 && present == kinds) return;
+    const QString current = cboKind->currentIndex() > 0 ? cboKind->currentText() : QString();
+    const QSignalBlocker block(cboKind);
+    cboKind->clear();
+    cboKind->addItem(QStringLiteral("(all)"));
+    cboKind->addItems(kinds);
+    const int i = current.isEmpty() ? 0 : cboKind->findText(current);
+    cboKind->setCurrentIndex(i < 0 ? 0 : i);
+}
+
+void frmEventLog::refresh() {
+    if (!m_reader->isOpen()) m_reader = std::make_unique<RecordReader>(m_path);
+    const QString kind = cboKind->currentIndex() > 0 ? cboKind->currentText() : QString();
+    const QVector<StoredEvent> events =
+        m_reader->events(0, std::numeric_limits<qint64>::max(), kind, txtSearch->text().trimmed(), MaxRows);
+    if (events.size() == m_events.size() && !events.isEmpty() && events.first().ms == m_events.first().ms &&
+        events.last().ms == m_events.last().ms && events.first().text == m_events.first().text)
+        return; // nothing new: keep the selection and the scroll place
+    m_events = events;
+    grdEvents->setUpdatesEnabled(false);
+    grdEvents->setRowCount(int(m_events.size()));
+    for (int r = 0; r < m_events.size(); ++r) {
+        const StoredEvent& e = m_events[r];
+        const QString cells[4] = {
+            QDateTime::fromMSecsSinceEpoch(e.ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), e.kind, e.user,
+            e.text};
+        for (int c = 0; c < 4; ++c) {
+            auto* item = grdEvents->item(r, c);
+            if (!item) grdEvents->setItem(r, c, item = new QTableWidgetItem);
+            item->setText(cells[c]);
+            item->setForeground(e.mark > 0 ? QBrush(QColor(200, 30, 30)) : QBrush());
+        }
+    }
+    grdEvents->setUpdatesEnabled(true);
+    lblCount->setText(m_events.size() >= MaxRows ? QStringLiteral("The newest %1 events").arg(MaxRows)
+                                                 : QStringLiteral("%1 events").arg(m_events.size()));
+}
+
+void frmEventLog::chooseExport() {
+    FileDialogOptions o;
+    o.title = QStringLiteral("Export Event Log");
+    o.filter = QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
+    o.defaultExt = QStringLiteral("csv");
+    o.overwritePrompt = true;
+    o.fileName = QStringLiteral("events.csv");
+    const QString path = m_dialogs.saveFile(o);
+    if (!path.isEmpty()) exportCsv(path);
+}
+
+bool frmEventLog::exportCsv(const QString& path) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(EventsCsv(m_events)) < 0 || !f.commit()) {
+        m_dialogs.message(QStringLiteral("The event log could not be written to %1: %2").arg(path, f.errorString()),
+                          QStringLiteral("Error !"), MsgIcon::Critical);
+        return false;
+    }
+    return true;
+}

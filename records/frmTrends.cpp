@@ -1,0 +1,633 @@
+#include "records/frmTrends.h"
+
+#include "platform/Dialogs.h"
+#include "records/SeriesTable.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRubberBand>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int LiveRefreshMs = 2000;
+constexpr qint64 MinSpanSeconds = 20;
+constexpr qint64 MaxSpanSeconds = 400LL * 86400;
+const QString kTemperatures = QStringLiteral("Temperatures");
+
+qint64 nowSecond() { return QDateTime::currentSecsSinceEpoch(); }
+
+QString axisFormat(qint64 span) {
+    if (span <= 2 * 3600) return QStringLiteral("HH:mm:ss");
+    if (span <= 2 * 86400) return QStringLiteral("HH:mm");
+    return QStringLiteral("dd.MM. HH:mm");
+}
+
+// Temperatures with their set points side by side: "temp.3" then "tempset.3".
+bool pickerOrder(const StoredSeries& a, const StoredSeries& b) {
+    auto rank = [](const StoredSeries& s) {
+        if (s.key.startsWith(QLatin1String("tempset."))) return s.key.mid(8).toInt() * 2 + 1;
+        if (s.key.startsWith(QLatin1String("temp."))) return s.key.mid(5).toInt() * 2;
+        return 1000;
+    };
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb) return ra < rb;
+    return a.id < b.id;
+}
+} // namespace
+
+// The chart with the mouse handling and what is drawn over it: the
+// cross-hair, the warning marks and the zoom band.
+class TrendChartView : public QChartView {
+public:
+    TrendChartView(QChart* chart, frmTrends& owner) : QChartView(chart), m_owner(owner) {
+        setObjectName(QStringLiteral("chtTrends"));
+        setMouseTracking(true);
+        setRenderHint(QPainter::Antialiasing, false);
+        setRubberBand(QChartView::NoRubberBand);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* e) override {
+        const double steps = e->angleDelta().y() / 120.0;
+        if (steps == 0) return;
+        m_owner.zoomAt(std::pow(0.8, steps), timeAt(e->position().x()));
+        e->accept();
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        m_pressX = e->position().x();
+        m_lastX = m_pressX;
+        if (e->button() == Qt::LeftButton) {
+            if (!m_band) m_band = new QRubberBand(QRubberBand::Rectangle, viewport());
+            m_band->setGeometry(QRect(int(m_pressX), int(plot().top()), 0, int(plot().height())));
+            m_band->show();
+            m_mode = Band;
+        } else if (e->button() == Qt::RightButton || e->button() == Qt::MiddleButton) {
+            m_mode = Pan;
+            m_panned = 0;
+        }
+        e->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        const double x = e->position().x();
+        if (m_mode == Band && m_band) {
+            m_band->setGeometry(QRect(QPoint(int(std::min(m_pressX, x)), int(plot().top())),
+                                      QPoint(int(std::max(m_pressX, x)), int(plot().bottom()))));
+        } else if (m_mode == Pan) {
+            chart()->scroll(m_lastX - x, 0);
+            m_panned += m_lastX - x;
+            m_lastX = x;
+        }
+        m_cross = x;
+        m_owner.showReading(timeAt(x));
+        viewport()->update();
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const double x = e->position().x();
+        if (m_mode == Band) {
+            if (m_band) m_band->hide();
+            if (std::abs(x - m_pressX) >= 4) {
+                const qint64 a = timeAt(std::min(m_pressX, x)) / 1000, b = timeAt(std::max(m_pressX, x)) / 1000;
+                m_owner.setRange(a, std::max(a + MinSpanSeconds, b));
+            }
+        } else if (m_mode == Pan && plot().width() > 0) {
+            const double secondsPerPixel = double(m_owner.m_to - m_owner.m_from) / plot().width();
+            m_owner.panBy(qint64(std::llround(m_panned * secondsPerPixel)));
+        }
+        m_mode = None;
+        e->accept();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        m_owner.rangeChosen();
+        e->accept();
+    }
+    void leaveEvent(QEvent* e) override {
+        m_cross = -1;
+        viewport()->update();
+        QChartView::leaveEvent(e);
+    }
+    void drawForeground(QPainter* p, const QRectF& rect) override {
+        QChartView::drawForeground(p, rect);
+        const QRectF area = plot();
+        if (!m_owner.m_timeAxis || area.width() <= 0) return;
+        // Warnings on the time axis: red when raised, green when cleared.
+        for (const StoredEvent& e : std::as_const(m_owner.m_marks)) {
+            const double x = xAt(double(e.ms));
+            if (x < area.left() || x > area.right()) continue;
+            const QColor c = e.mark > 0 ? QColor(210, 30, 30) : QColor(30, 150, 60);
+            if (e.mark > 0) {
+                p->setPen(QPen(QColor(210, 30, 30, 90), 1, Qt::DashLine));
+                p->drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+            }
+            p->setPen(Qt::NoPen);
+            p->setBrush(c);
+            const QPointF tip(x, area.bottom());
+            p->drawPolygon(QPolygonF({tip, tip + QPointF(-5, 9), tip + QPointF(5, 9)}));
+        }
+        if (m_cross >= area.left() && m_cross <= area.right()) {
+            p->setPen(QPen(QColor(60, 60, 60), 1));
+            p->drawLine(QPointF(m_cross, area.top()), QPointF(m_cross, area.bottom()));
+        }
+    }
+
+private:
+    enum Mode { None, Band, Pan };
+    QRectF plot() const { return chart()->plotArea(); }
+    // Position on the time axis (ms since the epoch) of a viewport x.
+    qint64 timeAt(double x) const {
+        const QRectF a = plot();
+        if (a.width() <= 0) return m_owner.m_from * 1000;
+        const double f = (x - a.left()) / a.width();
+        return qint64(std::llround(double(m_owner.m_from) * 1000.0 +
+                                   f * double(m_owner.m_to - m_owner.m_from) * 1000.0));
+    }
+    double xAt(double ms) const {
+        const QRectF a = plot();
+        const double span = double(m_owner.m_to - m_owner.m_from) * 1000.0;
+        return a.left() + (ms - double(m_owner.m_from) * 1000.0) / span * a.width();
+    }
+
+    frmTrends& m_owner;
+    QRubberBand* m_band = nullptr;
+    Mode m_mode = None;
+    double m_pressX = 0, m_lastX = 0, m_panned = 0;
+    double m_cross = -1;
+};
+
+const QVector<QPair<QString, qint64>>& frmTrends::Ranges() {
+    static const QVector<QPair<QString, qint64>> ranges = {
+        {QStringLiteral("10 min"), 600},      {QStringLiteral("1 h"), 3600},        {QStringLiteral("8 h"), 8 * 3600},
+        {QStringLiteral("24 h"), 24 * 3600}, {QStringLiteral("7 days"), 7 * 86400}, {QStringLiteral("From - To"), 0}};
+    return ranges;
+}
+
+frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs), m_path(databasePath) {
+    setObjectName(QStringLiteral("frmTrends"));
+    setWindowTitle(QStringLiteral("Trends"));
+    resize(1000, 600);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("Range:"), this));
+    cboRange = new QComboBox(this);
+    cboRange->setObjectName(QStringLiteral("cboRange"));
+    for (const auto& r : Ranges()) cboRange->addItem(r.first);
+    cboRange->setCurrentIndex(1);
+    bar->addWidget(cboRange);
+    dtFrom = new QDateTimeEdit(this);
+    dtFrom->setObjectName(QStringLiteral("dtFrom"));
+    dtTo = new QDateTimeEdit(this);
+    dtTo->setObjectName(QStringLiteral("dtTo"));
+    for (QDateTimeEdit* e : {dtFrom, dtTo}) {
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+        e->setCalendarPopup(true);
+        e->setEnabled(false);
+    }
+    bar->addWidget(dtFrom);
+    bar->addWidget(new QLabel(QStringLiteral("to"), this));
+    bar->addWidget(dtTo);
+    chkLive = new QCheckBox(QStringLiteral("Live"), this);
+    chkLive->setObjectName(QStringLiteral("chkLive"));
+    chkLive->setToolTip(QStringLiteral("Follow new samples as they are recorded"));
+    chkLive->setChecked(true);
+    bar->addWidget(chkLive);
+    bar->addStretch(1);
+    cmdCsv = new QPushButton(QStringLiteral("Export CSV..."), this);
+    cmdCsv->setObjectName(QStringLiteral("cmdCsv"));
+    cmdPng = new QPushButton(QStringLiteral("Export PNG..."), this);
+    cmdPng->setObjectName(QStringLiteral("cmdPng"));
+    bar->addWidget(cmdCsv);
+    bar->addWidget(cmdPng);
+    layout->addLayout(bar);
+
+    auto* split = new QSplitter(this);
+    treSeries = new QTreeWidget(split);
+    treSeries->setObjectName(QStringLiteral("treSeries"));
+    treSeries->setHeaderLabel(QStringLiteral("Series"));
+    treSeries->setMinimumWidth(200);
+    m_chart = new QChart;
+    m_chart->legend()->setAlignment(Qt::AlignBottom);
+    m_chart->setMargins(QMargins(4, 4, 4, 14)); // room for the warning marks
+    m_timeAxis = new QDateTimeAxis;
+    m_timeAxis->setTitleText(QStringLiteral("time"));
+    m_timeAxis->setTickCount(7);
+    m_chart->addAxis(m_timeAxis, Qt::AlignBottom);
+    m_view = new TrendChartView(m_chart, *this);
+    split->addWidget(treSeries);
+    split->addWidget(m_view);
+    split->setStretchFactor(1, 1);
+    split->setSizes({230, 770});
+    layout->addWidget(split, 1);
+    lblReading = new QLabel(this);
+    lblReading->setObjectName(QStringLiteral("lblReading"));
+    lblReading->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblReading->setMinimumHeight(lblReading->fontMetrics().height() * 2);
+    lblReading->setWordWrap(true);
+    layout->addWidget(lblReading);
+
+    m_reader = std::make_unique<RecordReader>(m_path);
+    fillPicker();
+
+    connect(cboRange, &QComboBox::currentIndexChanged, this, &frmTrends::rangeChosen);
+    connect(dtFrom, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (dtFrom->isEnabled()) setRange(dtFrom->dateTime().toSecsSinceEpoch(), dtTo->dateTime().toSecsSinceEpoch());
+    });
+    connect(dtTo, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (dtTo->isEnabled()) setRange(dtFrom->dateTime().toSecsSinceEpoch(), dtTo->dateTime().toSecsSinceEpoch());
+    });
+    connect(chkLive, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) rangeChosen();
+    });
+    connect(treSeries, &QTreeWidget::itemChanged, this, [this] {
+        if (!m_filling) reload();
+    });
+    connect(cmdCsv, &QPushButton::clicked, this, &frmTrends::chooseCsv);
+    connect(cmdPng, &QPushButton::clicked, this, &frmTrends::choosePng);
+    m_liveTimer = new QTimer(this);
+    m_liveTimer->setInterval(LiveRefreshMs);
+    connect(m_liveTimer, &QTimer::timeout, this, [this] {
+        if (!chkLive->isChecked()) return;
+        fillPicker(); // series recorded since the window opened join the list
+        const qint64 span = m_to - m_from;
+        // A long range moves by a pixel column only every so often: redrawn then,
+        // so following a week costs the program no more than following an hour.
+        const double width = std::max(100.0, m_chart->plotArea().width());
+        const qint64 due = std::max<qint64>(LiveRefreshMs, qint64(double(span) * 1000.0 / width));
+        if (QDateTime::currentMSecsSinceEpoch() - m_reloadedAt < due) return;
+        m_to = nowSecond();
+        m_from = m_to - span;
+        reload();
+    });
+    m_liveTimer->start();
+    rangeChosen();
+}
+
+frmTrends::~frmTrends() = default;
+
+void frmTrends::fillPicker() {
+    if (!m_reader->isOpen()) m_reader = std::make_unique<RecordReader>(m_path);
+    const QStringList shown = shownSeries();
+    const QVector<StoredSeries> all = m_reader->series();
+    if (!m_series.isEmpty() && all.size() == m_series.size()) return;
+    m_series = all;
+    m_filling = true;
+    treSeries->clear();
+    QStringList groups = SeriesGroups();
+    for (const StoredSeries& s : std::as_const(m_series))
+        if (!groups.contains(s.group)) groups << s.group;
+    QVector<StoredSeries> sorted = m_series;
+    std::stable_sort(sorted.begin(), sorted.end(), pickerOrder);
+    const bool first = !m_picked;
+    m_picked = m_picked || !m_series.isEmpty();
+    for (const QString& g : std::as_const(groups)) {
+        QTreeWidgetItem* group = nullptr;
+        for (const StoredSeries& s : std::as_const(sorted)) {
+            if (s.group != g) continue;
+            if (!group) {
+                group = new QTreeWidgetItem(treSeries, {g});
+                group->setFlags(Qt::ItemIsEnabled);
+                group->setExpanded(g == kTemperatures);
+            }
+            auto* item = new QTreeWidgetItem(group, {s.unit.isEmpty() ? s.label : s.label + QStringLiteral(" (") + s.unit + QLatin1Char(')')});
+            item->setData(0, Qt::UserRole, s.key);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            // At first: the diode and chiller temperatures with their set points.
+            const bool on = first ? (s.key == QLatin1String("temp.0") || s.key == QLatin1String("tempset.0") ||
+                                     s.key == QLatin1String("temp.1") || s.key == QLatin1String("tempset.1"))
+                                  : shown.contains(s.key);
+            item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    m_filling = false;
+}
+
+StoredSeries frmTrends::seriesByKey(const QString& key) const {
+    for (const StoredSeries& s : m_series)
+        if (s.key == key) return s;
+    return {};
+}
+
+QStringList frmTrends::shownSeries() const {
+    QStringList keys;
+    for (int g = 0; g < treSeries->topLevelItemCount(); ++g) {
+        QTreeWidgetItem* group = treSeries->topLevelItem(g);
+        for (int i = 0; i < group->childCount(); ++i)
+            if (group->child(i)->checkState(0) == Qt::Checked)
+                keys << group->child(i)->data(0, Qt::UserRole).toString();
+    }
+    return keys;
+}
+
+void frmTrends::setShownSeries(const QStringList& keys) {
+    fillPicker();
+    m_filling = true;
+    for (int g = 0; g < treSeries->topLevelItemCount(); ++g) {
+        QTreeWidgetItem* group = treSeries->topLevelItem(g);
+        for (int i = 0; i < group->childCount(); ++i)
+            group->child(i)->setCheckState(
+                0, keys.contains(group->child(i)->data(0, Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked);
+    }
+    m_filling = false;
+    reload();
+}
+
+void frmTrends::rangeChosen() {
+    const qint64 span = Ranges().value(cboRange->currentIndex()).second;
+    const bool fromTo = span == 0;
+    dtFrom->setEnabled(fromTo);
+    dtTo->setEnabled(fromTo);
+    if (fromTo) {
+        chkLive->setChecked(false);
+        if (m_to <= m_from) {
+            m_to = nowSecond();
+            m_from = m_to - 3600;
+        }
+        const QSignalBlocker a(dtFrom), b(dtTo);
+        dtFrom->setDateTime(QDateTime::fromSecsSinceEpoch(m_from));
+        dtTo->setDateTime(QDateTime::fromSecsSinceEpoch(m_to));
+        reload();
+        return;
+    }
+    {
+        const QSignalBlocker block(chkLive);
+        chkLive->setChecked(true);
+    }
+    m_to = nowSecond();
+    m_from = m_to - span;
+    reload();
+}
+
+void frmTrends::setLive(bool live) { chkLive->setChecked(live); }
+
+void frmTrends::setRange(qint64 from, qint64 to) {
+    if (to - from < MinSpanSeconds) to = from + MinSpanSeconds;
+    if (to - from > MaxSpanSeconds) from = to - MaxSpanSeconds;
+    {
+        const QSignalBlocker block(chkLive);
+        chkLive->setChecked(false);
+    }
+    m_from = from;
+    m_to = to;
+    reload();
+}
+
+void frmTrends::zoomAt(double factor, qint64 centreMs) {
+    const double c = double(centreMs) / 1000.0;
+    const qint64 from = qint64(std::llround(c - (c - double(m_from)) * factor));
+    const qint64 to = qint64(std::llround(c + (double(m_to) - c) * factor));
+    setRange(from, to);
+}
+
+void frmTrends::panBy(qint64 seconds) { setRange(m_from + seconds, m_to + seconds); }
+
+void frmTrends::reload() {
+    m_reloadedAt = QDateTime::currentMSecsSinceEpoch();
+    if (!m_reader->isOpen()) {
+        m_reader = std::make_unique<RecordReader>(m_path);
+        fillPicker();
+    }
+    const QStringList keys = shownSeries();
+    // Series no longer shown go; the others get their points replaced.
+    for (qsizetype i = m_shown.size() - 1; i >= 0; --i) {
+        if (keys.contains(m_shown[i].def.key)) continue;
+        for (QLineSeries* piece : std::as_const(m_shown[i].pieces)) {
+            m_chart->removeSeries(piece);
+            delete piece;
+        }
+        m_chart->removeSeries(m_shown[i].line);
+        delete m_shown[i].line;
+        m_shown.removeAt(i);
+    }
+    const int columns = std::max(100, int(m_chart->plotArea().width() > 0 ? m_chart->plotArea().width() : width()));
+    QHash<QString, QPair<double, double>> unitRange;
+    for (const QString& key : keys) {
+        auto it = std::find_if(m_shown.begin(), m_shown.end(), [&](const Shown& s) { return s.def.key == key; });
+        if (it == m_shown.end()) {
+            Shown s;
+            s.def = seriesByKey(key);
+            if (s.def.id < 0) continue;
+            s.line = new QLineSeries;
+            s.line->setName(s.def.unit.isEmpty() ? s.def.label : s.def.label + QStringLiteral(" (") + s.def.unit + QLatin1Char(')'));
+            m_chart->addSeries(s.line);
+            s.line->attachAxis(m_timeAxis);
+            m_shown.append(s);
+            it = m_shown.end() - 1;
+        }
+        MinMaxDecimator d(m_from, m_to, columns);
+        const double scale = it->def.scale;
+        // A setting holds its value: from the last one before the range, to now.
+        const bool held = IsHeldSeries(key);
+        std::optional<double> last;
+        if (held)
+            if (const auto before = m_reader->lastBefore(it->def.id, m_from)) last = double(before->second) * scale;
+        if (last) d.add(m_from, *last);
+        qint64 lastT = m_from;
+        m_reader->samples(it->def.id, m_from, m_to, [&](qint64 t, qint32 v) {
+            // Steps, not slopes, between the values a setting held.
+            if (held && last && *last != double(v) * scale && t - 1 > lastT) d.add(t - 1, *last);
+            d.add(t, double(v) * scale);
+            last = double(v) * scale;
+            lastT = t;
+        });
+        const qint64 end = std::min(m_to, nowSecond());
+        if (held && last && end > lastT) d.add(end, *last);
+        it->points = d.points();
+        auto r = unitRange.value(it->def.unit, {HUGE_VAL, -HUGE_VAL});
+        for (const QPointF& p : std::as_const(it->points)) {
+            r.first = std::min(r.first, p.y());
+            r.second = std::max(r.second, p.y());
+        }
+        unitRange.insert(it->def.unit, r);
+    }
+    // The chart lays out a series again at every change of its axes: the axes
+    // change while the series are empty, and each gets its points once.
+    for (const Shown& s : std::as_const(m_shown)) {
+        s.line->clear();
+        for (QLineSeries* piece : s.pieces) piece->clear();
+    }
+    // A set point dashed in the colour of its temperature.
+    for (const Shown& s : std::as_const(m_shown)) {
+        if (!s.def.key.startsWith(QLatin1String("tempset."))) continue;
+        QPen pen = s.line->pen();
+        pen.setStyle(Qt::DashLine);
+        const QString measured = QStringLiteral("temp.") + s.def.key.mid(8);
+        for (const Shown& t : std::as_const(m_shown))
+            if (t.def.key == measured) pen.setColor(t.line->color().darker(130));
+        s.line->setPen(pen);
+    }
+    // One value axis per unit, alternately left and right.
+    QStringList units;
+    for (const Shown& s : std::as_const(m_shown))
+        if (!units.contains(s.def.unit)) units << s.def.unit;
+    for (auto it = m_unitAxes.begin(); it != m_unitAxes.end();) {
+        if (units.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        m_chart->removeAxis(it.value());
+        delete it.value();
+        it = m_unitAxes.erase(it);
+    }
+    for (qsizetype u = 0; u < units.size(); ++u) {
+        QValueAxis*& axis = m_unitAxes[units[u]];
+        if (!axis) {
+            axis = new QValueAxis;
+            axis->setTitleText(units[u].isEmpty() ? QStringLiteral("word") : units[u]);
+            m_chart->addAxis(axis, m_unitAxes.size() % 2 ? Qt::AlignLeft : Qt::AlignRight);
+        }
+        const auto r = unitRange.value(units[u], {HUGE_VAL, -HUGE_VAL});
+        double lo = r.first, hi = r.second;
+        if (hi < lo) {
+            lo = 0;
+            hi = 1;
+        }
+        const double margin = hi > lo ? (hi - lo) * 0.08 : std::max(1.0, std::abs(hi) * 0.05);
+        axis->setRange(lo - margin, hi + margin);
+        axis->applyNiceNumbers();
+        for (const Shown& s : std::as_const(m_shown))
+            if (s.def.unit == units[u] && !s.line->attachedAxes().contains(axis)) s.line->attachAxis(axis);
+    }
+    m_timeAxis->setFormat(axisFormat(m_to - m_from));
+    m_timeAxis->setRange(QDateTime::fromSecsSinceEpoch(m_from), QDateTime::fromSecsSinceEpoch(m_to));
+    // Where nothing was recorded for a while (the program was not running, no
+    // screen read the value) the line breaks rather than bridge the gap; a
+    // setting holds its value across.
+    const double gapMs = std::max(30000.0, 3000.0 * double(m_to - m_from) / columns);
+    for (Shown& s : m_shown) {
+        QVector<QVector<QPointF>> parts(1);
+        const bool held = IsHeldSeries(s.def.key);
+        for (const QPointF& p : std::as_const(s.points)) {
+            if (!held && !parts.last().isEmpty() && p.x() - parts.last().last().x() > gapMs) parts.append(QVector<QPointF>());
+            parts.last().append(p);
+        }
+        s.line->replace(parts.first());
+        while (s.pieces.size() > parts.size() - 1) {
+            m_chart->removeSeries(s.pieces.last());
+            delete s.pieces.takeLast();
+        }
+        while (s.pieces.size() < parts.size() - 1) {
+            auto* piece = new QLineSeries;
+            m_chart->addSeries(piece);
+            piece->attachAxis(m_timeAxis);
+            if (QValueAxis* axis = m_unitAxes.value(s.def.unit)) piece->attachAxis(axis);
+            for (QLegendMarker* marker : m_chart->legend()->markers(piece)) marker->setVisible(false);
+            s.pieces.append(piece);
+        }
+        for (qsizetype i = 0; i < s.pieces.size(); ++i) {
+            s.pieces[i]->setPen(s.line->pen());
+            s.pieces[i]->replace(parts[i + 1]);
+        }
+    }
+    m_marks = m_reader->warningMarks(m_from * 1000, m_to * 1000 + 999);
+    if (!dtFrom->isEnabled()) {
+        const QSignalBlocker a(dtFrom), b(dtTo);
+        dtFrom->setDateTime(QDateTime::fromSecsSinceEpoch(m_from));
+        dtTo->setDateTime(QDateTime::fromSecsSinceEpoch(m_to));
+    }
+    m_view->viewport()->update();
+}
+
+int frmTrends::drawnLines(const QString& key) const {
+    for (const Shown& s : m_shown)
+        if (s.def.key == key) return s.points.isEmpty() ? 0 : 1 + int(s.pieces.size());
+    return 0;
+}
+
+QVector<QPointF> frmTrends::drawnPoints(const QString& key) const {
+    for (const Shown& s : m_shown)
+        if (s.def.key == key) return s.points;
+    return {};
+}
+
+QStringList frmTrends::readingAt(qint64 ms) const {
+    QStringList lines;
+    for (const Shown& s : m_shown) {
+        if (s.points.isEmpty()) continue;
+        const auto it = std::lower_bound(s.points.begin(), s.points.end(), double(ms),
+                                         [](const QPointF& p, double x) { return p.x() < x; });
+        const QPointF* best = nullptr;
+        if (it != s.points.end()) best = &*it;
+        if (it != s.points.begin() && (!best || double(ms) - (it - 1)->x() <= best->x() - double(ms)))
+            best = &*(it - 1);
+        if (!best) continue;
+        lines << QStringLiteral("%1 %2 %3").arg(s.def.label, QString::number(best->y(), 'f', s.def.decimals), s.def.unit).trimmed();
+    }
+    return lines;
+}
+
+void frmTrends::showReading(qint64 ms) {
+    const QStringList lines = readingAt(ms);
+    lblReading->setText(QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                        QStringLiteral("   ") + lines.join(QStringLiteral("   ")));
+}
+
+bool frmTrends::exportCsv(const QString& path) {
+    QVector<CsvSeries> out;
+    for (const Shown& s : std::as_const(m_shown)) {
+        CsvSeries c{s.def.label, s.def.unit, s.def.decimals, {}};
+        m_reader->samples(s.def.id, m_from, m_to,
+                          [&](qint64 t, qint32 v) { c.samples.append({t, double(v) * s.def.scale}); });
+        out.append(c);
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(TrendsCsv(out)) < 0 || !f.commit()) {
+        m_dialogs.message(QStringLiteral("The trends could not be written to %1: %2").arg(path, f.errorString()),
+                          QStringLiteral("Error !"), MsgIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+bool frmTrends::exportPng(const QString& path) {
+    const QPixmap picture = m_view->grab();
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || !picture.save(&f, "PNG") || !f.commit()) {
+        m_dialogs.message(QStringLiteral("The picture could not be written to %1: %2").arg(path, f.errorString()),
+                          QStringLiteral("Error !"), MsgIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+void frmTrends::chooseCsv() {
+    FileDialogOptions o;
+    o.title = QStringLiteral("Export Trends");
+    o.filter = QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
+    o.defaultExt = QStringLiteral("csv");
+    o.overwritePrompt = true;
+    o.fileName = QStringLiteral("trends.csv");
+    const QString path = m_dialogs.saveFile(o);
+    if (!path.isEmpty()) exportCsv(path);
+}
+
+void frmTrends::choosePng() {
+    FileDialogOptions o;
+    o.title = QStringLiteral("Export Trends Picture");
+    o.filter = QStringLiteral("PNG Pictures (*.png)|*.png|All Files (*.*)|*.*");
+    o.defaultExt = QStringLiteral("png");
+    o.overwritePrompt = true;
+    o.fileName = QStringLiteral("trends.png");
+    const QString path = m_dialogs.saveFile(o);
+    if (!path.isEmpty()) exportPng(path);
+}

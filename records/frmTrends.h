@@ -1,0 +1,104 @@
+#pragma once
+// The Trends window: recorded series over a chosen time range, grouped in a
+// picker (temperatures with their set points, currents and powers,
+// positions, ...), one value axis per unit, warnings marked on the time axis.
+// Wheel zooms, a left-button drag zooms to a band, a right-button drag pans, a
+// double click goes back to the chosen range; the cross-hair reads every
+// shown series at the time under the mouse. It reads the records database
+// only, so it works while the screens poll.
+
+#include "records/RecordReader.h"
+#include "records/TrendData.h"
+
+#include <QHash>
+#include <QWidget>
+#include <memory>
+
+class Dialogs;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TrendChartView;
+class QChart;
+class QDateTimeAxis;
+class QLineSeries;
+class QValueAxis;
+
+class frmTrends : public QWidget {
+    Q_OBJECT
+public:
+    frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~frmTrends() override;
+
+    // The ranges offered, in seconds; the last entry (0) is "From - To".
+    static const QVector<QPair<QString, qint64>>& Ranges();
+
+    // Shows these series (by key) and no others.
+    void setShownSeries(const QStringList& keys);
+    QStringList shownSeries() const;
+    // A fixed range (live follow off), in seconds since the epoch.
+    void setRange(qint64 fromSecond, qint64 toSecond);
+    qint64 rangeFrom() const { return m_from; }
+    qint64 rangeTo() const { return m_to; }
+    void setLive(bool live);
+    // Reads the shown range again and draws it.
+    void reload();
+    // The drawn points of a shown series (x in ms since the epoch), for tests.
+    QVector<QPointF> drawnPoints(const QString& key) const;
+    // The pieces a series is drawn in: one more for each gap in its records.
+    int drawnLines(const QString& key) const;
+    // What the cross-hair reads at a time (ms since the epoch): one line per shown series.
+    QStringList readingAt(qint64 ms) const;
+    QVector<StoredEvent> marks() const { return m_marks; }
+
+    bool exportCsv(const QString& path);
+    bool exportPng(const QString& path);
+
+    QComboBox* cboRange = nullptr;
+    QDateTimeEdit* dtFrom = nullptr;
+    QDateTimeEdit* dtTo = nullptr;
+    QCheckBox* chkLive = nullptr;
+    QPushButton* cmdCsv = nullptr;
+    QPushButton* cmdPng = nullptr;
+    QTreeWidget* treSeries = nullptr;
+    QLabel* lblReading = nullptr;
+
+private:
+    friend class TrendChartView;
+    struct Shown {
+        StoredSeries def;
+        QLineSeries* line = nullptr;      // in the legend
+        QVector<QLineSeries*> pieces; // after gaps, drawn alike
+        QVector<QPointF> points;
+    };
+
+    void fillPicker();
+    void rangeChosen();
+    void zoomAt(double factor, qint64 centreMs);
+    void panBy(qint64 seconds);
+    void showReading(qint64 ms);
+    void chooseCsv();
+    void choosePng();
+    StoredSeries seriesByKey(const QString& key) const;
+
+    Dialogs& m_dialogs;
+    QString m_path;
+    std::unique_ptr<RecordReader> m_reader;
+    QVector<StoredSeries> m_series;
+    TrendChartView* m_view = nullptr;
+    QChart* m_chart = nullptr;
+    QDateTimeAxis* m_timeAxis = nullptr;
+    QHash<QString, QValueAxis*> m_unitAxes;
+    QVector<Shown> m_shown;
+    QVector<StoredEvent> m_marks;
+    QTimer* m_liveTimer = nullptr;
+    qint64 m_from = 0, m_to = 0;
+    qint64 m_reloadedAt = 0; // ms since the epoch
+    bool m_filling = false;
+    bool m_picked = false; // the first series were chosen for the operator
+};
