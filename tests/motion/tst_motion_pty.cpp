@@ -111,7 +111,8 @@ void tst_motion_pty::screensOpenAndAMoveWaitsForTheMotor() {
 void tst_motion_pty::aStuckMotorEndsInAMessage() {
     PtySim sim({QStringLiteral("--stuck-motor"), QStringLiteral("0")});
     QVERIFY2(sim.pty.startsWith('/'), qPrintable(sim.pty));
-    frmMotorStat::setTimeLimitMs(1000);
+    // Ten steps at the simulator's 1000 steps a second: the five-second floor, shortened.
+    frmMotorStat::setTimeScale(0.2);
     MainRig r;
     r.main.comm().setTimeoutMs(1500);
     r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"), sim.pty);
@@ -128,7 +129,7 @@ void tst_motion_pty::aStuckMotorEndsInAMessage() {
     r.main.goHome();
     QVERIFY(r.main.findScreen(QStringLiteral("frmControl")));
     r.main.close();
-    frmMotorStat::setTimeLimitMs(frmMotorStat::DefaultTimeLimitMs);
+    frmMotorStat::setTimeScale(1.0);
     const QStringList move = from(sim.stop(), "02600000000A006C");
     QVERIFY(!move.isEmpty());
     QVERIFY(move.contains(QStringLiteral("010300000004")));
