@@ -6,7 +6,9 @@
 #include "platform/AppInfo.h"
 #include "tests/motion/MotionRig.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -441,17 +443,18 @@ void tst_StepperFamily::stepChecks() {
 }
 
 void tst_StepperFamily::goTo_data() {
+    // A move that waits: the moving motor's rate is read (127) between the status and its polls.
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("readFails");
     QTest::addColumn<QString>("message");
     QTest::addColumn<Codes>("codes");
     QTest::addColumn<Words>("move");
     QTest::newRow("there already") << "1000" << false << QString() << Codes{98} << Words{};
-    QTest::newRow("down") << "500" << false << QString() << Codes{98, 3, 96, 100, 3} << Words{0, 500};
-    QTest::newRow("up") << "1500" << false << QString() << Codes{98, 3, 97, 100, 3} << Words{0, 500};
+    QTest::newRow("down") << "500" << false << QString() << Codes{98, 3, 96, 100, 127, 100, 3} << Words{0, 500};
+    QTest::newRow("up") << "1500" << false << QString() << Codes{98, 3, 97, 100, 127, 100, 3} << Words{0, 500};
     QTest::newRow("1000.4 is there already") << "1000.4" << false << QString() << Codes{98} << Words{};
     QTest::newRow("1001.5 rounds to 1002")
-        << "1001.5" << false << QString() << Codes{98, 3, 97, 100, 3} << Words{0, 2};
+        << "1001.5" << false << QString() << Codes{98, 3, 97, 100, 127, 100, 3} << Words{0, 2};
     QTest::newRow("empty") << "" << false << "Index position can not be empty " << Codes{} << Words{};
     QTest::newRow("too far") << "70000" << false << "Index position can not be greater than 65535 " << Codes{}
                              << Words{};
@@ -466,7 +469,7 @@ void tst_StepperFamily::goTo_data() {
                                            << Words{};
     QTest::newRow("negative beyond the reader")
         << "-1e400" << false << "Index position can not be less than Zero " << Codes{} << Words{};
-    QTest::newRow("number then text") << "1500 steps" << false << QString() << Codes{98, 3, 97, 100, 3}
+    QTest::newRow("number then text") << "1500 steps" << false << QString() << Codes{98, 3, 97, 100, 127, 100, 3}
                                       << Words{0, 500};
     QTest::newRow("index read fails") << "500" << true
                                       << "Communication Error. Please Check Cable Connection. Press 'OK' "

@@ -126,11 +126,12 @@ void tst_frmmotor::stepRates() {
     rig.sim().setMemoryWord(1924, 0x04EE); // 1925 belongs to no motor
     rig.screen->cmdgetrate->click();
     QCOMPARE(framesOf(rig.host), (Frames{{127, {1920, 3 * 256}}}));
-    QCOMPARE(rig.screen->rate[0]->text(), QStringLiteral("5"));
-    QVERIFY(rig.screen->Check[0]->isChecked());
-    QCOMPARE(rig.screen->rate[1]->text(), QStringLiteral("16"));
-    QVERIFY(!rig.screen->Check[1]->isChecked());
-    QCOMPARE(rig.screen->rate[4]->text(), QStringLiteral("4"));
+    // Each motor its own rate: a box showing its neighbour's byte shows here.
+    const char* rates[5] = {"5", "16", "2", "3", "4"};
+    for (int m = 0; m < 5; ++m) {
+        QCOMPARE(rig.screen->rate[m]->text(), QLatin1String(rates[m]));
+        QCOMPARE(rig.screen->Check[m]->isChecked(), m == 0);
+    }
     rig.screen->rate[1]->setText("17");
     rig.screen->Check[4]->setChecked(true);
     rig.host.clearLog();
