@@ -359,8 +359,9 @@ std::optional<QVector<qint64>> frmSetup::scaled(const QVector<Field>& fields, do
 }
 
 void frmSetup::refuseChoice(QComboBox* box, const QString& name, const QString& rangeText) {
-    dialogs().message(QStringLiteral("%1 out of range. Enter a value from %2. Nothing was sent.").arg(name, rangeText),
-                      kErrorCaption, MsgIcon::Warning);
+    dialogs().message(
+        QStringLiteral("%1 out of range. Enter a value from %2. Nothing was sent.").arg(name, rangeText),
+        kErrorCaption, MsgIcon::Warning);
     box->setFocus();
 }
 

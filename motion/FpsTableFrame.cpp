@@ -167,10 +167,11 @@ void FpsTableFrame::CmdFreqSet_Click() {
     if (!m_offeredRead) {
         CmdFreqGet_Click();
         if (m_offeredRead)
-            m_screen.dialogs().message(QStringLiteral("The offered frequencies had not been read. They now show "
-                                                      "the controller's selection: change it and press Set "
-                                                      "Selection again."),
-                                       QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+            m_screen.dialogs().message(
+                QStringLiteral("The offered frequencies had not been read. They now show "
+                               "the controller's selection: change it and press Set "
+                               "Selection again."),
+                QString::fromLatin1(kAppTitle), MsgIcon::Warning);
         return;
     }
     int byte = 0;

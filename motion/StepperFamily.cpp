@@ -83,7 +83,8 @@ bool StepperFamily::move(Turn turn, double steps) {
     comm.SendCommand(0, Cmd::ReadMotorBusy, m_hi, m_lo);
     const ReplyTable status = comm.ReadReply(1, Cmd::ReplyCode(Cmd::ReadMotorBusy));
     // The distance on the line: the wait's bound follows from it.
-    const qint64 sent = (m_style.stepBytes >= 3 ? qint64(bytes->b2) * 65536 : 0) + bytes->b1 * 256 + bytes->b0;
+    const qint64 sent =
+        (m_style.stepBytes >= 3 ? qint64(bytes->b2) * 65536 : 0) + bytes->b1 * 256 + bytes->b0;
     if (comm.CommOk() && waitsFor(int(status[0]))) WaitForMotor(host, int(status[0]), sent);
     host.keypadon();
     return true;

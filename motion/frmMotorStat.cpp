@@ -51,7 +51,8 @@ QString motorCaption(int busyValue) {
 QString durationText(qint64 ms) {
     if (ms >= 120000) return QStringLiteral("%1 minutes").arg(PlainDecimal(std::round(ms / 6000.0) / 10.0));
     const double seconds = std::round(ms / 100.0) / 10.0;
-    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(PlainDecimal(seconds));
+    return seconds == 1 ? QStringLiteral("1 second")
+                        : QStringLiteral("%1 seconds").arg(PlainDecimal(seconds));
 }
 
 // The moving motor of a busy value 256 << m, or -1.
@@ -132,7 +133,8 @@ frmMotorStat::Outcome frmMotorStat::waitWhileBusy() {
 }
 
 void frmMotorStat::showElapsed(qint64 waitedMs) {
-    lblElapsed->setText(QStringLiteral("%1 s of about %2 s").arg(waitedMs / 1000).arg((m_times.expectedMs + 999) / 1000));
+    lblElapsed->setText(
+        QStringLiteral("%1 s of about %2 s").arg(waitedMs / 1000).arg((m_times.expectedMs + 999) / 1000));
 }
 
 void frmMotorStat::poll() {
@@ -158,7 +160,8 @@ void frmMotorStat::poll() {
     if (now - m_statusMs >= StatusIntervalMs) {
         m_statusMs = now;
         m_host.refreshStatusMonitor();
-        if (m_finished) return;
+        // The operator chose to close the program in the exchange's box.
+        if (comm.closing()) return finish(Outcome::ReadFailed);
     }
     m_pollTimer->start(PollIntervalMs);
 }
@@ -208,9 +211,10 @@ frmMotorStat::Outcome WaitForMotor(ScreenHost& host, int busyValue, std::optiona
                                    .arg(durationText(times.limitMs)),
                                QStringLiteral("Error !"), MsgIcon::Warning);
     if (outcome == frmMotorStat::Outcome::Abandoned)
-        host.dialogs().message(QStringLiteral("You stopped waiting for the motor. This only ends the wait: the "
-                                              "motor was not stopped and may still be moving. Check it before "
-                                              "moving it again."),
-                               QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+        host.dialogs().message(
+            QStringLiteral("You stopped waiting for the motor. This only ends the wait: the "
+                           "motor was not stopped and may still be moving. Check it before "
+                           "moving it again."),
+            QString::fromLatin1(kAppTitle), MsgIcon::Warning);
     return outcome;
 }

@@ -59,9 +59,9 @@ public:
     static void setTimeScale(double scale);
     static double timeScale();
 
-    QLineEdit* Text1;        // hidden: the busy value that opened the screen
-    QLabel* lblMessage;      // what is going on
-    QLabel* lblElapsed;      // time waited and time expected
+    QLineEdit* Text1;         // hidden: the busy value that opened the screen
+    QLabel* lblMessage;       // what is going on
+    QLabel* lblElapsed;       // time waited and time expected
     QPushButton* cmdStopWait; // shown once the expected time has passed
 
 public slots:
@@ -92,4 +92,5 @@ private:
 // unknown (a position change) counts as a full travel of 65535 steps. The moves
 // of the stepper family and the position changes of the crystal and beam screens
 // use it.
-frmMotorStat::Outcome WaitForMotor(ScreenHost& host, int busyValue, std::optional<qint64> steps = std::nullopt);
+frmMotorStat::Outcome WaitForMotor(ScreenHost& host, int busyValue,
+                                   std::optional<qint64> steps = std::nullopt);

@@ -185,7 +185,8 @@ void tst_frmSetup::optionWord2() {
     rig.screen.cboDiodes->setCurrentText(QStringLiteral("7"));
     rig.screen.cmdpcset->click();
     QCOMPARE(rig.codes(), Codes{});
-    QCOMPARE(rig.texts(), QStringList{"No. of Diodes out of range. Enter a value from 1 to 4. Nothing was sent."});
+    QCOMPARE(rig.texts(),
+             QStringList{"No. of Diodes out of range. Enter a value from 1 to 4. Nothing was sent."});
 }
 
 void tst_frmSetup::diodeGroupWritesFourFrames() {
@@ -347,8 +348,8 @@ void tst_frmSetup::entryHoldingNoNumberSendsNothing_data() {
     QTest::addColumn<QString>("typed");
     // Every one of the screen's 34 entries, each with one kind of text that is no number.
     QList<QPair<QString, QString>> boxes;
-    for (const char* b : {"txtMaxMeaCur", "txtMaxSetCur", "txtMaxVolt", "txtPowDio1", "txtPowDio2", "txtPowDio3",
-                          "txtPowDio4", "txtPowLaser", "txtPowSHG"})
+    for (const char* b : {"txtMaxMeaCur", "txtMaxSetCur", "txtMaxVolt", "txtPowDio1", "txtPowDio2",
+                          "txtPowDio3", "txtPowDio4", "txtPowLaser", "txtPowSHG"})
         boxes << qMakePair(QString::fromLatin1(b), QStringLiteral("cmdDioSet"));
     for (int i = 0; i < 8; ++i)
         boxes << qMakePair(QStringLiteral("txtTempCal_%1").arg(i), QStringLiteral("cmdtempcalset"));

@@ -187,9 +187,10 @@ void tst_FpsTableFrame::offersNeverReadAreNotWritten() {
     // The boxes show no offer of the laser: Set reads them and sends nothing.
     rig.frame->CmdFreqSet->click();
     QCOMPARE(framesOf(rig.host), (Frames{{127, {1144, 256}}}));
-    QCOMPARE(messageTexts(rig.host),
-             QStringList{"The offered frequencies had not been read. They now show the controller's selection: "
-                         "change it and press Set Selection again."});
+    QCOMPARE(
+        messageTexts(rig.host),
+        QStringList{"The offered frequencies had not been read. They now show the controller's selection: "
+                    "change it and press Set Selection again."});
     for (int i = 0; i < 8; ++i)
         QCOMPARE(rig.frame->CheckFreq[i]->isChecked(), i == 1 || i == 3);
     rig.host.clearLog();

@@ -291,7 +291,8 @@ void tst_StepperFamily::jammedMotorWaitsItsBound() {
     QVERIFY(rig.family.CCW(100));
     const qint64 waited = clock.elapsed();
     const MotorWaitTimes t = MotorWaitBound(100, rate);
-    QVERIFY2(waited >= t.limitMs * 0.04 && waited < t.limitMs * 0.04 + 700, qPrintable(QString::number(waited)));
+    QVERIFY2(waited >= t.limitMs * 0.04 && waited < t.limitMs * 0.04 + 700,
+             qPrintable(QString::number(waited)));
     QCOMPARE(messageTexts(rig.host), QStringList{"The motor did not stop within " + bound +
                                                  ". Check the motor and its driver before moving it again."});
     QCOMPARE(rig.host.dialogsImpl.shown().first().caption, QStringLiteral("Error !"));
@@ -330,9 +331,10 @@ void tst_StepperFamily::stopWaitingAfterTheExpectedTime() {
     QVERIFY2(elapsedText.endsWith(QStringLiteral(" of about 3 s")), qPrintable(elapsedText));
     // Stopping the wait stops nothing else: the motor is still jammed, and the message says so.
     QCOMPARE(rig.host.sim.movingMotor(), 0);
-    QCOMPARE(messageTexts(rig.host),
-             QStringList{"You stopped waiting for the motor. This only ends the wait: the motor was not stopped "
-                         "and may still be moving. Check it before moving it again."});
+    QCOMPARE(
+        messageTexts(rig.host),
+        QStringList{"You stopped waiting for the motor. This only ends the wait: the motor was not stopped "
+                    "and may still be moving. Check it before moving it again."});
     // The status monitor polled between two busy polls while the motor was waited for.
     QVERIFY(rig.host.calls.contains(QStringLiteral("refreshStatusMonitor")));
     const Codes codes = rig.host.codes();
@@ -450,8 +452,10 @@ void tst_StepperFamily::goTo_data() {
     QTest::addColumn<Codes>("codes");
     QTest::addColumn<Words>("move");
     QTest::newRow("there already") << "1000" << false << QString() << Codes{98} << Words{};
-    QTest::newRow("down") << "500" << false << QString() << Codes{98, 3, 96, 100, 127, 100, 3} << Words{0, 500};
-    QTest::newRow("up") << "1500" << false << QString() << Codes{98, 3, 97, 100, 127, 100, 3} << Words{0, 500};
+    QTest::newRow("down") << "500" << false << QString() << Codes{98, 3, 96, 100, 127, 100, 3}
+                          << Words{0, 500};
+    QTest::newRow("up") << "1500" << false << QString() << Codes{98, 3, 97, 100, 127, 100, 3}
+                        << Words{0, 500};
     QTest::newRow("1000.4 is there already") << "1000.4" << false << QString() << Codes{98} << Words{};
     QTest::newRow("1001.5 rounds to 1002")
         << "1001.5" << false << QString() << Codes{98, 3, 97, 100, 127, 100, 3} << Words{0, 2};
@@ -462,15 +466,15 @@ void tst_StepperFamily::goTo_data() {
                               << Words{};
     // A typo drives no motor to index 0.
     QTest::newRow("letters") << "abc" << false << "Index position can not be empty " << Codes{} << Words{};
-    QTest::newRow("beyond the reader") << "1e400" << false << "Index position can not be greater than 65535 "
-                                       << Codes{} << Words{};
-    QTest::newRow("hex beyond the reader") << "&H10000000000000000" << false
-                                           << "Index position can not be greater than 65535 " << Codes{}
-                                           << Words{};
+    QTest::newRow("beyond the reader")
+        << "1e400" << false << "Index position can not be greater than 65535 " << Codes{} << Words{};
+    QTest::newRow("hex beyond the reader")
+        << "&H10000000000000000" << false << "Index position can not be greater than 65535 " << Codes{}
+        << Words{};
     QTest::newRow("negative beyond the reader")
         << "-1e400" << false << "Index position can not be less than Zero " << Codes{} << Words{};
-    QTest::newRow("number then text") << "1500 steps" << false << QString() << Codes{98, 3, 97, 100, 127, 100, 3}
-                                      << Words{0, 500};
+    QTest::newRow("number then text")
+        << "1500 steps" << false << QString() << Codes{98, 3, 97, 100, 127, 100, 3} << Words{0, 500};
     QTest::newRow("index read fails") << "500" << true
                                       << "Communication Error. Please Check Cable Connection. Press 'OK' "
                                          "to resume, or Press CANCEL to close the program. "

@@ -277,9 +277,10 @@ void tst_frmmotor::availabilityNeverReadIsNotWritten() {
     rig.host.clearLog();
     rig.screen->cmdSeten->click();
     QCOMPARE(framesOf(rig.host), (Frames{{127, {250, 256}}, {127, {772, 256}}}));
-    QCOMPARE(messageTexts(rig.host),
-             QStringList{"The availability switches had not been read. They now show the controller's settings: "
-                         "change them and press Set again."});
+    QCOMPARE(
+        messageTexts(rig.host),
+        QStringList{"The availability switches had not been read. They now show the controller's settings: "
+                    "change them and press Set again."});
     QVERIFY(!rig.screen->CWButtons[0]->value() && rig.screen->CWButtons[1]->value());
     // Now known, the next Set writes what they show.
     rig.host.clearLog();
@@ -301,9 +302,11 @@ void tst_frmmotor::typoIsNeverStored_data() {
     } entries[] = {
         {"txtXrate", "cmdsetrate", "StepRate of X must be from 0 to 127 ", nullptr},
         {"txtPMlo", "cmdPMsetlmt", "Limits must be from 0 to 65535 ", nullptr},
-        {"txtYind", "cmdYset", "Index position can not be empty ", "Index position can not be greater than 65535 "},
+        {"txtYind", "cmdYset", "Index position can not be empty ",
+         "Index position can not be greater than 65535 "},
         {"txtFPSdel", "cmdFPSdelset", "FPS delay time must be from 0 to 255 ", nullptr},
-        {"txtdelcomp", "cmddelcompset", "Gate Delay to compensate OffTime must be from 0 to 255 ns ", nullptr},
+        {"txtdelcomp", "cmddelcompset", "Gate Delay to compensate OffTime must be from 0 to 255 ns ",
+         nullptr},
         {"txtshutON", "cmdShutcurset", "Current limit for Shutter ON must be from 0 to 655.35 A ", nullptr},
     };
     for (const auto& e : entries) {

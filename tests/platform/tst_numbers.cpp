@@ -82,7 +82,8 @@ void TestNumbers::isNumeric() {
 void TestNumbers::holdsNumber_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("kind");
-    const int none = int(LeadingKind::None), number = int(LeadingKind::Number), tooLarge = int(LeadingKind::TooLarge);
+    const int none = int(LeadingKind::None), number = int(LeadingKind::Number),
+              tooLarge = int(LeadingKind::TooLarge);
     QTest::newRow("decimal") << "12.5" << number;
     QTest::newRow("number then a unit") << "12.5 A" << number;
     QTest::newRow("zero") << "0" << number;

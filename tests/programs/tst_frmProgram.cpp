@@ -197,15 +197,25 @@ void tst_frmProgram::entryOutsideItsRangeIsRefusedInWords_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
     const QString tail = QStringLiteral(". Nothing was added to the program.");
-    QTest::newRow("rate above its range") << "CWRepRate" << "150000" << "cmdRepRate"
+    QTest::newRow("rate above its range") << "CWRepRate"
+                                          << "150000"
+                                          << "cmdRepRate"
                                           << "Rep. Rate must be a number from 0 to 100000" + tail;
-    QTest::newRow("current above its range") << "CWDioCur" << "40.01" << "cmdDioCur"
+    QTest::newRow("current above its range") << "CWDioCur"
+                                             << "40.01"
+                                             << "cmdDioCur"
                                              << "Diode Current must be a number from 0 to 40" + tail;
-    QTest::newRow("negative off time") << "CWQOff" << "-1" << "cmdQswOff"
+    QTest::newRow("negative off time") << "CWQOff"
+                                       << "-1"
+                                       << "cmdQswOff"
                                        << "Qsw Offtime must be a number from 0 to 3000" + tail;
-    QTest::newRow("letters") << "CWEner" << "abc" << "cmdEner"
+    QTest::newRow("letters") << "CWEner"
+                             << "abc"
+                             << "cmdEner"
                              << "Pulse Energy must be a number from 0 to 100" + tail;
-    QTest::newRow("beyond the reader") << "CWAttPow" << "1e400" << "cmdAttPow"
+    QTest::newRow("beyond the reader") << "CWAttPow"
+                                       << "1e400"
+                                       << "cmdAttPow"
                                        << "Atten. Power must be a number from 0 to 100" + tail;
 }
 

@@ -272,11 +272,21 @@ void tst_frmTwin::offTimesNeverReadTakeTheReadForTheWrite_data() {
     QTest::addColumn<QString>("typedOff2");
     QTest::addColumn<Words>("sent");
     // The load's read failed: an entry left alone holds no value of the laser.
-    QTest::newRow("user, off time 2 left alone") << "user" << "" << "" << Words{777, 1300};
-    QTest::newRow("user, off time 2 typed") << "user" << "" << "900" << Words{777, 900};
-    QTest::newRow("admin, both left alone") << "admin" << "" << "" << Words{777, 1300};
-    QTest::newRow("admin, off time 1 typed") << "admin" << "800" << "" << Words{800, 1300};
-    QTest::newRow("admin, off time 2 typed") << "admin" << "" << "1100" << Words{777, 1100};
+    QTest::newRow("user, off time 2 left alone") << "user"
+                                                 << ""
+                                                 << "" << Words{777, 1300};
+    QTest::newRow("user, off time 2 typed") << "user"
+                                            << ""
+                                            << "900" << Words{777, 900};
+    QTest::newRow("admin, both left alone") << "admin"
+                                            << ""
+                                            << "" << Words{777, 1300};
+    QTest::newRow("admin, off time 1 typed") << "admin"
+                                             << "800"
+                                             << "" << Words{800, 1300};
+    QTest::newRow("admin, off time 2 typed") << "admin"
+                                             << ""
+                                             << "1100" << Words{777, 1100};
 }
 
 void tst_frmTwin::offTimesNeverReadTakeTheReadForTheWrite() {
