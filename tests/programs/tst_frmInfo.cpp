@@ -265,9 +265,7 @@ void tst_frmInfo::cellsOutsideAWordAreRefused_data() {
                                   << "-1";
     QTest::newRow("hours 6553.6") << "Option3"
                                   << "6553.6";
-    // A cell that holds no number is never written as 0.
-    QTest::newRow("PIV empty") << "Option1"
-                               << "";
+    // A cell holding text but no number is never written as 0 (an emptied cell is 0).
     QTest::newRow("PIV letters") << "Option1"
                                  << "abc";
     QTest::newRow("hours beyond the reader") << "Option3"

@@ -188,6 +188,8 @@ void tst_frmsubadmin::switchesNeverReadAreNotWritten() {
     QFETCH(bool, errors);
     QFETCH(int, address);
     QFETCH(QString, what);
+    // The answer of the row before may still wait for a dialog: let it find none.
+    QCoreApplication::processEvents();
     Rig rig;
     rig.host.sim.setMemoryWord(address, errors ? 0x00C3 : 0x2105);
     QPushButton* get = errors ? rig.screen.cmdGetErr : rig.screen.cmdRiseGet;
@@ -206,6 +208,7 @@ void tst_frmsubadmin::switchesNeverReadAreNotWritten() {
     rig.host.clearLog();
     answerAccessCode("brisk");
     set->click();
+    QVERIFY(!framesOf(rig.host).isEmpty());
     QCOMPARE(framesOf(rig.host).last(),
              Frame(126, (Words{quint16(address), quint16(errors ? 0x00C3 : 0x2105)})));
 }
