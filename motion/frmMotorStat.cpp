@@ -198,6 +198,8 @@ frmMotorStat::Outcome WaitForMotor(ScreenHost& host, int busyValue, std::optiona
     if (const int m = busyMotor(busyValue); m >= 0)
         if (const auto word = host.comm().readMemoryWord(Mem::StepRates + 2 * (m / 2)))
             rateByte = m % 2 == 0 ? *word / 256 : *word % 256;
+    // The operator chose to close the program in the exchange's box: no wait.
+    if (host.comm().closing()) return frmMotorStat::Outcome::ReadFailed;
     MotorWaitTimes times = MotorWaitBound(steps.value_or(kFullTravel), rateByte);
     times.expectedMs = qint64(double(times.expectedMs) * frmMotorStat::timeScale());
     times.limitMs = qint64(double(times.limitMs) * frmMotorStat::timeScale());

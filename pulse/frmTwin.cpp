@@ -394,12 +394,15 @@ void frmTwin::cmdPIVSet_Click() {
             return;
         }
         const bool fresh = !m_offRead;
+        // Text typed and not yet taken counts as the operator's too.
+        const bool set1 = m_offEdited[0] || LeadingNumber(cwnumOff1->text()) != cwnumOff1->value();
+        const bool set2 = m_offEdited[1] || LeadingNumber(cwnumOff2->text()) != cwnumOff2->value();
         m_showingRead = true;
-        if (hidden || (fresh && !m_offEdited[0])) {
+        if (hidden || (fresh && !set1)) {
             off1 = qint64((*r)[0]);
             cwnumOff1->setValue(double(off1));
         }
-        if (fresh && !m_offEdited[1]) {
+        if (fresh && !set2) {
             off2 = qint64((*r)[1]);
             cwnumOff2->setValue(double(off2));
         }

@@ -284,6 +284,10 @@ void tst_frmTwin::offTimesNeverReadTakeTheReadForTheWrite_data() {
     QTest::newRow("admin, off time 1 typed") << "admin"
                                              << "800"
                                              << "" << Words{800, 1300};
+    // Typed and left without Enter: still the operator's value.
+    QTest::newRow("user, off time 2 typed, not taken") << "user"
+                                                       << ""
+                                                       << "~950" << Words{777, 950};
     QTest::newRow("admin, off time 2 typed") << "admin"
                                              << ""
                                              << "1100" << Words{777, 1100};
@@ -302,11 +306,14 @@ void tst_frmTwin::offTimesNeverReadTakeTheReadForTheWrite() {
     rig.screen.load();
     rig.host.clearLog();
     if (!typedOff1.isEmpty()) rig.type(rig.screen.cwnumOff1, typedOff1);
-    if (!typedOff2.isEmpty()) rig.type(rig.screen.cwnumOff2, typedOff2);
+    if (typedOff2.startsWith(u'~'))
+        rig.screen.cwnumOff2->lineEdit()->setText(typedOff2.mid(1));
+    else if (!typedOff2.isEmpty())
+        rig.type(rig.screen.cwnumOff2, typedOff2);
     rig.screen.cmdPIVSet->click();
     QCOMPARE(rig.host.codes(), (Codes{117, 120, 118}));
     QCOMPARE(rig.words(118), sent);
-    QCOMPARE(rig.screen.cwnumOff2->value(), double(sent.at(1)));
+    QCOMPARE(rig.screen.cwnumOff2->text().toDouble(), double(sent.at(1)));
     QVERIFY(rig.texts().isEmpty());
 }
 
