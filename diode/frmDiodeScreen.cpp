@@ -370,9 +370,11 @@ void frmDiodeScreen::load() {
     const auto option1 = comm().readMemoryWord(Mem::Option1);
     if (option1) {
         const int low = *option1 % 256;
-        // No power monitor fitted: the diodes run in constant power.
+        // No power monitor fitted: power regulation has nothing to regulate on, so
+        // the screen shows current mode and leaves the laser's mode alone.
         if (!BitOf(low, 0) && !BitOf(low, 1) && !BitOf(low, 2)) {
-            CWButton1->setValue(true);
+            m_noMonitor = true;
+            CWButton1->setValue(false);
             CWButton1->setEnabled(false);
         }
         if (const auto option252 = comm().readMemoryWord(Mem::ErrorEnable)) {
@@ -551,6 +553,8 @@ void frmDiodeScreen::CWButton1_ValueChanged(bool on) {
         showPowerS();
     else
         showCurrentS();
+    // Without a monitor the switch is locked: a change is only the screen following the controller.
+    if (m_noMonitor) return;
     comm().setCommand(Cmd::SetDiodeMode, {on ? Cmd::OnWord : 0});
 }
 

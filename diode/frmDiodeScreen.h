@@ -122,5 +122,7 @@ private:
     EntryWatch* m_maxWatch = nullptr;
     EntryWatch* m_tempWatch = nullptr;
     bool m_live = false;
+    // No diode power monitor fitted: the screen never asks for power regulation.
+    bool m_noMonitor = false;
     bool m_inMaxDialog = false;
 };

@@ -349,7 +349,8 @@ std::optional<QVector<qint64>> frmSetup::scaled(const QVector<Field>& fields, do
     for (const Field& f : fields) {
         const double v = LeadingNumber(f.box->text());
         const qint64 x = RoundHalfEven(v * scale);
-        if (!(v * scale > -1e18 && v * scale < 1e18) || x < 0 || x > top) {
+        // An empty or mistyped box, or digits too large to read, is no value of 0.
+        if (!HoldsNumber(f.box->text()) || !(v * scale > -1e18 && v * scale < 1e18) || x < 0 || x > top) {
             dialogs().message(QStringLiteral("%1 out of range. Enter a value from %2%3. Nothing was sent.")
                                   .arg(f.name, rangeText,
                                        f.unitText.isEmpty() ? QString() : QStringLiteral(" ") + f.unitText),
@@ -361,6 +362,13 @@ std::optional<QVector<qint64>> frmSetup::scaled(const QVector<Field>& fields, do
         out.append(x);
     }
     return out;
+}
+
+void frmSetup::refuseChoice(QComboBox* box, const QString& name, const QString& rangeText) {
+    dialogs().message(
+        QStringLiteral("%1 out of range. Enter a value from %2. Nothing was sent.").arg(name, rangeText),
+        kErrorCaption, MsgIcon::Warning);
+    box->setFocus();
 }
 
 void frmSetup::cmdDioGet_Click() {
@@ -469,9 +477,13 @@ void frmSetup::cmdenset_Click() {
     int high = 1 | 0xC0;
     for (int k = 1; k <= 5; ++k)
         if (CWButton1[k]->value()) high |= 1 << k;
-    int low = 0;
-    // "5" is offered but has no encoding: it writes what "0" does.
-    low |= listed(cboNoDio->currentText(), 0, 4).value_or(0);
+    // "5" is offered but three bits hold at most 4: refused, never stored as none.
+    const auto monitors = listed(cboNoDio->currentText(), 0, 4);
+    if (!monitors) {
+        refuseChoice(cboNoDio, QStringLiteral("# DioPowMonitors"), QStringLiteral("0 to 4"));
+        return;
+    }
+    int low = *monitors;
     if (const auto version = listed(cboHVer->currentText(), 1, 3))
         low |= (*version - 1) << Opt1::HarmonicVersionShift;
     if (CWButton_[2]->value()) low |= 1 << Opt1::ChillerMonitoring;
@@ -488,8 +500,12 @@ void frmSetup::cmdpcget_Click() {
 }
 
 void frmSetup::cmdpcset_Click() {
-    int low = 0;
-    if (const auto diodes = listed(cboDiodes->currentText(), 1, 4)) low = *diodes - 1;
+    const auto diodes = listed(cboDiodes->currentText(), 1, 4);
+    if (!diodes) {
+        refuseChoice(cboDiodes, QStringLiteral("No. of Diodes"), QStringLiteral("1 to 4"));
+        return;
+    }
+    int low = *diodes - 1;
     for (int k = 2; k <= 4; ++k)
         if (CWButton2[k]->value()) low |= 1 << k;
     writeWords(Mem::Option2, {low});

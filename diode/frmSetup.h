@@ -100,6 +100,8 @@ private:
 
     std::optional<ReplyTable> readWords(int address, int count);
     bool writeWords(int address, const QVector<qint64>& words);
+    // A typed choice outside its list: a message naming it, and nothing is sent.
+    void refuseChoice(QComboBox* box, const QString& name, const QString& rangeText);
     // The boxes' values scaled and rounded; nullopt, after a message naming the
     // first box that does not fit, when any of them does not.
     std::optional<QVector<qint64>> scaled(const QVector<Field>& fields, double scale, qint64 top,

@@ -102,7 +102,9 @@ std::optional<QVector<qint64>> FpsTableFrame::boxWords() {
     for (int k = 0; k < 5; ++k) {
         const qint64 hi = RoundHalfEven(LeadingNumber(Text9[2 * k]->text()));
         const qint64 lo = RoundHalfEven(LeadingNumber(Text9[2 * k + 1]->text()));
-        if (hi < 0 || hi > 255 || lo < 0 || lo > 255) {
+        // An empty or mistyped box is no byte 0.
+        if (!HoldsNumber(Text9[2 * k]->text()) || !HoldsNumber(Text9[2 * k + 1]->text()) || hi < 0 ||
+            hi > 255 || lo < 0 || lo > 255) {
             m_screen.dialogs().message(QStringLiteral("Each FPS Table value must be from 0 to 255 "),
                                        QString::fromLatin1(kAppTitle), MsgIcon::Warning);
             return std::nullopt;
@@ -152,13 +154,26 @@ void FpsTableFrame::cmdsend_Click() {
 }
 
 void FpsTableFrame::CmdFreqGet_Click() {
+    m_offeredRead = false;
     const auto offered = m_screen.comm().readMemoryWord(Mem::FpsOffered);
     if (!offered) return;
     for (int i = 0; i < 8; ++i)
         CheckFreq[i]->setChecked(BitOf(*offered % 256, i));
+    m_offeredRead = true;
 }
 
 void FpsTableFrame::CmdFreqSet_Click() {
+    // Boxes never read would offer operators no frequency at all: read them first.
+    if (!m_offeredRead) {
+        CmdFreqGet_Click();
+        if (m_offeredRead)
+            m_screen.dialogs().message(
+                QStringLiteral("The offered frequencies had not been read. They now show "
+                               "the controller's selection: change it and press Set "
+                               "Selection again."),
+                QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+        return;
+    }
     int byte = 0;
     for (int i = 0; i < 8; ++i)
         if (CheckFreq[i]->isChecked()) byte |= 1 << i;

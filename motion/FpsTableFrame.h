@@ -55,4 +55,6 @@ private:
     ScreenBase& m_screen;
     QButtonGroup* m_group;
     int m_frequency = 0;
+    // The offer boxes show the controller's byte (its read succeeded).
+    bool m_offeredRead = false;
 };

@@ -16,6 +16,19 @@ const QString kIndexBelowZero = QStringLiteral("Index position can not be less t
 const QString kIndexAboveMax = QStringLiteral("Index position can not be greater than 65535 ");
 const QString kIndexEmpty = QStringLiteral("Index position can not be empty ");
 const QString kSetIndexEmpty = QStringLiteral("Index can not be empty ");
+
+// An entry's number for the range checks: digits too large for the reader count
+// as an infinity of their sign, so the range checks refuse them rather than read 0.
+double entryValue(const QString& text) {
+    if (LeadingNumberKind(text) == LeadingKind::TooLarge)
+        return text.trimmed().startsWith(u'-') ? -HUGE_VAL : HUGE_VAL;
+    return LeadingNumber(text);
+}
+
+// No number at all (empty, or letters): refused as an empty entry, never read as 0.
+bool noNumber(const QString& text) {
+    return LeadingNumberKind(text) == LeadingKind::None;
+}
 } // namespace
 
 std::optional<StepBytes> SplitSteps(double value, int byteCount) {
@@ -69,7 +82,10 @@ bool StepperFamily::move(Turn turn, double steps) {
     comm.WaitAck(code);
     comm.SendCommand(0, Cmd::ReadMotorBusy, m_hi, m_lo);
     const ReplyTable status = comm.ReadReply(1, Cmd::ReplyCode(Cmd::ReadMotorBusy));
-    if (comm.CommOk() && waitsFor(int(status[0]))) WaitForMotor(host, int(status[0]));
+    // The distance on the line: the wait's bound follows from it.
+    const qint64 sent =
+        (m_style.stepBytes >= 3 ? qint64(bytes->b2) * 65536 : 0) + bytes->b1 * 256 + bytes->b0;
+    if (comm.CommOk() && waitsFor(int(status[0]))) WaitForMotor(host, int(status[0]), sent);
     host.keypadon();
     return true;
 }
@@ -94,7 +110,7 @@ double StepperFamily::Getindex() {
 
 bool StepperFamily::stepClicked(Turn turn, QLineEdit* entry, const StepMessages& messages) {
     const QString text = entry->text();
-    const double v = LeadingNumber(text);
+    const double v = entryValue(text);
     // Read even when the entry is empty. From an unknown position no move is
     // made: it would drive the optics by the whole count from nowhere.
     const std::optional<qint64> index = readIndex();
@@ -108,7 +124,7 @@ bool StepperFamily::stepClicked(Turn turn, QLineEdit* entry, const StepMessages&
         warn(messages.aboveMax);
         return false;
     }
-    if (text.isEmpty()) {
+    if (noNumber(text)) {
         warn(kStepsEmpty);
         return false;
     }
@@ -121,7 +137,7 @@ bool StepperFamily::stepClicked(Turn turn, QLineEdit* entry, const StepMessages&
 
 bool StepperFamily::goClicked(QLineEdit* entry) {
     const QString text = entry->text();
-    const double t = LeadingNumber(text);
+    const double t = entryValue(text);
     if (t < 0) {
         warn(kIndexBelowZero);
         return false;
@@ -130,7 +146,7 @@ bool StepperFamily::goClicked(QLineEdit* entry) {
         warn(kIndexAboveMax);
         return false;
     }
-    if (text.isEmpty()) {
+    if (noNumber(text)) {
         warn(kIndexEmpty);
         return false;
     }
@@ -145,11 +161,12 @@ bool StepperFamily::goClicked(QLineEdit* entry) {
 
 bool StepperFamily::setIndexClicked(QLineEdit* entry) {
     const QString text = entry->text();
-    if (text.isEmpty()) {
+    if (noNumber(text)) {
         warn(kSetIndexEmpty);
         return false;
     }
-    const qint64 v = RoundHalfEven(LeadingNumber(text));
+    const double typed = entryValue(text);
+    const qint64 v = std::isfinite(typed) ? RoundHalfEven(typed) : typed < 0 ? -1 : MaxOperatorIndex + 1;
     if (v < 0) {
         warn(kIndexBelowZero);
         return false;

@@ -1,7 +1,9 @@
 #include "motion/frmMotorStat.h"
 
 #include "link/Commands.h"
+#include "link/MemoryMap.h"
 #include "link/ModComm.h"
+#include "platform/AppInfo.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/ScreenHost.h"
@@ -13,12 +15,19 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
-int g_timeLimitMs = frmMotorStat::DefaultTimeLimitMs;
+double g_timeScale = 1.0;
+
+// Ten steps a second for each unit of the rate byte's bits 0-6.
+constexpr qint64 kStepsPerSecondPerUnit = 10;
+constexpr qint64 kFloorMs = 5000;
+constexpr qint64 kFullTravel = 65535;
 
 qint64 nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -38,19 +47,37 @@ QString motorCaption(int busyValue) {
         return QString();
     }
 }
-QString limitText(int ms) {
-    if (ms >= 60000 && ms % 60000 == 0) return QStringLiteral("%1 minutes").arg(ms / 60000);
-    if (ms == 1000) return QStringLiteral("1 second");
-    return QStringLiteral("%1 seconds").arg(PlainDecimal(ms / 1000.0));
+
+QString durationText(qint64 ms) {
+    if (ms >= 120000) return QStringLiteral("%1 minutes").arg(PlainDecimal(std::round(ms / 6000.0) / 10.0));
+    const double seconds = std::round(ms / 100.0) / 10.0;
+    return seconds == 1 ? QStringLiteral("1 second")
+                        : QStringLiteral("%1 seconds").arg(PlainDecimal(seconds));
+}
+
+// The moving motor of a busy value 256 << m, or -1.
+int busyMotor(int busyValue) {
+    for (int m = 0; m < 4; ++m)
+        if (busyValue == (256 << m)) return m;
+    return -1;
 }
 } // namespace
 
-void frmMotorStat::setTimeLimitMs(int ms) {
-    g_timeLimitMs = ms;
+MotorWaitTimes MotorWaitBound(qint64 steps, int rateByte) {
+    const qint64 rate = qMax<qint64>(1, rateByte & 0x7F);
+    const qint64 distance = qMax<qint64>(0, steps);
+    MotorWaitTimes t;
+    t.expectedMs = distance * 1000 / (rate * kStepsPerSecondPerUnit);
+    t.limitMs = qMax(kFloorMs, 2 * t.expectedMs + kFloorMs);
+    return t;
 }
 
-int frmMotorStat::timeLimitMs() {
-    return g_timeLimitMs;
+void frmMotorStat::setTimeScale(double scale) {
+    g_timeScale = scale;
+}
+
+double frmMotorStat::timeScale() {
+    return g_timeScale;
 }
 
 frmMotorStat::frmMotorStat(ScreenHost& host, QWidget* parent)
@@ -58,7 +85,6 @@ frmMotorStat::frmMotorStat(ScreenHost& host, QWidget* parent)
     setObjectName(QStringLiteral("frmMotorStat"));
     setWindowTitle(QStringLiteral("Wait.."));
     setModal(true);
-    setFixedSize(340, 120);
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -70,12 +96,19 @@ frmMotorStat::frmMotorStat(ScreenHost& host, QWidget* parent)
     lblElapsed = new QLabel(this);
     lblElapsed->setObjectName(QStringLiteral("lblElapsed"));
     lblElapsed->setAlignment(Qt::AlignCenter);
+    cmdStopWait = new QPushButton(QStringLiteral("Stop waiting"), this);
+    cmdStopWait->setObjectName(QStringLiteral("cmdStopWait"));
+    cmdStopWait->setToolTip(QStringLiteral("Ends the wait only: the motor is not stopped"));
+    cmdStopWait->hide();
+    connect(cmdStopWait, &QPushButton::clicked, this, [this] { finish(Outcome::Abandoned); });
     setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; font-size: 11pt; }"));
+    setFixedSize(340, 160);
 
     auto* v = new QVBoxLayout(this);
     v->addStretch(1);
     v->addWidget(lblMessage);
     v->addWidget(lblElapsed);
+    v->addWidget(cmdStopWait, 0, Qt::AlignHCenter);
     v->addStretch(1);
 
     m_pollTimer = new QTimer(this);
@@ -88,14 +121,20 @@ frmMotorStat::Outcome frmMotorStat::waitWhileBusy() {
         move(screen->availableGeometry().center() - rect().center());
     m_finished = false;
     m_outcome = Outcome::Stopped;
-    m_startMs = nowMs();
-    lblElapsed->setText(QStringLiteral("0 s"));
+    m_startMs = m_statusMs = nowMs();
+    cmdStopWait->hide();
+    showElapsed(0);
     // Timer refreshes of other screens skip their ticks until the wait is over.
     LinkHold hold(m_host.comm());
     m_pollTimer->start(0);
     exec();
     m_pollTimer->stop();
     return m_outcome;
+}
+
+void frmMotorStat::showElapsed(qint64 waitedMs) {
+    lblElapsed->setText(
+        QStringLiteral("%1 s of about %2 s").arg(waitedMs / 1000).arg((m_times.expectedMs + 999) / 1000));
 }
 
 void frmMotorStat::poll() {
@@ -111,9 +150,19 @@ void frmMotorStat::poll() {
     }
     if (!reply) return finish(Outcome::ReadFailed);
     if (value != Text1->text().toInt()) return finish(Outcome::Stopped);
-    const qint64 waited = nowMs() - m_startMs;
-    if (waited >= g_timeLimitMs) return finish(Outcome::TimedOut);
-    lblElapsed->setText(QStringLiteral("%1 s").arg(waited / 1000));
+    const qint64 now = nowMs();
+    const qint64 waited = now - m_startMs;
+    if (waited >= m_times.limitMs) return finish(Outcome::TimedOut);
+    showElapsed(waited);
+    // Past the time the move should take, the operator may stop waiting.
+    if (waited >= m_times.expectedMs && cmdStopWait->isHidden()) cmdStopWait->show();
+    // The status monitor polls at its own pace between two busy polls.
+    if (now - m_statusMs >= StatusIntervalMs) {
+        m_statusMs = now;
+        m_host.refreshStatusMonitor();
+        // The operator chose to close the program in the exchange's box.
+        if (comm.closing()) return finish(Outcome::ReadFailed);
+    }
     m_pollTimer->start(PollIntervalMs);
 }
 
@@ -140,16 +189,34 @@ void frmMotorStat::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), g);
 }
 
-frmMotorStat::Outcome WaitForMotor(ScreenHost& host, int busyValue) {
+frmMotorStat::Outcome WaitForMotor(ScreenHost& host, int busyValue, std::optional<qint64> steps) {
     // Held through the message as well: the move is not over until it is answered.
     LinkHold hold(host.comm());
+    // The moving motor's rate, read for this move: its byte in the word holding two motors.
+    // An unknown rate counts as the slowest.
+    int rateByte = 1;
+    if (const int m = busyMotor(busyValue); m >= 0)
+        if (const auto word = host.comm().readMemoryWord(Mem::StepRates + 2 * (m / 2)))
+            rateByte = m % 2 == 0 ? *word / 256 : *word % 256;
+    // The operator chose to close the program in the exchange's box: no wait.
+    if (host.comm().closing()) return frmMotorStat::Outcome::ReadFailed;
+    MotorWaitTimes times = MotorWaitBound(steps.value_or(kFullTravel), rateByte);
+    times.expectedMs = qint64(double(times.expectedMs) * frmMotorStat::timeScale());
+    times.limitMs = qint64(double(times.limitMs) * frmMotorStat::timeScale());
     frmMotorStat wait(host);
     wait.Text1->setText(QString::number(busyValue));
+    wait.setTimes(times);
     const frmMotorStat::Outcome outcome = wait.waitWhileBusy();
     if (outcome == frmMotorStat::Outcome::TimedOut)
         host.dialogs().message(QStringLiteral("The motor did not stop within %1. Check the motor and its "
                                               "driver before moving it again.")
-                                   .arg(limitText(frmMotorStat::timeLimitMs())),
+                                   .arg(durationText(times.limitMs)),
                                QStringLiteral("Error !"), MsgIcon::Warning);
+    if (outcome == frmMotorStat::Outcome::Abandoned)
+        host.dialogs().message(
+            QStringLiteral("You stopped waiting for the motor. This only ends the wait: the "
+                           "motor was not stopped and may still be moving. Check it before "
+                           "moving it again."),
+            QString::fromLatin1(kAppTitle), MsgIcon::Warning);
     return outcome;
 }

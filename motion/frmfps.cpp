@@ -83,9 +83,14 @@ frmfps::frmfps(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
 
 void frmfps::load() {
     const auto offered = comm().readMemoryWord(Mem::FpsOffered);
-    if (offered)
-        for (int i = 0; i < 8; ++i)
-            Frequency[i]->setVisible(BitOf(*offered % 256, i));
+    if (!offered) {
+        // Unknown offers are none: no frequency is shown, selected or loaded.
+        for (QPushButton* f : Frequency)
+            f->setVisible(false);
+        return;
+    }
+    for (int i = 0; i < 8; ++i)
+        Frequency[i]->setVisible(BitOf(*offered % 256, i));
     CmdFreqGet_Click();
 }
 

@@ -404,8 +404,9 @@ void frmmotor::cmdsetrate_Click() {
     int bytes[5];
     for (int m = 0; m < 5; ++m) {
         const qint64 r = RoundHalfEven(LeadingNumber(rate[m]->text()));
-        // A rate of 128 or more would turn the direction bit on (or overflow the byte).
-        if (r < 0 || r > kMaxRate) {
+        // A rate of 128 or more would turn the direction bit on (or overflow the byte);
+        // a box holding no number is no rate of 0.
+        if (!HoldsNumber(rate[m]->text()) || r < 0 || r > kMaxRate) {
             warn(QStringLiteral("StepRate of %1 must be from 0 to 127 ")
                      .arg(QString::fromLatin1(kOptionCaptions[m]).trimmed()));
             return;
@@ -430,7 +431,8 @@ void frmmotor::cmdPMgetlmt_Click() {
 void frmmotor::cmdPMsetlmt_Click() {
     const qint64 hi = RoundHalfEven(LeadingNumber(txtPMhi->text()));
     const qint64 lo = RoundHalfEven(LeadingNumber(txtPMlo->text()));
-    if (hi < 0 || hi > 65535 || lo < 0 || lo > 65535) {
+    if (!HoldsNumber(txtPMhi->text()) || !HoldsNumber(txtPMlo->text()) || hi < 0 || hi > 65535 || lo < 0 ||
+        lo > 65535) {
         warn(QStringLiteral("Limits must be from 0 to 65535 "));
         return;
     }
@@ -459,6 +461,20 @@ void frmmotor::tableSet(int table) {
     const qint64 p = RoundHalfEven(LeadingNumber(pos->currentText()));
     const double v = LeadingNumber(ind->text());
     const qint64 index = RoundHalfEven(v);
+    // An empty or mistyped index is no index 0.
+    const LeadingKind kind = LeadingNumberKind(ind->text());
+    if (kind == LeadingKind::None) {
+        warn(QStringLiteral("Index position can not be empty "));
+        return;
+    }
+    if (kind == LeadingKind::TooLarge && ind->text().trimmed().startsWith(u'-')) {
+        warn(QStringLiteral("Index position can not be less than Zero "));
+        return;
+    }
+    if (kind == LeadingKind::TooLarge) {
+        warn(QStringLiteral("Index position can not be greater than 65535 "));
+        return;
+    }
     if (index < 0) {
         warn(QStringLiteral("Index position can not be less than Zero "));
         return;
@@ -483,6 +499,7 @@ void frmmotor::cmdUpdPow_Click() {
 // ---------------------------------------------------------------- availability
 
 void frmmotor::cmdGeten_Click() {
+    m_availabilityRead = false;
     const auto byte1 = readWord(Mem::Availability1);
     if (!byte1) return;
     // A set bit: the feature is absent, its switch off.
@@ -492,9 +509,19 @@ void frmmotor::cmdGeten_Click() {
     if (!byte2) return;
     CWButtons[8]->setValue(!BitOf(*byte2 % 256, Avail2::Wavelength));
     CWButtons[9]->setValue(!BitOf(*byte2 % 256, Avail2::Fps));
+    m_availabilityRead = true;
 }
 
 void frmmotor::cmdSeten_Click() {
+    // Switches never read show no setting of the laser: writing them would hide
+    // its features at the next start. Read them first; nothing is sent this time.
+    if (!m_availabilityRead) {
+        cmdGeten_Click();
+        if (m_availabilityRead)
+            warn(QStringLiteral("The availability switches had not been read. They now show the "
+                                "controller's settings: change them and press Set again."));
+        return;
+    }
     int byte1 = 0;
     for (int i = 0; i < 8; ++i)
         if (!CWButtons[i]->value()) byte1 |= 1 << i;
@@ -512,7 +539,7 @@ void frmmotor::cmdSeten_Click() {
 
 void frmmotor::writeHighByte(int address, const QLineEdit* entry, const QString& refusal) {
     const qint64 v = RoundHalfEven(LeadingNumber(entry->text()));
-    if (v < 0 || v > 255) {
+    if (!HoldsNumber(entry->text()) || v < 0 || v > 255) {
         warn(refusal);
         return;
     }
@@ -548,7 +575,7 @@ void frmmotor::cmdShutcurget_Click() {
 void frmmotor::cmdShutcurset_Click() {
     // Rounded first, then split: 12.5 A is the word 1250.
     const qint64 v = RoundHalfEven(LeadingNumber(txtshutON->text()) * 100);
-    if (v < 0 || v > 65535) {
+    if (!HoldsNumber(txtshutON->text()) || v < 0 || v > 65535) {
         warn(QStringLiteral("Current limit for Shutter ON must be from 0 to 655.35 A "));
         return;
     }

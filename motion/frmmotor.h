@@ -127,4 +127,6 @@ private:
     StepperFamily m_family;
     QButtonGroup* m_options;
     bool m_loaded = false;
+    // The availability switches show the controller's bytes (both reads succeeded).
+    bool m_availabilityRead = false;
 };

@@ -527,6 +527,10 @@ void frmwavelength::goTo(int motor, QLineEdit* entry) {
 
 void frmwavelength::MovWav_Click() {
     m_motor = 2;
+    if (!HoldsNumber(txtMovWav->text())) {
+        dialogs().message(kRangeMessage, QString::fromLatin1(kAppTitle));
+        return;
+    }
     const float t = float(LeadingNumber(txtMovWav->text()));
     const auto target = m_scale.calibrated() ? m_scale.indexOf(t, m_k) : std::nullopt;
     // Outside the limits, beyond the arcsine, or an index the motor cannot reach.
@@ -556,7 +560,7 @@ void frmwavelength::CalFinish_Click() {
     }
     const float lambdaC = float(LeadingNumber(lambda->text()));
     // The conversion has no meaning at 1000 nm and above, or at 0 and below.
-    if (!(lambdaC > 0 && lambdaC < 1000)) {
+    if (!HoldsNumber(lambda->text()) || !(lambdaC > 0 && lambdaC < 1000)) {
         dialogs().message(kRangeMessage, QString::fromLatin1(kAppTitle));
         return;
     }
@@ -567,7 +571,7 @@ void frmwavelength::CalFinish_Click() {
 void frmwavelength::cmdstepangle_Click() {
     const double k = LeadingNumber(txtconstant->text());
     // A zero or negative step angle has no wavelength to go to.
-    if (!(k > 0)) {
+    if (!HoldsNumber(txtconstant->text()) || !(k > 0)) {
         warn(QStringLiteral("The step angle must be a number greater than 0"));
         return;
     }

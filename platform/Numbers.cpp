@@ -116,6 +116,12 @@ double LeadingNumber(const QString& text) {
     return s.any ? s.value : 0.0;
 }
 
+LeadingKind LeadingNumberKind(const QString& text) {
+    const Scan s = scanNumber(text);
+    if (!s.any) return LeadingKind::None;
+    return s.overflow ? LeadingKind::TooLarge : LeadingKind::Number;
+}
+
 bool IsNumeric(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return false;

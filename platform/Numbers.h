@@ -10,6 +10,19 @@
 // exponent ("E" or "D") are read; "&H" and "&O" read hexadecimal and octal.
 double LeadingNumber(const QString& text);
 
+// What the leading-number rule finds at the start of a text: no number, a number,
+// or digits too large for the reader (a decimal beyond a double's range, a
+// hexadecimal number from 2^60 or an octal one from 2^59), which LeadingNumber reads as 0.
+enum class LeadingKind { None, Number, TooLarge };
+LeadingKind LeadingNumberKind(const QString& text);
+
+// True when the text starts with a number the program can use ("12.5 A" does;
+// "", "abc", "1e400" and "&H10000000000000000" do not). Every entry that moves
+// optics or stores a setting asks this first, so a typo is never acted on as 0.
+inline bool HoldsNumber(const QString& text) {
+    return LeadingNumberKind(text) == LeadingKind::Number;
+}
+
 // True when the whole text (surrounding spaces aside) is one number.
 bool IsNumeric(const QString& text);
 

@@ -41,6 +41,9 @@ public:
     // An entry in the event log (kind such as "program", "memory", "login"),
     // stamped with the time and the logged-in user. Nothing when no log is kept.
     virtual void recordEvent(const QString& /*kind*/, const QString& /*text*/) {}
+    // One refresh of the status monitor for a long operation that holds the link
+    // (a motor wait), so its warnings keep showing meanwhile. Nothing when none is open.
+    virtual void refreshStatusMonitor() {}
 };
 
 // Common ground of the working screens: the host, and timers that skip a tick

@@ -279,7 +279,12 @@ ExactScaled ScaleExact(const QString& token, int decimals) {
     ExactScaled out;
     const auto d = scanDecimal(token);
     if (!d) {
-        // &H and &O read whole numbers, exact as they are.
+        // &H and &O read whole numbers, exact as they are. Digits too many for the
+        // reader are no 0: such a value is refused as too large.
+        if (LeadingNumberKind(token) == LeadingKind::TooLarge) {
+            out.tooLarge = true;
+            return out;
+        }
         const double v = LeadingNumber(token);
         out.negative = v < 0;
         double m = std::abs(v);

@@ -499,7 +499,9 @@ void frmInfo::cmdPIVset_Click() {
         const QTableWidgetItem* cell = MSFlexGrid1->item(row, 1);
         const QString text = cell ? cell->text() : QString();
         const qint64 w = RoundHalfEven(LeadingNumber(text) * t.scale);
-        if (w < 0 || w > 65535) {
+        // An emptied cell is 0 (an hour counter cleared); a mistyped one is no value of 0.
+        const bool typo = !text.trimmed().isEmpty() && !HoldsNumber(text);
+        if (typo || w < 0 || w > 65535) {
             dialogs().message(QStringLiteral("%1 %2 (%3) does not fit the table: it must lie between 0 and "
                                              "%4. Nothing was written.")
                                   .arg(Label7->text())

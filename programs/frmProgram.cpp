@@ -10,6 +10,7 @@
 #include "programs/ModValue.h"
 #include "programs/ProgramToolbar.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -184,8 +186,31 @@ void frmProgram::buildUi() {
         if (!unitText.isEmpty()) g->layout()->addWidget(unitBeside(e, unitText));
         g->layout()->addWidget(b);
         CWNumEdit* edit = e;
-        connect(b, &QPushButton::clicked, this,
-                [this, edit, keyword] { append(keyword + edit->text() + QStringLiteral(" \n")); });
+        QPushButton* button = b;
+        // A value the entry does not take is refused in words, never replaced by the
+        // value shown before.
+        auto refuse = [this, edit, g] {
+            dialogs().message(QStringLiteral("%1 must be a number from %2. Nothing was added to the program.")
+                                  .arg(g->title(), edit->rangeText()),
+                              QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+        };
+        connect(edit, &CWNumEdit::inputRefused, this, [edit, button, refuse](const QString& typed, bool) {
+            // Leaving the entry for its own button: the text stays for the click to refuse.
+            if (QApplication::focusWidget() == button)
+                edit->lineEdit()->setText(typed);
+            else
+                refuse();
+        });
+        connect(b, &QPushButton::clicked, this, [this, edit, keyword, refuse] {
+            const QString text = edit->text();
+            const double v = LeadingNumber(text);
+            if (!IsNumeric(text) || v < edit->minimum() || v > edit->maximum()) {
+                edit->setValue(edit->value());
+                refuse();
+                return;
+            }
+            append(keyword + text + QStringLiteral(" \n"));
+        });
     };
     auto entryFrame = [&](const QString& caption, const char* frameName, CWNumEdit*& e, const char* name,
                           double max, double step, const char* btnName, const QString& keyword,

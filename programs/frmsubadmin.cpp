@@ -3,6 +3,7 @@
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "motion/FpsTableFrame.h"
+#include "platform/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
@@ -147,14 +148,28 @@ bool frmsubadmin::accessGranted() {
     return dialog.ask();
 }
 
+bool frmsubadmin::switchesKnown(bool& known, void (frmsubadmin::*get)(), const QString& what) {
+    if (known) return true;
+    (this->*get)();
+    if (known)
+        dialogs().message(QStringLiteral("The %1 had not been read. They now show the controller's settings: "
+                                         "change them and press Set again.")
+                              .arg(what),
+                          QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+    return false;
+}
+
 void frmsubadmin::cmdGetErr_Click() {
+    m_errorsRead = false;
     const auto word = comm().readMemoryWord(Mem::ErrorEnable);
     if (!word) return;
     for (const ErrorBit& e : kErrorBits)
         CWButtons[e.bit]->setValue(BitOf(*word, e.bit));
+    m_errorsRead = true;
 }
 
 void frmsubadmin::cmdSetErr_Click() {
+    if (!switchesKnown(m_errorsRead, &frmsubadmin::cmdGetErr_Click, QStringLiteral("error enables"))) return;
     if (!accessGranted()) return;
     qint64 word = 0;
     for (const ErrorBit& e : kErrorBits)
@@ -163,14 +178,18 @@ void frmsubadmin::cmdSetErr_Click() {
 }
 
 void frmsubadmin::cmdRiseGet_Click() {
+    m_optionsRead = false;
     const auto word = comm().readMemoryWord(Mem::SwitchWord);
     if (!word) return;
     OptionByte = *word / 256;
     for (int i = 0; i < 3; ++i)
         CWRise[i]->setValue(BitOf(*word % 256, i));
+    m_optionsRead = true;
 }
 
 void frmsubadmin::cmdRiseSet_Click() {
+    if (!switchesKnown(m_optionsRead, &frmsubadmin::cmdRiseGet_Click, QStringLiteral("input switches")))
+        return;
     if (!accessGranted()) return;
     // The option switches share the word: take them fresh from the controller,
     // and send nothing if that read fails, rather than clearing them.

@@ -40,4 +40,10 @@ public:
 
 private:
     bool accessGranted();
+    // Switches never read show no setting of the laser: Set reads them first and
+    // sends nothing that time. False when nothing may be sent.
+    bool switchesKnown(bool& known, void (frmsubadmin::*get)(), const QString& what);
+
+    bool m_errorsRead = false;
+    bool m_optionsRead = false;
 };

@@ -259,6 +259,9 @@ void frmTwin::connectControls() {
     couple(CWdelay, cwnumDelay);
     couple(CWPulsep, cwnumSep);
     couple(CWOff2, cwnumOff2);
+    // What the operator changes is his; what a read shows is the controller's.
+    connect(cwnumOff1, &CWNumEdit::valueChanged, this, [this] { m_offEdited[0] |= !m_showingRead; });
+    connect(cwnumOff2, &CWNumEdit::valueChanged, this, [this] { m_offEdited[1] |= !m_showingRead; });
 
     // A typed value an entry refuses leaves the old one; the operator is told why.
     const std::pair<CWNumEdit*, QString> entries[] = {
@@ -324,10 +327,12 @@ bool frmTwin::readDelays() {
 bool frmTwin::readOffTimes() {
     const auto r = comm().query(Cmd::ReadTwinOffTimes, 2);
     if (!r) return false;
-    m_off1 = int((*r)[0]);
-    m_off1Read = true;
+    m_showingRead = true;
     cwnumOff1->setValue((*r)[0]);
     cwnumOff2->setValue((*r)[1]);
+    m_showingRead = false;
+    m_offRead = true;
+    m_offEdited[0] = m_offEdited[1] = false;
     return true;
 }
 
@@ -385,24 +390,35 @@ void frmTwin::cmdPIVSet_Click() {
         return;
     }
     qint64 off1 = RoundHalfEven(LeadingNumber(cwnumOff1->text()));
-    if (FraOff1->isHidden()) {
-        // Who cannot see off time 1 sends back what the controller holds, never
-        // the entry's start value: read it first if no read has succeeded yet.
-        if (!m_off1Read) {
-            const auto r = comm().query(Cmd::ReadTwinOffTimes, 2);
-            if (!r) {
-                dialogs().message(QStringLiteral("Offtime 1 could not be read from the laser, so the "
-                                                 "off times were not sent. Please Retry"),
-                                  QStringLiteral("Error !"), MsgIcon::Warning);
-                return;
-            }
-            m_off1 = int((*r)[0]);
-            m_off1Read = true;
-            cwnumOff1->setValue(m_off1);
+    qint64 off2 = RoundHalfEven(LeadingNumber(cwnumOff2->text()));
+    // Who cannot see off time 1 sends back what the controller holds now, read for
+    // this write. An entry never read (its read failed) holds no value of the laser:
+    // unless the operator set it, it takes the value read here.
+    const bool hidden = FraOff1->isHidden();
+    if (hidden || !m_offRead) {
+        const auto r = comm().query(Cmd::ReadTwinOffTimes, 2);
+        if (!r) {
+            dialogs().message(QStringLiteral("Offtime 1 could not be read from the laser, so the "
+                                             "off times were not sent. Please Retry"),
+                              QStringLiteral("Error !"), MsgIcon::Warning);
+            return;
         }
-        off1 = m_off1;
+        const bool fresh = !m_offRead;
+        // Text typed and not yet taken counts as the operator's too.
+        const bool set1 = m_offEdited[0] || LeadingNumber(cwnumOff1->text()) != cwnumOff1->value();
+        const bool set2 = m_offEdited[1] || LeadingNumber(cwnumOff2->text()) != cwnumOff2->value();
+        m_showingRead = true;
+        if (hidden || (fresh && !set1)) {
+            off1 = qint64((*r)[0]);
+            cwnumOff1->setValue(double(off1));
+        }
+        if (fresh && !set2) {
+            off2 = qint64((*r)[1]);
+            cwnumOff2->setValue(double(off2));
+        }
+        m_showingRead = false;
     }
-    send(Cmd::SetTwinOffTimes, {off1, RoundHalfEven(LeadingNumber(cwnumOff2->text()))});
+    send(Cmd::SetTwinOffTimes, {off1, off2});
 }
 
 void frmTwin::cmdenerset_Click() {

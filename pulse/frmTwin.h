@@ -86,7 +86,9 @@ private:
 
     bool m_reverting = false;
     bool m_coupling = false;
-    // Off time 1 as last read from the controller, for users who do not see it.
-    bool m_off1Read = false;
-    int m_off1 = 0;
+    // The off times have been read from the controller at least once.
+    bool m_offRead = false;
+    // The operator changed off time 1 / 2 since they were last read.
+    bool m_offEdited[2] = {false, false};
+    bool m_showingRead = false;
 };

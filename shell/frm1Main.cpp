@@ -22,6 +22,7 @@
 #include "shell/frmControl.h"
 #include "shell/frmInfoScreen.h"
 #include "shell/frmLogin.h"
+#include "shell/frmWarn.h"
 #include "sim/SimController.h"
 #include "sim/SimPort.h"
 
@@ -522,6 +523,10 @@ void frm1Main::goHome() {
 
 void frm1Main::ShowStatusMonitor() {
     if (!findScreen(QStringLiteral("frmWarn"))) placeScreen(QStringLiteral("frmWarn"));
+}
+
+void frm1Main::refreshStatusMonitor() {
+    if (auto* monitor = qobject_cast<frmWarn*>(findScreen(QStringLiteral("frmWarn")))) monitor->StatusUpdate();
 }
 
 void frm1Main::openScreen(const QString& name) {

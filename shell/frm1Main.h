@@ -42,6 +42,7 @@ public:
     QString user() const override { return m_user; }
     void goHome() override;
     void ShowStatusMonitor() override;
+    void refreshStatusMonitor() override;
     bool keypadon() override;
     bool remotemode() override;
     QWidget* findScreen(const QString& name) const override;

@@ -37,6 +37,7 @@ private slots:
     void loadExchangesInOrder_data();
     void loadExchangesInOrder();
     void tableShowsFittedDiodes();
+    void noMonitorNeverSendsTheMode();
     void diodeTemperatureControlsFollowOptionWord();
     void tickExchangesInOrder_data();
     void tickExchangesInOrder();
@@ -61,10 +62,9 @@ void tst_frmDiodeScreen::loadExchangesInOrder_data() {
     // Full: monitors fitted, current mode; the set current read is echoed by its entry (9).
     QTest::newRow("monitors, current mode")
         << int(SimPreset::Full) << Codes{127, 127, 124, 127, 40, 13, 10, 9, 11, 11, 8, 14, 19, 125, 127};
-    // No monitor: power mode forced (17, echo 16, 18, then 32) before anything else.
-    QTest::newRow("no monitor, forced power mode")
-        << int(SimPreset::Minimal)
-        << Codes{127, 17, 16, 18, 32, 127, 124, 127, 40, 17, 18, 8, 14, 19, 125, 127};
+    // No monitor: current mode shown, the switch locked, and nothing sent to change the mode.
+    QTest::newRow("no monitor, current mode")
+        << int(SimPreset::Minimal) << Codes{127, 127, 124, 127, 40, 13, 10, 9, 11, 11, 8, 14, 19, 125, 127};
 }
 
 void tst_frmDiodeScreen::loadExchangesInOrder() {
@@ -81,16 +81,12 @@ void tst_frmDiodeScreen::loadExchangesInOrder() {
     QVERIFY(!rig.screen.lblTime->text().isEmpty());
     QCOMPARE(rig.screen.lblDioHrs->text(), QStringLiteral("1234"));
 
-    const bool forced = SimPreset(preset) == SimPreset::Minimal;
-    QCOMPARE(rig.screen.CWButton1->value(), forced);
-    QCOMPARE(rig.screen.CWButton1->isEnabled(), !forced);
-    if (forced) {
-        QCOMPARE(rig.words(32), (Words{256}));
-        QCOMPARE(rig.screen.lblSet->text(), QStringLiteral("Set Average Power"));
-        QCOMPARE(rig.screen.lblMea->text(), QStringLiteral("MeasuredAvgPower"));
-        QCOMPARE(rig.screen.lbl2->text(), QStringLiteral("Wt"));
-        QVERIFY(rig.screen.shpSetMax->isHidden() && rig.screen.cmdMaxSet->isHidden());
-        QVERIFY(!rig.screen.cwnumSetPow->isHidden() && rig.screen.cwnumSetCur->isHidden());
+    const bool noMonitor = SimPreset(preset) == SimPreset::Minimal;
+    QVERIFY(!rig.screen.CWButton1->value());
+    QCOMPARE(rig.screen.CWButton1->isEnabled(), !noMonitor);
+    QVERIFY(!rig.state().constantPower);
+    QCOMPARE(rig.screen.lblSet->text(), QStringLiteral("Set Current"));
+    if (noMonitor) {
         // One diode: its row reads "N/A" but for the measured voltage and power.
         const QString v = rig.screen.lbltable[12]->text();
         QCOMPARE(rig.visibleCells(), (QStringList{"N/A",
@@ -126,6 +122,19 @@ void tst_frmDiodeScreen::loadExchangesInOrder() {
         QCOMPARE(rig.screen.CWSlide1->value(), 25.0);
         QCOMPARE(rig.screen.txtMeaTemp->text(), QStringLiteral("25"));
     }
+}
+
+void tst_frmDiodeScreen::noMonitorNeverSendsTheMode() {
+    // The laser regulates power already (set elsewhere): the screen shows what it
+    // reads, but neither opening nor refreshing sends a mode.
+    Rig rig{SimPreset::Minimal};
+    rig.state().constantPower = true;
+    rig.screen.load();
+    rig.screen.cmdRefresh->click();
+    rig.screen.cmdMeaGet->click();
+    QVERIFY(!rig.codes().contains(32));
+    QVERIFY(!rig.screen.CWButton1->isEnabled());
+    QVERIFY(rig.state().constantPower);
 }
 
 void tst_frmDiodeScreen::tableShowsFittedDiodes() {

@@ -46,6 +46,8 @@ private slots:
     void limitRowsAndWrites();
     void valueOutsideItsFieldSendsNothing_data();
     void valueOutsideItsFieldSendsNothing();
+    void entryHoldingNoNumberSendsNothing_data();
+    void entryHoldingNoNumberSendsNothing();
 };
 
 void tst_frmSetup::loadReadsEveryGroupInOrder() {
@@ -124,11 +126,13 @@ void tst_frmSetup::optionWord1Written_data() {
     QTest::addColumn<int>("word");
     QTest::newRow("54690") << QList<bool>{false, true, false, true, false} << "2"
                            << "3" << true << 54690;
-    // "5" is offered but has no encoding: it writes the bits of "0".
-    QTest::newRow("5 monitors as 0") << QList<bool>{true, true, true, true, true} << "5"
-                                     << "1" << false << 0xFF00;
-    QTest::newRow("typed text as 0") << QList<bool>{false, false, false, false, false} << "x"
-                                     << "2" << false << (0xC100 | 0x10);
+    QTest::newRow("4 monitors") << QList<bool>{true, true, true, true, true} << "4"
+                                << "1" << false << 0xFF04;
+    // "5" is offered but three bits hold at most 4: refused, never stored as none.
+    QTest::newRow("5 monitors refused") << QList<bool>{true, true, true, true, true} << "5"
+                                        << "1" << false << -1;
+    QTest::newRow("typed text refused") << QList<bool>{false, false, false, false, false} << "x"
+                                        << "2" << false << -1;
 }
 
 void tst_frmSetup::optionWord1Written() {
@@ -143,7 +147,15 @@ void tst_frmSetup::optionWord1Written() {
     rig.screen.cboNoDio->setCurrentText(monitors);
     rig.screen.cboHVer->setCurrentText(version);
     rig.screen.CWButton_[2]->setValue(chiller);
+    const quint16 before = rig.host.sim.memoryWord(Mem::Option1);
     rig.screen.cmdenset->click();
+    if (word < 0) {
+        QCOMPARE(rig.codes(), Codes{});
+        QCOMPARE(rig.texts(),
+                 QStringList{"# DioPowMonitors out of range. Enter a value from 0 to 4. Nothing was sent."});
+        QCOMPARE(rig.host.sim.memoryWord(Mem::Option1), before);
+        return;
+    }
     QCOMPARE(rig.frames(126), (QList<Words>{{254, quint16(word)}}));
     QCOMPARE(rig.host.sim.memoryWord(Mem::Option1), quint16(word));
 }
@@ -168,10 +180,13 @@ void tst_frmSetup::optionWord2() {
     rig.screen.cmdpcset->click();
     QCOMPARE(rig.words(126), (Words{768, quint16(word & 0x1F)}));
 
-    // A diode count that is not one of 1 to 4 leaves bits 0 and 1 clear.
+    // A diode count that is not one of 1 to 4 is refused; nothing is sent.
+    rig.host.clearLog();
     rig.screen.cboDiodes->setCurrentText(QStringLiteral("7"));
     rig.screen.cmdpcset->click();
-    QCOMPARE(rig.words(126), (Words{768, quint16(word & 0x1C)}));
+    QCOMPARE(rig.codes(), Codes{});
+    QCOMPARE(rig.texts(),
+             QStringList{"No. of Diodes out of range. Enter a value from 1 to 4. Nothing was sent."});
 }
 
 void tst_frmSetup::diodeGroupWritesFourFrames() {
@@ -181,7 +196,7 @@ void tst_frmSetup::diodeGroupWritesFourFrames() {
     rig.screen.txtMaxMeaCur->setText(QStringLiteral("50.5"));
     rig.screen.txtMaxSetCur->setText(QStringLiteral("0.29")); // rounds to 29, not 28
     rig.screen.txtMaxVolt->setText(QStringLiteral("24 V"));
-    rig.screen.txtPowDio3->setText(QStringLiteral("abc")); // no leading number: 0
+    rig.screen.txtPowDio3->setText(QStringLiteral("0 W"));
     // The first write is refused; the other three still go out.
     rig.host.sim.injectFault({SimFault::Status, 5, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
@@ -325,6 +340,44 @@ void tst_frmSetup::valueOutsideItsFieldSendsNothing() {
     QCOMPARE(rig.codes(), Codes{});
     QCOMPARE(rig.texts(), QStringList{message});
     QCOMPARE(rig.host.boxes().shown().first().caption, QStringLiteral("Error !"));
+}
+
+void tst_frmSetup::entryHoldingNoNumberSendsNothing_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed");
+    // Every one of the screen's 34 entries, each with one kind of text that is no number.
+    QList<QPair<QString, QString>> boxes;
+    for (const char* b : {"txtMaxMeaCur", "txtMaxSetCur", "txtMaxVolt", "txtPowDio1", "txtPowDio2",
+                          "txtPowDio3", "txtPowDio4", "txtPowLaser", "txtPowSHG"})
+        boxes << qMakePair(QString::fromLatin1(b), QStringLiteral("cmdDioSet"));
+    for (int i = 0; i < 8; ++i)
+        boxes << qMakePair(QStringLiteral("txtTempCal_%1").arg(i), QStringLiteral("cmdtempcalset"));
+    boxes << qMakePair(QStringLiteral("txtDioHr"), QStringLiteral("cmdDiohrSet"));
+    for (int i = 0; i < 8; ++i)
+        boxes << qMakePair(QStringLiteral("txthiTemp_%1").arg(i), QStringLiteral("cmdsethitemp"))
+              << qMakePair(QStringLiteral("txtLoTemp_%1").arg(i), QStringLiteral("cmdsethitemp"));
+    const QStringList typos{"", "abc", "1e400", "&H10000000000000000"};
+    for (int k = 0; k < boxes.size(); ++k) {
+        const QString& typed = typos.at(k % typos.size());
+        QTest::addRow("%s %s", qPrintable(boxes.at(k).first), typed.isEmpty() ? "empty" : qPrintable(typed))
+            << boxes.at(k).first << boxes.at(k).second << typed;
+    }
+}
+
+void tst_frmSetup::entryHoldingNoNumberSendsNothing() {
+    QFETCH(QString, box);
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    Rig rig;
+    rig.screen.load();
+    rig.host.clearLog();
+    rig.screen.findChild<QLineEdit*>(box)->setText(typed);
+    rig.screen.findChild<QPushButton*>(button)->click();
+    QCOMPARE(rig.codes(), Codes{});
+    QCOMPARE(rig.texts().size(), 1);
+    QVERIFY2(rig.texts().first().contains(QStringLiteral(" out of range. Enter a value from 0 to ")),
+             qPrintable(rig.texts().first()));
 }
 
 QTEST_MAIN(tst_frmSetup)

@@ -48,6 +48,7 @@ private slots:
     void boxesOutsideAByteAreRefused_data();
     void boxesOutsideAByteAreRefused();
     void selectionKeepsTheControllersHighByte();
+    void offersNeverReadAreNotWritten();
 };
 
 void tst_FpsTableFrame::controlsCarryTheirNames() {
@@ -138,6 +139,11 @@ void tst_FpsTableFrame::boxesOutsideAByteAreRefused_data() {
     QTest::newRow("-1") << "-1" << true;
     QTest::newRow("255.4 rounds to 255") << "255.4" << false;
     QTest::newRow("255.5 rounds to 256") << "255.5" << true;
+    // A box holding no number is no byte 0.
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("letters") << "abc" << true;
+    QTest::newRow("beyond the reader") << "1e400" << true;
+    QTest::newRow("hex beyond the reader") << "&H10000000000000000" << true;
 }
 
 void tst_FpsTableFrame::boxesOutsideAByteAreRefused() {
@@ -170,6 +176,26 @@ void tst_FpsTableFrame::selectionKeepsTheControllersHighByte() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.frame->CmdFreqSet->click();
     QCOMPARE(rig.host.codes(), Codes{127});
+}
+
+void tst_FpsTableFrame::offersNeverReadAreNotWritten() {
+    Rig rig;
+    rig.host.sim.setMemoryWord(1144, 0x5A0A);
+    rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    rig.frame->CmdFreqGet->click();
+    rig.host.clearLog();
+    // The boxes show no offer of the laser: Set reads them and sends nothing.
+    rig.frame->CmdFreqSet->click();
+    QCOMPARE(framesOf(rig.host), (Frames{{127, {1144, 256}}}));
+    QCOMPARE(
+        messageTexts(rig.host),
+        QStringList{"The offered frequencies had not been read. They now show the controller's selection: "
+                    "change it and press Set Selection again."});
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(rig.frame->CheckFreq[i]->isChecked(), i == 1 || i == 3);
+    rig.host.clearLog();
+    rig.frame->CmdFreqSet->click();
+    QCOMPARE(framesOf(rig.host), (Frames{{127, {1144, 256}}, {126, {1144, 0x5A0A}}}));
 }
 
 QTEST_MAIN(tst_FpsTableFrame)

@@ -6,7 +6,9 @@
 #include "platform/AppInfo.h"
 #include "tests/motion/MotionRig.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -40,7 +42,7 @@ const QString kTitle = QString::fromLatin1(kAppTitle);
 class tst_StepperFamily : public QObject {
     Q_OBJECT
 private slots:
-    void init() { frmMotorStat::setTimeLimitMs(frmMotorStat::DefaultTimeLimitMs); }
+    void init() { frmMotorStat::setTimeScale(1.0); }
 
     void splitRoundsFirst_data();
     void splitRoundsFirst();
@@ -52,7 +54,11 @@ private slots:
     void waitScreenHoldsTheLinkUntilTheMotorStops();
     void onlyTheStylesBusyValuesOpenTheWait_data();
     void onlyTheStylesBusyValuesOpenTheWait();
-    void stuckMotorEndsInAMessage();
+    void waitTimes_data();
+    void waitTimes();
+    void jammedMotorWaitsItsBound_data();
+    void jammedMotorWaitsItsBound();
+    void stopWaitingAfterTheExpectedTime();
     void failedPollClosesTheWait();
     void indexWidth_data();
     void indexWidth();
@@ -127,8 +133,10 @@ void tst_StepperFamily::moveExchange() {
     QCOMPARE(frames.first(), Frame(3, Words{256}));
     QCOMPARE(frames.at(1), Frame(code, words));
     QCOMPARE(frames.at(2), Frame(100, Words{}));
-    // Polls of the wait, if any, then the keypad unlocked last.
-    for (int i = 3; i < frames.size() - 1; ++i)
+    // The moving motor's rate and the polls of the wait, if any, then the keypad unlocked last.
+    int i = 3;
+    if (frames.size() > 4) QCOMPARE(frames.at(i++), Frame(127, Words{1920, 256}));
+    for (; i < frames.size() - 1; ++i)
         QCOMPARE(frames.at(i), Frame(100, Words{}));
     QCOMPARE(frames.last(), Frame(3, Words{0}));
     QCOMPARE(int(rig.host.sim.state().motorIndex[0]), indexAfter);
@@ -226,22 +234,116 @@ void tst_StepperFamily::onlyTheStylesBusyValuesOpenTheWait() {
     QCOMPARE(framesOf(rig.host).last(), Frame(3, Words{0}));
 }
 
-void tst_StepperFamily::stuckMotorEndsInAMessage() {
-    Rig rig;
-    frmMotorStat::setTimeLimitMs(300);
-    rig.host.sim.setMotorStuck(0, true);
+void tst_StepperFamily::waitTimes_data() {
+    QTest::addColumn<qint64>("steps");
+    QTest::addColumn<int>("rateByte");
+    QTest::addColumn<qint64>("expectedMs");
+    QTest::addColumn<qint64>("limitMs");
+    QTest::newRow("100 steps at rate 10") << qint64(100) << 10 << qint64(1000) << qint64(7000);
+    // Longer than any fixed bound of minutes: a slow full move still ends within its own.
+    QTest::newRow("70000 steps at rate 1") << qint64(70000) << 1 << qint64(7000000) << qint64(14005000);
+    QTest::newRow("fast: the floor") << qint64(500) << 127 << qint64(393) << qint64(5786);
+    QTest::newRow("direction bit is no rate") << qint64(100) << 0x85 << qint64(2000) << qint64(9000);
+    QTest::newRow("rate 0 counts as 1") << qint64(100) << 0 << qint64(10000) << qint64(25000);
+    QTest::newRow("no distance") << qint64(0) << 10 << qint64(0) << qint64(5000);
+}
+
+void tst_StepperFamily::waitTimes() {
+    QFETCH(qint64, steps);
+    QFETCH(int, rateByte);
+    QFETCH(qint64, expectedMs);
+    QFETCH(qint64, limitMs);
+    const MotorWaitTimes t = MotorWaitBound(steps, rateByte);
+    QCOMPARE(t.expectedMs, expectedMs);
+    QCOMPARE(t.limitMs, limitMs);
+}
+
+void tst_StepperFamily::jammedMotorWaitsItsBound_data() {
+    QTest::addColumn<int>("motor");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QString>("bound");
+    // 100 steps, times shortened 25-fold. Every other motor runs at another pace
+    // (rate 127 or 1), so a rate taken from the wrong byte gives the wrong bound.
+    QTest::newRow("motor 0 slow") << 0 << 1 << "1 second";
+    QTest::newRow("motor 1 slow") << 1 << 1 << "1 second";
+    QTest::newRow("motor 2 slow") << 2 << 1 << "1 second";
+    QTest::newRow("motor 3 slow") << 3 << 1 << "1 second";
+    QTest::newRow("motor 0 fast, inverse") << 0 << 128 + 127 << "0.2 seconds";
+    QTest::newRow("motor 3 fast") << 3 << 127 << "0.2 seconds";
+}
+
+void tst_StepperFamily::jammedMotorWaitsItsBound() {
+    QFETCH(int, motor);
+    QFETCH(int, rate);
+    QFETCH(QString, bound);
+    Rig rig(StepperFamily::WavelengthStyle());
+    frmMotorStat::setTimeScale(0.04);
+    const quint8 other = (rate & 0x7F) > 1 ? 1 : 127;
+    quint8 bytes[4] = {other, other, other, other};
+    bytes[motor] = quint8(rate);
+    rig.host.sim.setMemoryWord(1920, quint16(bytes[0] * 256 + bytes[1]));
+    rig.host.sim.setMemoryWord(1922, quint16(bytes[2] * 256 + bytes[3]));
+    rig.family.setMotor(motor);
+    rig.host.sim.setMotorStuck(motor, true);
+    rig.host.clearLog();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(rig.family.CW(10));
-    QVERIFY(clock.elapsed() >= 300);
-    QCOMPARE(messageTexts(rig.host),
-             QStringList{"The motor did not stop within 0.3 seconds. Check the motor and its driver before "
-                         "moving it again."});
+    QVERIFY(rig.family.CCW(100));
+    const qint64 waited = clock.elapsed();
+    const MotorWaitTimes t = MotorWaitBound(100, rate);
+    QVERIFY2(waited >= t.limitMs * 0.04 && waited < t.limitMs * 0.04 + 700,
+             qPrintable(QString::number(waited)));
+    QCOMPARE(messageTexts(rig.host), QStringList{"The motor did not stop within " + bound +
+                                                 ". Check the motor and its driver before moving it again."});
     QCOMPARE(rig.host.dialogsImpl.shown().first().caption, QStringLiteral("Error !"));
+    // The rate is read for the move, from the word holding the moving motor's byte.
+    QCOMPARE(lastWords(rig.host, 127), (Words{quint16(1920 + 2 * (motor / 2)), 256}));
     QCOMPARE(framesOf(rig.host).last(), Frame(3, Words{0}));
     // The program goes on: the link is free and the next exchange works.
     QVERIFY(rig.screen.tickMayExchange());
     QVERIFY(rig.family.readIndex().has_value());
+}
+
+void tst_StepperFamily::stopWaitingAfterTheExpectedTime() {
+    // 100 steps at rate 1 take 10 s; shortened fourfold: 2.5 s expected, 6.25 s at most.
+    Rig rig;
+    frmMotorStat::setTimeScale(0.25);
+    rig.host.sim.setMemoryWord(1920, quint16(1 * 256 + 100));
+    rig.host.sim.setMotorStuck(0, true);
+    rig.host.clearLog();
+    bool seen = false, hiddenAtFirst = false;
+    QString elapsedText;
+    QElapsedTimer clock;
+    whenWaitScreenShows(
+        [&](frmMotorStat* wait) {
+            hiddenAtFirst = wait->cmdStopWait->isHidden();
+            QTRY_VERIFY_WITH_TIMEOUT(wait->cmdStopWait->isVisible(), 4000);
+            elapsedText = wait->lblElapsed->text();
+            wait->cmdStopWait->click();
+        },
+        &seen);
+    clock.start();
+    QVERIFY(rig.family.CW(100));
+    const qint64 waited = clock.elapsed();
+    QVERIFY(seen);
+    QVERIFY(hiddenAtFirst);
+    QVERIFY2(waited >= 2500 && waited < 6250, qPrintable(QString::number(waited)));
+    QVERIFY2(elapsedText.endsWith(QStringLiteral(" of about 3 s")), qPrintable(elapsedText));
+    // Stopping the wait stops nothing else: the motor is still jammed, and the message says so.
+    QCOMPARE(rig.host.sim.movingMotor(), 0);
+    QCOMPARE(
+        messageTexts(rig.host),
+        QStringList{"You stopped waiting for the motor. This only ends the wait: the motor was not stopped "
+                    "and may still be moving. Check it before moving it again."});
+    // The status monitor polled between two busy polls while the motor was waited for.
+    QVERIFY(rig.host.calls.contains(QStringLiteral("refreshStatusMonitor")));
+    const Codes codes = rig.host.codes();
+    const int monitor = int(codes.indexOf(Cmd::ReadTemperatures));
+    QVERIFY(monitor > 0 && monitor + 1 < codes.size());
+    QCOMPARE(codes.at(monitor - 1), 100);
+    QCOMPARE(codes.at(monitor + 1), 100);
+    QCOMPARE(framesOf(rig.host).last(), Frame(3, Words{0}));
+    rig.host.sim.setMotorStuck(0, false);
 }
 
 void tst_StepperFamily::failedPollClosesTheWait() {
@@ -257,22 +359,28 @@ void tst_StepperFamily::failedPollClosesTheWait() {
 
 void tst_StepperFamily::indexWidth_data() {
     QTest::addColumn<bool>("wide");
-    QTest::addColumn<int>("index");
-    QTest::newRow("24-bit") << true << 5 * 65536 + 7;
-    QTest::newRow("bits 0-15") << false << 7;
+    QTest::addColumn<int>("motor");
+    // Each motor its own index, so a reply read for the wrong motor shows.
+    for (int m = 0; m <= 4; ++m) {
+        QTest::addRow("24-bit, motor %d", m) << true << m;
+        QTest::addRow("bits 0-15, motor %d", m) << false << m;
+    }
 }
 
 void tst_StepperFamily::indexWidth() {
     QFETCH(bool, wide);
-    QFETCH(int, index);
+    QFETCH(int, motor);
     Rig rig(wide ? StepperFamily::PhaseStyle() : StepperFamily::MotorStyle());
-    rig.family.setMotor(3);
-    rig.setIndex(3, 5 * 65536 + 7);
+    for (int m = 0; m <= 4; ++m)
+        rig.host.sim.state().motorIndex[m] = quint32((m + 1) * 65536 + 7 + m);
+    rig.host.clearLog();
+    rig.family.setMotor(motor);
+    const int index = wide ? (motor + 1) * 65536 + 7 + motor : 7 + motor;
     int reported = -1;
     rig.family.onMotorReported = [&](int m) { reported = m; };
     QCOMPARE(rig.family.Getindex(), double(index));
-    QCOMPARE(framesOf(rig.host), Frames{Frame(98, Words{3 * 256})});
-    QCOMPARE(reported, wide ? -1 : 3);
+    QCOMPARE(framesOf(rig.host), Frames{Frame(98, Words{quint16(motor * 256)})});
+    QCOMPARE(reported, wide ? -1 : motor);
     // A failed read gives 0 and names no motor.
     reported = -1;
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
@@ -298,6 +406,14 @@ void tst_StepperFamily::stepChecks_data() {
     QTest::newRow("negative") << true << 100 << "-5" << false << "steps can not be a negative number "
                               << Words{};
     QTest::newRow("leading number") << true << 100 << "12abc" << false << QString() << Words{0, 12};
+    // Text that is no number is never a move of 0 steps.
+    QTest::newRow("letters") << true << 100 << "abc" << false << "steps can not be empty " << Words{};
+    QTest::newRow("cw beyond the reader") << true << 100 << "1e400" << false << below << Words{};
+    QTest::newRow("ccw beyond the reader") << false << 100 << "1e400" << false << above << Words{};
+    QTest::newRow("ccw hex beyond the reader")
+        << false << 100 << "&H10000000000000000" << false << above << Words{};
+    QTest::newRow("negative beyond the reader")
+        << true << 100 << "-1e400" << false << "steps can not be a negative number " << Words{};
     // From an unknown position nothing moves: the exchange's box only.
     QTest::newRow("index read fails") << true << 100 << "5" << true
                                       << "Communication Error. Please Check Cable Connection. Press 'OK' "
@@ -329,22 +445,36 @@ void tst_StepperFamily::stepChecks() {
 }
 
 void tst_StepperFamily::goTo_data() {
+    // A move that waits: the moving motor's rate is read (127) between the status and its polls.
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("readFails");
     QTest::addColumn<QString>("message");
     QTest::addColumn<Codes>("codes");
     QTest::addColumn<Words>("move");
     QTest::newRow("there already") << "1000" << false << QString() << Codes{98} << Words{};
-    QTest::newRow("down") << "500" << false << QString() << Codes{98, 3, 96, 100, 3} << Words{0, 500};
-    QTest::newRow("up") << "1500" << false << QString() << Codes{98, 3, 97, 100, 3} << Words{0, 500};
+    QTest::newRow("down") << "500" << false << QString() << Codes{98, 3, 96, 100, 127, 100, 3}
+                          << Words{0, 500};
+    QTest::newRow("up") << "1500" << false << QString() << Codes{98, 3, 97, 100, 127, 100, 3}
+                        << Words{0, 500};
     QTest::newRow("1000.4 is there already") << "1000.4" << false << QString() << Codes{98} << Words{};
     QTest::newRow("1001.5 rounds to 1002")
-        << "1001.5" << false << QString() << Codes{98, 3, 97, 100, 3} << Words{0, 2};
+        << "1001.5" << false << QString() << Codes{98, 3, 97, 100, 127, 100, 3} << Words{0, 2};
     QTest::newRow("empty") << "" << false << "Index position can not be empty " << Codes{} << Words{};
     QTest::newRow("too far") << "70000" << false << "Index position can not be greater than 65535 " << Codes{}
                              << Words{};
     QTest::newRow("negative") << "-1" << false << "Index position can not be less than Zero " << Codes{}
                               << Words{};
+    // A typo drives no motor to index 0.
+    QTest::newRow("letters") << "abc" << false << "Index position can not be empty " << Codes{} << Words{};
+    QTest::newRow("beyond the reader")
+        << "1e400" << false << "Index position can not be greater than 65535 " << Codes{} << Words{};
+    QTest::newRow("hex beyond the reader")
+        << "&H10000000000000000" << false << "Index position can not be greater than 65535 " << Codes{}
+        << Words{};
+    QTest::newRow("negative beyond the reader")
+        << "-1e400" << false << "Index position can not be less than Zero " << Codes{} << Words{};
+    QTest::newRow("number then text")
+        << "1500 steps" << false << QString() << Codes{98, 3, 97, 100, 127, 100, 3} << Words{0, 500};
     QTest::newRow("index read fails") << "500" << true
                                       << "Communication Error. Please Check Cable Connection. Press 'OK' "
                                          "to resume, or Press CANCEL to close the program. "
@@ -380,6 +510,13 @@ void tst_StepperFamily::setIndex_data() {
                                << "Index position can not be greater than 65535 " << -1;
     QTest::newRow("negative") << "-1"
                               << "Index position can not be less than Zero " << -1;
+    // A typo never redefines the position as index 0.
+    QTest::newRow("letters") << "abc"
+                             << "Index can not be empty " << -1;
+    QTest::newRow("beyond the reader") << "1e400"
+                                       << "Index position can not be greater than 65535 " << -1;
+    QTest::newRow("octal beyond the reader") << "&O7777777777777777777777"
+                                             << "Index position can not be greater than 65535 " << -1;
 }
 
 void tst_StepperFamily::setIndex() {

@@ -260,10 +260,13 @@ void tst_frmDUVCrystal::setWritesTheCommentAndMoves() {
     QCOMPARE(rig.screen.cmdcrys[8]->toolTip(), QStringLiteral("Last Set Position"));
     QCOMPARE(rig.screen.lblpno->text(), QStringLiteral("9"));
     QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QStringLiteral("note 9"));
-    // The crystal's X motor was moving (1024): the wait screen polled until the status changed.
+    // The crystal's X motor was moving (1024): its rate was read (motor 2, the word at 1922)
+    // and the wait screen polled until the status changed.
     QCOMPARE(rig.words(100, 0), QVector<quint16>());
     QVERIFY(codes.count(100) >= 2);
-    QCOMPARE(codes.mid(4), Codes(codes.size() - 4, 100));
+    QCOMPARE(codes.value(4), 127);
+    QCOMPARE(rig.words(127, 2), (QVector<quint16>{1922, 256}));
+    QCOMPARE(codes.mid(5), Codes(codes.size() - 5, 100));
 }
 
 void tst_frmDUVCrystal::setWithAShortFileWritesAll36Records() {
@@ -659,7 +662,8 @@ void tst_frmDUVCrystal::setAndWavelengthOverAPseudoTerminal() {
     QVERIFY(move > 0);
     QCOMPARE(frames.value(move + 1), hex(127, {1602, 256}));
     QCOMPARE(frames.value(move + 2), hex(100, {}));
-    QCOMPARE(frames.value(move + 3), hex(100, {}));
+    QCOMPARE(frames.value(move + 3), hex(127, {1922, 256}));
+    QCOMPARE(frames.value(move + 4), hex(100, {}));
     // The wavelength screen opened, and the refused target moved nothing.
     const int wavelength = int(frames.indexOf(hex(4, {256})));
     QVERIFY(wavelength > move);

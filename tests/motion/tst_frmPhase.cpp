@@ -99,10 +99,10 @@ void tst_frmPhase::movesThatPassTheirChecksRefresh_data() {
     const Codes refresh{127, 19, 98};
     QTest::newRow("cw") << "cmdCW"
                         << "500"
-                        << "" << (Codes{98, 3, 96, 100, 3} + refresh) << "500";
+                        << "" << (Codes{98, 3, 96, 100, 127, 100, 3} + refresh) << "500";
     QTest::newRow("ccw") << "cmdCCW"
                          << "500"
-                         << "" << (Codes{98, 3, 97, 100, 3} + refresh) << "1500";
+                         << "" << (Codes{98, 3, 97, 100, 127, 100, 3} + refresh) << "1500";
     QTest::newRow("cw refused") << "cmdCW"
                                 << "1001"
                                 << "" << Codes{98} << "1000";

@@ -28,6 +28,7 @@ private slots:
     void loadShowsTheOfferedAndLoadsTheSelection();
     void clickStoresAndLoadsTheSet();
     void failedSetReadSendsNoWorkingSet();
+    void failedOfferReadEndsTheLoad();
 };
 
 void tst_frmfps::controls() {
@@ -89,6 +90,17 @@ void tst_frmfps::failedSetReadSendsNoWorkingSet() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1}); // the set read is not answered
     rig.screen.Frequency[5]->click();
     QCOMPARE(rig.host.codes(), (Codes{126, 127}));
+}
+
+void tst_frmfps::failedOfferReadEndsTheLoad() {
+    Rig rig;
+    rig.host.sim.setMemoryWord(1028, 2);
+    rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    rig.screen.load();
+    // Nothing is offered, selected, stored or loaded.
+    for (int i = 0; i < 8; ++i)
+        QVERIFY(rig.screen.Frequency[i]->isHidden());
+    QCOMPARE(rig.host.codes(), Codes{127});
 }
 
 QTEST_MAIN(tst_frmfps)

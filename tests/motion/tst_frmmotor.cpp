@@ -47,6 +47,9 @@ private slots:
     void positionTables();
     void positionIndexOutsideItsRangeIsRefused();
     void availability();
+    void availabilityNeverReadIsNotWritten();
+    void typoIsNeverStored_data();
+    void typoIsNeverStored();
     void highByteSettingsKeepTheLowByte_data();
     void highByteSettingsKeepTheLowByte();
     void shutterCurrentLimit_data();
@@ -123,11 +126,12 @@ void tst_frmmotor::stepRates() {
     rig.sim().setMemoryWord(1924, 0x04EE); // 1925 belongs to no motor
     rig.screen->cmdgetrate->click();
     QCOMPARE(framesOf(rig.host), (Frames{{127, {1920, 3 * 256}}}));
-    QCOMPARE(rig.screen->rate[0]->text(), QStringLiteral("5"));
-    QVERIFY(rig.screen->Check[0]->isChecked());
-    QCOMPARE(rig.screen->rate[1]->text(), QStringLiteral("16"));
-    QVERIFY(!rig.screen->Check[1]->isChecked());
-    QCOMPARE(rig.screen->rate[4]->text(), QStringLiteral("4"));
+    // Each motor its own rate: a box showing its neighbour's byte shows here.
+    const char* rates[5] = {"5", "16", "2", "3", "4"};
+    for (int m = 0; m < 5; ++m) {
+        QCOMPARE(rig.screen->rate[m]->text(), QLatin1String(rates[m]));
+        QCOMPARE(rig.screen->Check[m]->isChecked(), m == 0);
+    }
     rig.screen->rate[1]->setText("17");
     rig.screen->Check[4]->setChecked(true);
     rig.host.clearLog();
@@ -256,6 +260,78 @@ void tst_frmmotor::availability() {
     rig.sim().injectFault({SimFault::NoReply, 0, 1});
     rig.screen->cmdSeten->click();
     QCOMPARE(rig.host.codes(), Codes{127});
+}
+
+void tst_frmmotor::availabilityNeverReadIsNotWritten() {
+    Rig rig;
+    rig.sim().setMemoryWord(250, 0x7705);
+    rig.sim().setMemoryWord(772, 0x3302);
+    // The first read of the switches at opening fails: they show no setting of the laser.
+    rig.sim().injectFault({SimFault::NoReply, 0, 1});
+    rig.screen->cmdGeten->click();
+    rig.host.clearLog();
+    // Set reads them first and sends nothing; when that read fails too, nothing at all.
+    rig.sim().injectFault({SimFault::NoReply, 0, 1});
+    rig.screen->cmdSeten->click();
+    QCOMPARE(rig.host.codes(), Codes{127});
+    rig.host.clearLog();
+    rig.screen->cmdSeten->click();
+    QCOMPARE(framesOf(rig.host), (Frames{{127, {250, 256}}, {127, {772, 256}}}));
+    QCOMPARE(
+        messageTexts(rig.host),
+        QStringList{"The availability switches had not been read. They now show the controller's settings: "
+                    "change them and press Set again."});
+    QVERIFY(!rig.screen->CWButtons[0]->value() && rig.screen->CWButtons[1]->value());
+    // Now known, the next Set writes what they show.
+    rig.host.clearLog();
+    rig.screen->cmdSeten->click();
+    QCOMPARE(framesOf(rig.host),
+             (Frames{{127, {250, 256}}, {127, {772, 256}}, {126, {250, 0x7705}}, {126, {772, 0x3302}}}));
+}
+
+void tst_frmmotor::typoIsNeverStored_data() {
+    QTest::addColumn<QString>("entryName");
+    QTest::addColumn<QString>("setName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const struct {
+        const char* entry;
+        const char* set;
+        const char* message; // for text that holds no number
+        const char* tooLarge;
+    } entries[] = {
+        {"txtXrate", "cmdsetrate", "StepRate of X must be from 0 to 127 ", nullptr},
+        {"txtPMlo", "cmdPMsetlmt", "Limits must be from 0 to 65535 ", nullptr},
+        {"txtYind", "cmdYset", "Index position can not be empty ",
+         "Index position can not be greater than 65535 "},
+        {"txtFPSdel", "cmdFPSdelset", "FPS delay time must be from 0 to 255 ", nullptr},
+        {"txtdelcomp", "cmddelcompset", "Gate Delay to compensate OffTime must be from 0 to 255 ns ",
+         nullptr},
+        {"txtshutON", "cmdShutcurset", "Current limit for Shutter ON must be from 0 to 655.35 A ", nullptr},
+    };
+    for (const auto& e : entries) {
+        const QString tooLarge = QString::fromLatin1(e.tooLarge ? e.tooLarge : e.message);
+        QTest::addRow("%s empty", e.entry) << e.entry << e.set << "" << QString::fromLatin1(e.message);
+        QTest::addRow("%s letters", e.entry) << e.entry << e.set << "abc" << QString::fromLatin1(e.message);
+        QTest::addRow("%s 1e400", e.entry) << e.entry << e.set << "1e400" << tooLarge;
+        QTest::addRow("%s long hex", e.entry) << e.entry << e.set << "&H10000000000000000" << tooLarge;
+    }
+}
+
+void tst_frmmotor::typoIsNeverStored() {
+    QFETCH(QString, entryName);
+    QFETCH(QString, setName);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Rig rig;
+    rig.loadFresh();
+    rig.screen->cmdgetrate->click();
+    rig.screen->cmdPMgetlmt->click();
+    rig.host.clearLog();
+    rig.screen->findChild<QLineEdit*>(entryName)->setText(text);
+    rig.screen->findChild<QPushButton*>(setName)->click();
+    QCOMPARE(rig.host.codes(), Codes{});
+    QCOMPARE(messageTexts(rig.host), QStringList{message});
 }
 
 void tst_frmmotor::highByteSettingsKeepTheLowByte_data() {

@@ -230,8 +230,8 @@ void tst_frmwavelength::goToWavelength() {
         QCOMPARE(rig.codes(), (Codes{98, 98, 98}));
         return;
     }
-    // Index read, keypad lock, the move, the wait, keypad unlock, then the refresh.
-    QCOMPARE(rig.codes(), (Codes{98, 3, code, 100, 3, 98, 98}));
+    // Index read, keypad lock, the move, the motor's rate and the wait, keypad unlock, then the refresh.
+    QCOMPARE(rig.codes(), (Codes{98, 3, code, 100, 127, 100, 3, 98, 98}));
     QCOMPARE(rig.words(code), (Words{512, quint16(steps)}));
     QCOMPARE(rig.screen->currentMotor(), 2);
     QCOMPARE(rig.screen->txtCurrentIndex->text(), QString::number(rig.index(2)));
@@ -266,7 +266,7 @@ void tst_frmwavelength::calibrationNeedsTheCodeAndTheParkedMotor() {
     {
         const auto seen = answerAccessCode(QStringLiteral("zeb"));
         rig.screen->StartCal->click();
-        QCOMPARE(rig.codes(), (Codes{98, 3, 97, 100, 3, 98, 98}));
+        QCOMPARE(rig.codes(), (Codes{98, 3, 97, 100, 127, 100, 3, 98, 98}));
         QCOMPARE(rig.words(97), (Words{512, 22767}));
         QCOMPARE(rig.index(2), quint32(32767));
     }

@@ -88,17 +88,19 @@ void tst_motion_pty::screensOpenAndAMoveWaitsForTheMotor() {
     // frmPhase: motor-screen mode, availability, power, index.
     QCOMPARE(from(frames, "010401000006").mid(0, 4),
              (QStringList{"010401000006", "027F00FA0100017C", "00130013", "016200000063"}));
-    // The move: keypad locked, 400 steps counter-clockwise, the status, the wait's
-    // polls while the motor runs, the keypad unlocked, then the refresh.
+    // The move: keypad locked, 400 steps counter-clockwise, the status, motor 0's
+    // step rate (the word at 1920), the wait's polls while the motor runs, the
+    // keypad unlocked, then the refresh.
     const QStringList move = from(frames, "010301000005");
     QVERIFY(move.size() > 4);
     QCOMPARE(move.at(0), QStringLiteral("010301000005"));
     QCOMPARE(move.at(1), QStringLiteral("02610000019000F4"));
     QCOMPARE(move.at(2), QStringLiteral("00640064"));
-    int i = 3;
+    QCOMPARE(move.at(3), QStringLiteral("027F078001000109"));
+    int i = 4;
     while (i < move.size() && move.at(i) == QLatin1String("00640064"))
         ++i;
-    QVERIFY2(i >= 4, "the wait screen polled the busy status");
+    QVERIFY2(i >= 5, "the wait screen polled the busy status");
     QCOMPARE(move.value(i), QStringLiteral("010300000004"));
     QCOMPARE(move.value(i + 1), QStringLiteral("027F00FA0100017C"));
     QVERIFY(move.contains(QStringLiteral("010400000005")));
@@ -111,7 +113,8 @@ void tst_motion_pty::screensOpenAndAMoveWaitsForTheMotor() {
 void tst_motion_pty::aStuckMotorEndsInAMessage() {
     PtySim sim({QStringLiteral("--stuck-motor"), QStringLiteral("0")});
     QVERIFY2(sim.pty.startsWith('/'), qPrintable(sim.pty));
-    frmMotorStat::setTimeLimitMs(1000);
+    // Ten steps at the simulator's 1000 steps a second: the five-second floor, shortened.
+    frmMotorStat::setTimeScale(0.2);
     MainRig r;
     r.main.comm().setTimeoutMs(1500);
     r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"), sim.pty);
@@ -128,7 +131,7 @@ void tst_motion_pty::aStuckMotorEndsInAMessage() {
     r.main.goHome();
     QVERIFY(r.main.findScreen(QStringLiteral("frmControl")));
     r.main.close();
-    frmMotorStat::setTimeLimitMs(frmMotorStat::DefaultTimeLimitMs);
+    frmMotorStat::setTimeScale(1.0);
     const QStringList move = from(sim.stop(), "02600000000A006C");
     QVERIFY(!move.isEmpty());
     QVERIFY(move.contains(QStringLiteral("010300000004")));

@@ -12,6 +12,8 @@ private slots:
     void leadingNumber();
     void isNumeric_data();
     void isNumeric();
+    void holdsNumber_data();
+    void holdsNumber();
     void roundHalfEven_data();
     void roundHalfEven();
     void plainDecimal_data();
@@ -75,6 +77,39 @@ void TestNumbers::isNumeric() {
     QFETCH(QString, text);
     QFETCH(bool, expected);
     QCOMPARE(IsNumeric(text), expected);
+}
+
+void TestNumbers::holdsNumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    const int none = int(LeadingKind::None), number = int(LeadingKind::Number),
+              tooLarge = int(LeadingKind::TooLarge);
+    QTest::newRow("decimal") << "12.5" << number;
+    QTest::newRow("number then a unit") << "12.5 A" << number;
+    QTest::newRow("zero") << "0" << number;
+    QTest::newRow("negative") << "-3" << number;
+    QTest::newRow("hex") << "&H1F" << number;
+    QTest::newRow("largest hex read") << "&HFFFFFFFFFFFFFFF" << number;
+    QTest::newRow("largest decimal") << "1e308" << number;
+    QTest::newRow("empty") << "" << none;
+    QTest::newRow("blank") << "   " << none;
+    QTest::newRow("letters") << "abc" << none;
+    QTest::newRow("sign only") << "-" << none;
+    QTest::newRow("point only") << "." << none;
+    QTest::newRow("hex prefix only") << "&H" << none;
+    QTest::newRow("letters then digits") << "x12" << none;
+    QTest::newRow("decimal beyond a double") << "1e400" << tooLarge;
+    QTest::newRow("negative beyond a double") << "-1e400" << tooLarge;
+    QTest::newRow("hex of 2^60") << "&H1000000000000000" << tooLarge;
+    QTest::newRow("hex of 2^64") << "&H10000000000000000" << tooLarge;
+    QTest::newRow("octal too long") << "&O7777777777777777777777" << tooLarge;
+}
+
+void TestNumbers::holdsNumber() {
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QCOMPARE(int(LeadingNumberKind(text)), kind);
+    QCOMPARE(HoldsNumber(text), kind == int(LeadingKind::Number));
 }
 
 void TestNumbers::roundHalfEven_data() {

@@ -136,6 +136,9 @@ void tst_ModValue::texts_data() {
     QTest::newRow("ramp none") << "Current = 12.00" << 1200 << QStringList{"10"};
     QTest::newRow("ramp up to a part") << "Current = 12.345" << 1230 << ramp(1230, 1234);
     QTest::newRow("ramp down to a part") << "Current = 12.345" << 1240 << ramp(1240, 1235);
+    // A target between the present current's hundredths: the present one is its own last step.
+    QTest::newRow("present just below a part") << "Current = 12.345" << 1234 << ramp(1234, 1234);
+    QTest::newRow("present just above a part") << "Current = 12.345" << 1235 << ramp(1235, 1235);
     QTest::newRow("ramp 0.29") << "Current = 0.29\n" << 0 << ramp(0, 29);
     QTest::newRow("shutter off") << "Shutter = OFF" << 500 << QStringList{"9:1000", "1:0"};
     QTest::newRow("qsw off") << "Qsw = off" << 500 << QStringList{"9:1000", "2:0"};
@@ -195,6 +198,13 @@ void tst_ModValue::refusedBeforeTheFirstFrame_data() {
                                << "Diode Mode = 1";
     QTest::newRow("wait over an hour") << "WAIT = 3601"
                                        << "WAIT = 3601";
+    // Digits too many for the reader are never read as 0 A.
+    QTest::newRow("hex too long") << "Current = &H10000000000000000"
+                                  << "Current = &H10000000000000000";
+    QTest::newRow("octal too long") << "Qsw Offtime = &O7777777777777777777777"
+                                    << "Qsw Offtime = &O7777777777777777777777";
+    QTest::newRow("decimal beyond a double") << "Current = 1e400"
+                                             << "Current = 1e400";
 }
 
 void tst_ModValue::refusedBeforeTheFirstFrame() {

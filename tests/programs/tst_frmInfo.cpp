@@ -367,6 +367,11 @@ void tst_frmInfo::cellsOutsideAWordAreRefused_data() {
                                   << "-1";
     QTest::newRow("hours 6553.6") << "Option3"
                                   << "6553.6";
+    // A cell holding text but no number is never written as 0 (an emptied cell is 0).
+    QTest::newRow("PIV letters") << "Option1"
+                                 << "abc";
+    QTest::newRow("hours beyond the reader") << "Option3"
+                                             << "1e400";
 }
 
 void tst_frmInfo::cellsOutsideAWordAreRefused() {

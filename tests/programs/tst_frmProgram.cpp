@@ -64,6 +64,9 @@ class tst_frmProgram : public QObject {
 private slots:
     void entryButtonsAppendTheirLines_data();
     void entryButtonsAppendTheirLines();
+    void entryOutsideItsRangeIsRefusedInWords_data();
+    void entryOutsideItsRangeIsRefusedInWords();
+    void leavingAnEntryForItsButtonRefusesOnce();
     void diodeModeSwitchesTheCurrentFrame();
     void loadReadsOptionsAndDisables_data();
     void loadReadsOptionsAndDisables();
@@ -197,6 +200,79 @@ void tst_frmProgram::entryButtonsAppendTheirLines() {
     QCOMPARE(b->toolTip(), QStringLiteral("Set"));
     b->click();
     QCOMPARE(rig.text(), QStringLiteral("FPS = ON \n") + line);
+}
+
+void tst_frmProgram::entryOutsideItsRangeIsRefusedInWords_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    const QString tail = QStringLiteral(". Nothing was added to the program.");
+    QTest::newRow("rate above its range") << "CWRepRate"
+                                          << "150000"
+                                          << "cmdRepRate"
+                                          << "Rep. Rate must be a number from 0 to 100000" + tail;
+    QTest::newRow("current above its range") << "CWDioCur"
+                                             << "40.01"
+                                             << "cmdDioCur"
+                                             << "Diode Current must be a number from 0 to 40" + tail;
+    QTest::newRow("negative off time") << "CWQOff"
+                                       << "-1"
+                                       << "cmdQswOff"
+                                       << "Qsw Offtime must be a number from 0 to 3000" + tail;
+    QTest::newRow("letters") << "CWEner"
+                             << "abc"
+                             << "cmdEner"
+                             << "Pulse Energy must be a number from 0 to 100" + tail;
+    QTest::newRow("beyond the reader") << "CWAttPow"
+                                       << "1e400"
+                                       << "cmdAttPow"
+                                       << "Atten. Power must be a number from 0 to 100" + tail;
+}
+
+void tst_frmProgram::entryOutsideItsRangeIsRefusedInWords() {
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    Rig rig;
+    frmProgram& s = rig.open();
+    s.RichTextBox1->setPlainText(QStringLiteral("FPS = ON \n"));
+    auto* e = s.findChild<CWNumEdit*>(control);
+    e->setValue(12);
+    rig.host.dialogsImpl.clear();
+    // Typed and taken with Enter: refused at once, in words.
+    e->lineEdit()->setText(typed);
+    QTest::keyClick(e->lineEdit(), Qt::Key_Return);
+    QCOMPARE(rig.host.dialogsImpl.texts(), QStringList{message});
+    QCOMPARE(e->text(), QStringLiteral("12"));
+    // Typed and the button pressed at once: the button refuses it; no line carries the old value.
+    rig.host.dialogsImpl.clear();
+    e->lineEdit()->setText(typed);
+    s.findChild<QPushButton*>(button)->click();
+    QCOMPARE(rig.host.dialogsImpl.texts(), QStringList{message});
+    QCOMPARE(rig.text(), QStringLiteral("FPS = ON \n"));
+    QCOMPARE(e->text(), QStringLiteral("12"));
+}
+
+void tst_frmProgram::leavingAnEntryForItsButtonRefusesOnce() {
+    Rig rig;
+    frmProgram& s = rig.open();
+    s.show();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    s.CWRepRate->setValue(1000);
+    s.CWRepRate->lineEdit()->setFocus();
+    QTRY_VERIFY(s.CWRepRate->lineEdit()->hasFocus());
+    s.CWRepRate->lineEdit()->setText(QStringLiteral("150000"));
+    // The press on the button takes the focus first, then the click follows.
+    auto* button = s.findChild<QPushButton*>(QStringLiteral("cmdRepRate"));
+    button->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    button->click();
+    QCOMPARE(rig.host.dialogsImpl.texts(),
+             QStringList{"Rep. Rate must be a number from 0 to 100000. Nothing was added to the program."});
+    QCOMPARE(rig.text(), QString());
+    QCOMPARE(s.CWRepRate->text(), QStringLiteral("1000"));
 }
 
 void tst_frmProgram::diodeModeSwitchesTheCurrentFrame() {

@@ -74,6 +74,8 @@ private slots:
     void inputSwitches_data();
     void inputSwitches();
     void failedReadOfTheOptionsSendsNothing();
+    void switchesNeverReadAreNotWritten_data();
+    void switchesNeverReadAreNotWritten();
 };
 
 void tst_frmsubadmin::controls() {
@@ -172,6 +174,43 @@ void tst_frmsubadmin::failedReadOfTheOptionsSendsNothing() {
     // The option bits are not cleared: nothing is written.
     QCOMPARE(rig.host.codes(), Codes{127});
     QCOMPARE(rig.host.sim.memoryWord(238), quint16(0x2105));
+}
+
+void tst_frmsubadmin::switchesNeverReadAreNotWritten_data() {
+    QTest::addColumn<bool>("errors"); // the error enables, else the input switches
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("error enables") << true << 252 << "error enables";
+    QTest::newRow("input switches") << false << 238 << "input switches";
+}
+
+void tst_frmsubadmin::switchesNeverReadAreNotWritten() {
+    QFETCH(bool, errors);
+    QFETCH(int, address);
+    QFETCH(QString, what);
+    // The answer of the row before may still wait for a dialog: let it find none.
+    QCoreApplication::processEvents();
+    Rig rig;
+    rig.host.sim.setMemoryWord(address, errors ? 0x00C3 : 0x2105);
+    QPushButton* get = errors ? rig.screen.cmdGetErr : rig.screen.cmdRiseGet;
+    QPushButton* set = errors ? rig.screen.cmdSetErr : rig.screen.cmdRiseSet;
+    rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    get->click();
+    rig.host.clearLog();
+    // Set reads the switches first and sends nothing, not even the access-code question.
+    set->click();
+    QCOMPARE(framesOf(rig.host), (Frames{{127, {quint16(address), 256}}}));
+    QCOMPARE(rig.host.dialogsImpl.texts(),
+             QStringList{"The " + what +
+                         " had not been read. They now show the controller's settings: change them and "
+                         "press Set again."});
+    // Now known, Set asks for the code and writes them as they show.
+    rig.host.clearLog();
+    answerAccessCode("brisk");
+    set->click();
+    QVERIFY(!framesOf(rig.host).isEmpty());
+    QCOMPARE(framesOf(rig.host).last(),
+             Frame(126, (Words{quint16(address), quint16(errors ? 0x00C3 : 0x2105)})));
 }
 
 QTEST_MAIN(tst_frmsubadmin)

@@ -70,6 +70,8 @@ private slots:
     void nonNumericEntriesStopWithTheirMessage();
     void hiddenOffTime1ComesFromTheController();
     void hiddenOffTime1UnreadableSendsNoOffTimes();
+    void offTimesNeverReadTakeTheReadForTheWrite_data();
+    void offTimesNeverReadTakeTheReadForTheWrite();
     void getReadsDelaysAndOffTimes();
     void energyShareCouplingSettles();
     void energyShareSetAndGet();
@@ -256,11 +258,63 @@ void tst_frmTwin::hiddenOffTime1ComesFromTheController() {
     QCOMPARE(rig.words(118), (Words{777, 900}));
     QCOMPARE(rig.state().twinOff1, 777);
 
-    // Once read, it is not read again.
+    // Read again for every write: a value changed since on the laser goes back as it is now.
+    rig.state().twinOff1 = 650;
     rig.host.clearLog();
     rig.screen.cmdPIVSet->click();
-    QCOMPARE(rig.host.codes(), (Codes{117, 118}));
-    QCOMPARE(rig.words(118), (Words{777, 900}));
+    QCOMPARE(rig.host.codes(), (Codes{117, 120, 118}));
+    QCOMPARE(rig.words(118), (Words{650, 900}));
+}
+
+void tst_frmTwin::offTimesNeverReadTakeTheReadForTheWrite_data() {
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("typedOff1"); // empty: left as the entry starts
+    QTest::addColumn<QString>("typedOff2");
+    QTest::addColumn<Words>("sent");
+    // The load's read failed: an entry left alone holds no value of the laser.
+    QTest::newRow("user, off time 2 left alone") << "user"
+                                                 << ""
+                                                 << "" << Words{777, 1300};
+    QTest::newRow("user, off time 2 typed") << "user"
+                                            << ""
+                                            << "900" << Words{777, 900};
+    QTest::newRow("admin, both left alone") << "admin"
+                                            << ""
+                                            << "" << Words{777, 1300};
+    QTest::newRow("admin, off time 1 typed") << "admin"
+                                             << "800"
+                                             << "" << Words{800, 1300};
+    // Typed and left without Enter: still the operator's value.
+    QTest::newRow("user, off time 2 typed, not taken") << "user"
+                                                       << ""
+                                                       << "~950" << Words{777, 950};
+    QTest::newRow("admin, off time 2 typed") << "admin"
+                                             << ""
+                                             << "1100" << Words{777, 1100};
+}
+
+void tst_frmTwin::offTimesNeverReadTakeTheReadForTheWrite() {
+    QFETCH(QString, role);
+    QFETCH(QString, typedOff1);
+    QFETCH(QString, typedOff2);
+    QFETCH(Words, sent);
+    Rig rig(role);
+    rig.state().twinOff1 = 777;
+    rig.state().twinOff2 = 1300;
+    rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
+    rig.host.boxes().answer(MsgAnswer::Ok);
+    rig.screen.load();
+    rig.host.clearLog();
+    if (!typedOff1.isEmpty()) rig.type(rig.screen.cwnumOff1, typedOff1);
+    if (typedOff2.startsWith(u'~'))
+        rig.screen.cwnumOff2->lineEdit()->setText(typedOff2.mid(1));
+    else if (!typedOff2.isEmpty())
+        rig.type(rig.screen.cwnumOff2, typedOff2);
+    rig.screen.cmdPIVSet->click();
+    QCOMPARE(rig.host.codes(), (Codes{117, 120, 118}));
+    QCOMPARE(rig.words(118), sent);
+    QCOMPARE(rig.screen.cwnumOff2->text().toDouble(), double(sent.at(1)));
+    QVERIFY(rig.texts().isEmpty());
 }
 
 void tst_frmTwin::hiddenOffTime1UnreadableSendsNoOffTimes() {
