@@ -4,10 +4,10 @@
 // characters moved and the processor time the run costs.
 //   lc_bench_program [--unpaced] [--amps A]
 
+#include "bench/BenchHost.h"
 #include "bench/BenchSupport.h"
 #include "link/ModComm.h"
 #include "platform/QSerialPortAdapter.h"
-#include "platform/ScreenHost.h"
 #include "platform/ScriptedDialogs.h"
 #include "programs/ModValue.h"
 
@@ -18,24 +18,6 @@
 #include <cstdio>
 
 namespace {
-class Host : public ScreenHost {
-public:
-    Host() : link(dialogsImpl) {}
-    ModComm& comm() override { return link; }
-    Dialogs& dialogs() override { return dialogsImpl; }
-    QString user() const override { return QStringLiteral("admin"); }
-    void goHome() override {}
-    void ShowStatusMonitor() override {}
-    bool keypadon() override { return true; }
-    bool remotemode() override { return true; }
-    QWidget* findScreen(const QString&) const override { return nullptr; }
-    QString programFolder() const override { return QString(); }
-    SharedState& shared() override { return state; }
-    ScriptedDialogs dialogsImpl;
-    ModComm link;
-    SharedState state;
-};
-
 class Screen : public ScreenBase {
 public:
     explicit Screen(ScreenHost& h) : ScreenBase(h) {
@@ -65,7 +47,8 @@ int main(int argc, char** argv) {
     const QString pty = StartLaserSim(sim, paced ? QStringList{"--pace"} : QStringList{}, "lc_bench_program");
     if (pty.isEmpty()) return 1;
 
-    Host host;
+    ScriptedDialogs dialogsImpl;
+    BenchHost host(dialogsImpl);
     auto port = std::make_unique<CountingPort>(pty);
     CountingPort* counter = port.get();
     host.link.setPort(std::move(port));
@@ -93,7 +76,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     host.link.setCommand(9, {0});
     screen.editor->setPlainText(QStringLiteral("Current = %1").arg(amps));
-    host.dialogsImpl.answer(MsgAnswer::Yes);
+    dialogsImpl.answer(MsgAnswer::Yes);
     const long chars0 = counter->chars;
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
@@ -116,7 +99,7 @@ int main(int argc, char** argv) {
         100.0 * bareCpu / bareSeconds);
     if (!ok || !t || int((*t)[0]) != qRound(amps * 100)) {
         std::fprintf(stderr, "lc_bench_program: the run failed: %s\n",
-                     qPrintable(host.dialogsImpl.texts().join(" | ")));
+                     qPrintable(dialogsImpl.texts().join(" | ")));
         rc = 1;
     } else if (paced) {
         const bool met = seconds <= 1.05 * wire && cpu < 0.02 * seconds;

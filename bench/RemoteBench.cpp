@@ -3,10 +3,10 @@
 // 0 to 10 A ramp sent as one remote line against its wire time.
 //   lc_bench_remote [--count N] [--amps A]
 
+#include "bench/BenchHost.h"
 #include "bench/BenchSupport.h"
 #include "link/Commands.h"
 #include "link/ModComm.h"
-#include "platform/ScreenHost.h"
 #include "platform/ScriptedDialogs.h"
 #include "remote/RemoteCommands.h"
 #include "remote/RemoteControl.h"
@@ -25,25 +25,6 @@
 #include <vector>
 
 namespace {
-class Host : public ScreenHost {
-public:
-    Host() : routing(dialogsImpl), link(routing) {}
-    ModComm& comm() override { return link; }
-    Dialogs& dialogs() override { return routing; }
-    QString user() const override { return QStringLiteral("admin"); }
-    void goHome() override {}
-    void ShowStatusMonitor() override {}
-    bool keypadon() override { return true; }
-    bool remotemode() override { return true; }
-    QWidget* findScreen(const QString&) const override { return nullptr; }
-    QString programFolder() const override { return QString(); }
-    SharedState& shared() override { return state; }
-    ScriptedDialogs dialogsImpl;
-    RoutingDialogs routing;
-    ModComm link;
-    SharedState state;
-};
-
 // Runs `work` on a client thread with its own blocking socket while the
 // program's event loop serves it; returns when the work is done.
 void asClient(quint16 port, const QByteArray& token, const std::function<void(QTcpSocket&)>& work) {
@@ -90,7 +71,9 @@ int main(int argc, char** argv) {
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString pty = StartLaserSim(sim, {QStringLiteral("--pace")}, "lc_bench_remote");
     if (pty.isEmpty()) return 1;
-    Host host;
+    ScriptedDialogs dialogsImpl;
+    RoutingDialogs routing(dialogsImpl);
+    BenchHost host(routing);
     auto port = std::make_unique<CountingPort>(pty);
     CountingPort* counter = port.get();
     host.link.setPort(std::move(port));
@@ -100,7 +83,7 @@ int main(int argc, char** argv) {
     }
 
     QTemporaryDir folder;
-    RemoteControl remote(host, host.routing);
+    RemoteControl remote(host, routing);
     remote.setTokenFolder(folder.path());
     QString why;
     if (!remote.enable(0, &why)) {
@@ -196,7 +179,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     if (rampReply != "OK" || !t || int((*t)[0]) != qRound(amps * 100) || !lastReply.endsWith(" A")) {
         std::fprintf(stderr, "lc_bench_remote: the run failed: %s\n",
-                     qPrintable(host.dialogsImpl.texts().join(" | ")));
+                     qPrintable(dialogsImpl.texts().join(" | ")));
         rc = 1;
     } else {
         const bool met = remoteMs - wireMs <= 2.0 && rampMs <= 1.05 * rampWireMs;

@@ -346,15 +346,17 @@ void TstRemote::busyWhileTheLinkIsHeld() {
     r.sim().clearLog();
     // A jammed motor: its wait window stays up until its time bound.
     r.sim().setMotorStuck(0, true);
+    // A fast motor: 100 steps give the five-second floor, scaled to 1.5 s.
+    r.sim().setMemoryWord(1920, quint16(127 * 256 + 127));
     QVERIFY(r.main.comm().setCommand(Cmd::MotorClockwise, {0, 100}));
-    frmMotorStat::setTimeLimitMs(1500);
+    frmMotorStat::setTimeScale(0.3);
     QString duringWait, busyDuringWait;
     QTimer::singleShot(300, [&] {
         duringWait = ask(*c, "Current = 3");
         busyDuringWait = ask(*c, "Busy?");
     });
-    QCOMPARE(WaitForMotor(r.main, 256), frmMotorStat::Outcome::TimedOut);
-    frmMotorStat::setTimeLimitMs(frmMotorStat::DefaultTimeLimitMs);
+    QCOMPARE(WaitForMotor(r.main, 256, 100), frmMotorStat::Outcome::TimedOut);
+    frmMotorStat::setTimeScale(1.0);
     QCOMPARE(duringWait, QStringLiteral("ERR busy a motor is moving"));
     QCOMPARE(busyDuringWait, QStringLiteral("1"));
     QVERIFY(r.frames(Cmd::SetCurrent).isEmpty());
