@@ -561,8 +561,11 @@ bool CarryOutParameterText(ScreenBase& screen, const QString& text) {
         return false;
     }
     if (steps->isEmpty()) return screen.comm().CommOk();
-    host.recordEvent(QStringLiteral("program"),
-                     QStringLiteral("Run of %1 lines started from %2").arg(steps->size()).arg(screen.windowTitle()));
+    const QString lines = steps->size() == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(steps->size());
+    const QString from = screen.windowTitle();
+    host.recordEvent(QStringLiteral("program"), from.isEmpty()
+                                                    ? QStringLiteral("Run of %1 started").arg(lines)
+                                                    : QStringLiteral("Run of %1 started from %2").arg(lines, from));
     const bool ok = runner.run(*steps);
     if (runner.stopped())
         host.recordEvent(QStringLiteral("program"),
@@ -574,6 +577,11 @@ bool CarryOutParameterText(ScreenBase& screen, const QString& text) {
 
 bool IsParameterKeyword(const QString& keyword) {
     return findRow(keyword) != nullptr;
+}
+
+bool TakesNumber(const QString& keyword) {
+    const Row* row = findRow(keyword);
+    return row && row->kind != Kind::Switch && row->kind != Kind::SwitchOff;
 }
 
 bool RunParameters(ScreenBase& screen) {

@@ -47,6 +47,8 @@ bool RunParameterText(ScreenBase& screen, const QString& text);
 bool CarryOutParameterText(ScreenBase& screen, const QString& text);
 // True when `keyword` names a parameter line ("Current", "Rep Rate", "WAIT").
 bool IsParameterKeyword(const QString& keyword);
+// True when the keyword's value is a number (not a switch's ON / OFF).
+bool TakesNumber(const QString& keyword);
 
 // Wait units last one second each; tests shorten them.
 void SetWaitUnitMs(int ms);

@@ -58,9 +58,17 @@ QWidget* Records::place(QPointer<QWidget>& open, QWidget* made, QMdiArea* area) 
         return made;
     }
     // Movable and sizeable, unlike the screens: they are for looking at.
+    const QSize wanted = made->size(); // the window's own size, before the frame takes it
     QMdiSubWindow* w = area->addSubWindow(made);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    // Its own size with the frame around it, as much of it as the area shows.
+    const QMargins frame(4, 30, 4, 4);
+    const QSize view = area->viewport()->size();
+    w->resize(wanted.grownBy(frame).boundedTo(view));
     w->show();
+    // Where the area placed it, moved in so that all of it shows.
+    w->move(qBound(0, w->x(), qMax(0, view.width() - w->width())),
+            qBound(0, w->y(), qMax(0, view.height() - w->height())));
     area->setActiveSubWindow(w);
     return made;
 }

@@ -29,10 +29,11 @@ RemoteControl::RemoteControl(ScreenHost& host, RoutingDialogs& dialogs, QObject*
     : QObject(parent), m_host(host), m_dialogs(dialogs), m_commands(std::make_unique<RemoteCommands>(host, dialogs)),
       m_server(new RemoteServer(this)) {
     m_server->setHandler([this](const QString& line, const QString& peer) {
-        // A ramp holds the program for a while: the operator sees whose line it is.
+        // A ramp holds the program for a while: the operator sees which line it
+        // is (kept short, the status bar is shared; the event log names the client).
         if (m_status && m_commands->holder().isEmpty())
             m_status->setText(RemoteStatusText(true, m_server->clientCount()) +
-                              QStringLiteral(", running %1 from %2").arg(ShownLine(line).left(60), peer));
+                              QStringLiteral(": %1").arg(ShownLine(line).left(30)));
         const QString reply = m_commands->run(line, peer);
         update();
         return reply;

@@ -1,5 +1,6 @@
 #include "remote/RemoteLine.h"
 
+#include "platform/Numbers.h"
 #include "programs/ModValue.h"
 
 #include <QStringList>
@@ -64,6 +65,12 @@ RemoteLine ParseRemoteLine(const QString& raw) {
     // The editor reads a missing value as 0, which would ramp the current down.
     if (value.isEmpty()) {
         out.error = QStringLiteral("\"%1\" has no value").arg(keyword);
+        return out;
+    }
+    // The editor reads text without a number ("abc") as 0 as well: a typo from
+    // a script must not ramp the laser down.
+    if (TakesNumber(keyword) && !HoldsNumber(value)) {
+        out.error = QStringLiteral("\"%1\" is not a number for \"%2\"").arg(value.left(40), keyword);
         return out;
     }
     out.kind = RemoteLine::Setting;

@@ -215,6 +215,13 @@ void TstRemote::refusedLinesSendNothingAndShowNoBox_data() {
                                      << QStringLiteral("ERR syntax unknown keyword \"Currant\"") << Cmd::SetCurrent;
     QTest::newRow("no value") << QByteArray("Current =") << int(SimFault::None)
                               << QStringLiteral("ERR syntax \"Current\" has no value") << Cmd::SetCurrent;
+    // The editor's reading would take these as 0 A and ramp the laser down.
+    QTest::newRow("not a number") << QByteArray("Current = abc") << int(SimFault::None)
+                                  << QStringLiteral("ERR syntax \"abc\" is not a number for \"Current\"")
+                                  << Cmd::SetCurrent;
+    QTest::newRow("rate not a number") << QByteArray("Rep Rate = fast") << int(SimFault::None)
+                                       << QStringLiteral("ERR syntax \"fast\" is not a number for \"Rep Rate\"")
+                                       << Cmd::SetRepRate;
     QTest::newRow("two settings") << QByteArray("Current = 1 = Shutter = ON") << int(SimFault::None)
                                   << QStringLiteral("ERR syntax one setting per line") << Cmd::Shutter;
     QTest::newRow("unknown query") << QByteArray("Voltage?") << int(SimFault::None)
