@@ -13,6 +13,13 @@
 // 19,200 baud: a start bit, 8 data bits and a stop bit per character.
 constexpr double CharSeconds = 10.0 / 19200.0;
 
+// The value after "--seconds" on the command line (at least 1), or `fallback`.
+inline int SecondsArgument(const QStringList& args, int fallback) {
+    for (int i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("--seconds")) return qMax(1, args[i + 1].toInt());
+    return fallback;
+}
+
 // Processor time of this process (RUSAGE_SELF) or of its finished children.
 inline double cpuSeconds(int who = RUSAGE_SELF) {
     rusage u{};

@@ -36,10 +36,7 @@ public:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApp app(argc, argv);
-    int seconds = 10;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i)
-        if (args[i] == QLatin1String("--seconds")) seconds = qMax(1, args[i + 1].toInt());
+    const int seconds = SecondsArgument(app.arguments(), 10);
 
     QProcess sim;
     const QString pty = StartLaserSim(sim, {QStringLiteral("--pace")}, "lc_bench_home");

@@ -136,10 +136,7 @@ Run poll(const QString& pty, int seconds, const QString& records) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApp app(argc, argv);
-    int seconds = 30;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i)
-        if (args[i] == QLatin1String("--seconds")) seconds = qMax(1, args[i + 1].toInt());
+    const int seconds = SecondsArgument(app.arguments(), 30);
 
     QProcess sim;
     const QString pty = StartLaserSim(sim, {QStringLiteral("--pace")}, "lc_bench_recording");

@@ -423,7 +423,8 @@ void frmTwin::cmdPIVSet_Click() {
 
 void frmTwin::cmdenerset_Click() {
     const double share = LeadingNumber(CWNumEdit1->text());
-    if (share < 0 || share > 100) {
+    // Text with no number would read as 0 and send a share of 0 %.
+    if (!HoldsNumber(CWNumEdit1->text()) || share < 0 || share > 100) {
         dialogs().message(QStringLiteral("Pulse Energy Ratio should be in the range 0 % to 100 %"),
                           QStringLiteral("Error !"), MsgIcon::Warning);
         return;

@@ -378,6 +378,19 @@ void tst_frmTwin::energyShareSetAndGet() {
     QCOMPARE(rig.host.codes(), (Codes{116}));
     QCOMPARE(rig.screen.CWNumEdit1->value(), 60.0);
     QCOMPARE(rig.screen.CWSlide2->value(), 40.0);
+
+    // Text in the entry that holds no number is refused, not sent as 0 %.
+    auto* typed = rig.screen.CWNumEdit1->findChild<QLineEdit*>();
+    QVERIFY(typed);
+    for (const char* text : {"abc", "", "1e400", "&H10000000000000000"}) {
+        rig.host.clearLog();
+        rig.host.dialogsImpl.clear();
+        typed->setText(QString::fromLatin1(text));
+        rig.screen.cmdenerset->click();
+        QVERIFY2(rig.host.codes().isEmpty(), text);
+        QCOMPARE(rig.host.dialogsImpl.texts(),
+                 QStringList{"Pulse Energy Ratio should be in the range 0 % to 100 %"});
+    }
 }
 
 void tst_frmTwin::knobsFollowTheirEntries() {
