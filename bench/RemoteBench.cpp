@@ -94,10 +94,10 @@ int main(int argc, char** argv) {
     // The handler timed inside the program as well: what the line costs there,
     // apart from the sockets and the wake-ups of the threads on the machine.
     std::vector<double> handled;
-    remote.server().setHandler([&](const QString& line, const QString& peer) {
+    remote.server().setHandler([&](const QString& line, const QString& peer, bool units) {
         QElapsedTimer t;
         t.start();
-        const QString reply = remote.commands().run(line, peer);
+        const QString reply = remote.commands().run(line, peer, units);
         if (line == QLatin1String("Current?")) handled.push_back(double(t.nsecsElapsed()) / 1e6);
         return reply;
     });

@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!line.trimmed().endsWith(u'?')) std::abort();
             break;
         case RemoteLine::Auth:
+        case RemoteLine::Units:
             break;
         case RemoteLine::Setting: {
             const QVector<ParamToken> tokens = ParameterTokens(parsed.text);
