@@ -167,5 +167,10 @@ void RemoteControl::showToken() {
     if (note) layout->addWidget(note);
     layout->addLayout(row);
     layout->addWidget(close, 0, Qt::AlignRight);
+    // The keyboard goes to the window at once, so Escape (or Enter) closes it.
+    close->setDefault(true);
+    close->setFocus();
     d->show();
+    d->raise();
+    d->activateWindow();
 }

@@ -955,12 +955,13 @@ void TstRemote::tokenWindowClosesOnEscape() {
     Rig r;
     QVERIFY(r.enable());
     r.main.show();
-    r.main.remoteControl().showToken();
+    r.main.action(QStringLiteral("mnuremotetoken"))->trigger();
     QPointer<QDialog> d = r.main.findChild<QDialog*>(QStringLiteral("dlgRemoteToken"));
     QVERIFY(d);
     QVERIFY(QTest::qWaitForWindowExposed(d));
-    d->activateWindow();
-    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d.data(), Qt::Key_Escape);
+    // The window takes the keyboard itself, so the key reaches it.
+    QVERIFY(d->focusWidget());
+    QTest::keyClick(d->focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!d || !d->isVisible());
 }
 
