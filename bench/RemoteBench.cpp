@@ -203,13 +203,16 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         QByteArray lines;
-        for (int i = 0; i < burst; ++i) lines += "Current?\n";
+        for (int i = 0; i < burst; ++i)
+            lines += "Current?\n";
         s.write(lines);
         s.flush();
         while (burstReplies < burst) {
             while (s.canReadLine()) {
-                if (s.readLine().endsWith(" A\n")) ++burstReplies;
-                else burstReplies = burst + 1; // a wrong reply ends the burst as failed
+                if (s.readLine().endsWith(" A\n"))
+                    ++burstReplies;
+                else
+                    burstReplies = burst + 1; // a wrong reply ends the burst as failed
             }
             if (burstReplies < burst && !s.waitForReadyRead(120000)) break;
         }
@@ -218,11 +221,14 @@ int main(int argc, char** argv) {
     ticker.stop();
     host.link.removeObserver(&refreshes);
     std::vector<double> intervals;
-    for (size_t i = 1; i < refreshes.at.size(); ++i) intervals.push_back(refreshes.at[i] - refreshes.at[i - 1]);
+    for (size_t i = 1; i < refreshes.at.size(); ++i)
+        intervals.push_back(refreshes.at[i] - refreshes.at[i - 1]);
     const double specMs = 2000;
-    const double worstInterval = intervals.empty() ? 0 : *std::max_element(intervals.begin(), intervals.end());
-    const double meanInterval = intervals.empty() ? 0 : std::accumulate(intervals.begin(), intervals.end(), 0.0) /
-                                                            double(intervals.size());
+    const double worstInterval =
+        intervals.empty() ? 0 : *std::max_element(intervals.begin(), intervals.end());
+    const double meanInterval = intervals.empty() ? 0
+                                                  : std::accumulate(intervals.begin(), intervals.end(), 0.0) /
+                                                        double(intervals.size());
 
     std::printf("laser-sim on %s, paced at 19200 baud\n", qPrintable(pty));
     std::printf("Current? x %d each, in turns: wire %6.2f ms  exchange median %6.2f ms (mean %6.2f)  remote round "
@@ -237,10 +243,11 @@ int main(int argc, char** argv) {
                 amps, rampMs, rampWireMs, rampMs / rampWireMs, rampCpu * 1e3, rampReply.constData());
     std::printf("the same ramp without the socket:  wall %8.1f ms  wire %8.1f ms  ratio %5.3f; reply \"%s\"\n",
                 directMs, directWireMs, directMs / directWireMs, qPrintable(directReply));
-    std::printf("%d queries sent at once: %d answered in %8.1f ms; status monitor refreshes %d, interval mean %7.1f "
-                "ms, worst %7.1f ms (every %.0f ms); longest stall of the thread %6.1f ms\n",
-                burst, std::min(burstReplies, burst), burstMs, int(refreshes.at.size()), meanInterval, worstInterval,
-                specMs, longestStallMs);
+    std::printf(
+        "%d queries sent at once: %d answered in %8.1f ms; status monitor refreshes %d, interval mean %7.1f "
+        "ms, worst %7.1f ms (every %.0f ms); longest stall of the thread %6.1f ms\n",
+        burst, std::min(burstReplies, burst), burstMs, int(refreshes.at.size()), meanInterval, worstInterval,
+        specMs, longestStallMs);
     int rc = 0;
     if (rampReply != "OK" || !t || int((*t)[0]) != qRound(amps * 100) || !lastReply.endsWith(" A") ||
         burstReplies != burst) {

@@ -96,9 +96,9 @@ QString RemoteCommands::holder() const {
 QString RemoteCommands::run(const QString& line, const QString& peer, bool units) {
     const QString reply = execute(line, units);
     // Excerpts: a script's long line or long refusal must not swell the log.
-    m_host.recordEvent(QStringLiteral("remote"), QStringLiteral("%1: %2 -> %3")
-                                                     .arg(peer, Excerpt(ShownLine(line), LoggedChars),
-                                                          Excerpt(reply, LoggedChars)));
+    m_host.recordEvent(QStringLiteral("remote"),
+                       QStringLiteral("%1: %2 -> %3")
+                           .arg(peer, Excerpt(ShownLine(line), LoggedChars), Excerpt(reply, LoggedChars)));
     return reply;
 }
 
@@ -146,8 +146,9 @@ QString RemoteCommands::aboveMaximum(const RemoteLine& parsed) {
     const qint64 max = qint64((*t)[0]);
     const ExactScaled v = ScaleExact(parsed.value, 2);
     if (v.negative || (!v.tooLarge && (v.whole < max || (v.whole == max && !v.fraction)))) return {};
-    return ErrorReply(QStringLiteral("range"), QStringLiteral("the maximum current is %1 A; nothing has been sent")
-                                                   .arg(QString::number(double(max) / 100.0, 'f', 2)));
+    return ErrorReply(QStringLiteral("range"),
+                      QStringLiteral("the maximum current is %1 A; nothing has been sent")
+                          .arg(QString::number(double(max) / 100.0, 'f', 2)));
 }
 
 QString RemoteCommands::setting(const RemoteLine& parsed) {
@@ -192,7 +193,8 @@ QString RemoteCommands::query(const RemoteLine& parsed, bool units) {
         QStringList parts;
         // Without units: the bare values in the same order, as a VISA client reads a list.
         if (!units) {
-            for (int k = 0; k < TempIndex::Count; ++k) parts << QString::number((*t)[size_t(k)] / 10.0, 'f', 1);
+            for (int k = 0; k < TempIndex::Count; ++k)
+                parts << QString::number((*t)[size_t(k)] / 10.0, 'f', 1);
             return parts.join(u',');
         }
         for (int k = 0; k < TempIndex::Count; ++k)

@@ -27,7 +27,8 @@ bool isBlank(QChar c) {
 } // namespace
 
 bool IsPlainDecimal(const QString& text) {
-    static const QRegularExpression plain(QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression plain(
+        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
     return plain.match(text).hasMatch();
 }
 
@@ -133,8 +134,9 @@ RemoteLine ParseRemoteLine(const QString& raw) {
         if (!IsPlainDecimal(number) || (!unit.isEmpty() && !units.contains(unit))) {
             out.error = QStringLiteral("\"%1\" is not a number for \"%2\" (a plain decimal number%3)")
                             .arg(Excerpt(value), keyword,
-                                 units.isEmpty() ? QString()
-                                                 : QStringLiteral(", optionally followed by \" %1\"").arg(units.first()));
+                                 units.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(", optionally followed by \" %1\"").arg(units.first()));
             return out;
         }
         value = number;

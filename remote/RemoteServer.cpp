@@ -15,14 +15,14 @@ struct RemoteServer::Client {
     QTimer* authDeadline = nullptr;
     QString peer;
     QString address;
-    QByteArray input;     // read from the socket, not yet a line
-    QString line;         // taken from the socket: waiting for its turn, or running
+    QByteArray input; // read from the socket, not yet a line
+    QString line;     // taken from the socket: waiting for its turn, or running
     bool hasLine = false;
     bool running = false;
     bool authed = false;
     bool units = true;
-    bool left = false;    // the client closed its side
-    bool gone = false;    // left or closed: nothing more is read or written
+    bool left = false; // the client closed its side
+    bool gone = false; // left or closed: nothing more is read or written
     bool closeAfterReply = false;
     bool refusing = false; // a reply's write signals its progress: no reading meanwhile
     int failedAuth = 0;
@@ -38,7 +38,8 @@ constexpr qint64 MaxLineBytes = 4 * RemoteServer::MaxLineLength;
 constexpr qint64 MaxInput = 4 * MaxLineBytes;
 
 QString hostText(const QHostAddress& a) {
-    return a.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(a.toString()) : a.toString();
+    return a.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(a.toString())
+                                                         : a.toString();
 }
 
 } // namespace
@@ -105,13 +106,15 @@ quint16 RemoteServer::port() const {
 
 qint64 RemoteServer::unsentBytes() const {
     qint64 n = 0;
-    for (const Client* c : m_clients) n += c->socket->bytesToWrite();
+    for (const Client* c : m_clients)
+        n += c->socket->bytesToWrite();
     return n;
 }
 
 int RemoteServer::authedCount() const {
     int n = 0;
-    for (const Client* c : m_clients) n += c->authed && !c->gone ? 1 : 0;
+    for (const Client* c : m_clients)
+        n += c->authed && !c->gone ? 1 : 0;
     return n;
 }
 
@@ -144,6 +147,8 @@ void RemoteServer::accept(QTcpServer* server) {
             if (!c->authed && !c->gone) waiting << c;
         if (waiting.size() >= MaxPending) close(waiting.first());
 
+        // Ours, not the listening socket's: it may close while a line still runs.
+        s->setParent(this);
         // Short request and reply lines: no waiting to fill a packet.
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         // What a client sends beyond a few lines stays with the system until read.
@@ -156,7 +161,8 @@ void RemoteServer::accept(QTcpServer* server) {
         c->idle->setSingleShot(true);
         c->idle->setInterval(m_idleMs);
         connect(c->idle, &QTimer::timeout, this, [this, c] {
-            if (c->authed) emit notice(c->peer, QStringLiteral("closed: no line for %1 s").arg(m_idleMs / 1000));
+            if (c->authed)
+                emit notice(c->peer, QStringLiteral("closed: no line for %1 s").arg(m_idleMs / 1000));
             close(c);
         });
         c->authDeadline = new QTimer(s);
@@ -227,10 +233,6 @@ void RemoteServer::runNext() {
     // Another client's line comes up while a long one lets events through; it
     // is answered at once (busy, or a value that needs no exchange).
     schedule();
-    if (c->gone && !c->left) { // closed before its turn
-        forget(c);
-        return;
-    }
     const QString line = c->line;
     c->running = true;
     const QString answer = handle(c, line);
@@ -259,7 +261,8 @@ QString RemoteServer::handle(Client* c, const QString& line) {
             if (c->authed) return QStringLiteral("OK");
             if (authedCount() >= MaxClients) {
                 c->closeAfterReply = true;
-                return ErrorReply(QStringLiteral("busy"), QStringLiteral("at most %1 clients").arg(MaxClients));
+                return ErrorReply(QStringLiteral("busy"),
+                                  QStringLiteral("at most %1 clients").arg(MaxClients));
             }
             c->authed = true;
             c->authDeadline->stop();
@@ -305,7 +308,8 @@ void RemoteServer::left(Client* c) {
 
 void RemoteServer::close(Client* c) {
     c->gone = true;
-    if (!c->hasLine) forget(c);
+    // A line that waits for its turn is dropped; a running one ends first.
+    if (!c->running) forget(c);
 }
 
 void RemoteServer::forget(Client* c) {
@@ -325,7 +329,8 @@ void RemoteServer::forget(Client* c) {
         // Written replies go out first; a client that takes nothing is cut off later.
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         s->disconnectFromHost();
-        if (s->state() != QAbstractSocket::UnconnectedState) QTimer::singleShot(LingerMs, s, [s] { s->abort(); });
+        if (s->state() != QAbstractSocket::UnconnectedState)
+            QTimer::singleShot(LingerMs, s, [s] { s->abort(); });
     }
     delete c;
     emit clientsChanged(clientCount());
@@ -347,8 +352,9 @@ void RemoteServer::writeSummary() {
         const Tokenless& t = it.value();
         QStringList parts;
         if (t.connections > 0)
-            parts << (t.connections == 1 ? QStringLiteral("1 connection without a token")
-                                         : QStringLiteral("%1 connections without a token").arg(t.connections));
+            parts << (t.connections == 1
+                          ? QStringLiteral("1 connection without a token")
+                          : QStringLiteral("%1 connections without a token").arg(t.connections));
         if (t.wrongTokens > 0)
             parts << (t.wrongTokens == 1 ? QStringLiteral("1 wrong token")
                                          : QStringLiteral("%1 wrong tokens").arg(t.wrongTokens));

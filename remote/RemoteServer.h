@@ -26,8 +26,8 @@ class RemoteServer : public QObject {
 public:
     // The usual raw-socket port of lab instruments.
     static constexpr quint16 DefaultPort = 5025;
-    static constexpr int MaxClients = 4; // authenticated
-    static constexpr int MaxPending = 4; // connections without a token yet
+    static constexpr int MaxClients = 4;       // authenticated
+    static constexpr int MaxPending = 4;       // connections without a token yet
     static constexpr int MaxLineLength = 1024; // characters, without the line end
     static constexpr int MaxFailedAuth = 5;
     static constexpr int IdleMs = 10 * 60 * 1000; // from the last complete line

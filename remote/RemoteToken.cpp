@@ -33,10 +33,12 @@ QString unsafePlace(const QString& path) {
         return QStringLiteral("%1 is a link; remove it and turn remote control on again.").arg(path);
     if (!info.exists()) return {};
     if (!info.isFile())
-        return QStringLiteral("%1 is not a regular file; remove it and turn remote control on again.").arg(path);
+        return QStringLiteral("%1 is not a regular file; remove it and turn remote control on again.")
+            .arg(path);
 #ifdef Q_OS_UNIX
     if (info.ownerId() != ::getuid())
-        return QStringLiteral("%1 belongs to another user; remove it and turn remote control on again.").arg(path);
+        return QStringLiteral("%1 belongs to another user; remove it and turn remote control on again.")
+            .arg(path);
 #endif
     return {};
 }

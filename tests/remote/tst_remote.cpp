@@ -21,8 +21,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QTcpSocket>
 #include <QScopeGuard>
+#include <QTcpSocket>
 #include <QThread>
 #include <QtTest>
 #include <algorithm>
@@ -436,9 +436,10 @@ void TstRemote::busyWhileTheLinkIsHeld() {
     r.dialogs.onShow = [&](const ShownDialog&) { during = ask(*c, "Shutter = ON"); };
     QVERIFY(!r.main.comm().query(Cmd::ReadSetCurrent, 1));
     r.dialogs.onShow = nullptr;
-    QVERIFY2(during.startsWith(QStringLiteral("ERR busy a message box is open (\"Error !\": Communication Error. "
-                                              "Please Check Cable Connection.")),
-             qPrintable(during));
+    QVERIFY2(
+        during.startsWith(QStringLiteral("ERR busy a message box is open (\"Error !\": Communication Error. "
+                                         "Please Check Cable Connection.")),
+        qPrintable(during));
     QVERIFY(r.frames(Cmd::Shutter).isEmpty());
     QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
 }
@@ -634,8 +635,10 @@ void TstRemote::clientLeavingMidRamp() {
             QElapsedTimer clock;
             clock.start();
             while (line("Busy?") != "0")
-                if (clock.elapsed() > 10000) return trouble << QStringLiteral("busy for good"), void();
-                else QThread::msleep(20);
+                if (clock.elapsed() > 10000)
+                    return trouble << QStringLiteral("busy for good"), void();
+                else
+                    QThread::msleep(20);
         }
     });
     t->start();
@@ -655,11 +658,13 @@ void TstRemote::clientLeavingMidRamp() {
 
 void TstRemote::tokenlessConnectionsKeepNoSlot() {
     Rig r;
-    r.main.remoteControl().server().setAuthMs(500);
+    r.main.remoteControl().server().setAuthMs(1000);
     QVERIFY(r.enable());
     // Connections that never send a token, each keeping its line half-written.
+    QElapsedTimer t;
+    t.start();
     std::vector<std::unique_ptr<QTcpSocket>> lurkers;
-    for (int i = 0; i < RemoteServer::MaxClients + RemoteServer::MaxPending; ++i) {
+    for (int i = 0; i < 2 * RemoteServer::MaxPending; ++i) {
         lurkers.push_back(connectTo(r.port()));
         lurkers.back()->write("A");
     }
@@ -669,24 +674,25 @@ void TstRemote::tokenlessConnectionsKeepNoSlot() {
         clients.push_back(authed(r));
         QCOMPARE(ask(*clients.back(), "Busy?"), QStringLiteral("0"));
     }
-    // Their pool is small: the oldest made room for the newest.
-    QVERIFY(closedSoon(*lurkers.front(), 1000));
+    // Their pool is small: the oldest made room for the newest, long before their time was up.
+    for (int i = 0; i < RemoteServer::MaxPending; ++i)
+        QVERIFY(closedSoon(*lurkers[size_t(i)], 200));
+    QVERIFY2(t.elapsed() < 800, qPrintable(QString::number(t.elapsed())));
     // And their time is short, however they dribble.
-    QElapsedTimer t;
-    t.start();
     auto open = [&] {
-        return std::count_if(lurkers.begin(), lurkers.end(), [](const auto& s) {
-            return s->state() == QAbstractSocket::ConnectedState;
-        });
+        return std::count_if(lurkers.begin(), lurkers.end(),
+                             [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
     };
-    while (open() > 0 && t.elapsed() < 3000) {
+    QVERIFY(open() > 0 && open() <= RemoteServer::MaxPending);
+    while (open() > 0 && t.elapsed() < 4000) {
         for (auto& s : lurkers)
             if (s->state() == QAbstractSocket::ConnectedState) s->write("A");
         QTest::qWait(50);
     }
     QCOMPARE(open(), 0);
-    QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
-    for (auto& c : clients) QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    for (auto& c : clients)
+        QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
 }
 
 void TstRemote::pipelinedLinesLetTimersRun() {
@@ -700,11 +706,10 @@ void TstRemote::pipelinedLinesLetTimersRun() {
     qint64 longest = 0;
     QTimer tick;
     tick.setInterval(10);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, since.restart());
-    });
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, since.restart()); });
     QByteArray lines;
-    for (int i = 0; i < n; ++i) lines += "Current?\n";
+    for (int i = 0; i < n; ++i)
+        lines += "Current?\n";
     c->write(lines);
     since.start();
     tick.start();
@@ -734,7 +739,8 @@ void TstRemote::clientThatNeverReadsIsBounded() {
     // Lines whose refusals are long, sent without ever reading a reply.
     const QByteArray line = "Q" + QByteArray(1000, 'x') + "?\n";
     const int n = 8000;
-    for (int i = 0; i < n; ++i) c->write(line);
+    for (int i = 0; i < n; ++i)
+        c->write(line);
     // Until the program stops taking lines: the client's own output then stays put.
     qint64 before = -1;
     QElapsedTimer t;
@@ -774,7 +780,8 @@ void TstRemote::eventLogRows() {
     QVERIFY(ask(*c, "Voltage" + QByteArray(1000, 'x') + "?").startsWith(QStringLiteral("ERR syntax")));
     const QStringList rows = r.main.events.filter(QStringLiteral("Voltagexxx"));
     QCOMPARE(rows.size(), 1);
-    QVERIFY2(rows.first().startsWith(QStringLiteral("remote | %1: Voltagexxx").arg(peer)), qPrintable(rows.first()));
+    QVERIFY2(rows.first().startsWith(QStringLiteral("remote | %1: Voltagexxx").arg(peer)),
+             qPrintable(rows.first()));
     QVERIFY2(rows.first().size() < 300, qPrintable(QString::number(rows.first().size())));
 
     // Connections without a token are summed up, not logged one by one.
@@ -787,8 +794,9 @@ void TstRemote::eventLogRows() {
     QTest::qWait(800);
     int connections = 0, wrong = 0;
     for (const QString& e : std::as_const(r.main.events)) {
-        static const QRegularExpression summary(QStringLiteral(
-            "^remote \\| (\\d+) connections? without a token(?:, (\\d+) wrong tokens?)? from 127\\.0\\.0\\.1$"));
+        static const QRegularExpression summary(
+            QStringLiteral("^remote \\| (\\d+) connections? without a token(?:, (\\d+) wrong tokens?)? from "
+                           "127\\.0\\.0\\.1$"));
         const auto m = summary.match(e);
         QVERIFY2(m.hasMatch(), qPrintable(e));
         connections += m.captured(1).toInt();
@@ -844,7 +852,8 @@ void TstRemote::spoiledTokenIsReported_data() {
     QTest::addColumn<QString>("why");
     QTest::newRow("empty") << QByteArray() << QStringLiteral("empty");
     QTest::newRow("short") << QByteArray("0123456789abcdef\n") << QStringLiteral("too short");
-    QTest::newRow("not hex") << QByteArray("0123456789abcdef0123456789abcdeg\n") << QStringLiteral("not hexadecimal");
+    QTest::newRow("not hex") << QByteArray("0123456789abcdef0123456789abcdeg\n")
+                             << QStringLiteral("not hexadecimal");
 }
 
 void TstRemote::spoiledTokenIsReported() {
@@ -859,8 +868,10 @@ void TstRemote::spoiledTokenIsReported() {
     }
     QVERIFY(r.enable());
     QVERIFY(r.token() != content.trimmed());
-    const QString note = QStringLiteral("The token in %1 was %2; a new token has replaced it.").arg(path, why);
-    QVERIFY2(r.main.events.contains(QStringLiteral("remote | ") + note), qPrintable(r.main.events.join(u'\n')));
+    const QString note =
+        QStringLiteral("The token in %1 was %2; a new token has replaced it.").arg(path, why);
+    QVERIFY2(r.main.events.contains(QStringLiteral("remote | ") + note),
+             qPrintable(r.main.events.join(u'\n')));
     r.main.remoteControl().showToken();
     auto* d = r.main.findChild<QDialog*>(QStringLiteral("dlgRemoteToken"));
     QVERIFY(d);
@@ -908,7 +919,8 @@ void TstRemote::currentStopsAtTheMaximum_data() {
     QTest::addColumn<int>("current");
     const QString refused = QStringLiteral("ERR range the maximum current is 40.00 A; nothing has been sent");
     QTest::newRow("at the maximum") << QByteArray("Current = 40") << QStringLiteral("OK") << 4000;
-    QTest::newRow("at the maximum, with its unit") << QByteArray("Current = 40.00 A") << QStringLiteral("OK") << 4000;
+    QTest::newRow("at the maximum, with its unit")
+        << QByteArray("Current = 40.00 A") << QStringLiteral("OK") << 4000;
     QTest::newRow("a hundredth above") << QByteArray("Current = 40.01") << refused << 3990;
     QTest::newRow("above") << QByteArray("Current = 40.05") << refused << 3990;
     QTest::newRow("a fraction of a hundredth above") << QByteArray("Current = 40.001") << refused << 3990;
