@@ -1,7 +1,9 @@
 // The remote control over laser-sim's paced pseudo-terminal: a client's
-// "Current?" round trip against the exchange's own time on the line, and a
-// 0 to 10 A ramp sent as one remote line against its wire time.
-//   lc_bench_remote [--count N] [--amps A]
+// "Current?" round trip against the exchange's own time on the line, a
+// 0 to 10 A ramp sent as one remote line against its wire time, and the
+// status monitor's polling and the longest stall of the program's thread
+// while a client sends a burst of queries at once.
+//   lc_bench_remote [--count N] [--amps A] [--burst N]
 
 #include "bench/BenchHost.h"
 #include "bench/BenchSupport.h"
@@ -12,6 +14,7 @@
 #include "remote/RemoteControl.h"
 #include "remote/RemoteServer.h"
 #include "remote/RoutingDialogs.h"
+#include "shell/frmWarn.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,6 +22,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
@@ -45,6 +49,16 @@ void asClient(quint16 port, const QByteArray& token, const std::function<void(QT
     delete t;
 }
 
+// When the status monitor's refreshes read the temperatures.
+class RefreshClock : public LinkObserver {
+public:
+    void answered(int code, const QVector<quint16>&, const ObservedReply&, int) override {
+        if (code == Cmd::ReadTemperatures) at.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    QElapsedTimer clock;
+    std::vector<double> at; // ms
+};
+
 QByteArray ask(QTcpSocket& s, const QByteArray& line) {
     s.write(line + "\n");
     s.flush();
@@ -59,12 +73,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int count = 200;
     double amps = 10;
+    int burst = 1000;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--count" && i + 1 < args.size())
             count = args[++i].toInt();
         else if (args[i] == "--amps" && i + 1 < args.size())
             amps = args[++i].toDouble();
+        else if (args[i] == "--burst" && i + 1 < args.size())
+            burst = std::max(1, args[++i].toInt());
     }
 
     QProcess sim;
@@ -94,10 +111,10 @@ int main(int argc, char** argv) {
     // The handler timed inside the program as well: what the line costs there,
     // apart from the sockets and the wake-ups of the threads on the machine.
     std::vector<double> handled;
-    remote.server().setHandler([&](const QString& line, const QString& peer) {
+    remote.server().setHandler([&](const QString& line, const QString& peer, bool units) {
         QElapsedTimer t;
         t.start();
-        const QString reply = remote.commands().run(line, peer);
+        const QString reply = remote.commands().run(line, peer, units);
         if (line == QLatin1String("Current?")) handled.push_back(double(t.nsecsElapsed()) / 1e6);
         return reply;
     });
@@ -163,6 +180,56 @@ int main(int argc, char** argv) {
     const double rampWireMs = double(counter->chars - chars0) * CharSeconds * 1e3;
     const auto t = host.link.query(Cmd::ReadSetCurrent, 1);
 
+    // A burst of queries sent at once while the status monitor polls: its
+    // refreshes keep their interval, and the thread never stalls for long.
+    frmWarn monitor(host);
+    RefreshClock refreshes;
+    refreshes.clock.start();
+    host.link.addObserver(&refreshes);
+    monitor.load();
+    QElapsedTimer sinceTick;
+    double longestStallMs = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestStallMs = std::max(longestStallMs, double(sinceTick.nsecsElapsed()) / 1e6 - 10.0);
+        sinceTick.restart();
+    });
+    sinceTick.start();
+    ticker.start();
+    int burstReplies = 0;
+    double burstMs = 0;
+    asClient(remote.server().port(), remote.token(), [&](QTcpSocket& s) {
+        QElapsedTimer t;
+        t.start();
+        QByteArray lines;
+        for (int i = 0; i < burst; ++i)
+            lines += "Current?\n";
+        s.write(lines);
+        s.flush();
+        while (burstReplies < burst) {
+            while (s.canReadLine()) {
+                if (s.readLine().endsWith(" A\n"))
+                    ++burstReplies;
+                else
+                    burstReplies = burst + 1; // a wrong reply ends the burst as failed
+            }
+            if (burstReplies < burst && !s.waitForReadyRead(120000)) break;
+        }
+        burstMs = double(t.nsecsElapsed()) / 1e6;
+    });
+    ticker.stop();
+    host.link.removeObserver(&refreshes);
+    std::vector<double> intervals;
+    for (size_t i = 1; i < refreshes.at.size(); ++i)
+        intervals.push_back(refreshes.at[i] - refreshes.at[i - 1]);
+    const double specMs = 2000;
+    const double worstInterval =
+        intervals.empty() ? 0 : *std::max_element(intervals.begin(), intervals.end());
+    const double meanInterval = intervals.empty() ? 0
+                                                  : std::accumulate(intervals.begin(), intervals.end(), 0.0) /
+                                                        double(intervals.size());
+
     std::printf("laser-sim on %s, paced at 19200 baud\n", qPrintable(pty));
     std::printf("Current? x %d each, in turns: wire %6.2f ms  exchange median %6.2f ms (mean %6.2f)  remote round "
                 "trip median %6.2f ms (mean %6.2f)\n",
@@ -176,14 +243,23 @@ int main(int argc, char** argv) {
                 amps, rampMs, rampWireMs, rampMs / rampWireMs, rampCpu * 1e3, rampReply.constData());
     std::printf("the same ramp without the socket:  wall %8.1f ms  wire %8.1f ms  ratio %5.3f; reply \"%s\"\n",
                 directMs, directWireMs, directMs / directWireMs, qPrintable(directReply));
+    std::printf(
+        "%d queries sent at once: %d answered in %8.1f ms; status monitor refreshes %d, interval mean %7.1f "
+        "ms, worst %7.1f ms (every %.0f ms); longest stall of the thread %6.1f ms\n",
+        burst, std::min(burstReplies, burst), burstMs, int(refreshes.at.size()), meanInterval, worstInterval,
+        specMs, longestStallMs);
     int rc = 0;
-    if (rampReply != "OK" || !t || int((*t)[0]) != qRound(amps * 100) || !lastReply.endsWith(" A")) {
+    if (rampReply != "OK" || !t || int((*t)[0]) != qRound(amps * 100) || !lastReply.endsWith(" A") ||
+        burstReplies != burst) {
         std::fprintf(stderr, "lc_bench_remote: the run failed: %s\n",
                      qPrintable(dialogsImpl.texts().join(" | ")));
         rc = 1;
     } else {
-        const bool met = remoteMs - wireMs <= 2.0 && rampMs <= 1.05 * rampWireMs;
-        std::printf("target (round trip <= wire + 2 ms, ramp <= 1.05 x wire): %s\n", met ? "met" : "MISSED");
+        const bool met = remoteMs - wireMs <= 1.0 && rampMs <= 1.05 * rampWireMs && !intervals.empty() &&
+                         worstInterval <= 1.1 * specMs && longestStallMs < 200;
+        std::printf("target (round trip <= wire + 1 ms, ramp <= 1.05 x wire, status monitor within 10 %% of "
+                    "its interval, no stall of 200 ms): %s\n",
+                    met ? "met" : "MISSED");
     }
     remote.disable();
     host.link.port()->close();

@@ -1,6 +1,7 @@
 // A remote control line: any bytes a client may send. Each line parses to one
 // kind; a parameter line reaches the interpreter as exactly one keyword and
-// value pair with the keyword the parser saw; every reply is one line.
+// value pair with the keyword the parser saw, a number there being a plain
+// decimal; every reply is one line.
 
 #include "fuzz/FuzzSupport.h"
 #include "programs/ModValue.h"
@@ -32,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!line.trimmed().endsWith(u'?')) std::abort();
             break;
         case RemoteLine::Auth:
+        case RemoteLine::Units:
             break;
         case RemoteLine::Setting: {
             const QVector<ParamToken> tokens = ParameterTokens(parsed.text);
@@ -39,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (tokens.size() != 3 || !IsParameterKeyword(tokens[0].text) || tokens[1].text.isEmpty())
                 std::abort();
             if (tokens[0].text != parsed.text.left(parsed.text.indexOf(u'=')).trimmed()) std::abort();
+            // What the editor's reading would take for another number never gets through.
+            if (TakesNumber(parsed.keyword) &&
+                (!IsPlainDecimal(parsed.value) || tokens[1].text != parsed.value))
+                std::abort();
             break;
         }
         }

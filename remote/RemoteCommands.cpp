@@ -5,6 +5,7 @@
 #include "link/SerialPort.h"
 #include "platform/AppInfo.h"
 #include "platform/ScreenHost.h"
+#include "platform/TextExcerpt.h"
 #include "programs/ModValue.h"
 #include "programs/RunProgress.h"
 #include "remote/RemoteLine.h"
@@ -14,6 +15,9 @@
 #include <QStringList>
 
 namespace {
+
+// A remote line and its reply in an event-log row.
+constexpr int LoggedChars = 80;
 
 // The status monitor's names, in the controller's temperature order.
 const char* const kTemperatureNames[TempIndex::Count] = {"DioTemp", "ChillTemp", "SHGtemp",  "THGtemp",
@@ -79,26 +83,33 @@ QString RemoteCommands::holder() const {
     const ModComm& comm = m_host.comm();
     if (m_running) return QStringLiteral("another remote line is running");
     if (comm.closing()) return QStringLiteral("the program is closing");
-    if (comm.busy()) return QStringLiteral("an exchange is running");
+    // An exchange's own box keeps the exchange running: the box is what the operator sees.
+    if (m_dialogs.anyOpen()) return QStringLiteral("a message box is open (%1)").arg(m_dialogs.openBox());
     if (comm.held()) return QStringLiteral("a motor is moving");
     if (RunProgress::active()) return QStringLiteral("a program is running");
-    if (m_dialogs.anyOpen() || QApplication::activeModalWidget()) return QStringLiteral("a message box is open");
+    if (const QWidget* w = QApplication::activeModalWidget())
+        return QStringLiteral("a message box is open (\"%1\")").arg(Excerpt(w->windowTitle()));
+    if (comm.busy()) return QStringLiteral("an exchange is running");
     return {};
 }
 
-QString RemoteCommands::run(const QString& line, const QString& peer) {
-    const QString reply = execute(line);
-    m_host.recordEvent(QStringLiteral("remote"), QStringLiteral("%1: %2 -> %3").arg(peer, ShownLine(line), reply));
+QString RemoteCommands::run(const QString& line, const QString& peer, bool units) {
+    const QString reply = execute(line, units);
+    // Excerpts: a script's long line or long refusal must not swell the log.
+    m_host.recordEvent(QStringLiteral("remote"),
+                       QStringLiteral("%1: %2 -> %3")
+                           .arg(peer, Excerpt(ShownLine(line), LoggedChars), Excerpt(reply, LoggedChars)));
     return reply;
 }
 
-QString RemoteCommands::execute(const QString& line) {
+QString RemoteCommands::execute(const QString& line, bool units) {
     const RemoteLine parsed = ParseRemoteLine(line);
     switch (parsed.kind) {
     case RemoteLine::Invalid:
         return ErrorReply(QStringLiteral("syntax"), parsed.error);
     case RemoteLine::Auth:
-        return QStringLiteral("OK"); // already in
+    case RemoteLine::Units:
+        return QStringLiteral("OK"); // the server answers these itself
     default:
         break;
     }
@@ -114,7 +125,7 @@ QString RemoteCommands::execute(const QString& line) {
     m_running = true;
     m_failures = 0;
     m_dialogs.beginCapture();
-    const QString reply = parsed.kind == RemoteLine::Query ? query(parsed) : setting(parsed);
+    const QString reply = parsed.kind == RemoteLine::Query ? query(parsed, units) : setting(parsed);
     m_dialogs.endCapture();
     m_running = false;
     return reply;
@@ -126,7 +137,22 @@ QString RemoteCommands::failure(const QStringList& messages, const QString& fall
     return ErrorReply(m_failures > 0 ? QStringLiteral("link") : QStringLiteral("value"), text);
 }
 
+QString RemoteCommands::aboveMaximum(const RemoteLine& parsed) {
+    if (parsed.keyword != QLatin1String("Current")) return {};
+    // The operator's entry stops at the laser's maximum current: read it now,
+    // it may have been changed since any screen showed it.
+    const auto t = m_host.comm().query(Cmd::ReadMaxCurrent, 1);
+    if (!t) return failure(m_dialogs.captured(), QStringLiteral("the controller did not answer"));
+    const qint64 max = qint64((*t)[0]);
+    const ExactScaled v = ScaleExact(parsed.value, 2);
+    if (v.negative || (!v.tooLarge && (v.whole < max || (v.whole == max && !v.fraction)))) return {};
+    return ErrorReply(QStringLiteral("range"),
+                      QStringLiteral("the maximum current is %1 A; nothing has been sent")
+                          .arg(QString::number(double(max) / 100.0, 'f', 2)));
+}
+
 QString RemoteCommands::setting(const RemoteLine& parsed) {
+    if (const QString refused = aboveMaximum(parsed); !refused.isEmpty()) return refused;
     const bool ok = CarryOutParameterText(*m_screen, parsed.text);
     const QStringList& messages = m_dialogs.captured();
     if (ok) return QStringLiteral("OK");
@@ -136,7 +162,7 @@ QString RemoteCommands::setting(const RemoteLine& parsed) {
     return failure(messages, QStringLiteral("the line was not carried out"));
 }
 
-QString RemoteCommands::query(const RemoteLine& parsed) {
+QString RemoteCommands::query(const RemoteLine& parsed, bool units) {
     ModComm& comm = m_host.comm();
     auto failedRead = [&] {
         return failure(m_dialogs.captured(), QStringLiteral("the controller did not answer"));
@@ -154,17 +180,23 @@ QString RemoteCommands::query(const RemoteLine& parsed) {
     case RemoteQuery::Current: {
         const auto t = comm.query(Cmd::ReadSetCurrent, 1);
         if (!t) return failedRead();
-        return QString::number((*t)[0] / 100.0, 'f', 2) + QStringLiteral(" A");
+        return QString::number((*t)[0] / 100.0, 'f', 2) + (units ? QStringLiteral(" A") : QString());
     }
     case RemoteQuery::Power: {
         const auto t = comm.query(Cmd::ReadMeasPower, 1);
         if (!t) return failedRead();
-        return QString::number((*t)[0] / 100.0, 'f', 2) + QStringLiteral(" W");
+        return QString::number((*t)[0] / 100.0, 'f', 2) + (units ? QStringLiteral(" W") : QString());
     }
     case RemoteQuery::Temperatures: {
         const auto t = comm.query(Cmd::ReadTemperatures, TempIndex::Count);
         if (!t) return failedRead();
         QStringList parts;
+        // Without units: the bare values in the same order, as a VISA client reads a list.
+        if (!units) {
+            for (int k = 0; k < TempIndex::Count; ++k)
+                parts << QString::number((*t)[size_t(k)] / 10.0, 'f', 1);
+            return parts.join(u',');
+        }
         for (int k = 0; k < TempIndex::Count; ++k)
             parts << QStringLiteral("%1=%2 C").arg(QString::fromLatin1(kTemperatureNames[k]),
                                                  QString::number((*t)[size_t(k)] / 10.0, 'f', 1));

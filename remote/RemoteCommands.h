@@ -19,15 +19,17 @@ public:
     RemoteCommands(ScreenHost& host, RoutingDialogs& dialogs);
     ~RemoteCommands() override;
 
-    // The reply to an authenticated client's line ("OK", a value, "ERR ...").
-    QString run(const QString& line, const QString& peer);
+    // The reply to an authenticated client's line ("OK", a value, "ERR ...");
+    // numbers without their units when `units` is false.
+    QString run(const QString& line, const QString& peer, bool units = true);
     // What holds the link now, or an empty text when a line may run.
     QString holder() const;
     bool running() const { return m_running; }
 
 private:
-    QString execute(const QString& line);
-    QString query(const RemoteLine& parsed);
+    QString execute(const QString& line, bool units);
+    QString query(const RemoteLine& parsed, bool units);
+    QString aboveMaximum(const RemoteLine& parsed);
     QString setting(const RemoteLine& parsed);
     QString failure(const QStringList& messages, const QString& fallback) const;
     void failed(const ExchangeFailure& failure) override;

@@ -28,18 +28,19 @@ QString RemoteStatusText(bool on, int clients) {
 RemoteControl::RemoteControl(ScreenHost& host, RoutingDialogs& dialogs, QObject* parent)
     : QObject(parent), m_host(host), m_dialogs(dialogs), m_commands(std::make_unique<RemoteCommands>(host, dialogs)),
       m_server(new RemoteServer(this)) {
-    m_server->setHandler([this](const QString& line, const QString& peer) {
+    m_server->setHandler([this](const QString& line, const QString& peer, bool units) {
         // A ramp holds the program for a while: the operator sees which line it
         // is (kept short, the status bar is shared; the event log names the client).
         if (m_status && m_commands->holder().isEmpty())
             m_status->setText(RemoteStatusText(true, m_server->clientCount()) +
                               QStringLiteral(": %1").arg(ShownLine(line).left(30)));
-        const QString reply = m_commands->run(line, peer);
+        const QString reply = m_commands->run(line, peer, units);
         update();
         return reply;
     });
     connect(m_server, &RemoteServer::notice, this, [this](const QString& peer, const QString& text) {
-        m_host.recordEvent(QStringLiteral("remote"), QStringLiteral("%1: %2").arg(peer, text));
+        m_host.recordEvent(QStringLiteral("remote"),
+                           peer.isEmpty() ? text : QStringLiteral("%1: %2").arg(peer, text));
     });
     connect(m_server, &RemoteServer::clientsChanged, this, &RemoteControl::update);
     connect(m_server, &RemoteServer::listeningChanged, this, &RemoteControl::update);
@@ -59,9 +60,12 @@ bool RemoteControl::enable(quint16 port, QString* error) {
     if (enabled()) return true;
     if (m_token.isEmpty()) {
         const QString folder = m_tokenFolder.isEmpty() ? RemoteDataFolder() : m_tokenFolder;
-        const auto token = LoadOrCreateRemoteToken(folder, error);
+        QString replaced;
+        const auto token = LoadOrCreateRemoteToken(folder, error, &replaced);
         if (!token) return false;
         m_token = *token;
+        m_tokenNote = replaced;
+        if (!replaced.isEmpty()) m_host.recordEvent(QStringLiteral("remote"), replaced);
     }
     m_server->setToken(m_token);
     if (!m_server->start(port, error)) return false;
@@ -137,6 +141,13 @@ void RemoteControl::showToken() {
                        "A client first sends the line  AUTH <token>  with this token:")
             .arg(m_server->port()),
         d);
+    // Scripts holding the old token must be given this one.
+    QLabel* note = nullptr;
+    if (!m_tokenNote.isEmpty()) {
+        note = new QLabel(m_tokenNote, d);
+        note->setObjectName(QStringLiteral("lblTokenNote"));
+        note->setWordWrap(true);
+    }
     auto* token = new QLineEdit(QString::fromLatin1(m_token), d);
     token->setObjectName(QStringLiteral("txtToken"));
     token->setReadOnly(true);
@@ -153,7 +164,13 @@ void RemoteControl::showToken() {
     row->addWidget(copy);
     auto* layout = new QVBoxLayout(d);
     layout->addWidget(text);
+    if (note) layout->addWidget(note);
     layout->addLayout(row);
     layout->addWidget(close, 0, Qt::AlignRight);
+    // The keyboard goes to the window at once, so Escape (or Enter) closes it.
+    close->setDefault(true);
+    close->setFocus();
     d->show();
+    d->raise();
+    d->activateWindow();
 }

@@ -53,6 +53,7 @@ private:
     RemoteServer* m_server;
     QString m_tokenFolder;
     QByteArray m_token;
+    QString m_tokenNote; // why the stored token was replaced, if it was
     QPointer<QMainWindow> m_window;
     QPointer<QLabel> m_status;
     QPointer<QAction> m_toggle;

@@ -1,7 +1,9 @@
 #include "remote/RemoteLine.h"
 
-#include "platform/Numbers.h"
+#include "platform/TextExcerpt.h"
 #include "programs/ModValue.h"
+
+#include <QRegularExpression>
 
 #include <QStringList>
 
@@ -18,7 +20,46 @@ constexpr QueryName kQueries[] = {
     {"WARNINGS", RemoteQuery::Warnings},  {"BUSY", RemoteQuery::Busy},
 };
 
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
 } // namespace
+
+bool IsPlainDecimal(const QString& text) {
+    static const QRegularExpression plain(
+        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    return plain.match(text).hasMatch();
+}
+
+QStringList RemoteUnits(const QString& keyword) {
+    static const struct {
+        const char* keyword;
+        QStringList units;
+    } table[] = {
+        {"Current", {QStringLiteral("A")}},
+        {"Average Power", {QStringLiteral("W")}},
+        {"Internal Frequency", {QStringLiteral("Hz")}},
+        {"Rep. Rate", {QStringLiteral("Hz")}},
+        {"Rep Rate", {QStringLiteral("Hz")}},
+        {"QSW Offtime", {QStringLiteral("ns")}},
+        {"Qsw Offtime", {QStringLiteral("ns")}},
+        {"Pulse Energy", {QStringLiteral("%")}},
+        {"PIV First Delay", {QStringLiteral("\u00b5s"), QStringLiteral("us")}},
+        {"PIV Pulse Seperation", {QStringLiteral("\u00b5s"), QStringLiteral("us")}},
+        {"PIV Second Offtime", {QStringLiteral("ns")}},
+        {"PIV Offtime2", {QStringLiteral("ns")}},
+        {"WAIT", {QStringLiteral("s")}},
+        {"Wait", {QStringLiteral("s")}},
+        {"wait", {QStringLiteral("s")}},
+        {"PIV First Energy", {QStringLiteral("%")}},
+        {"Att Power %", {QStringLiteral("%")}},
+        {"Att Power Percentage", {QStringLiteral("%")}},
+    };
+    for (const auto& row : table)
+        if (keyword == QLatin1String(row.keyword)) return row.units;
+    return {};
+}
 
 RemoteLine ParseRemoteLine(const QString& raw) {
     RemoteLine out;
@@ -27,11 +68,25 @@ RemoteLine ParseRemoteLine(const QString& raw) {
         out.error = QStringLiteral("empty line");
         return out;
     }
-    const int space = int(line.indexOf(u' '));
-    const QString first = space < 0 ? line : line.left(space);
+    // Any run of spaces or tabs parts a word from what follows.
+    qsizetype gap = 0;
+    while (gap < line.size() && !isBlank(line.at(gap)))
+        ++gap;
+    const QString first = line.left(gap);
+    const QString rest = line.mid(gap).trimmed();
     if (first.compare(QLatin1String("AUTH"), Qt::CaseInsensitive) == 0) {
         out.kind = RemoteLine::Auth;
-        out.token = space < 0 ? QString() : line.mid(space + 1).trimmed();
+        out.token = rest;
+        return out;
+    }
+    if (first.compare(QLatin1String("UNITS"), Qt::CaseInsensitive) == 0) {
+        const bool on = rest.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
+        if (!on && rest.compare(QLatin1String("OFF"), Qt::CaseInsensitive) != 0) {
+            out.error = QStringLiteral("UNITS takes ON or OFF");
+            return out;
+        }
+        out.kind = RemoteLine::Units;
+        out.units = on;
         return out;
     }
     if (line.endsWith(u'?')) {
@@ -61,19 +116,34 @@ RemoteLine ParseRemoteLine(const QString& raw) {
         out.error = QStringLiteral("unknown keyword \"%1\"").arg(keyword);
         return out;
     }
-    const QString value = line.mid(eq + 1).trimmed();
+    QString value = line.mid(eq + 1).trimmed();
     // The editor reads a missing value as 0, which would ramp the current down.
     if (value.isEmpty()) {
         out.error = QStringLiteral("\"%1\" has no value").arg(keyword);
         return out;
     }
-    // The editor reads text without a number ("abc") as 0 as well: a typo from
-    // a script must not ramp the laser down.
-    if (TakesNumber(keyword) && !HoldsNumber(value)) {
-        out.error = QStringLiteral("\"%1\" is not a number for \"%2\"").arg(value.left(40), keyword);
-        return out;
+    if (TakesNumber(keyword)) {
+        // The editor's reading takes "0x10" as 0, "12 mA" as 12 and "0,5" as 0:
+        // from a script only a plain number, and the keyword's own unit after it.
+        qsizetype cut = 0;
+        while (cut < value.size() && !isBlank(value.at(cut)))
+            ++cut;
+        const QString number = value.left(cut);
+        const QString unit = value.mid(cut).trimmed();
+        const QStringList units = RemoteUnits(keyword);
+        if (!IsPlainDecimal(number) || (!unit.isEmpty() && !units.contains(unit))) {
+            out.error = QStringLiteral("\"%1\" is not a number for \"%2\" (a plain decimal number%3)")
+                            .arg(Excerpt(value), keyword,
+                                 units.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(", optionally followed by \" %1\"").arg(units.first()));
+            return out;
+        }
+        value = number;
     }
     out.kind = RemoteLine::Setting;
+    out.keyword = keyword;
+    out.value = value;
     // The interpreter trims spaces alone: a tab beside the keyword would make
     // it skip the line silently, so it gets the pair in its own spelling.
     out.text = keyword + QStringLiteral(" = ") + value;

@@ -1,37 +1,53 @@
 #include "remote/RemoteServer.h"
 
+#include "platform/TextExcerpt.h"
 #include "remote/RemoteLine.h"
 #include "remote/RemoteToken.h"
 
 #include <QHostAddress>
-#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 struct RemoteServer::Client {
-    QPointer<QTcpSocket> socket;
-    QTimer* idle = nullptr; // a child of the socket
+    QTcpSocket* socket = nullptr; // ours until the client is forgotten
+    QTimer* idle = nullptr;       // children of the socket
+    QTimer* authDeadline = nullptr;
     QString peer;
-    QByteArray buffer;
+    QString address;
+    QByteArray input; // read from the socket, not yet a line
+    QString line;     // taken from the socket: waiting for its turn, or running
+    bool hasLine = false;
+    bool running = false;
     bool authed = false;
+    bool units = true;
+    bool left = false; // the client closed its side
+    bool gone = false; // left or closed: nothing more is read or written
+    bool closeAfterReply = false;
+    bool refusing = false; // a reply's write signals its progress: no reading meanwhile
     int failedAuth = 0;
-    bool running = false; // its line is being carried out
-    bool closing = false;
 };
 
 namespace {
 
-QString peerText(const QTcpSocket* s) {
-    const QHostAddress a = s->peerAddress();
-    const QString host = a.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(a.toString())
-                                                                       : a.toString();
-    return QStringLiteral("%1:%2").arg(host).arg(s->peerPort());
+// A connection we close is given this long to take its last reply.
+constexpr int LingerMs = 10 * 1000;
+// Bytes of a line before it is decoded: a flood is refused without decoding it.
+constexpr qint64 MaxLineBytes = 4 * RemoteServer::MaxLineLength;
+// Unread input kept by the program for a client, and as much again in its socket.
+constexpr qint64 MaxInput = 4 * MaxLineBytes;
+
+QString hostText(const QHostAddress& a) {
+    return a.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(a.toString())
+                                                         : a.toString();
 }
 
 } // namespace
 
-RemoteServer::RemoteServer(QObject* parent) : QObject(parent) {}
+RemoteServer::RemoteServer(QObject* parent) : QObject(parent), m_summaryTimer(new QTimer(this)) {
+    m_summaryTimer->setSingleShot(true);
+    connect(m_summaryTimer, &QTimer::timeout, this, &RemoteServer::writeSummary);
+}
 
 RemoteServer::~RemoteServer() {
     stop();
@@ -46,7 +62,7 @@ bool RemoteServer::listen(const QHostAddress& address, quint16 port, QString* er
         return false;
     }
     auto* server = new QTcpServer(this);
-    server->setMaxPendingConnections(MaxClients + 1);
+    server->setMaxPendingConnections(MaxClients + MaxPending + 1);
     if (!server->listen(address, port)) {
         if (error) *error = QStringLiteral("Port %1 on %2: %3").arg(port).arg(address.toString(), server->errorString());
         delete server;
@@ -76,6 +92,7 @@ void RemoteServer::stop() {
     m_servers.clear();
     const QList<Client*> clients = m_clients;
     for (Client* c : clients) close(c);
+    writeSummary();
     if (was) emit listeningChanged(false);
 }
 
@@ -87,11 +104,25 @@ quint16 RemoteServer::port() const {
     return m_servers.isEmpty() ? 0 : m_servers.first()->serverPort();
 }
 
+qint64 RemoteServer::unsentBytes() const {
+    qint64 n = 0;
+    for (const Client* c : m_clients)
+        n += c->socket->bytesToWrite();
+    return n;
+}
+
+int RemoteServer::authedCount() const {
+    int n = 0;
+    for (const Client* c : m_clients)
+        n += c->authed && !c->gone ? 1 : 0;
+    return n;
+}
+
 void RemoteServer::accept(QTcpServer* server) {
     while (server->hasPendingConnections()) {
         QTcpSocket* s = server->nextPendingConnection();
-        const QString peer = peerText(s);
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        const QString address = hostText(s->peerAddress());
+        const QString peer = QStringLiteral("%1:%2").arg(address).arg(s->peerPort());
         // Listening on loopback only makes this unlikely; it is checked all the same.
         if (!s->peerAddress().isLoopback()) {
             emit notice(peer, QStringLiteral("connection refused: not a loopback address"));
@@ -99,128 +130,235 @@ void RemoteServer::accept(QTcpServer* server) {
             s->deleteLater();
             continue;
         }
-        if (m_clients.size() >= MaxClients) {
-            emit notice(peer, QStringLiteral("connection refused: %1 clients are connected").arg(MaxClients));
+        if (authedCount() >= MaxClients) {
+            ++m_tokenless[address].connections;
+            summarise();
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             s->write(ReplyBytes(
                 ErrorReply(QStringLiteral("busy"), QStringLiteral("at most %1 clients").arg(MaxClients))));
             s->disconnectFromHost();
+            QTimer::singleShot(LingerMs, s, [s] { s->abort(); });
             continue;
         }
+        // Connections without a token have a pool of their own: the oldest makes
+        // room, so nobody can keep the token holder out by holding connections.
+        QList<Client*> waiting;
+        for (Client* c : std::as_const(m_clients))
+            if (!c->authed && !c->gone) waiting << c;
+        if (waiting.size() >= MaxPending) close(waiting.first());
+
+        // Ours, not the listening socket's: it may close while a line still runs.
+        s->setParent(this);
         // Short request and reply lines: no waiting to fill a packet.
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         // What a client sends beyond a few lines stays with the system until read.
-        s->setReadBufferSize(16 * MaxLineLength);
+        s->setReadBufferSize(MaxInput);
         auto* c = new Client;
         c->socket = s;
         c->peer = peer;
+        c->address = address;
         c->idle = new QTimer(s);
         c->idle->setSingleShot(true);
         c->idle->setInterval(m_idleMs);
         connect(c->idle, &QTimer::timeout, this, [this, c] {
-            emit notice(c->peer, QStringLiteral("closed: no line for %1 s").arg(m_idleMs / 1000));
+            if (c->authed)
+                emit notice(c->peer, QStringLiteral("closed: no line for %1 s").arg(m_idleMs / 1000));
             close(c);
         });
-        connect(s, &QTcpSocket::readyRead, this, [this, c] { readFrom(c); });
-        connect(s, &QTcpSocket::disconnected, this, [this, c] {
-            if (!c->closing) emit notice(c->peer, QStringLiteral("disconnected"));
-            c->closing = true;
-            if (!c->running) forget(c);
+        c->authDeadline = new QTimer(s);
+        c->authDeadline->setSingleShot(true);
+        c->authDeadline->setInterval(m_authMs);
+        connect(c->authDeadline, &QTimer::timeout, this, [this, c] {
+            if (!c->authed) close(c);
         });
+        connect(s, &QTcpSocket::readyRead, this, [this, c] { pump(c); });
+        // Replies taken: a client held back by its unsent replies goes on.
+        connect(s, &QTcpSocket::bytesWritten, this, [this, c] { pump(c); });
+        connect(s, &QTcpSocket::disconnected, this, [this, c] { left(c); });
         c->idle->start();
+        c->authDeadline->start();
         m_clients << c;
-        emit notice(peer, QStringLiteral("connected"));
         emit clientsChanged(clientCount());
-        readFrom(c); // anything that came with the connection
+        pump(c); // anything that came with the connection
     }
 }
 
-void RemoteServer::readFrom(Client* c) {
-    // The client's next line waits until its current one has its reply.
-    if (c->running || c->closing || !c->socket) return;
-    c->idle->start();
-    c->buffer += c->socket->readAll();
-    while (!c->closing) {
-        const qsizetype end = c->buffer.indexOf('\n');
-        QByteArray raw = end < 0 ? c->buffer : c->buffer.left(end);
-        if (raw.endsWith('\r')) raw.chop(1);
-        // Bytes first: a flood is refused without decoding it.
-        const QString line = raw.size() > 4 * MaxLineLength ? QString() : QString::fromUtf8(raw);
-        if (raw.size() > 4 * MaxLineLength || line.size() > MaxLineLength) {
+void RemoteServer::pump(Client* c) {
+    // One line in flight: the next one is read once the reply to this one is written.
+    if (c->gone || c->hasLine || c->refusing) return;
+    QTcpSocket* s = c->socket;
+    if (s->bytesToWrite() > MaxUnsent) return;
+    // A bounded amount: what the client sends beyond it stays with the socket
+    // (itself bounded) and the system.
+    if (c->input.size() < MaxInput) c->input += s->read(MaxInput - c->input.size());
+    const qsizetype end = c->input.indexOf('\n');
+    QByteArray raw = c->input.left(end < 0 ? MaxLineBytes + 1 : end);
+    if (raw.endsWith('\r')) raw.chop(1);
+    const bool tooLong = raw.size() > MaxLineBytes || QString::fromUtf8(raw).size() > MaxLineLength;
+    if (tooLong) {
+        if (c->authed)
             emit notice(c->peer, QStringLiteral("closed: a line longer than %1 characters").arg(MaxLineLength));
-            reply(c, ErrorReply(QStringLiteral("syntax"),
-                                QStringLiteral("a line is at most %1 characters").arg(MaxLineLength)));
-            close(c);
-            return;
-        }
-        if (end < 0) return;
-        c->buffer.remove(0, end + 1);
-        c->running = true;
-        const QString answer = handle(c, line);
-        c->running = false;
-        if (c->closing && !c->socket) {
-            forget(c);
-            return;
-        }
-        reply(c, answer);
-        if (!c->authed && c->failedAuth >= MaxFailedAuth) {
-            emit notice(c->peer, QStringLiteral("closed: %1 failed AUTH").arg(MaxFailedAuth));
-            close(c);
-            return;
-        }
-        if (c->closing) {
-            forget(c);
-            return;
-        }
-        // What arrived while the line ran.
-        if (c->socket) c->buffer += c->socket->readAll();
+        c->refusing = true;
+        reply(c, ErrorReply(QStringLiteral("syntax"),
+                            QStringLiteral("a line is at most %1 characters").arg(MaxLineLength)));
+        close(c);
+        return;
     }
+    if (end < 0) return;
+    c->input.remove(0, end + 1);
+    c->line = QString::fromUtf8(raw);
+    c->hasLine = true;
+    // Waiting for its turn, or for a long line to end, is not idleness.
+    c->idle->stop();
+    m_ready << c;
+    schedule();
+}
+
+void RemoteServer::schedule() {
+    if (m_posted || m_ready.isEmpty()) return;
+    m_posted = true;
+    // Through the event loop: whatever else waits there goes first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_posted = false;
+            runNext();
+        },
+        Qt::QueuedConnection);
+}
+
+void RemoteServer::runNext() {
+    if (m_ready.isEmpty()) return;
+    Client* c = m_ready.takeFirst();
+    // Another client's line comes up while a long one lets events through; it
+    // is answered at once (busy, or a value that needs no exchange).
+    schedule();
+    const QString line = c->line;
+    c->running = true;
+    const QString answer = handle(c, line);
+    c->running = false;
+    if (c->gone) {
+        if (c->left && c->authed)
+            emit notice(c->peer, QStringLiteral("left before the reply to \"%1\"; the line ran to its end")
+                                     .arg(Excerpt(ShownLine(line), 80)));
+        forget(c);
+        return;
+    }
+    reply(c, answer);
+    c->hasLine = false;
+    c->line.clear();
+    if (c->closeAfterReply || (!c->authed && c->failedAuth >= MaxFailedAuth)) {
+        close(c);
+        return;
+    }
+    pump(c);
 }
 
 QString RemoteServer::handle(Client* c, const QString& line) {
-    if (c->authed) return m_handler ? m_handler(line, c->peer) : QStringLiteral("OK");
     const RemoteLine parsed = ParseRemoteLine(line);
-    if (parsed.kind == RemoteLine::Auth && SameToken(parsed.token.toUtf8(), m_token)) {
-        c->authed = true;
-        emit notice(c->peer, QStringLiteral("authenticated"));
+    if (parsed.kind == RemoteLine::Auth) {
+        if (SameToken(parsed.token.toUtf8(), m_token)) {
+            if (c->authed) return QStringLiteral("OK");
+            if (authedCount() >= MaxClients) {
+                c->closeAfterReply = true;
+                return ErrorReply(QStringLiteral("busy"),
+                                  QStringLiteral("at most %1 clients").arg(MaxClients));
+            }
+            c->authed = true;
+            c->authDeadline->stop();
+            emit notice(c->peer, QStringLiteral("authenticated"));
+            return QStringLiteral("OK");
+        }
+        // The token itself is never written to the log.
+        if (c->authed)
+            emit notice(c->peer, QStringLiteral("AUTH refused: wrong token; the session goes on"));
+        else {
+            ++c->failedAuth;
+            ++m_tokenless[c->address].wrongTokens;
+        }
+        return ErrorReply(QStringLiteral("auth"), QStringLiteral("wrong token"));
+    }
+    if (!c->authed) {
+        ++c->failedAuth;
+        return ErrorReply(QStringLiteral("auth"), QStringLiteral("send AUTH <token> first"));
+    }
+    if (parsed.kind == RemoteLine::Units) {
+        c->units = parsed.units;
         return QStringLiteral("OK");
     }
-    ++c->failedAuth;
-    // The token itself is never written to the log.
-    emit notice(c->peer, parsed.kind == RemoteLine::Auth ? QStringLiteral("AUTH refused: wrong token")
-                                                         : QStringLiteral("refused before AUTH"));
-    return parsed.kind == RemoteLine::Auth ? ErrorReply(QStringLiteral("auth"), QStringLiteral("wrong token"))
-                                           : ErrorReply(QStringLiteral("auth"), QStringLiteral("send AUTH <token> first"));
+    return m_handler ? m_handler(line, c->peer, c->units) : QStringLiteral("OK");
 }
 
 void RemoteServer::reply(Client* c, const QString& text) {
-    if (c->socket && c->socket->state() == QAbstractSocket::ConnectedState) {
-        c->socket->write(ReplyBytes(text));
-        // Out now, not at the next turn of the event loop: a ramp may be next.
-        c->socket->flush();
-        // Waiting for a long line's reply is not idleness.
-        c->idle->start();
-    }
+    if (c->gone || c->socket->state() != QAbstractSocket::ConnectedState) return;
+    c->socket->write(ReplyBytes(text));
+    // Out now, not at the next turn of the event loop: a ramp may be next.
+    c->socket->flush();
+    c->idle->start();
+}
+
+void RemoteServer::left(Client* c) {
+    if (c->gone) return;
+    c->left = true;
+    c->gone = true;
+    if (c->authed && !c->hasLine) emit notice(c->peer, QStringLiteral("disconnected"));
+    // A line taken from it runs to its end; the client goes after it.
+    if (!c->hasLine) forget(c);
 }
 
 void RemoteServer::close(Client* c) {
-    c->closing = true;
-    if (QTcpSocket* s = c->socket) {
-        c->idle->stop();
-        c->idle->disconnect(this);
-        s->disconnect(this);
-        // Written replies go out first; the socket deletes itself once closed.
-        s->disconnectFromHost();
-    }
-    // A client whose line runs is forgotten when the line returns.
+    c->gone = true;
+    // A line that waits for its turn is dropped; a running one ends first.
     if (!c->running) forget(c);
 }
 
 void RemoteServer::forget(Client* c) {
+    m_ready.removeAll(c);
     if (!m_clients.removeOne(c)) return;
-    if (QTcpSocket* s = c->socket) {
-        c->idle->disconnect(this);
-        s->disconnect(this);
+    if (!c->authed) {
+        ++m_tokenless[c->address].connections;
+        summarise();
+    }
+    QTcpSocket* s = c->socket;
+    s->disconnect(this);
+    c->idle->stop();
+    c->authDeadline->stop();
+    if (s->state() == QAbstractSocket::UnconnectedState) {
+        s->deleteLater();
+    } else {
+        // Written replies go out first; a client that takes nothing is cut off later.
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        s->disconnectFromHost();
+        if (s->state() != QAbstractSocket::UnconnectedState)
+            QTimer::singleShot(LingerMs, s, [s] { s->abort(); });
     }
     delete c;
     emit clientsChanged(clientCount());
+}
+
+void RemoteServer::summarise() {
+    if (m_lastSummary.isValid() && m_lastSummary.elapsed() < m_summaryMs) {
+        if (!m_summaryTimer->isActive()) m_summaryTimer->start(int(m_summaryMs - m_lastSummary.elapsed()));
+        return;
+    }
+    writeSummary();
+}
+
+void RemoteServer::writeSummary() {
+    m_summaryTimer->stop();
+    if (m_tokenless.isEmpty()) return;
+    const QMap<QString, Tokenless> counts = std::exchange(m_tokenless, {});
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        const Tokenless& t = it.value();
+        QStringList parts;
+        if (t.connections > 0)
+            parts << (t.connections == 1
+                          ? QStringLiteral("1 connection without a token")
+                          : QStringLiteral("%1 connections without a token").arg(t.connections));
+        if (t.wrongTokens > 0)
+            parts << (t.wrongTokens == 1 ? QStringLiteral("1 wrong token")
+                                         : QStringLiteral("%1 wrong tokens").arg(t.wrongTokens));
+        emit notice(QString(), QStringLiteral("%1 from %2").arg(parts.join(QStringLiteral(", ")), it.key()));
+    }
+    m_lastSummary.start();
 }

@@ -1,11 +1,17 @@
 #pragma once
 // The remote control's line server: loopback addresses only, a token before
-// anything else, at most four clients, bounded lines, idle clients dropped.
-// Lines are handed one at a time to the handler on the program's thread;
-// each gets exactly one reply line.
+// anything else, at most four authenticated clients (connections still without
+// a token have a small pool of their own and ten seconds), bounded lines,
+// bounded unsent replies, idle clients dropped.
+// Lines are handed one at a time to the handler on the program's thread, each
+// through the event loop, so the operator's input and the screens' timers run
+// between two remote lines; each line gets exactly one reply line, and a
+// client's next line is read only once its reply is written.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -20,13 +26,20 @@ class RemoteServer : public QObject {
 public:
     // The usual raw-socket port of lab instruments.
     static constexpr quint16 DefaultPort = 5025;
-    static constexpr int MaxClients = 4;
+    static constexpr int MaxClients = 4;       // authenticated
+    static constexpr int MaxPending = 4;       // connections without a token yet
     static constexpr int MaxLineLength = 1024; // characters, without the line end
     static constexpr int MaxFailedAuth = 5;
-    static constexpr int IdleMs = 10 * 60 * 1000;
+    static constexpr int IdleMs = 10 * 60 * 1000; // from the last complete line
+    static constexpr int AuthMs = 10 * 1000;      // from the connection to a good AUTH
+    // Replies a client has not taken yet: past this no further line of its is read.
+    static constexpr qint64 MaxUnsent = 64 * 1024;
+    // Connections that never authenticate are summed up in one event-log row a minute.
+    static constexpr int SummaryMs = 60 * 1000;
 
-    // The reply to an authenticated client's line; `peer` is "address:port".
-    using Handler = std::function<QString(const QString& line, const QString& peer)>;
+    // The reply to an authenticated client's line; `peer` is "address:port";
+    // `units` is false after the client's "UNITS OFF".
+    using Handler = std::function<QString(const QString& line, const QString& peer, bool units)>;
 
     explicit RemoteServer(QObject* parent = nullptr);
     ~RemoteServer() override;
@@ -34,6 +47,8 @@ public:
     void setToken(const QByteArray& token) { m_token = token; }
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     void setIdleMs(int ms) { m_idleMs = ms; }
+    void setAuthMs(int ms) { m_authMs = ms; }
+    void setSummaryMs(int ms) { m_summaryMs = ms; }
 
     // Listens on 127.0.0.1 and, where the machine has it, ::1 (port 0: one the
     // system picks). False, with the reason, when it cannot.
@@ -46,25 +61,45 @@ public:
     bool isListening() const;
     quint16 port() const;
     int clientCount() const { return int(m_clients.size()); }
+    // Reply bytes written for the clients and not yet taken by them.
+    qint64 unsentBytes() const;
 
 signals:
     void listeningChanged(bool on);
     void clientsChanged(int count);
-    // Connections, refused connections and refused AUTH lines, for the event log.
+    // For the event log: what happened to an authenticated client (`peer`
+    // names it), or a summary of connections without a token (`peer` empty).
     void notice(const QString& peer, const QString& text);
 
 private:
     struct Client;
+    struct Tokenless {
+        int connections = 0;
+        int wrongTokens = 0;
+    };
     void accept(QTcpServer* server);
-    void readFrom(Client* c);
+    void pump(Client* c);
+    void schedule();
+    void runNext();
     QString handle(Client* c, const QString& line);
     void reply(Client* c, const QString& text);
+    void left(Client* c);
     void close(Client* c);
     void forget(Client* c);
+    int authedCount() const;
+    void summarise();
+    void writeSummary();
 
     QList<QTcpServer*> m_servers;
     QList<Client*> m_clients;
+    QList<Client*> m_ready; // clients whose line waits for its turn
+    bool m_posted = false;
     QByteArray m_token;
     Handler m_handler;
     int m_idleMs = IdleMs;
+    int m_authMs = AuthMs;
+    int m_summaryMs = SummaryMs;
+    QMap<QString, Tokenless> m_tokenless; // by address, since the last summary
+    QElapsedTimer m_lastSummary;
+    QTimer* m_summaryTimer;
 };

@@ -2,19 +2,45 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
 constexpr int TokenBytes = 16; // 32 hex digits, 128 bits
 
-bool isToken(const QByteArray& t) {
-    if (t.size() != 2 * TokenBytes) return false;
+// Why a file's content is no token; empty when it is one.
+QString notToken(const QByteArray& t) {
+    if (t.isEmpty()) return QStringLiteral("empty");
     for (char c : t)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return QStringLiteral("not hexadecimal");
+    if (t.size() < 2 * TokenBytes) return QStringLiteral("too short");
+    if (t.size() > 2 * TokenBytes) return QStringLiteral("too long");
+    return {};
+}
+
+// The token's place must hold the user's own regular file, or nothing at all:
+// a link would have the token written wherever it points.
+QString unsafePlace(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isShortcut())
+        return QStringLiteral("%1 is a link; remove it and turn remote control on again.").arg(path);
+    if (!info.exists()) return {};
+    if (!info.isFile())
+        return QStringLiteral("%1 is not a regular file; remove it and turn remote control on again.")
+            .arg(path);
+#ifdef Q_OS_UNIX
+    if (info.ownerId() != ::getuid())
+        return QStringLiteral("%1 belongs to another user; remove it and turn remote control on again.")
+            .arg(path);
+#endif
+    return {};
 }
 
 constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
@@ -25,13 +51,19 @@ QString RemoteDataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-std::optional<QByteArray> LoadOrCreateRemoteToken(const QString& folder, QString* error) {
+std::optional<QByteArray> LoadOrCreateRemoteToken(const QString& folder, QString* error, QString* replaced) {
     const QString path = QDir(folder).filePath(QString::fromLatin1(kRemoteTokenFile));
+    if (const QString why = unsafePlace(path); !why.isEmpty()) {
+        if (error) *error = why;
+        return std::nullopt;
+    }
+    QString spoiled;
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly)) {
         const QByteArray t = existing.read(4 * TokenBytes).trimmed();
         existing.close();
-        if (isToken(t)) {
+        spoiled = notToken(t);
+        if (spoiled.isEmpty()) {
             // Copied or restored with wider rights: narrow them again.
             if ((existing.permissions() & ~(OwnerOnly | QFile::ReadUser | QFile::WriteUser)) != 0)
                 existing.setPermissions(OwnerOnly);
@@ -53,6 +85,8 @@ std::optional<QByteArray> LoadOrCreateRemoteToken(const QString& folder, QString
         if (error) *error = QStringLiteral("%1 cannot be written: %2").arg(path, f.errorString());
         return std::nullopt;
     }
+    if (replaced && !spoiled.isEmpty())
+        *replaced = QStringLiteral("The token in %1 was %2; a new token has replaced it.").arg(path, spoiled);
     return token;
 }
 

@@ -12,9 +12,12 @@ inline constexpr const char* kRemoteTokenFile = "remote-token";
 QString RemoteDataFolder();
 
 // The token stored in `folder`, or a new one written there when there is none
-// (or what is there is not a token). nullopt, with the reason, when it cannot
-// be written.
-std::optional<QByteArray> LoadOrCreateRemoteToken(const QString& folder, QString* error = nullptr);
+// (or what is there is not a token: `replaced` then says what was wrong with it).
+// nullopt, with the reason, when it cannot be written, or when the file's place
+// holds something else than the user's own regular file (a link, a folder, a
+// file of another user): nothing is touched then.
+std::optional<QByteArray> LoadOrCreateRemoteToken(const QString& folder, QString* error = nullptr,
+                                                  QString* replaced = nullptr);
 
 // Compares in a time that depends on the lengths only, not on where they differ.
 bool SameToken(const QByteArray& given, const QByteArray& expected);

@@ -1,5 +1,27 @@
 #include "remote/RoutingDialogs.h"
 
+#include "platform/TextExcerpt.h"
+
+namespace {
+
+// Names a box for as long as it is shown.
+class Named {
+public:
+    Named(QStringList& open, const QString& caption, const QString& text) : m_open(open) {
+        const QString t = Excerpt(text.simplified(), 80);
+        m_open << (t.isEmpty() ? QStringLiteral("\"%1\"").arg(caption)
+                               : QStringLiteral("\"%1\": %2").arg(caption, t));
+    }
+    ~Named() { m_open.removeLast(); }
+    Named(const Named&) = delete;
+    Named& operator=(const Named&) = delete;
+
+private:
+    QStringList& m_open;
+};
+
+} // namespace
+
 void RoutingDialogs::beginCapture() {
     m_capturing = true;
     m_captured.clear();
@@ -12,6 +34,7 @@ MsgAnswer RoutingDialogs::message(const QString& text, const QString& caption, M
         return defaultButton;
     }
     Showing showing(*this);
+    Named named(m_open, caption, text);
     return m_real.message(text, caption, icon, buttons, defaultButton);
 }
 
@@ -21,35 +44,41 @@ std::optional<QString> RoutingDialogs::input(const QString& prompt, const QStrin
         return std::nullopt;
     }
     Showing showing(*this);
+    Named named(m_open, title, prompt);
     return m_real.input(prompt, title, defaultText);
 }
 
 QString RoutingDialogs::openFile(const FileDialogOptions& options) {
     if (m_capturing) return {};
     Showing showing(*this);
+    Named named(m_open, options.title, {});
     return m_real.openFile(options);
 }
 
 QString RoutingDialogs::saveFile(const FileDialogOptions& options) {
     if (m_capturing) return {};
     Showing showing(*this);
+    Named named(m_open, options.title, {});
     return m_real.saveFile(options);
 }
 
 bool RoutingDialogs::printText(const QString& text, const QString& title) {
     if (m_capturing) return false;
     Showing showing(*this);
+    Named named(m_open, title, {});
     return m_real.printText(text, title);
 }
 
 bool RoutingDialogs::printImage(const QImage& image, const QString& title) {
     if (m_capturing) return false;
     Showing showing(*this);
+    Named named(m_open, title, {});
     return m_real.printImage(image, title);
 }
 
 bool RoutingDialogs::choosePrinter(QPrinter& printer, const PrintDialogOptions& options) {
     if (m_capturing) return false;
     Showing showing(*this);
+    Named named(m_open, QStringLiteral("Print"), {});
     return m_real.choosePrinter(printer, options);
 }

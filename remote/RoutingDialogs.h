@@ -18,6 +18,8 @@ public:
     void endCapture() { m_capturing = false; }
     const QStringList& captured() const { return m_captured; }
     bool capturing() const { return m_capturing; }
+    // The innermost box shown now, as a busy reply names it: "\"Error !\": Communication Error...".
+    QString openBox() const { return m_open.isEmpty() ? QString() : m_open.last(); }
 
     MsgAnswer message(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
                       MsgAnswer defaultButton) override;
@@ -32,4 +34,5 @@ private:
     Dialogs& m_real;
     bool m_capturing = false;
     QStringList m_captured;
+    QStringList m_open;
 };

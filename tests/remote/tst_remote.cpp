@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -20,11 +21,13 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QTcpSocket>
 #include <QScopeGuard>
+#include <QTcpSocket>
 #include <QThread>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
+#include <sys/socket.h>
 
 namespace {
 
@@ -127,6 +130,8 @@ private slots:
     void refusedLinesSendNothingAndShowNoBox_data();
     void refusedLinesSendNothingAndShowNoBox();
     void authentication();
+    void wrongInOnePlace_data();
+    void wrongInOnePlace();
     void lineLength_data();
     void lineLength();
     void fifthClientIsTurnedAway();
@@ -141,6 +146,21 @@ private slots:
     void sameToken_data();
     void sameToken();
     void replyIsOneLine();
+    void clientLeavingMidRamp();
+    void tokenlessConnectionsKeepNoSlot();
+    void pipelinedLinesLetTimersRun();
+    void clientThatNeverReadsIsBounded();
+    void eventLogRows();
+    void tokenFileIsNeverALink_data();
+    void tokenFileIsNeverALink();
+    void spoiledTokenIsReported_data();
+    void spoiledTokenIsReported();
+    void plainNumbersWithTheirUnit_data();
+    void plainNumbersWithTheirUnit();
+    void currentStopsAtTheMaximum_data();
+    void currentStopsAtTheMaximum();
+    void unitFreeNumbers();
+    void tokenWindowClosesOnEscape();
 };
 
 void TstRemote::setsAndReadsThroughTheInterpreter() {
@@ -219,6 +239,12 @@ void TstRemote::refusedLinesSendNothingAndShowNoBox_data() {
     QTest::newRow("not a number") << QByteArray("Current = abc") << int(SimFault::None)
                                   << QStringLiteral("ERR syntax \"abc\" is not a number for \"Current\"")
                                   << Cmd::SetCurrent;
+    // A remote number is a plain decimal, with no more than its keyword's own unit after it.
+    for (const char* v : {"0x10", "12 mA", "0,5", "5e", "1.2.3", "12A", "&H10", "1 2"})
+        QTest::newRow(qPrintable(QStringLiteral("Current = %1").arg(QLatin1String(v))))
+            << QByteArray("Current = ") + v << int(SimFault::None)
+            << QStringLiteral("ERR syntax \"%1\" is not a number for \"Current\"").arg(QLatin1String(v))
+            << Cmd::SetCurrent;
     QTest::newRow("rate not a number") << QByteArray("Rep Rate = fast") << int(SimFault::None)
                                        << QStringLiteral("ERR syntax \"fast\" is not a number for \"Rep Rate\"")
                                        << Cmd::SetRepRate;
@@ -278,6 +304,35 @@ void TstRemote::authentication() {
     QCOMPARE(ask(*d, "AUTH nope"), QStringLiteral("ERR auth wrong token"));
     QCOMPARE(ask(*d, "auth " + r.token()), QStringLiteral("OK"));
     QCOMPARE(ask(*d, "Busy?"), QStringLiteral("0"));
+    // A wrong token once in is refused, and the session goes on.
+    QCOMPARE(ask(*d, "AUTH " + QByteArray(32, '0')), QStringLiteral("ERR auth wrong token"));
+    QVERIFY(ask(*d, "Current?").endsWith(QStringLiteral(" A")));
+    QVERIFY(d->state() == QAbstractSocket::ConnectedState);
+
+    // Any run of spaces or tabs parts AUTH from the token.
+    for (const QByteArray& gap : {QByteArray("\t"), QByteArray("  "), QByteArray(" \t ")}) {
+        auto e = connectTo(r.port());
+        QCOMPARE(ask(*e, "AUTH" + gap + r.token()), QStringLiteral("OK"));
+        QCOMPARE(ask(*e, "Busy?"), QStringLiteral("0"));
+    }
+}
+
+void TstRemote::wrongInOnePlace_data() {
+    QTest::addColumn<int>("place");
+    QTest::newRow("first") << 0;
+    QTest::newRow("middle") << 16;
+    QTest::newRow("last") << 31;
+}
+
+void TstRemote::wrongInOnePlace() {
+    QFETCH(int, place);
+    Rig r;
+    QVERIFY(r.enable());
+    QByteArray wrong = r.token();
+    wrong[place] = wrong[place] == 'a' ? 'b' : 'a';
+    auto c = connectTo(r.port());
+    QCOMPARE(ask(*c, "AUTH " + wrong), QStringLiteral("ERR auth wrong token"));
+    QCOMPARE(ask(*c, "Busy?"), QStringLiteral("ERR auth send AUTH <token> first"));
 }
 
 void TstRemote::lineLength_data() {
@@ -374,7 +429,17 @@ void TstRemote::busyWhileTheLinkIsHeld() {
     r.main.dialogs().message(QStringLiteral("a box"), QStringLiteral("Wait..."), MsgIcon::Question,
                              MsgButtons::YesNo, MsgAnswer::No);
     r.dialogs.onShow = nullptr;
-    QCOMPARE(during, QStringLiteral("ERR busy a message box is open"));
+    QCOMPARE(during, QStringLiteral("ERR busy a message box is open (\"Wait...\": a box)"));
+    QVERIFY(r.frames(Cmd::Shutter).isEmpty());
+    // The exchange's own error box holds the exchange: the box is named, not the exchange.
+    r.sim().injectFault({SimFault::NoReply, 0});
+    r.dialogs.onShow = [&](const ShownDialog&) { during = ask(*c, "Shutter = ON"); };
+    QVERIFY(!r.main.comm().query(Cmd::ReadSetCurrent, 1));
+    r.dialogs.onShow = nullptr;
+    QVERIFY2(
+        during.startsWith(QStringLiteral("ERR busy a message box is open (\"Error !\": Communication Error. "
+                                         "Please Check Cable Connection.")),
+        qPrintable(during));
     QVERIFY(r.frames(Cmd::Shutter).isEmpty());
     QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
 }
@@ -450,12 +515,20 @@ void TstRemote::turnedOffMidConnection() {
 
 void TstRemote::idleClientIsClosed() {
     Rig r;
-    r.main.remoteControl().server().setIdleMs(150);
+    r.main.remoteControl().server().setIdleMs(300);
     QVERIFY(r.enable());
     auto c = authed(r);
-    QVERIFY(!closedSoon(*c, 60));
+    QVERIFY(!closedSoon(*c, 100));
     QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
-    QVERIFY(closedSoon(*c, 3000));
+    // Bytes without a line end are no line: they do not keep the connection.
+    QElapsedTimer t;
+    t.start();
+    while (c->state() == QAbstractSocket::ConnectedState && t.elapsed() < 3000) {
+        c->write("B");
+        QTest::qWait(50);
+    }
+    QVERIFY(c->state() != QAbstractSocket::ConnectedState);
+    QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
 }
 
 void TstRemote::nobodyLoggedIn() {
@@ -517,6 +590,391 @@ void TstRemote::replyIsOneLine() {
     QCOMPARE(ReplyBytes(QStringLiteral("ERR link first\r\nsecond\tthird\x01")),
              QByteArray("ERR link first second third\n"));
     QCOMPARE(ReplyBytes(QStringLiteral("12.50 A")), QByteArray("12.50 A\n"));
+}
+
+void TstRemote::clientLeavingMidRamp() {
+    Rig r;
+    QVERIFY(r.enable());
+    r.sim().state().setCurrent = 200;
+    // Every frame a little late: a 1 A ramp lasts about half a second, long
+    // enough for the client to be gone while it runs.
+    r.sim().injectFault({SimFault::Late, 5, 2000});
+    const quint16 port = r.port();
+    const QByteArray token = r.token();
+    QStringList trouble;
+    QThread* t = QThread::create([&] {
+        for (int i = 0; i < 10; ++i) {
+            {
+                QTcpSocket s;
+                s.connectToHost(QHostAddress::LocalHost, port);
+                if (!s.waitForConnected(3000)) return trouble << QStringLiteral("no connection"), void();
+                s.write("AUTH " + token + '\n');
+                while (!s.canReadLine())
+                    if (!s.waitForReadyRead(5000)) return trouble << QStringLiteral("no AUTH reply"), void();
+                s.readLine();
+                s.write(i % 2 == 0 ? "Current = 3\n" : "Current = 2\n");
+                s.waitForBytesWritten(1000);
+                QThread::msleep(100);
+                // Half the clients close their sending side only; the others go altogether.
+                if (i % 2 == 1)
+                    ::shutdown(int(s.socketDescriptor()), SHUT_WR);
+                else
+                    s.abort();
+            }
+            // A new connection waits for the line to end, as a script recovering from a time-out does.
+            QTcpSocket w;
+            w.connectToHost(QHostAddress::LocalHost, port);
+            if (!w.waitForConnected(3000)) return trouble << QStringLiteral("no connection to wait"), void();
+            auto line = [&](const QByteArray& text) {
+                w.write(text + '\n');
+                while (!w.canReadLine())
+                    if (!w.waitForReadyRead(5000)) return QByteArray("<no reply>");
+                return w.readLine().trimmed();
+            };
+            line("AUTH " + token);
+            QElapsedTimer clock;
+            clock.start();
+            while (line("Busy?") != "0")
+                if (clock.elapsed() > 10000)
+                    return trouble << QStringLiteral("busy for good"), void();
+                else
+                    QThread::msleep(20);
+        }
+    });
+    t->start();
+    const auto join = qScopeGuard([t] {
+        t->wait();
+        delete t;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(t->isFinished(), 60000);
+    QVERIFY2(trouble.isEmpty(), qPrintable(trouble.join(u' ')));
+    r.sim().clearFaults();
+    // Each line ran to its end, and the next client is served.
+    auto c = authed(r);
+    QCOMPARE(ask(*c, "Current?"), QStringLiteral("2.00 A"));
+    QCOMPARE(r.main.events.filter(QStringLiteral("left before the reply to \"Current = ")).size(), 10);
+    QVERIFY(r.dialogs.shown().isEmpty());
+}
+
+void TstRemote::tokenlessConnectionsKeepNoSlot() {
+    Rig r;
+    r.main.remoteControl().server().setAuthMs(1000);
+    QVERIFY(r.enable());
+    // Connections that never send a token, each keeping its line half-written.
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::unique_ptr<QTcpSocket>> lurkers;
+    for (int i = 0; i < 2 * RemoteServer::MaxPending; ++i) {
+        lurkers.push_back(connectTo(r.port()));
+        lurkers.back()->write("A");
+    }
+    // They take none of the token holders' places.
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < RemoteServer::MaxClients; ++i) {
+        clients.push_back(authed(r));
+        QCOMPARE(ask(*clients.back(), "Busy?"), QStringLiteral("0"));
+    }
+    // Their pool is small: the oldest made room for the newest, long before their time was up.
+    for (int i = 0; i < RemoteServer::MaxPending; ++i)
+        QVERIFY(closedSoon(*lurkers[size_t(i)], 200));
+    QVERIFY2(t.elapsed() < 800, qPrintable(QString::number(t.elapsed())));
+    // And their time is short, however they dribble.
+    auto open = [&] {
+        return std::count_if(lurkers.begin(), lurkers.end(),
+                             [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
+    };
+    QVERIFY(open() > 0 && open() <= RemoteServer::MaxPending);
+    while (open() > 0 && t.elapsed() < 4000) {
+        for (auto& s : lurkers)
+            if (s->state() == QAbstractSocket::ConnectedState) s->write("A");
+        QTest::qWait(50);
+    }
+    QCOMPARE(open(), 0);
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    for (auto& c : clients)
+        QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
+}
+
+void TstRemote::pipelinedLinesLetTimersRun() {
+    Rig r;
+    QVERIFY(r.enable());
+    auto c = authed(r);
+    // 300 queries at once, each exchange 3 ms late: about a second of work.
+    const int n = 300;
+    r.sim().injectFault({SimFault::Late, 3, n});
+    QElapsedTimer since;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, since.restart()); });
+    QByteArray lines;
+    for (int i = 0; i < n; ++i)
+        lines += "Current?\n";
+    c->write(lines);
+    since.start();
+    tick.start();
+    int replies = 0;
+    QElapsedTimer t;
+    t.start();
+    while (replies < n && t.elapsed() < 20000) {
+        QTest::qWait(5);
+        while (c->canReadLine()) {
+            const QByteArray reply = c->readLine().trimmed();
+            if (reply != "25.00 A") QFAIL(reply.constData());
+            ++replies;
+        }
+    }
+    tick.stop();
+    QCOMPARE(replies, n);
+    // A screen's timer ticks between two remote lines: no gap near the whole run.
+    QVERIFY2(longest < 150, qPrintable(QString::number(longest)));
+}
+
+void TstRemote::clientThatNeverReadsIsBounded() {
+    Rig r;
+    QVERIFY(r.enable());
+    auto c = authed(r);
+    // The test's own socket takes no more than a line from the system, as a script that never reads.
+    c->setReadBufferSize(2048);
+    // Lines whose refusals are long, sent without ever reading a reply.
+    const QByteArray line = "Q" + QByteArray(1000, 'x') + "?\n";
+    const int n = 8000;
+    for (int i = 0; i < n; ++i)
+        c->write(line);
+    // Until the program stops taking lines: the client's own output then stays put.
+    qint64 before = -1;
+    QElapsedTimer t;
+    t.start();
+    while (c->bytesToWrite() != before && t.elapsed() < 20000) {
+        before = c->bytesToWrite();
+        QTest::qWait(300);
+    }
+    auto& server = r.main.remoteControl().server();
+    QVERIFY2(c->bytesToWrite() > 0, "every line was taken");
+    QVERIFY2(server.unsentBytes() <= RemoteServer::MaxUnsent + 2 * line.size(),
+             qPrintable(QString::number(server.unsentBytes())));
+    QCOMPARE(server.clientCount(), 1);
+    // Reading again, every line gets its reply, in order, and the client goes on.
+    c->setReadBufferSize(0);
+    int replies = 0;
+    t.restart();
+    while (replies < n && t.elapsed() < 30000) {
+        QTest::qWait(2);
+        while (c->canReadLine()) {
+            const QByteArray reply = c->readLine();
+            if (!reply.startsWith("ERR syntax unknown query \"Qxxx")) QFAIL(reply.left(60).constData());
+            ++replies;
+        }
+    }
+    QCOMPARE(replies, n);
+    QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
+}
+
+void TstRemote::eventLogRows() {
+    Rig r;
+    r.main.remoteControl().server().setSummaryMs(400);
+    QVERIFY(r.enable());
+    auto c = authed(r);
+    const QString peer = QStringLiteral("127.0.0.1:%1").arg(c->localPort());
+    // A long line is logged as an excerpt, and the row names the client.
+    QVERIFY(ask(*c, "Voltage" + QByteArray(1000, 'x') + "?").startsWith(QStringLiteral("ERR syntax")));
+    const QStringList rows = r.main.events.filter(QStringLiteral("Voltagexxx"));
+    QCOMPARE(rows.size(), 1);
+    QVERIFY2(rows.first().startsWith(QStringLiteral("remote | %1: Voltagexxx").arg(peer)),
+             qPrintable(rows.first()));
+    QVERIFY2(rows.first().size() < 300, qPrintable(QString::number(rows.first().size())));
+
+    // Connections without a token are summed up, not logged one by one.
+    r.main.events.clear();
+    for (int i = 0; i < 12; ++i) {
+        auto s = connectTo(r.port());
+        if (i % 3 == 0) QCOMPARE(ask(*s, "AUTH nope"), QStringLiteral("ERR auth wrong token"));
+        s->abort();
+    }
+    QTest::qWait(800);
+    int connections = 0, wrong = 0;
+    for (const QString& e : std::as_const(r.main.events)) {
+        static const QRegularExpression summary(
+            QStringLiteral("^remote \\| (\\d+) connections? without a token(?:, (\\d+) wrong tokens?)? from "
+                           "127\\.0\\.0\\.1$"));
+        const auto m = summary.match(e);
+        QVERIFY2(m.hasMatch(), qPrintable(e));
+        connections += m.captured(1).toInt();
+        wrong += m.captured(2).toInt();
+    }
+    QCOMPARE(connections, 12);
+    QCOMPARE(wrong, 4);
+    QVERIFY2(r.main.events.size() <= 2, qPrintable(r.main.events.join(u'\n')));
+}
+
+void TstRemote::tokenFileIsNeverALink_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a file") << QStringLiteral("link");
+    QTest::newRow("dangling link") << QStringLiteral("dangling");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+}
+
+void TstRemote::tokenFileIsNeverALink() {
+    QFETCH(QString, kind);
+    Rig r;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("precious.txt"));
+    const QString path = r.folder.filePath(QStringLiteral("remote-token"));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(r.folder.path()).mkdir(QStringLiteral("remote-token")));
+    } else {
+        if (kind == QLatin1String("link")) {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep me\n");
+            f.close();
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        }
+        QVERIFY(QFile::link(target, path));
+    }
+    QString why;
+    QVERIFY(!r.main.remoteControl().enable(0, &why));
+    QVERIFY2(why.contains(path), qPrintable(why));
+    QVERIFY(!r.main.remoteControl().enabled());
+    if (kind == QLatin1String("link")) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("keep me\n"));
+        QVERIFY(QFile::permissions(target) & QFile::ReadOther);
+    } else if (kind == QLatin1String("dangling")) {
+        QVERIFY(!QFile::exists(target));
+    }
+    QVERIFY(QFileInfo(path).isSymLink() == (kind != QLatin1String("folder")));
+}
+
+void TstRemote::spoiledTokenIsReported_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("empty");
+    QTest::newRow("short") << QByteArray("0123456789abcdef\n") << QStringLiteral("too short");
+    QTest::newRow("not hex") << QByteArray("0123456789abcdef0123456789abcdeg\n")
+                             << QStringLiteral("not hexadecimal");
+}
+
+void TstRemote::spoiledTokenIsReported() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
+    Rig r;
+    const QString path = r.folder.filePath(QStringLiteral("remote-token"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QVERIFY(r.enable());
+    QVERIFY(r.token() != content.trimmed());
+    const QString note =
+        QStringLiteral("The token in %1 was %2; a new token has replaced it.").arg(path, why);
+    QVERIFY2(r.main.events.contains(QStringLiteral("remote | ") + note),
+             qPrintable(r.main.events.join(u'\n')));
+    r.main.remoteControl().showToken();
+    auto* d = r.main.findChild<QDialog*>(QStringLiteral("dlgRemoteToken"));
+    QVERIFY(d);
+    auto* label = d->findChild<QLabel*>(QStringLiteral("lblTokenNote"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), note);
+    d->close();
+    // A good token is kept without a word.
+    Rig again;
+    again.main.remoteControl().setTokenFolder(r.folder.path());
+    QVERIFY(again.enable());
+    QCOMPARE(again.token(), r.token());
+    QVERIFY(again.main.events.filter(QStringLiteral("new token")).isEmpty());
+}
+
+void TstRemote::plainNumbersWithTheirUnit_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("current"); // the set current after it, A x 100
+    QTest::newRow("plain") << QByteArray("Current = 12.5") << 1250;
+    QTest::newRow("with its unit") << QByteArray("Current = 12.5 A") << 1250;
+    QTest::newRow("unit after a tab") << QByteArray("Current = 12.5\tA") << 1250;
+    QTest::newRow("exponent") << QByteArray("Current = 1.25e1") << 1250;
+    QTest::newRow("sign and point first") << QByteArray("Current = +.5") << 50;
+    QTest::newRow("point last") << QByteArray("Current = 12.") << 1200;
+}
+
+void TstRemote::plainNumbersWithTheirUnit() {
+    QFETCH(QByteArray, line);
+    QFETCH(int, current);
+    Rig r;
+    QVERIFY(r.enable());
+    r.sim().state().setCurrent = 1200;
+    auto c = authed(r);
+    QCOMPARE(ask(*c, line), QStringLiteral("OK"));
+    QCOMPARE(r.sim().state().setCurrent, current);
+    QCOMPARE(ask(*c, "WAIT = 0 s"), QStringLiteral("OK"));
+    QCOMPARE(ask(*c, "Rep Rate = 70000 Hz"), QStringLiteral("OK"));
+    QCOMPARE(r.frames(Cmd::SetRepRate).last(), QStringLiteral("24:1,4464"));
+    QVERIFY(ask(*c, "Rep Rate = 70000 A").startsWith(QStringLiteral("ERR syntax")));
+}
+
+void TstRemote::currentStopsAtTheMaximum_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("current");
+    const QString refused = QStringLiteral("ERR range the maximum current is 40.00 A; nothing has been sent");
+    QTest::newRow("at the maximum") << QByteArray("Current = 40") << QStringLiteral("OK") << 4000;
+    QTest::newRow("at the maximum, with its unit")
+        << QByteArray("Current = 40.00 A") << QStringLiteral("OK") << 4000;
+    QTest::newRow("a hundredth above") << QByteArray("Current = 40.01") << refused << 3990;
+    QTest::newRow("above") << QByteArray("Current = 40.05") << refused << 3990;
+    QTest::newRow("a fraction of a hundredth above") << QByteArray("Current = 40.001") << refused << 3990;
+    QTest::newRow("far above") << QByteArray("Current = 1e9") << refused << 3990;
+}
+
+void TstRemote::currentStopsAtTheMaximum() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, reply);
+    QFETCH(int, current);
+    Rig r;
+    QVERIFY(r.enable());
+    r.sim().state().maxCurrent = 4000;
+    r.sim().state().setCurrent = 3990;
+    auto c = authed(r);
+    r.sim().clearLog();
+    QCOMPARE(ask(*c, line), reply);
+    QCOMPARE(r.sim().state().setCurrent, current);
+    // Read at the line: the maximum the controller has now.
+    QCOMPARE(r.frames(Cmd::ReadMaxCurrent).size(), 1);
+    if (reply != QLatin1String("OK")) QVERIFY(r.frames(Cmd::SetCurrent).isEmpty());
+}
+
+void TstRemote::unitFreeNumbers() {
+    Rig r;
+    QVERIFY(r.enable());
+    r.sim().state().setCurrent = 1250;
+    auto c = authed(r);
+    QCOMPARE(ask(*c, "UNITS OFF"), QStringLiteral("OK"));
+    QCOMPARE(ask(*c, "Current?"), QStringLiteral("12.50"));
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d$")).match(ask(*c, "Power?")).hasMatch());
+    const QString temps = ask(*c, "Temperatures?");
+    QVERIFY2(QRegularExpression(QStringLiteral("^-?\\d+\\.\\d(,-?\\d+\\.\\d){7}$")).match(temps).hasMatch(),
+             qPrintable(temps));
+    // Another client keeps its units; this one gets them back when it asks.
+    auto other = authed(r);
+    QCOMPARE(ask(*other, "Current?"), QStringLiteral("12.50 A"));
+    QCOMPARE(ask(*c, "units on"), QStringLiteral("OK"));
+    QCOMPARE(ask(*c, "Current?"), QStringLiteral("12.50 A"));
+    QVERIFY(ask(*c, "UNITS maybe").startsWith(QStringLiteral("ERR syntax")));
+}
+
+void TstRemote::tokenWindowClosesOnEscape() {
+    Rig r;
+    QVERIFY(r.enable());
+    r.main.show();
+    r.main.action(QStringLiteral("mnuremotetoken"))->trigger();
+    QPointer<QDialog> d = r.main.findChild<QDialog*>(QStringLiteral("dlgRemoteToken"));
+    QVERIFY(d);
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    // The window takes the keyboard itself, so the key reaches it.
+    QVERIFY(d->focusWidget());
+    QTest::keyClick(d->focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!d || !d->isVisible());
 }
 
 QTEST_MAIN(TstRemote)
