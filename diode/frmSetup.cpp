@@ -349,12 +349,16 @@ std::optional<QVector<qint64>> frmSetup::scaled(const QVector<Field>& fields, do
     for (const Field& f : fields) {
         const double v = LeadingNumber(f.box->text());
         const qint64 x = RoundHalfEven(v * scale);
+        const LeadingKind kind = StrictNumberKind(f.box->text());
         // An empty or mistyped box, or digits too large to read, is no value of 0.
-        if (!HoldsNumber(f.box->text()) || !(v * scale > -1e18 && v * scale < 1e18) || x < 0 || x > top) {
-            dialogs().message(QStringLiteral("%1 out of range. Enter a value from %2%3. Nothing was sent.")
-                                  .arg(f.name, rangeText,
-                                       f.unitText.isEmpty() ? QString() : QStringLiteral(" ") + f.unitText),
-                              kErrorCaption, MsgIcon::Warning);
+        if (kind != LeadingKind::Number || !(v * scale > -1e18 && v * scale < 1e18) || x < 0 || x > top) {
+            const QString unit = f.unitText.isEmpty() ? QString() : QStringLiteral(" ") + f.unitText;
+            const QString what = kind == LeadingKind::RunOn
+                                     ? NotANumberMessage(f.name, f.box->text()).trimmed()
+                                     : QStringLiteral("%1 out of range").arg(f.name);
+            dialogs().message(
+                QStringLiteral("%1. Enter a value from %2%3. Nothing was sent.").arg(what, rangeText, unit),
+                kErrorCaption, MsgIcon::Warning);
             f.box->setFocus();
             f.box->selectAll();
             return std::nullopt;

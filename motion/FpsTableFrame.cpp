@@ -99,6 +99,12 @@ void FpsTableFrame::showWords(const QVector<qint64>& words) {
 
 std::optional<QVector<qint64>> FpsTableFrame::boxWords() {
     QVector<qint64> words;
+    for (const QLineEdit* box : Text9)
+        if (StrictNumberKind(box->text()) == LeadingKind::RunOn) {
+            m_screen.dialogs().message(NotANumberMessage(QStringLiteral("FPS Table value"), box->text()),
+                                       QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+            return std::nullopt;
+        }
     for (int k = 0; k < 5; ++k) {
         const qint64 hi = RoundHalfEven(LeadingNumber(Text9[2 * k]->text()));
         const qint64 lo = RoundHalfEven(LeadingNumber(Text9[2 * k + 1]->text()));

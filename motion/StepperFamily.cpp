@@ -29,6 +29,11 @@ double entryValue(const QString& text) {
 bool noNumber(const QString& text) {
     return LeadingNumberKind(text) == LeadingKind::None;
 }
+
+// A number run on into a typo ("0x10", "5e", "1,5") moves nothing by its leading digits.
+bool runsOn(const QString& text) {
+    return StrictNumberKind(text) == LeadingKind::RunOn;
+}
 } // namespace
 
 std::optional<StepBytes> SplitSteps(double value, int byteCount) {
@@ -115,6 +120,10 @@ bool StepperFamily::stepClicked(Turn turn, QLineEdit* entry, const StepMessages&
     // made: it would drive the optics by the whole count from nowhere.
     const std::optional<qint64> index = readIndex();
     if (!index) return false;
+    if (runsOn(text)) {
+        warn(NotANumberMessage(QStringLiteral("steps"), text));
+        return false;
+    }
     const double i = double(*index);
     if (turn == Turn::Clockwise && i - v < 0) {
         warn(messages.belowZero);
@@ -137,6 +146,10 @@ bool StepperFamily::stepClicked(Turn turn, QLineEdit* entry, const StepMessages&
 
 bool StepperFamily::goClicked(QLineEdit* entry) {
     const QString text = entry->text();
+    if (runsOn(text)) {
+        warn(NotANumberMessage(QStringLiteral("Index position"), text));
+        return false;
+    }
     const double t = entryValue(text);
     if (t < 0) {
         warn(kIndexBelowZero);
@@ -163,6 +176,10 @@ bool StepperFamily::setIndexClicked(QLineEdit* entry) {
     const QString text = entry->text();
     if (noNumber(text)) {
         warn(kSetIndexEmpty);
+        return false;
+    }
+    if (runsOn(text)) {
+        warn(NotANumberMessage(QStringLiteral("Index"), text));
         return false;
     }
     const double typed = entryValue(text);

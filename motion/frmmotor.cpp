@@ -403,12 +403,16 @@ void frmmotor::cmdgetrate_Click() {
 void frmmotor::cmdsetrate_Click() {
     int bytes[5];
     for (int m = 0; m < 5; ++m) {
+        const QString name = QString::fromLatin1(kOptionCaptions[m]).trimmed();
+        if (StrictNumberKind(rate[m]->text()) == LeadingKind::RunOn) {
+            warn(NotANumberMessage(QStringLiteral("StepRate of %1").arg(name), rate[m]->text()));
+            return;
+        }
         const qint64 r = RoundHalfEven(LeadingNumber(rate[m]->text()));
         // A rate of 128 or more would turn the direction bit on (or overflow the byte);
         // a box holding no number is no rate of 0.
         if (!HoldsNumber(rate[m]->text()) || r < 0 || r > kMaxRate) {
-            warn(QStringLiteral("StepRate of %1 must be from 0 to 127 ")
-                     .arg(QString::fromLatin1(kOptionCaptions[m]).trimmed()));
+            warn(QStringLiteral("StepRate of %1 must be from 0 to 127 ").arg(name));
             return;
         }
         bytes[m] = int(r) + (Check[m]->isChecked() ? 128 : 0);
@@ -429,6 +433,11 @@ void frmmotor::cmdPMgetlmt_Click() {
 }
 
 void frmmotor::cmdPMsetlmt_Click() {
+    for (const QLineEdit* limit : {txtPMhi, txtPMlo})
+        if (StrictNumberKind(limit->text()) == LeadingKind::RunOn) {
+            warn(NotANumberMessage(QStringLiteral("Limit"), limit->text()));
+            return;
+        }
     const qint64 hi = RoundHalfEven(LeadingNumber(txtPMhi->text()));
     const qint64 lo = RoundHalfEven(LeadingNumber(txtPMlo->text()));
     if (!HoldsNumber(txtPMhi->text()) || !HoldsNumber(txtPMlo->text()) || hi < 0 || hi > 65535 || lo < 0 ||
@@ -462,9 +471,13 @@ void frmmotor::tableSet(int table) {
     const double v = LeadingNumber(ind->text());
     const qint64 index = RoundHalfEven(v);
     // An empty or mistyped index is no index 0.
-    const LeadingKind kind = LeadingNumberKind(ind->text());
+    const LeadingKind kind = StrictNumberKind(ind->text());
     if (kind == LeadingKind::None) {
         warn(QStringLiteral("Index position can not be empty "));
+        return;
+    }
+    if (kind == LeadingKind::RunOn) {
+        warn(NotANumberMessage(QStringLiteral("Index position"), ind->text()));
         return;
     }
     if (kind == LeadingKind::TooLarge && ind->text().trimmed().startsWith(u'-')) {
@@ -537,7 +550,12 @@ void frmmotor::cmdSeten_Click() {
 
 // ---------------------------------------------------------------- delays
 
-void frmmotor::writeHighByte(int address, const QLineEdit* entry, const QString& refusal) {
+void frmmotor::writeHighByte(int address, const QLineEdit* entry, const QString& subject,
+                             const QString& refusal) {
+    if (StrictNumberKind(entry->text()) == LeadingKind::RunOn) {
+        warn(NotANumberMessage(subject, entry->text()));
+        return;
+    }
     const qint64 v = RoundHalfEven(LeadingNumber(entry->text()));
     if (!HoldsNumber(entry->text()) || v < 0 || v > 255) {
         warn(refusal);
@@ -554,7 +572,8 @@ void frmmotor::cmdFPSdelget_Click() {
 }
 
 void frmmotor::cmdFPSdelset_Click() {
-    writeHighByte(Mem::FpsDelay, txtFPSdel, QStringLiteral("FPS delay time must be from 0 to 255 "));
+    writeHighByte(Mem::FpsDelay, txtFPSdel, QStringLiteral("FPS delay time"),
+                  QStringLiteral("FPS delay time must be from 0 to 255 "));
 }
 
 void frmmotor::cmddelcompget_Click() {
@@ -562,7 +581,7 @@ void frmmotor::cmddelcompget_Click() {
 }
 
 void frmmotor::cmddelcompset_Click() {
-    writeHighByte(Mem::GateDelay, txtdelcomp,
+    writeHighByte(Mem::GateDelay, txtdelcomp, QStringLiteral("Gate Delay to compensate OffTime"),
                   QStringLiteral("Gate Delay to compensate OffTime must be from 0 to 255 ns "));
 }
 
@@ -573,6 +592,10 @@ void frmmotor::cmdShutcurget_Click() {
 }
 
 void frmmotor::cmdShutcurset_Click() {
+    if (StrictNumberKind(txtshutON->text()) == LeadingKind::RunOn) {
+        warn(NotANumberMessage(QStringLiteral("Current limit for Shutter ON"), txtshutON->text()));
+        return;
+    }
     // Rounded first, then split: 12.5 A is the word 1250.
     const qint64 v = RoundHalfEven(LeadingNumber(txtshutON->text()) * 100);
     if (!HoldsNumber(txtshutON->text()) || v < 0 || v > 65535) {

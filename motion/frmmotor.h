@@ -122,7 +122,7 @@ private:
     std::optional<QVector<qint64>> readWords(int address, int count);
     bool writeWords(int address, const QVector<qint64>& words);
     // Reads the word, then writes it back with its high byte replaced.
-    void writeHighByte(int address, const QLineEdit* entry, const QString& refusal);
+    void writeHighByte(int address, const QLineEdit* entry, const QString& subject, const QString& refusal);
 
     StepperFamily m_family;
     QButtonGroup* m_options;

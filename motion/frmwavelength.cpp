@@ -527,6 +527,11 @@ void frmwavelength::goTo(int motor, QLineEdit* entry) {
 
 void frmwavelength::MovWav_Click() {
     m_motor = 2;
+    if (StrictNumberKind(txtMovWav->text()) == LeadingKind::RunOn) {
+        dialogs().message(NotANumberMessage(QStringLiteral("Wavelength"), txtMovWav->text()),
+                          QString::fromLatin1(kAppTitle));
+        return;
+    }
     if (!HoldsNumber(txtMovWav->text())) {
         dialogs().message(kRangeMessage, QString::fromLatin1(kAppTitle));
         return;
@@ -558,6 +563,11 @@ void frmwavelength::CalFinish_Click() {
                           QString::fromLatin1(kAppTitle));
         return;
     }
+    if (StrictNumberKind(lambda->text()) == LeadingKind::RunOn) {
+        dialogs().message(NotANumberMessage(QStringLiteral("Caliberation Wavelength"), lambda->text()),
+                          QString::fromLatin1(kAppTitle));
+        return;
+    }
     const float lambdaC = float(LeadingNumber(lambda->text()));
     // The conversion has no meaning at 1000 nm and above, or at 0 and below.
     if (!HoldsNumber(lambda->text()) || !(lambdaC > 0 && lambdaC < 1000)) {
@@ -571,7 +581,7 @@ void frmwavelength::CalFinish_Click() {
 void frmwavelength::cmdstepangle_Click() {
     const double k = LeadingNumber(txtconstant->text());
     // A zero or negative step angle has no wavelength to go to.
-    if (!HoldsNumber(txtconstant->text()) || !(k > 0)) {
+    if (!HoldsStrictNumber(txtconstant->text()) || !(k > 0)) {
         warn(QStringLiteral("The step angle must be a number greater than 0"));
         return;
     }

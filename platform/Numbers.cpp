@@ -13,7 +13,9 @@ struct Scan {
     double value = 0;
     bool any = false;      // at least one digit was read
     bool overflow = false; // too large for a double: read as 0
+    bool exponent = false; // an exponent was read
     int end = 0;
+    int digitsEnd = 0; // just past the last character of the number before any exponent
 };
 
 Scan scanRadix(const QString& t, int pos, int radix) {
@@ -28,6 +30,7 @@ Scan scanRadix(const QString& t, int pos, int radix) {
                           ? c.toUpper().unicode() - 'A' + 10
                           : -1;
         if (d < 0 || d >= radix) break;
+        s.digitsEnd = i + 1;
         if (acc < (quint64(1) << 56))
             acc = acc * radix + d;
         else
@@ -58,9 +61,11 @@ Scan scanDecimal(const QString& t, int pos) {
         if (c.isDigit() && c.unicode() < 128) {
             digits += c;
             s.any = true;
+            s.digitsEnd = i + 1;
         } else if (c == u'.' && !seenPoint) {
             digits += c;
             seenPoint = true;
+            s.digitsEnd = i + 1;
         } else {
             break;
         }
@@ -84,6 +89,7 @@ Scan scanDecimal(const QString& t, int pos) {
             if (expDigits) {
                 digits += u'e' + exp;
                 s.end = j;
+                s.exponent = true;
             }
         }
     }
@@ -120,6 +126,24 @@ LeadingKind LeadingNumberKind(const QString& text) {
     const Scan s = scanNumber(text);
     if (!s.any) return LeadingKind::None;
     return s.overflow ? LeadingKind::TooLarge : LeadingKind::Number;
+}
+
+LeadingKind StrictNumberKind(const QString& text) {
+    const Scan s = scanNumber(text);
+    if (!s.any) return LeadingKind::None;
+    if (s.overflow) return LeadingKind::TooLarge;
+    // An exponent, even a well-formed one, is not how an operator types a
+    // setting: "5E3" is far more likely a slip than 5000.
+    if (s.exponent) return LeadingKind::RunOn;
+    if (s.digitsEnd >= text.size()) return LeadingKind::Number;
+    const QChar next = text.at(s.digitsEnd);
+    const bool digitAfter = s.digitsEnd + 1 < text.size() && text.at(s.digitsEnd + 1).isDigit();
+    // Letters ("0x10", "5e", "12abc"), a digit the radix does not take ("&O19"),
+    // or a separator with digits after it ("1,5", "1.2.3", "1_000", "1/2").
+    if (next.isLetter() || next.isDigit()) return LeadingKind::RunOn;
+    if (digitAfter && (next == u',' || next == u'.' || next == u'_' || next == u'\'' || next == u'/'))
+        return LeadingKind::RunOn;
+    return LeadingKind::Number;
 }
 
 bool IsNumeric(const QString& text) {
@@ -185,4 +209,8 @@ qint64 FromBitDigits(qint64 number) {
         weight *= 2;
     }
     return sum;
+}
+
+QString NotANumberMessage(const QString& subject, const QString& typed) {
+    return QStringLiteral("%1 \"%2\" is not a number ").arg(subject, typed.trimmed());
 }

@@ -13,8 +13,22 @@ double LeadingNumber(const QString& text);
 // What the leading-number rule finds at the start of a text: no number, a number,
 // or digits too large for the reader (a decimal beyond a double's range, a
 // hexadecimal number from 2^60 or an octal one from 2^59), which LeadingNumber reads as 0.
-enum class LeadingKind { None, Number, TooLarge };
+// RunOn comes from StrictNumberKind only.
+enum class LeadingKind { None, Number, TooLarge, RunOn };
 LeadingKind LeadingNumberKind(const QString& text);
+
+// The same reading for entries that move optics or store a limit, where a typo
+// must never be acted on: a number run on directly into characters that could
+// continue a number written another way is RunOn ("0x10", "1,5", "5e", "5E3",
+// "12abc"), not the digits before them. A space and then a unit ("12.5 A") is
+// still the number. The value, when taken, is LeadingNumber's.
+LeadingKind StrictNumberKind(const QString& text);
+inline bool HoldsStrictNumber(const QString& text) {
+    return StrictNumberKind(text) == LeadingKind::Number;
+}
+
+// The refusal for a RunOn entry, naming what was typed: `Index position "0x10" is not a number `.
+QString NotANumberMessage(const QString& subject, const QString& typed);
 
 // True when the text starts with a number the program can use ("12.5 A" does;
 // "", "abc", "1e400" and "&H10000000000000000" do not). Every entry that moves

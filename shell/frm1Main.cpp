@@ -34,7 +34,10 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
@@ -220,6 +223,18 @@ void frm1Main::buildMenus() {
         w->setWidget(screen);
         m_mdi->addSubWindow(w);
         w->pin(twipsRect(it->left, it->top, it->width, it->height));
+        // It lies over the other screens until it is saved, applied or cancelled:
+        // the menus and the toolbar wait for it, so nothing opens hidden behind it.
+        auto navigation = [bar = QPointer<QMenuBar>(menuBar()),
+                           tools = QPointer<QToolBar>(m_toolbar)](bool enabled) {
+            if (bar) bar->setEnabled(enabled);
+            if (tools) tools->setEnabled(enabled);
+        };
+        navigation(false);
+        connect(w, &QObject::destroyed, this, [navigation] { navigation(true); });
+        auto* escape =
+            new QShortcut(QKeySequence(Qt::Key_Escape), w, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(escape, &QShortcut::activated, screen, [screen] { screen->cmdcancel->click(); });
         w->show();
         QPointer<QWidget> alive(screen);
         screen->load();
@@ -581,18 +596,23 @@ void frm1Main::openSoftwareManual() {
     const QString dir = QCoreApplication::applicationDirPath();
     QString file = dir + QStringLiteral("/Laserworddoc.pdf");
     const QString installed = dir + QStringLiteral("/../share/doc/laser-controller/Laserworddoc.pdf");
-    if (!QFileInfo::exists(file) && QFileInfo::exists(installed)) file = QFileInfo(installed).canonicalFilePath();
-    if (OpenDocument(file, QString(), QString())) return;
+    if (!QFileInfo::exists(file) && QFileInfo::exists(installed))
+        file = QFileInfo(installed).canonicalFilePath();
     // Say which file and why, so the operator or the administrator can put it right.
-    const QString reason =
-        QFileInfo::exists(file)
-            ? QStringLiteral("No program to open PDF files was found. Install a PDF viewer and the desktop's "
-                             "opener (xdg-utils).")
-            : QStringLiteral("The file does not exist (nor ") + QDir::cleanPath(installed) +
-                  QStringLiteral(").");
-    m_dialogs.message(QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(file) + QChar(u'\n') +
-                          reason,
-                      QStringLiteral("Sorry !"), MsgIcon::Critical);
+    QPointer<frm1Main> alive(this);
+    auto cannotOpen = [alive, file](const QString& reason) {
+        if (!alive) return;
+        alive->m_dialogs.message(QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(file) +
+                                     QChar(u'\n') + reason,
+                                 QStringLiteral("Sorry !"), MsgIcon::Critical);
+    };
+    // The opener may start and only then find no viewer: it reports that later.
+    if (OpenDocument(file, QString(), QString(), cannotOpen)) return;
+    cannotOpen(QFileInfo::exists(file)
+                   ? QStringLiteral("No program to open PDF files was found. Install a PDF viewer and the "
+                                    "desktop's opener (xdg-utils).")
+                   : QStringLiteral("The file does not exist (nor ") + QDir::cleanPath(installed) +
+                         QStringLiteral(")."));
 }
 
 void frm1Main::showAbout() {

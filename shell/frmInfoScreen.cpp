@@ -1,6 +1,5 @@
 #include "shell/frmInfoScreen.h"
 
-#include "platform/OpenDocument.h"
 #include "platform/ScreenHost.h"
 #include "shell/ToolbarIcons.h"
 
@@ -21,8 +20,6 @@ protected:
     }
 };
 } // namespace
-
-QString frmInfoScreen::webAddress() { return QStringLiteral("https://laser-controller.org"); }
 
 frmInfoScreen::frmInfoScreen(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmInfoScreen"));
@@ -46,14 +43,6 @@ frmInfoScreen::frmInfoScreen(QWidget* parent) : QDialog(parent) {
                               this);
     notice->setObjectName(QStringLiteral("lblNotice"));
     notice->setWordWrap(true);
-    auto* site = new QLabel(QStringLiteral("website :"), this);
-    site->setObjectName(QStringLiteral("Label2"));
-    auto* link = new QPushButton(webAddress(), this);
-    link->setObjectName(QStringLiteral("lblLink"));
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton { color: #1f5fa8; text-decoration: underline; border: none; }"));
-    connect(link, &QPushButton::clicked, this, [] { OpenDocument(webAddress(), QString(), QString()); });
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
@@ -65,13 +54,8 @@ frmInfoScreen::frmInfoScreen(QWidget* parent) : QDialog(parent) {
     texts->addWidget(version);
     texts->addWidget(notice);
     top->addLayout(texts, 1);
-    auto* web = new QHBoxLayout;
-    web->addWidget(site);
-    web->addWidget(link);
-    web->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addStretch();
-    layout->addLayout(web);
     layout->addWidget(ok, 0, Qt::AlignRight);
 }

@@ -7,5 +7,4 @@ class frmInfoScreen : public QDialog {
     Q_OBJECT
 public:
     explicit frmInfoScreen(QWidget* parent = nullptr);
-    static QString webAddress();
 };

@@ -50,6 +50,17 @@ bool splitFields(const QString& line, QStringList& fields) {
     fields << (quoted ? field : field.trimmed());
     return !inQuotes;
 }
+
+// The operating system's name of the account running the program, for a command
+// the administrator can type as it stands.
+QString accountName() {
+    for (const char* variable : {"USER", "LOGNAME", "USERNAME"}) {
+        const QString name = qEnvironmentVariable(variable).trimmed();
+        if (!name.isEmpty()) return name;
+    }
+    const QString home = QDir::home().dirName();
+    return home.isEmpty() ? QStringLiteral("$USER") : home;
+}
 } // namespace
 
 CredentialFile ReadCredentialFile(const QString& path) {
@@ -171,6 +182,9 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent)
     setTabOrder(cmdCancel, cmdPass);
 
     connect(cmdLogin, &QPushButton::clicked, this, &frmLogin::Login);
+    // Enter in the port box logs in too, as it does in the password box; the
+    // list's own Enter (choosing a port) stays the list's.
+    connect(cboPortnum->lineEdit(), &QLineEdit::returnPressed, this, &frmLogin::Login);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cancel);
     connect(cmdPass, &QPushButton::clicked, this, &frmLogin::enterChangeMode);
 }
@@ -248,10 +262,10 @@ QString frmLogin::openFailureText(const QString& busyText) const {
                               "plugged in, then Login again.");
     case SerialPort::OpenFailure::PermissionDenied:
         return QStringLiteral("Permission to use the serial port ") + name +
-               QStringLiteral(
-                   " was denied. Ask the administrator to add your user to the serial-port group "
-                   "(dialout on most Linux systems: sudo adduser <user> dialout), then log out and in "
-                   "again and start the program.");
+               QStringLiteral(" was denied. Ask the administrator to add your user to the serial-port group "
+                              "(dialout on most Linux systems: sudo adduser %1 dialout), then log out and in "
+                              "again and start the program.")
+                   .arg(accountName());
     case SerialPort::OpenFailure::Other: {
         const QString why =
             port->errorString().isEmpty() ? QStringLiteral("unknown error") : port->errorString();

@@ -325,6 +325,24 @@ void tst_frmSetup::valueOutsideItsFieldSendsNothing_data() {
         << "6553.6"
         << "cmdsethitemp"
         << "QSW Temperature low limit out of range. Enter a value from 0 to 6553.5 *C. Nothing was sent.";
+    // Leading digits run on into a typo are no value.
+    QTest::newRow("decimal comma")
+        << "txtMaxMeaCur"
+        << "1,5"
+        << "cmdDioSet"
+        << "MaxMea Curr \"1,5\" is not a number. Enter a value from 0 to 655.35 A. Nothing was sent.";
+    QTest::newRow("hex the C way")
+        << "txtTempCal_3"
+        << "0x10"
+        << "cmdtempcalset"
+        << "THG Temperature calibration \"0x10\" is not a number. Enter a value from 0 to 255 %. Nothing was "
+           "sent.";
+    QTest::newRow("exponent") << "txtLoTemp_7"
+                              << "5E3"
+                              << "cmdsethitemp"
+                              << "QSW Temperature low limit \"5E3\" is not a number. Enter a value from 0 to "
+                                 "6553.5 *C. Nothing was "
+                                 "sent.";
 }
 
 void tst_frmSetup::valueOutsideItsFieldSendsNothing() {

@@ -135,20 +135,27 @@ void tst_FpsTableFrame::sendFpsTable() {
 void tst_FpsTableFrame::boxesOutsideAByteAreRefused_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("256") << "256" << true;
-    QTest::newRow("-1") << "-1" << true;
-    QTest::newRow("255.4 rounds to 255") << "255.4" << false;
-    QTest::newRow("255.5 rounds to 256") << "255.5" << true;
+    QTest::addColumn<QString>("message");
+    const QString range = "Each FPS Table value must be from 0 to 255 ";
+    QTest::newRow("256") << "256" << true << range;
+    QTest::newRow("-1") << "-1" << true << range;
+    QTest::newRow("255.4 rounds to 255") << "255.4" << false << QString();
+    QTest::newRow("255.5 rounds to 256") << "255.5" << true << range;
     // A box holding no number is no byte 0.
-    QTest::newRow("empty") << "" << true;
-    QTest::newRow("letters") << "abc" << true;
-    QTest::newRow("beyond the reader") << "1e400" << true;
-    QTest::newRow("hex beyond the reader") << "&H10000000000000000" << true;
+    QTest::newRow("empty") << "" << true << range;
+    QTest::newRow("letters") << "abc" << true << range;
+    QTest::newRow("beyond the reader") << "1e400" << true << range;
+    QTest::newRow("hex beyond the reader") << "&H10000000000000000" << true << range;
+    // Nor are leading digits run on into a typo.
+    QTest::newRow("decimal comma") << "25,5" << true << "FPS Table value \"25,5\" is not a number ";
+    QTest::newRow("hex the C way") << "0xFF" << true << "FPS Table value \"0xFF\" is not a number ";
+    QTest::newRow("space, then a unit") << "255 us" << false << QString();
 }
 
 void tst_FpsTableFrame::boxesOutsideAByteAreRefused() {
     QFETCH(QString, value);
     QFETCH(bool, refused);
+    QFETCH(QString, message);
     Rig rig;
     rig.fillBoxes({"1", "2", "3", "4", "5", "6", "7", "8", "9", value});
     rig.frame->cmdsend->click();
@@ -157,7 +164,7 @@ void tst_FpsTableFrame::boxesOutsideAByteAreRefused() {
         return;
     }
     QVERIFY(rig.host.codes().isEmpty());
-    QCOMPARE(messageTexts(rig.host), QStringList{"Each FPS Table value must be from 0 to 255 "});
+    QCOMPARE(messageTexts(rig.host), QStringList{message});
 }
 
 void tst_FpsTableFrame::selectionKeepsTheControllersHighByte() {

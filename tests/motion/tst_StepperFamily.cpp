@@ -405,7 +405,14 @@ void tst_StepperFamily::stepChecks_data() {
     QTest::newRow("empty, range first") << false << 65536 << "" << false << above << Words{};
     QTest::newRow("negative") << true << 100 << "-5" << false << "steps can not be a negative number "
                               << Words{};
-    QTest::newRow("leading number") << true << 100 << "12abc" << false << QString() << Words{0, 12};
+    QTest::newRow("space, then a unit") << true << 100 << "12 steps" << false << QString() << Words{0, 12};
+    // A number run on into a typo moves nothing by its leading digits.
+    QTest::newRow("letters after digits")
+        << true << 100 << "12abc" << false << "steps \"12abc\" is not a number " << Words{};
+    QTest::newRow("dangling exponent")
+        << false << 100 << "5e" << false << "steps \"5e\" is not a number " << Words{};
+    QTest::newRow("typo beyond the range")
+        << true << 100 << "150,5" << false << "steps \"150,5\" is not a number " << Words{};
     // Text that is no number is never a move of 0 steps.
     QTest::newRow("letters") << true << 100 << "abc" << false << "steps can not be empty " << Words{};
     QTest::newRow("cw beyond the reader") << true << 100 << "1e400" << false << below << Words{};
@@ -475,6 +482,12 @@ void tst_StepperFamily::goTo_data() {
         << "-1e400" << false << "Index position can not be less than Zero " << Codes{} << Words{};
     QTest::newRow("number then text")
         << "1500 steps" << false << QString() << Codes{98, 3, 97, 100, 127, 100, 3} << Words{0, 500};
+    QTest::newRow("hex written the C way")
+        << "0x10" << false << "Index position \"0x10\" is not a number " << Codes{} << Words{};
+    QTest::newRow("decimal comma") << "1,5" << false << "Index position \"1,5\" is not a number " << Codes{}
+                                   << Words{};
+    QTest::newRow("exponent") << "1E3" << false << "Index position \"1E3\" is not a number " << Codes{}
+                              << Words{};
     QTest::newRow("index read fails") << "500" << true
                                       << "Communication Error. Please Check Cable Connection. Press 'OK' "
                                          "to resume, or Press CANCEL to close the program. "
@@ -517,6 +530,9 @@ void tst_StepperFamily::setIndex_data() {
                                        << "Index position can not be greater than 65535 " << -1;
     QTest::newRow("octal beyond the reader") << "&O7777777777777777777777"
                                              << "Index position can not be greater than 65535 " << -1;
+    QTest::newRow("decimal comma") << "1,5"
+                                   << "Index \"1,5\" is not a number " << -1;
+    QTest::newRow("space, then a unit") << "1234 steps" << QString() << 1234;
 }
 
 void tst_StepperFamily::setIndex() {

@@ -39,6 +39,8 @@ private slots:
     void controlsCarryTheirNames();
     void loadOrderAndClose();
     void optionsReadTheirMotorsIndex();
+    void goToTypoMovesNothing_data();
+    void goToTypoMovesNothing();
     void stepRates();
     void stepRatesOutsideSevenBitsAreRefused_data();
     void stepRatesOutsideSevenBitsAreRefused();
@@ -116,6 +118,33 @@ void tst_frmmotor::optionsReadTheirMotorsIndex() {
     rig.screen->txtStePos->setText("7");
     rig.screen->cmdCW->click();
     QCOMPARE(lastWords(rig.host, 96), (Words{3 * 256, 7}));
+}
+
+void tst_frmmotor::goToTypoMovesNothing_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<Codes>("codes");
+    QTest::newRow("0x10") << "0x10"
+                          << "Index position \"0x10\" is not a number " << Codes{};
+    QTest::newRow("5E3") << "5E3"
+                         << "Index position \"5E3\" is not a number " << Codes{};
+    // A space, then a unit: the number is read and the motor goes there.
+    QTest::newRow("990 steps") << "990 steps" << QString() << Codes{98, 98, 3, 96, 100, 127, 100, 3};
+}
+
+// Motor 0 stands at index 1000: a typo in the go-to entry must not drive it.
+void tst_frmmotor::goToTypoMovesNothing() {
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(Codes, codes);
+    Rig rig;
+    rig.loadFresh();
+    rig.sim().state().motorIndex[0] = 1000;
+    rig.screen->txtMovPos->setText(typed);
+    rig.screen->cmdgo->click();
+    QCOMPARE(messageTexts(rig.host), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(codesOnePoll(rig.host), codes);
+    QCOMPARE(int(rig.sim().state().motorIndex[0]), message.isEmpty() ? 990 : 1000);
 }
 
 void tst_frmmotor::stepRates() {
@@ -299,15 +328,17 @@ void tst_frmmotor::typoIsNeverStored_data() {
         const char* set;
         const char* message; // for text that holds no number
         const char* tooLarge;
+        const char* subject; // of the message for a number run on into a typo
     } entries[] = {
-        {"txtXrate", "cmdsetrate", "StepRate of X must be from 0 to 127 ", nullptr},
-        {"txtPMlo", "cmdPMsetlmt", "Limits must be from 0 to 65535 ", nullptr},
+        {"txtXrate", "cmdsetrate", "StepRate of X must be from 0 to 127 ", nullptr, "StepRate of X"},
+        {"txtPMlo", "cmdPMsetlmt", "Limits must be from 0 to 65535 ", nullptr, "Limit"},
         {"txtYind", "cmdYset", "Index position can not be empty ",
-         "Index position can not be greater than 65535 "},
-        {"txtFPSdel", "cmdFPSdelset", "FPS delay time must be from 0 to 255 ", nullptr},
-        {"txtdelcomp", "cmddelcompset", "Gate Delay to compensate OffTime must be from 0 to 255 ns ",
-         nullptr},
-        {"txtshutON", "cmdShutcurset", "Current limit for Shutter ON must be from 0 to 655.35 A ", nullptr},
+         "Index position can not be greater than 65535 ", "Index position"},
+        {"txtFPSdel", "cmdFPSdelset", "FPS delay time must be from 0 to 255 ", nullptr, "FPS delay time"},
+        {"txtdelcomp", "cmddelcompset", "Gate Delay to compensate OffTime must be from 0 to 255 ns ", nullptr,
+         "Gate Delay to compensate OffTime"},
+        {"txtshutON", "cmdShutcurset", "Current limit for Shutter ON must be from 0 to 655.35 A ", nullptr,
+         "Current limit for Shutter ON"},
     };
     for (const auto& e : entries) {
         const QString tooLarge = QString::fromLatin1(e.tooLarge ? e.tooLarge : e.message);
@@ -315,6 +346,11 @@ void tst_frmmotor::typoIsNeverStored_data() {
         QTest::addRow("%s letters", e.entry) << e.entry << e.set << "abc" << QString::fromLatin1(e.message);
         QTest::addRow("%s 1e400", e.entry) << e.entry << e.set << "1e400" << tooLarge;
         QTest::addRow("%s long hex", e.entry) << e.entry << e.set << "&H10000000000000000" << tooLarge;
+        // Leading digits run on into a typo are no value.
+        for (const char* typo : {"0x10", "1,5", "5e"})
+            QTest::addRow("%s %s", e.entry, typo)
+                << e.entry << e.set << typo
+                << QStringLiteral("%1 \"%2\" is not a number ").arg(e.subject, typo);
     }
 }
 

@@ -77,6 +77,8 @@ private slots:
     void powersFollowTheConfiguration_data();
     void powersFollowTheConfiguration();
     void stepAngleChangesOnlyTheLocalValue();
+    void typoInAnEntryActsOnNothing_data();
+    void typoInAnEntryActsOnNothing();
     void stepAndGoButtonsUseTheirMotorsAndMessages_data();
     void stepAndGoButtonsUseTheirMotorsAndMessages();
     void homeHidesTheScreen();
@@ -345,6 +347,51 @@ void tst_frmwavelength::stepAngleChangesOnlyTheLocalValue() {
     rig.screen->GetWav->click();
     QCOMPARE(rig.screen->txtCurrentWav->text(), QStringLiteral("728.1295"));
     QCOMPARE(rig.host.codes(), (Codes{98, 98}));
+}
+
+void tst_frmwavelength::typoInAnEntryActsOnNothing_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<Codes>("codes");
+    QTest::newRow("wavelength") << "txtMovWav"
+                                << "MovWav"
+                                << "780,5"
+                                << "Wavelength \"780,5\" is not a number " << Codes{};
+    QTest::newRow("calibration") << "lambda"
+                                 << "CalFinish"
+                                 << "800e"
+                                 << "Caliberation Wavelength \"800e\" is not a number " << Codes{98};
+    QTest::newRow("step angle") << "txtconstant"
+                                << "cmdstepangle"
+                                << "2E-4"
+                                << "The step angle must be a number greater than 0" << Codes{};
+    QTest::newRow("go-to") << "txtmovhor"
+                           << "cmdgohor"
+                           << "0x10"
+                           << "Index position \"0x10\" is not a number " << Codes{};
+}
+
+// Parked for calibration, with the code answered: only the typed text can refuse.
+void tst_frmwavelength::typoInAnEntryActsOnNothing() {
+    QFETCH(QString, entry);
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(Codes, codes);
+    Rig rig;
+    rig.index(2) = 32767;
+    rig.loaded();
+    const double angle = rig.screen->stepAngle();
+    const QString low = rig.screen->lowWav->text();
+    rig.screen->findChild<QLineEdit*>(entry)->setText(typed);
+    const auto seen = answerAccessCode(QStringLiteral("zeb"));
+    rig.screen->findChild<QPushButton*>(button)->click();
+    QCOMPARE(rig.host.boxes().texts(), QStringList{message});
+    QCOMPARE(rig.host.codes(), codes);
+    QCOMPARE(rig.screen->stepAngle(), angle);
+    QCOMPARE(rig.screen->lowWav->text(), low);
 }
 
 void tst_frmwavelength::stepAndGoButtonsUseTheirMotorsAndMessages_data() {

@@ -14,6 +14,8 @@ private slots:
     void isNumeric();
     void holdsNumber_data();
     void holdsNumber();
+    void strictNumber_data();
+    void strictNumber();
     void roundHalfEven_data();
     void roundHalfEven();
     void plainDecimal_data();
@@ -110,6 +112,44 @@ void TestNumbers::holdsNumber() {
     QFETCH(int, kind);
     QCOMPARE(int(LeadingNumberKind(text)), kind);
     QCOMPARE(HoldsNumber(text), kind == int(LeadingKind::Number));
+}
+
+void TestNumbers::strictNumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    const int none = int(LeadingKind::None), number = int(LeadingKind::Number),
+              tooLarge = int(LeadingKind::TooLarge), runOn = int(LeadingKind::RunOn);
+    QTest::newRow("decimal") << "12.5" << number;
+    QTest::newRow("space, then a unit") << "12.5 A" << number;
+    QTest::newRow("surrounding spaces") << " 12 " << number;
+    QTest::newRow("negative") << "-3" << number;
+    QTest::newRow("trailing point") << "7." << number;
+    QTest::newRow("hex") << "&H1F" << number;
+    QTest::newRow("a sign that is no letter") << "50%" << number;
+    QTest::newRow("hex written the C way") << "0x10" << runOn;
+    QTest::newRow("decimal comma") << "1,5" << runOn;
+    QTest::newRow("dangling exponent") << "5e" << runOn;
+    QTest::newRow("exponent") << "5E3" << runOn;
+    QTest::newRow("D exponent") << "1D3" << runOn;
+    QTest::newRow("letters") << "12abc" << runOn;
+    QTest::newRow("unit without a space") << "12.5A" << runOn;
+    QTest::newRow("second point") << "1.2.3" << runOn;
+    QTest::newRow("digit separator") << "1_000" << runOn;
+    QTest::newRow("fraction") << "1/2" << runOn;
+    QTest::newRow("digit outside octal") << "&O19" << runOn;
+    QTest::newRow("hex run into a letter") << "&H1FG" << runOn;
+    QTest::newRow("comma without digits") << "5, " << number;
+    QTest::newRow("empty") << "" << none;
+    QTest::newRow("letters only") << "abc" << none;
+    QTest::newRow("beyond a double") << "1e400" << tooLarge;
+}
+
+// The reading entries that move optics or store a limit use: a typo is never its leading digits.
+void TestNumbers::strictNumber() {
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QCOMPARE(int(StrictNumberKind(text)), kind);
+    QCOMPARE(HoldsStrictNumber(text), kind == int(LeadingKind::Number));
 }
 
 void TestNumbers::roundHalfEven_data() {

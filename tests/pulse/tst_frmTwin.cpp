@@ -75,6 +75,8 @@ private slots:
     void getReadsDelaysAndOffTimes();
     void energyShareCouplingSettles();
     void energyShareSetAndGet();
+    void energyShareBoundaries_data();
+    void energyShareBoundaries();
     void knobsFollowTheirEntries();
     void refusedTypingIsExplained_data();
     void refusedTypingIsExplained();
@@ -391,6 +393,39 @@ void tst_frmTwin::energyShareSetAndGet() {
         QCOMPARE(rig.host.dialogsImpl.texts(),
                  QStringList{"Pulse Energy Ratio should be in the range 0 % to 100 %"});
     }
+}
+
+void tst_frmTwin::energyShareBoundaries_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("committed"); // Return pressed, or SET straight after typing
+    QTest::addColumn<int>("word");       // sent with command 115; -1: refused
+    QTest::newRow("all to the first pulse") << "100" << true << 1000;
+    QTest::newRow("100, not yet taken") << "100" << false << 1000;
+    QTest::newRow("none to the first pulse") << "0" << true << 0;
+    QTest::newRow("one step under 100") << "99.9" << false << 999;
+    QTest::newRow("just over 100") << "100.1" << false << -1;
+    QTest::newRow("just under 0") << "-0.1" << false << -1;
+}
+
+void tst_frmTwin::energyShareBoundaries() {
+    QFETCH(QString, typed);
+    QFETCH(bool, committed);
+    QFETCH(int, word);
+    Rig rig;
+    rig.loadFresh();
+    if (committed)
+        rig.type(rig.screen.CWNumEdit1, typed);
+    else
+        rig.screen.CWNumEdit1->lineEdit()->setText(typed);
+    rig.screen.cmdenerset->click();
+    if (word < 0) {
+        QVERIFY(rig.host.codes().isEmpty());
+        QCOMPARE(rig.texts(), QStringList{"Pulse Energy Ratio should be in the range 0 % to 100 %"});
+        return;
+    }
+    QVERIFY2(rig.texts().isEmpty(), qPrintable(rig.texts().join(" | ")));
+    QCOMPARE(rig.host.codes(), (Codes{115}));
+    QCOMPARE(rig.words(115), (Words{quint16(word)}));
 }
 
 void tst_frmTwin::knobsFollowTheirEntries() {

@@ -5,6 +5,7 @@
 #include "tests/fixture/ScriptedPort.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QtTest>
 
 class TstLogin : public QObject {
@@ -12,6 +13,7 @@ class TstLogin : public QObject {
 private slots:
     void roles_data();
     void roles();
+    void enterInThePasswordBoxLogsIn_data();
     void enterInThePasswordBoxLogsIn();
     void changeMode();
     void changeIsAtomicAndReportsAFailedWrite();
@@ -74,14 +76,24 @@ void TstLogin::roles() {
     }
 }
 
+void TstLogin::enterInThePasswordBoxLogsIn_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::newRow("password, Return") << "txtPass" << int(Qt::Key_Return);
+    QTest::newRow("port, Return") << "cboPortnum" << int(Qt::Key_Return);
+    QTest::newRow("port, keypad Enter") << "cboPortnum" << int(Qt::Key_Enter);
+}
+
 void TstLogin::enterInThePasswordBoxLogsIn() {
+    QFETCH(QString, box);
+    QFETCH(int, key);
     MainRig r;
     QLineEdit* user = r.child<QLineEdit>("txtUser");
     QLineEdit* pass = r.child<QLineEdit>("txtPass");
     r.child<QComboBox>("cboPortnum")->setCurrentText(QStringLiteral("SIM"));
     user->setText(QStringLiteral("Vandermol"));
     pass->setText(QStringLiteral("Kestrawn"));
-    QTest::keyClick(pass, Qt::Key_Return);
+    QTest::keyClick(r.login()->findChild<QWidget*>(box), Qt::Key(key));
     QCOMPARE(r.main.user(), QStringLiteral("admin"));
     QVERIFY(!r.login());
 }
@@ -233,7 +245,7 @@ void TstLogin::portThatCannotOpen_data() {
                                 << "Permission to use the serial port /dev/ttyUSB3 was denied. Ask the "
                                    "administrator to add your user to "
                                    "the serial-port group (dialout on most Linux systems: sudo adduser "
-                                   "<user> dialout), then log out and in "
+                                   "kestrel dialout), then log out and in "
                                    "again and start the program.";
     QTest::newRow("other") << "/dev/ttyUSB3" << int(F::Other)
                            << "The serial port /dev/ttyUSB3 could not be opened: Input/output error.";
@@ -247,6 +259,11 @@ void TstLogin::portThatCannotOpen() {
     QFETCH(QString, typed);
     QFETCH(int, why);
     QFETCH(QString, text);
+    // The hint names the account running the program.
+    const QByteArray account = qgetenv("USER");
+    const bool hadAccount = qEnvironmentVariableIsSet("USER");
+    qputenv("USER", "kestrel");
+    const auto restore = qScopeGuard([&] { hadAccount ? qputenv("USER", account) : qunsetenv("USER"); });
     MainRig r;
     if (why >= 0)
         r.main.setPortWrapper([why](std::unique_ptr<SerialPort>) -> std::unique_ptr<SerialPort> {

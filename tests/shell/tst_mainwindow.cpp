@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionTitleBar>
 #include <QTimer>
@@ -50,6 +52,12 @@ private slots:
     void diodeScreensOpenFromMenusAndButtons_data();
     void diodeScreensOpenFromMenusAndButtons();
     void parameterFileWhileTheLineIsBusySaysSo();
+    void settingsWindowHoldsTheMenusUntilEscape_data();
+    void settingsWindowHoldsTheMenusUntilEscape();
+    void manualOpenerThatFailsIsReported_data();
+    void manualOpenerThatFailsIsReported();
+    void leftoverSaveFilesGoOnceAMinuteOld_data();
+    void leftoverSaveFilesGoOnceAMinuteOld();
     void oneClickOnTheCloseBoxCloses_data();
     void oneClickOnTheCloseBoxCloses();
 };
@@ -357,6 +365,122 @@ void TstMainWindow::parameterFileWhileTheLineIsBusySaysSo() {
              QStringLiteral("The line to the controller is busy with another exchange. "
                             "Please try again in a moment."));
     QVERIFY(!r.main.findScreen(QStringLiteral("frmSettings")));
+}
+
+void TstMainWindow::settingsWindowHoldsTheMenusUntilEscape_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("save") << "mnusaveas1";
+    QTest::newRow("load") << "mnuload1";
+}
+
+// The parameter-file window lies over the other screens: nothing may open behind
+// it, and Escape leaves it as Cancel does.
+void TstMainWindow::settingsWindowHoldsTheMenusUntilEscape() {
+    QFETCH(QString, entry);
+    MainRig r;
+    r.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.main));
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    const QString file = r.folder.filePath(QStringLiteral("s.Par"));
+    QFile par(file);
+    QVERIFY(par.open(QIODevice::WriteOnly));
+    par.write("Current = 5\r\n");
+    par.close();
+    r.dialogs.answerText(file);
+    QVERIFY(r.main.menuBar()->isEnabled() && r.main.toolbar()->isEnabled());
+    r.main.action(entry)->trigger();
+    QPointer<QWidget> settings = r.main.findScreen(QStringLiteral("frmSettings"));
+    QVERIFY(settings);
+    QVERIFY(!r.main.menuBar()->isEnabled());
+    QVERIFY(!r.main.toolbar()->isEnabled());
+    QWidget* text = settings->findChild<QWidget*>(QStringLiteral("RichTextBox1"));
+    QVERIFY(text);
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Escape);
+    QTRY_VERIFY(!settings);
+    QVERIFY(r.main.menuBar()->isEnabled());
+    QVERIFY(r.main.toolbar()->isEnabled());
+    QVERIFY(QFile::exists(file)); // Cancel saves nothing and removes nothing
+}
+
+void TstMainWindow::manualOpenerThatFailsIsReported_data() {
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("reason"); // empty: no message
+    QTest::newRow("a viewer opened it") << 0 << QString();
+    QTest::newRow("no viewer installed") << 3 << "No program to open this kind of file is installed.";
+    QTest::newRow("the opener failed") << 4 << "The desktop's opener (xdg-open) failed with exit code 4.";
+}
+
+// The desktop's opener starts, and only then finds out whether it can open the
+// manual: its answer is heard, not taken for granted.
+void TstMainWindow::manualOpenerThatFailsIsReported() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    QFETCH(int, exitCode);
+    QFETCH(QString, reason);
+    QTemporaryDir bin;
+    const QString marker = bin.filePath(QStringLiteral("asked"));
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write(
+        QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n").arg(marker).arg(exitCode).toUtf8());
+    opener.close();
+    opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    // The manual beside the program, for this test only.
+    const QString manual = QCoreApplication::applicationDirPath() + QStringLiteral("/Laserworddoc.pdf");
+    QVERIFY(!QFile::exists(manual));
+    QFile pdf(manual);
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        QFile::remove(manual);
+    });
+
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    r.dialogs.clear();
+    r.main.action(QStringLiteral("mnuSoftMan"))->trigger();
+    QTRY_VERIFY(QFile::exists(marker));
+    if (reason.isEmpty()) {
+        QTest::qWait(300); // time for a report that must not come
+        QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(" | ")));
+        return;
+    }
+    QTRY_COMPARE(r.dialogs.texts(),
+                 QStringList{QStringLiteral("Cannot open file ") + manual + QChar(u'\n') + reason});
+    QCOMPARE(r.dialogs.shown().first().caption, QStringLiteral("Sorry !"));
+#else
+    QSKIP("the desktop opens documents itself here");
+#endif
+}
+
+void TstMainWindow::leftoverSaveFilesGoOnceAMinuteOld_data() {
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("an hour old") << 3600 << true;
+    QTest::newRow("exactly a minute old") << 60 << true;
+    QTest::newRow("59 s: another copy may still be saving") << 59 << false;
+    QTest::newRow("just written") << 0 << false;
+}
+
+// What a killed save left beside the credential file goes when the program starts.
+void TstMainWindow::leftoverSaveFilesGoOnceAMinuteOld() {
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, removed);
+    QTemporaryDir folder;
+    const QString leftover = folder.filePath(QStringLiteral("binary.txt.qWeRtY"));
+    QFile f(leftover);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    f.close();
+    ScriptedDialogs dialogs;
+    frm1Main main{dialogs};
+    main.setProgramFolder(folder.path());
+    main.start();
+    QCOMPARE(QFile::exists(leftover), !removed);
 }
 
 void TstMainWindow::oneClickOnTheCloseBoxCloses_data() {
