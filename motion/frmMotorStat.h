@@ -6,7 +6,8 @@
 // two seconds the status monitor takes its own poll between two busy polls, so
 // its warnings keep showing. The time the move should take comes from its
 // distance and the motor's step rate; the wait ends by itself at a generous bound
-// beyond it, and once that time has passed the operator may stop waiting.
+// beyond it, and once that time has passed the operator may stop waiting. A move
+// of unknown distance has a bound of a few minutes.
 
 #include <QDialog>
 #include <QtGlobal>

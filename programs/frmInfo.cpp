@@ -368,7 +368,8 @@ QByteArray infoBytes(const QString& now, const QString& shown, const QByteArray&
     if (const qsizetype k = read.indexOf('\n'), r = read.indexOf('\r'); k >= 0 || r >= 0)
         lineBreak = r >= 0 && (k < 0 || r < k) ? (read.mid(r, 2) == "\r\n" ? "\r\n" : "\r") : "\n";
     auto typed = [&](QChar c) { return isBreak(c) ? lineBreak : QByteArray(1, char(c.unicode())); };
-    const auto starts = byteStarts(shown, read);
+    // Far more than any field holds (a long paste): nothing to keep, it is cut back anyway.
+    const auto starts = now.size() > 4 * 1024 ? std::nullopt : byteStarts(shown, read);
     QByteArray out;
     if (!starts) {
         for (const QChar c : now)
@@ -409,19 +410,30 @@ void frmInfo::limitText(int i) {
     qsizetype n = textBytes(i).size();
     if (n > limit) {
         // Taken back in place, so that what stays keeps its characters and the cursor its place:
-        // first the padding after the cursor, then what was just typed before it.
+        // first the padding after the cursor, then what was just typed before it. A long paste
+        // goes in one piece, the last few characters one by one (a line break may fill two bytes).
         const QSignalBlocker block(box);
         QTextDocument* doc = box->document();
         QTextCursor cursor = box->textCursor();
-        QTextCursor end(doc);
-        end.movePosition(QTextCursor::End);
-        while (n > limit && end.position() > cursor.position() &&
-               doc->characterAt(end.position() - 1) == u' ') {
-            end.deletePreviousChar();
-            n = textBytes(i).size();
-        }
-        while (n > limit && cursor.position() > 0) {
-            cursor.deletePreviousChar();
+        while (n > limit) {
+            const qsizetype excess = n - limit;
+            const int take = int(excess > 16 ? excess - 16 : 1);
+            QTextCursor end(doc);
+            end.movePosition(QTextCursor::End);
+            int spaces = 0;
+            while (spaces < take && end.position() - spaces > cursor.position() &&
+                   doc->characterAt(end.position() - spaces - 1) == u' ')
+                ++spaces;
+            if (spaces > 0) {
+                end.setPosition(end.position() - spaces, QTextCursor::KeepAnchor);
+                end.removeSelectedText();
+            } else if (cursor.position() > 0) {
+                cursor.setPosition(cursor.position() - qMin(take, cursor.position()),
+                                   QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+            } else {
+                break;
+            }
             n = textBytes(i).size();
         }
         box->setTextCursor(cursor);

@@ -226,7 +226,7 @@ void tst_frmInfo::unchangedTextsGoBackByteForByte() {
 void tst_frmInfo::editsKeepEveryByteAroundThem_data() {
     QTest::addColumn<QByteArray>("stored"); // "Info for Screen1", padded to its 60 bytes
     QTest::addColumn<int>("at");            // where the operator types, in the box's characters
-    QTest::addColumn<QString>("typed");     // "\n" is the Return key
+    QTest::addColumn<QString>("typed");     // "\n" is the Return key; "paste:" pastes the rest
     QTest::addColumn<QByteArray>("sent");   // before its padding
     QTest::addColumn<int>("cursor");
     QTest::newRow("no-break space, the field full of padding")
@@ -238,6 +238,9 @@ void tst_frmInfo::editsKeepEveryByteAroundThem_data() {
     QTest::newRow("a line feed stays one") << QByteArray("ab\ncd") << 3 << "X" << QByteArray("ab\nXcd") << 4;
     QTest::newRow("a line break typed ends as the text's do") << QByteArray("ab\ncd\nef") << 1 << "\n"
                                                               << QByteArray("a\nb\ncd\nef") << 2;
+    QTest::newRow("a long paste is cut to the field")
+        << QByteArray("50\xA0W") << 2 << "paste:" + QString(5000, u'y')
+        << "50" + QByteArray(56, 'y') + "\xA0W" << 58;
     // CR LF fills two bytes of the field: the box counts it so, as Send does.
     QTest::newRow("CR LF counts two")
         << QByteArray("Line one\r\nLine two") << 17 << "XY" << QByteArray("Line one\r\nLine twoXY") << 19;
@@ -261,7 +264,8 @@ void tst_frmInfo::editsKeepEveryByteAroundThem() {
     QTextCursor c = rig.screen.Text1->textCursor();
     c.setPosition(at);
     rig.screen.Text1->setTextCursor(c);
-    for (const QChar ch : typed) {
+    if (typed.startsWith(QStringLiteral("paste:"))) rig.screen.Text1->insertPlainText(typed.mid(6));
+    for (const QChar ch : typed.startsWith(QStringLiteral("paste:")) ? QString() : typed) {
         if (ch == u'\n')
             QTest::keyClick(rig.screen.Text1, Qt::Key_Return);
         else
