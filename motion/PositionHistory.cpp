@@ -66,16 +66,87 @@ qsizetype closingQuote(const QString& text, qsizetype from) {
     return -1;
 }
 
+// Where no quote closes the record by that rule (junk after it, or a file cut
+// short), the record ends at the last quote that ends a line, or -1.
+qsizetype looseClosingQuote(const QString& text, qsizetype from) {
+    const qsizetype n = text.size();
+    qsizetype found = -1;
+    for (qsizetype j = text.indexOf(u'"', from); j >= 0; j = text.indexOf(u'"', j + 1)) {
+        qsizetype k = j + 1;
+        while (k < n && (text[k] == u' ' || text[k] == u'\t'))
+            ++k;
+        if (k >= n || isLineEnd(text[k])) found = j;
+    }
+    return found;
+}
+
+// One record as it stands in the file's text.
+struct Span {
+    qsizetype start;      // its opening quote, or its first character when unquoted
+    qsizetype fieldStart; // the comment
+    qsizetype fieldEnd;
+    qsizetype end; // just past its closing quote, or the comment's end
+    bool open;     // quoted, and no quote closes it before the end of the file
+};
+
+QList<Span> parse(const QString& text, int count) {
+    QList<Span> out;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (out.size() < count) {
+        while (i < n && isBlank(text.at(i)))
+            ++i;
+        if (i >= n) break;
+        Span r{i, i, i, i, false};
+        if (text.at(i) == u'"') {
+            qsizetype end = closingQuote(text, i + 1);
+            if (end < 0) end = looseClosingQuote(text, i + 1);
+            r.fieldStart = i + 1;
+            if (end < 0) {
+                // Cut short: the comment runs to the end of the file, its last line break aside.
+                r.open = true;
+                r.fieldEnd = n;
+                while (r.fieldEnd > r.fieldStart && isLineEnd(text.at(r.fieldEnd - 1)))
+                    --r.fieldEnd;
+                r.end = r.fieldEnd;
+                i = n;
+            } else {
+                r.fieldEnd = end;
+                r.end = end + 1;
+                i = end + 1;
+                while (i < n && (text.at(i) == u' ' || text.at(i) == u'\t'))
+                    ++i;
+                if (i < n && text.at(i) == u',') ++i;
+            }
+        } else {
+            // A record without quotes, as a hand edit may leave it: up to the comma or line end.
+            qsizetype end = i;
+            while (end < n && text.at(end) != u',' && !isLineEnd(text.at(end)))
+                ++end;
+            r.fieldEnd = r.end = end;
+            while (r.fieldEnd > r.fieldStart && text.at(r.fieldEnd - 1).isSpace())
+                --r.fieldEnd;
+            i = end < n && text.at(end) == u',' ? end + 1 : end;
+        }
+        out << r;
+    }
+    return out;
+}
+
+// A comment as a record holds it: quotes made storable, line breaks as the
+// operator's Windows text boxes make them.
+QString recordText(const QString& comment) {
+    QString c = PositionHistory::storable(comment);
+    c.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    c.replace(u'\n', QStringLiteral("\r\n"));
+    return u'"' + c + u'"';
+}
+
 // The records as text, line ends as written.
 QString recordsText(const QStringList& comments, int count) {
     QString text;
-    for (int i = 0; i < count; ++i) {
-        QString c = PositionHistory::storable(i < comments.size() ? comments.at(i) : QString());
-        // Line breaks inside a comment as the operator's Windows text boxes make them.
-        c.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        c.replace(u'\n', QStringLiteral("\r\n"));
-        text += u'"' + c + QStringLiteral("\"\r\n");
-    }
+    for (int i = 0; i < count; ++i)
+        text += recordText(i < comments.size() ? comments.at(i) : QString()) + QStringLiteral("\r\n");
     return text;
 }
 
@@ -121,32 +192,50 @@ QByteArray PositionHistory::encode(const QStringList& comments, int count) {
 QStringList PositionHistory::decode(const QByteArray& bytes, int count) {
     QStringList out;
     const QString text = DecodeText(bytes);
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (out.size() < count) {
-        while (i < n && isBlank(text.at(i)))
-            ++i;
-        if (i >= n) break;
-        QString field;
-        if (text.at(i) == u'"') {
-            const qsizetype end = closingQuote(text, i + 1);
-            if (end < 0) break; // a record cut short: what it held is lost, not guessed
-            field = text.mid(i + 1, end - i - 1);
-            i = end + 1;
-            while (i < n && (text.at(i) == u' ' || text.at(i) == u'\t'))
-                ++i;
-            if (i < n && text.at(i) == u',') ++i;
-        } else {
-            // A record without quotes, as a hand edit may leave it: up to the comma or line end.
-            qsizetype end = i;
-            while (end < n && text.at(end) != u',' && !isLineEnd(text.at(end)))
-                ++end;
-            field = text.mid(i, end - i).trimmed();
-            i = end < n && text.at(end) == u',' ? end + 1 : end;
-        }
+    for (const Span& r : parse(text, count)) {
+        QString field = text.mid(r.fieldStart, r.fieldEnd - r.fieldStart);
         out << withoutControls(lineFeedsOnly(field));
     }
     while (out.size() < count)
         out << QString();
     return out;
+}
+
+bool PositionHistory::setComment(int position, const QString& comment, QString* error) const {
+    if (position < 0 || position >= m_count) return false;
+    QString text;
+    if (QFileInfo::exists(m_path)) {
+        DecodedText was;
+        if (!ReadTextFile(m_path, MaxFileBytes, was, error)) return false;
+        text = was.text;
+    }
+    const QList<Span> records = parse(text, m_count);
+    // Every other record stays as it stands, quotes, stray bytes and line ends included.
+    QString out;
+    out.reserve(text.size() + comment.size() + 8 * m_count);
+    qsizetype copied = 0;
+    for (qsizetype k = 0; k < records.size(); ++k) {
+        const Span& r = records.at(k);
+        if (k == position) {
+            out += QStringView(text).mid(copied, r.start - copied);
+            out += recordText(comment);
+            copied = r.end;
+        } else if (r.open) {
+            out += QStringView(text).mid(copied, r.end - copied);
+            out += u'"';
+            copied = r.end;
+        }
+    }
+    qsizetype tail = text.size();
+    if (records.size() == m_count) {
+        // What follows the last record is no record: its line end stays, the rest goes.
+        tail = records.last().end;
+        while (tail < text.size() && isLineEnd(text.at(tail)))
+            ++tail;
+    }
+    out += QStringView(text).mid(copied, tail - copied);
+    if (!out.isEmpty() && !isLineEnd(out.back())) out += QStringLiteral("\r\n");
+    for (qsizetype k = records.size(); k < m_count; ++k)
+        out += recordText(k == position ? comment : QString()) + QStringLiteral("\r\n");
+    return WriteTextFile(m_path, out, error);
 }

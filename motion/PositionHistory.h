@@ -33,6 +33,12 @@ public:
     // ones dropped. False, with the reason in *error, when it failed.
     bool write(const QStringList& comments, QString* error = nullptr) const;
 
+    // Stores one comment, atomically: the other records stay byte for byte as
+    // they are (quotes inside them included), records the file lacks are added
+    // empty, and anything after the last record is dropped. False, with why in
+    // *error, when the file cannot be read or written.
+    bool setComment(int position, const QString& comment, QString* error = nullptr) const;
+
     // A comment as the file can hold it: a double quote would end its record
     // early on the next read, so it becomes an apostrophe; a control character
     // other than a line break or tab is no text and becomes a space.
@@ -41,8 +47,10 @@ public:
     // The record format. A record ends at a quote that ends its line (or is
     // followed by a comma) when the next record's opening quote or the end of
     // the file follows, so a quote inside an older comment does not shift the
-    // records after it. A stray control byte is read as a space, keeping its
-    // record and those around it.
+    // records after it. Where no quote closes a record so (junk after the last
+    // one, or a file cut short), it ends at the last quote that ends a line, or
+    // at the end of the file. A stray control byte is read as a space, keeping
+    // its record and those around it.
     static QByteArray encode(const QStringList& comments, int count);
     static QStringList decode(const QByteArray& bytes, int count);
 

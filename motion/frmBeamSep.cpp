@@ -15,7 +15,12 @@
 
 frmBeamSep::frmBeamSep(ScreenHost& host, QWidget* parent)
     : PositionScreen(host,
-                     {Positions, Cmd::ReadBeamPos, Cmd::MoveBeam, Mem::BeamHours, "tempbeamhist.txt", {512}},
+                     {Positions,
+                      Cmd::ReadBeamPos,
+                      Cmd::MoveBeam,
+                      Mem::BeamHours,
+                      "tempbeamhist.txt",
+                      {{512, Cmd::ReadBeamPosition, 1, 10}}},
                      parent) {
     setObjectName(QStringLiteral("frmBeamSep"));
     setWindowTitle(QStringLiteral("Deep UV Beam Seperation Position"));

@@ -27,6 +27,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 const QColor PositionScreen::Normal(192, 192, 255);
 const QColor PositionScreen::Selected(128, 255, 255);
@@ -312,6 +313,7 @@ void PositionScreen::PosHist(int p) {
     m_hist->clear();
     m_panelRead = -1;
     m_panelFault.clear();
+    m_panelFileFault = false;
     const auto word = comm().readMemoryWord(m_setup.hoursBase + 2 * p);
     if (!word) {
         m_panelFault = QStringLiteral("its hours could not be read from the controller");
@@ -321,8 +323,8 @@ void PositionScreen::PosHist(int p) {
     QStringList comments;
     QString fault;
     if (!history().load(comments, &fault)) {
-        m_panelFault = QStringLiteral("the position history %1 cannot be read: %2")
-                           .arg(QDir::toNativeSeparators(history().path()), fault);
+        m_panelFault = fault;
+        m_panelFileFault = true;
         return;
     }
     // A file without this record shows no comment rather than another position's.
@@ -417,32 +419,33 @@ void PositionScreen::cmdSet_Click() {
     // Without the record of the position being left, the dialog would offer
     // another position's comment, or none, to be stored under this one.
     if (m_panelRead != c) {
-        dialogs().message(QStringLiteral("The record of the current position %1 could not be read: %2. "
-                                         "Nothing was changed; press Set again.")
-                              .arg(c + 1)
-                              .arg(m_panelFault),
-                          app, MsgIcon::Warning);
+        if (m_panelFileFault)
+            historyUnusable(m_panelFault);
+        else
+            dialogs().message(QStringLiteral("The record of the current position %1 could not be read: %2. "
+                                             "Nothing was changed; press Set again.")
+                                  .arg(c + 1)
+                                  .arg(m_panelFault),
+                              app, MsgIcon::Warning);
         return;
     }
 
+    // The positions left and chosen, once the controller took the move.
+    std::optional<std::pair<int, int>> moved;
     frmPass pass(dialogs(), this);
     pass.Label2->setText(QStringLiteral("Enter Comments for Current Position ") + QString::number(c + 1));
     pass.txtComment->setPlainText(m_hist->toPlainText());
     if (pass.ask()) {
         const PositionHistory file = history();
         QString error;
-        // The file is rewritten whole: a file that cannot be read now would lose every other comment.
+        // Checked before anything moves: a file that cannot be read now could not be kept whole.
         if (!file.load(table, &error)) {
-            dialogs().message(
-                QStringLiteral("The position history %1 cannot be read: %2. Nothing was changed.")
-                    .arg(QDir::toNativeSeparators(file.path()), error),
-                QStringLiteral("Error !"), MsgIcon::Warning);
+            historyUnusable(error);
             return;
         }
         const QString comment = PositionHistory::storable(pass.histtxt);
-        table[c] = comment;
         m_hist->setPlainText(comment);
-        if (!file.write(table, &error))
+        if (!file.setComment(c, pass.histtxt, &error))
             dialogs().message(QStringLiteral("The position history could not be saved to %1: %2")
                                   .arg(QDir::toNativeSeparators(file.path()), error),
                               QStringLiteral("Error !"), MsgIcon::Warning);
@@ -452,9 +455,21 @@ void PositionScreen::cmdSet_Click() {
         paint(m_buttons[sel], LastSet);
         m_buttons[sel]->setToolTip(kLastSetTip);
         PosHist(sel);
+        moved = {c, sel};
     }
     const auto busy = comm().query(Cmd::ReadMotorBusy, 1);
-    if (busy && m_setup.waitValues.contains(int((*busy)[0]))) waitForMotors(int((*busy)[0]));
+    if (!busy) return;
+    for (const Axis& axis : m_setup.axes)
+        if (int((*busy)[0]) == axis.busy) waitForMotor(axis, moved);
+}
+
+void PositionScreen::historyUnusable(const QString& fault) {
+    // Pressing Set again meets the same file: the operator has to repair or move it first.
+    dialogs().message(
+        QStringLiteral("The position history %1 cannot be used: %2. Nothing was changed. Repair "
+                       "the file or move it out of the way, then set the position again.")
+            .arg(QDir::toNativeSeparators(history().path()), fault),
+        QStringLiteral("Error !"), MsgIcon::Warning);
 }
 
 void PositionScreen::Reset_Click() {
@@ -467,8 +482,24 @@ void PositionScreen::cmdHome_Click() {
     hideForHome();
 }
 
-void PositionScreen::waitForMotors(int busy) {
-    WaitForMotor(host(), busy);
+std::optional<qint64> PositionScreen::storedIndex(const Axis& axis, int position) {
+    const auto r = comm().query(axis.readIndexCode, 2, {qint64(axis.entryOf(position)) * 256});
+    if (!r) return std::nullopt;
+    return qint64((*r)[1]) + 65536 * (qint64((*r)[0]) % 256);
+}
+
+void PositionScreen::waitForMotor(const Axis& axis, std::optional<std::pair<int, int>> moved) {
+    // The distance is the one between the indexes stored for the two positions
+    // on this motor's axis. Without a move of this screen's own, or with the
+    // axis' entry unchanged, the motor moves for another reason: the distance
+    // is not known.
+    std::optional<qint64> steps;
+    if (moved && axis.entryOf(moved->first) != axis.entryOf(moved->second)) {
+        const auto from = storedIndex(axis, moved->first);
+        const auto to = from ? storedIndex(axis, moved->second) : std::nullopt;
+        if (from && to) steps = std::abs(*to - *from);
+    }
+    WaitForMotor(host(), axis.busy, steps);
 }
 
 void PositionScreen::closeEvent(QCloseEvent* event) {
@@ -486,7 +517,8 @@ frmDUVCrystal::frmDUVCrystal(ScreenHost& host, QWidget* parent)
                       Cmd::MoveCrystal,
                       Mem::CrystalHours,
                       "tempcryshist.txt",
-                      {1024, 2048}},
+                      // The X motor picks the column of the 6 x 6 spots, the Y motor the row.
+                      {{1024, Cmd::ReadXPosition, 1, 6}, {2048, Cmd::ReadYPosition, 6, 6}}},
                      parent) {
     setObjectName(QStringLiteral("frmDUVCrystal"));
     setWindowTitle(QStringLiteral("Deep UV - Crystal  Position"));

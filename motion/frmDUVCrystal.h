@@ -10,6 +10,8 @@
 #include <QList>
 #include <QSize>
 #include <QVector>
+#include <optional>
+#include <utility>
 
 class PositionHistory;
 class QComboBox;
@@ -48,13 +50,23 @@ public slots:
     void Timer1_Timer() { timerTick(&PositionScreen::DUVRefresh); }
 
 protected:
+    // A motor a position change drives: its busy value, and the command that
+    // reads the index stored for an entry of its axis' table, the entry of a
+    // position being floor(position / divisor) mod entries.
+    struct Axis {
+        int busy;
+        int readIndexCode;
+        int divisor;
+        int entries;
+        int entryOf(int position) const { return position / divisor % entries; }
+    };
     struct Setup {
         int count;
         int readCode;  // current position
         int moveCode;  // go to a stored position
         int hoursBase; // memory address of position 1's hour word
         const char* historyFile;
-        QList<int> waitValues; // busy values that mean this screen's motors still move
+        QList<Axis> axes; // the motors whose busy values mean this screen's move goes on
     };
     PositionScreen(ScreenHost& host, const Setup& setup, QWidget* parent);
 
@@ -109,8 +121,12 @@ private:
     void markSelected(int k);
     // The typed selection as a 0-based position, or -1.
     int selection() const;
-    // Opens the motor wait screen with the busy value that was read.
-    void waitForMotors(int busy);
+    // The motor wait for the axis reported busy, bounded by the distance of
+    // the move from the first to the second position when it is known.
+    void waitForMotor(const Axis& axis, std::optional<std::pair<int, int>> moved);
+    std::optional<qint64> storedIndex(const Axis& axis, int position);
+    // The history file cannot be read: nothing is changed, and the operator is told what to do.
+    void historyUnusable(const QString& fault);
 
     const Setup m_setup;
     const int m_count;
@@ -127,6 +143,7 @@ private:
     // -1; and why the last one could not be read.
     int m_panelRead = -1;
     QString m_panelFault;
+    bool m_panelFileFault = false; // the history file, not the controller, failed
 };
 
 class frmDUVCrystal : public PositionScreen {

@@ -27,7 +27,10 @@ double g_timeScale = 1.0;
 // Ten steps a second for each unit of the rate byte's bits 0-6.
 constexpr qint64 kStepsPerSecondPerUnit = 10;
 constexpr qint64 kFloorMs = 5000;
-constexpr qint64 kFullTravel = 65535;
+// A move of unknown distance: the operator may stop waiting after a minute, and
+// the wait ends after three.
+constexpr qint64 kUnknownExpectedMs = 60000;
+constexpr qint64 kUnknownLimitMs = 180000;
 
 qint64 nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -70,6 +73,10 @@ MotorWaitTimes MotorWaitBound(qint64 steps, int rateByte) {
     t.expectedMs = distance * 1000 / (rate * kStepsPerSecondPerUnit);
     t.limitMs = qMax(kFloorMs, 2 * t.expectedMs + kFloorMs);
     return t;
+}
+
+MotorWaitTimes UnknownMoveWait() {
+    return {kUnknownExpectedMs, kUnknownLimitMs};
 }
 
 void frmMotorStat::setTimeScale(double scale) {
@@ -192,15 +199,18 @@ void frmMotorStat::paintEvent(QPaintEvent*) {
 frmMotorStat::Outcome WaitForMotor(ScreenHost& host, int busyValue, std::optional<qint64> steps) {
     // Held through the message as well: the move is not over until it is answered.
     LinkHold hold(host.comm());
-    // The moving motor's rate, read for this move: its byte in the word holding two motors.
-    // An unknown rate counts as the slowest.
-    int rateByte = 1;
-    if (const int m = busyMotor(busyValue); m >= 0)
-        if (const auto word = host.comm().readMemoryWord(Mem::StepRates + 2 * (m / 2)))
-            rateByte = m % 2 == 0 ? *word / 256 : *word % 256;
-    // The operator chose to close the program in the exchange's box: no wait.
+    MotorWaitTimes times = UnknownMoveWait();
+    if (steps) {
+        // The moving motor's rate, read for this move: its byte in the word holding two motors.
+        // An unknown rate counts as the slowest.
+        int rateByte = 1;
+        if (const int m = busyMotor(busyValue); m >= 0)
+            if (const auto word = host.comm().readMemoryWord(Mem::StepRates + 2 * (m / 2)))
+                rateByte = m % 2 == 0 ? *word / 256 : *word % 256;
+        times = MotorWaitBound(*steps, rateByte);
+    }
+    // The operator chose to close the program in an exchange's box: no wait.
     if (host.comm().closing()) return frmMotorStat::Outcome::ReadFailed;
-    MotorWaitTimes times = MotorWaitBound(steps.value_or(kFullTravel), rateByte);
     times.expectedMs = qint64(double(times.expectedMs) * frmMotorStat::timeScale());
     times.limitMs = qint64(double(times.limitMs) * frmMotorStat::timeScale());
     frmMotorStat wait(host);

@@ -6,7 +6,8 @@
 // two seconds the status monitor takes its own poll between two busy polls, so
 // its warnings keep showing. The time the move should take comes from its
 // distance and the motor's step rate; the wait ends by itself at a generous bound
-// beyond it, and once that time has passed the operator may stop waiting.
+// beyond it, and once that time has passed the operator may stop waiting. A move
+// of unknown distance has a bound of a few minutes.
 
 #include <QDialog>
 #include <QtGlobal>
@@ -29,6 +30,9 @@ struct MotorWaitTimes {
 // rate of 0 counts as 1). The bound is twice the expected time and five seconds
 // more, and never less than five seconds.
 MotorWaitTimes MotorWaitBound(qint64 steps, int rateByte);
+// The times of a move whose distance is not known: a few minutes at most, and
+// the operator may stop waiting after one.
+MotorWaitTimes UnknownMoveWait();
 
 class frmMotorStat : public QDialog {
     Q_OBJECT
@@ -86,11 +90,11 @@ private:
     bool m_finished = false;
 };
 
-// A motor wait, end to end: reads the moving motor's step rate, shows
-// frmMotorStat for `busyValue` (256 << motor) and, when the bound ran out or the
-// operator stopped waiting, tells him so. `steps` is the distance of the move;
-// unknown (a position change) counts as a full travel of 65535 steps. The moves
-// of the stepper family and the position changes of the crystal and beam screens
-// use it.
+// A motor wait, end to end: shows frmMotorStat for `busyValue` (256 << motor)
+// and, when the bound ran out or the operator stopped waiting, tells him so.
+// `steps` is the distance of the move: known, the moving motor's step rate is
+// read and the bound follows from both; unknown, the wait has the bound of
+// UnknownMoveWait. The moves of the stepper family and the position changes of
+// the crystal and beam screens use it.
 frmMotorStat::Outcome WaitForMotor(ScreenHost& host, int busyValue,
                                    std::optional<qint64> steps = std::nullopt);

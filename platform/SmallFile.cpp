@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -97,34 +98,89 @@ QByteArray encodeLine1252(QStringView line) {
 
 } // namespace
 
-DecodedText DecodeTextLines(const QByteArray& bytes) {
-    DecodedText out;
-    out.text.reserve(bytes.size());
-    int utf8Lines = 0, codePageLines = 0;
+namespace {
+
+// Calls f(line, ends) for every line of bytes and the run of line ends after it.
+template <class F> void forEachLine(QByteArrayView bytes, F f) {
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
         qsizetype end = i;
         while (end < n && !isLineEnd(bytes[end]))
             ++end;
-        const QByteArrayView line(bytes.constData() + i, end - i);
-        if (isAscii(line)) {
-            out.text += QLatin1String(line.data(), line.size());
-        } else {
-            QString text;
-            if (decodeUtf8(line, text)) {
-                ++utf8Lines;
-                out.text += text;
-            } else {
-                ++codePageLines;
-                out.text += decode1252(line);
-            }
-        }
-        // The line ends themselves, as they are.
-        while (end < n && isLineEnd(bytes[end]))
-            out.text += QLatin1Char(bytes[end++]);
-        i = end;
+        qsizetype next = end;
+        while (next < n && isLineEnd(bytes[next]))
+            ++next;
+        f(bytes.sliced(i, end - i), bytes.sliced(end, next - end));
+        i = next;
     }
+}
+
+// Same for a text: each line and the line ends after it.
+template <class F> void forEachTextLine(QStringView text, F f) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype end = i;
+        while (end < n && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        qsizetype next = end;
+        while (next < n && (text[next] == u'\r' || text[next] == u'\n'))
+            ++next;
+        f(text.mid(i, end - i), text.mid(end, next - end));
+        i = next;
+    }
+}
+
+// One line's text; counts which way it decoded.
+QString decodeLine(QByteArrayView line, int& utf8Lines, int& codePageLines) {
+    if (isAscii(line)) return QString::fromLatin1(line.data(), line.size());
+    QString text;
+    if (decodeUtf8(line, text)) {
+        ++utf8Lines;
+        return text;
+    }
+    ++codePageLines;
+    return decode1252(line);
+}
+
+// The bytes each non-ASCII line of a file was read from, by its text, in file
+// order: a line written back unchanged is written as it was read.
+using KeptLines = QHash<QString, QList<QByteArray>>;
+
+QByteArray encodeLines(const QString& text, TextEncoding encoding, const KeptLines& kept) {
+    if (encoding == TextEncoding::Undecided)
+        encoding = fits1252(text) ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+    if (encoding == TextEncoding::Utf8 && kept.isEmpty()) return text.toUtf8();
+    // Line by line, so that a character the code page lacks moves only its own line to UTF-8.
+    QByteArray out;
+    out.reserve(text.size());
+    QHash<QString, int> used;
+    forEachTextLine(text, [&](QStringView line, QStringView ends) {
+        const auto found = kept.constFind(line.toString());
+        if (found != kept.constEnd()) {
+            const int k = used[found.key()]++;
+            out += found->at(qMin(k, int(found->size()) - 1));
+        } else {
+            out += encoding == TextEncoding::Utf8 ? line.toUtf8() : encodeLine1252(line);
+        }
+        for (const QChar c : ends)
+            out += char(c.unicode());
+    });
+    return out;
+}
+
+} // namespace
+
+DecodedText DecodeTextLines(const QByteArray& bytes) {
+    DecodedText out;
+    out.text.reserve(bytes.size());
+    int utf8Lines = 0, codePageLines = 0;
+    forEachLine(bytes, [&](QByteArrayView line, QByteArrayView ends) {
+        out.text += decodeLine(line, utf8Lines, codePageLines);
+        // The line ends themselves, as they are.
+        out.text += QLatin1String(ends.data(), ends.size());
+    });
     if (utf8Lines > 0 && codePageLines == 0)
         out.encoding = TextEncoding::Utf8;
     else if (codePageLines > 0 && utf8Lines == 0)
@@ -137,24 +193,7 @@ QString DecodeText(const QByteArray& bytes) {
 }
 
 QByteArray EncodeText(const QString& text, TextEncoding encoding) {
-    if (encoding == TextEncoding::Undecided)
-        encoding = fits1252(text) ? TextEncoding::Windows1252 : TextEncoding::Utf8;
-    if (encoding == TextEncoding::Utf8) return text.toUtf8();
-    // Line by line, so that a character the code page lacks moves only its own line to UTF-8.
-    QByteArray out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        qsizetype end = i;
-        while (end < n && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
-        out += encodeLine1252(QStringView(text).mid(i, end - i));
-        while (end < n && (text[end] == u'\r' || text[end] == u'\n'))
-            out += char(text[end++].unicode());
-        i = end;
-    }
-    return out;
+    return encodeLines(text, encoding, {});
 }
 
 bool ReadTextFile(const QString& path, qint64 maxBytes, DecodedText& out, QString* fault) {
@@ -166,18 +205,33 @@ bool ReadTextFile(const QString& path, qint64 maxBytes, DecodedText& out, QStrin
 
 bool WriteTextFile(const QString& path, const QString& text, QString* error) {
     TextEncoding encoding = TextEncoding::Undecided;
+    KeptLines kept;
     const QFileInfo info(path);
     if (info.isFile() && info.size() <= kMaxCompareBytes) {
         QFile old(path);
         if (old.open(QIODevice::ReadOnly)) {
-            const DecodedText was = DecodeTextLines(old.readAll());
-            // Rewriting the same text would only change the file's time, or its encoding.
-            if (old.error() == QFileDevice::NoError && was.text == text) return true;
-            encoding = was.encoding;
+            const QByteArray bytes = old.readAll();
+            if (old.error() == QFileDevice::NoError) {
+                int utf8Lines = 0, codePageLines = 0;
+                QString was;
+                was.reserve(bytes.size());
+                forEachLine(bytes, [&](QByteArrayView line, QByteArrayView ends) {
+                    const QString t = decodeLine(line, utf8Lines, codePageLines);
+                    if (!isAscii(line)) kept[t].append(line.toByteArray());
+                    was += t;
+                    was += QLatin1String(ends.data(), ends.size());
+                });
+                // Rewriting the same text would only change the file's time, or its encoding.
+                if (was == text) return true;
+                if (utf8Lines > 0 && codePageLines == 0)
+                    encoding = TextEncoding::Utf8;
+                else if (codePageLines > 0 && utf8Lines == 0)
+                    encoding = TextEncoding::Windows1252;
+            }
         }
     }
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(EncodeText(text, encoding)) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(encodeLines(text, encoding, kept)) < 0 || !f.commit()) {
         if (error) *error = f.errorString();
         return false;
     }
@@ -235,4 +289,118 @@ QString UnifyLineEnds(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return text;
+}
+
+namespace {
+
+struct EndedLine {
+    QStringView text;
+    QStringView end; // CR LF, LF, CR, or nothing after the last line
+};
+
+// Each line with its own end, as UnifyLineEnds counts them (CR LF is one end).
+QList<EndedLine> endedLines(QStringView s) {
+    QList<EndedLine> out;
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    for (;;) {
+        qsizetype end = i;
+        while (end < n && s[end] != u'\r' && s[end] != u'\n')
+            ++end;
+        if (end >= n) {
+            out.append({s.mid(i), {}});
+            return out;
+        }
+        const qsizetype width = s[end] == u'\r' && end + 1 < n && s[end + 1] == u'\n' ? 2 : 1;
+        out.append({s.mid(i, end - i), s.mid(end, width)});
+        i = end + width;
+    }
+}
+
+// For each line of b, the line of a it is taken to be (longest common
+// subsequence of the two, a line left unmatched paired with the unmatched line
+// in the same place of its gap), or -1.
+QList<qsizetype> matchLines(const QList<EndedLine>& a, const QList<EndedLine>& b) {
+    const qsizetype n = a.size(), m = b.size();
+    QList<qsizetype> match(m, -1);
+    qsizetype p = 0;
+    while (p < n && p < m && a[p].text == b[p].text) {
+        match[p] = p;
+        ++p;
+    }
+    qsizetype s = 0;
+    while (s < n - p && s < m - p && a[n - 1 - s].text == b[m - 1 - s].text) {
+        match[m - 1 - s] = n - 1 - s;
+        ++s;
+    }
+    const qsizetype an = n - p - s, bm = m - p - s;
+    // Past this size an edit is no edit of a program: lines pair by place only.
+    constexpr qsizetype kMaxCells = 4'000'000;
+    if (an > 0 && bm > 0 && (an + 1) * (bm + 1) <= kMaxCells) {
+        QList<int> len((an + 1) * (bm + 1), 0);
+        auto at = [&](qsizetype i, qsizetype j) -> int& { return len[i * (bm + 1) + j]; };
+        for (qsizetype i = an - 1; i >= 0; --i)
+            for (qsizetype j = bm - 1; j >= 0; --j)
+                at(i, j) =
+                    a[p + i].text == b[p + j].text ? at(i + 1, j + 1) + 1 : qMax(at(i + 1, j), at(i, j + 1));
+        for (qsizetype i = 0, j = 0; i < an && j < bm;) {
+            if (a[p + i].text == b[p + j].text) {
+                match[p + j] = p + i;
+                ++i, ++j;
+            } else if (at(i + 1, j) >= at(i, j + 1)) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+    }
+    // A changed line keeps the place, and so the end, of the line it replaced.
+    qsizetype nextA = 0;
+    for (qsizetype j = 0; j < m;) {
+        if (match[j] >= 0) {
+            nextA = match[j] + 1;
+            ++j;
+            continue;
+        }
+        qsizetype gapEnd = j;
+        while (gapEnd < m && match[gapEnd] < 0)
+            ++gapEnd;
+        const qsizetype aEnd = gapEnd < m ? match[gapEnd] : n;
+        for (qsizetype k = j; k < gapEnd && nextA + (k - j) < aEnd; ++k)
+            match[k] = nextA + (k - j);
+        j = gapEnd;
+    }
+    return match;
+}
+
+} // namespace
+
+QString RestoreLineEnds(const QString& original, const QString& edited) {
+    const QList<EndedLine> a = endedLines(original);
+    const QList<EndedLine> b = endedLines(edited);
+    // New lines end as most lines of the original do.
+    int crlf = 0, lf = 0, cr = 0;
+    for (const EndedLine& l : a) {
+        if (l.end == u"\r\n")
+            ++crlf;
+        else if (l.end == u"\n")
+            ++lf;
+        else if (l.end == u"\r")
+            ++cr;
+    }
+    QString usual = QStringLiteral("\r\n");
+    if (lf > crlf && lf >= cr)
+        usual = QStringLiteral("\n");
+    else if (cr > crlf && cr > lf)
+        usual = QStringLiteral("\r");
+    const QList<qsizetype> match = matchLines(a, b);
+    QString out;
+    out.reserve(edited.size() + edited.size() / 16);
+    for (qsizetype j = 0; j < b.size(); ++j) {
+        out += b[j].text;
+        if (b[j].end.isEmpty()) continue;
+        const qsizetype i = match[j];
+        out += i >= 0 && !a[i].end.isEmpty() ? a[i].end.toString() : usual;
+    }
+    return out;
 }

@@ -61,3 +61,8 @@ bool HoldsControlCharacters(QStringView text);
 bool IsControlCharacter(QChar c);
 // Every kind of line end (CR LF, LF alone, CR alone) as one line feed.
 QString UnifyLineEnds(QString text);
+// An edit of original (its line ends unified or not) with the line ends of
+// original put back: a line kept, or changed in its place, ends as it did (CR
+// LF, LF or CR); a line added ends as most lines of original do (CR LF when
+// none ends). A last line without an end stays without one.
+QString RestoreLineEnds(const QString& original, const QString& edited);

@@ -3,6 +3,7 @@
 #include "platform/SmallFile.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -80,8 +81,11 @@ bool ReadPlainText(const QString& path, QString& text, QString* fault) {
 }
 
 bool WritePlainText(const QString& path, const QString& text) {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // Each line as the file it replaces ends it: an edit changes only the lines it touched.
+    DecodedText was;
+    if (QFileInfo(path).isFile() && ReadTextFile(path, kMaxTextBytes, was))
+        return WriteTextFile(path, RestoreLineEnds(was.text, UnifyLineEnds(text)));
+    QString t = UnifyLineEnds(text);
     t.replace(u'\n', QStringLiteral("\r\n"));
     return WriteTextFile(path, t);
 }

@@ -15,6 +15,8 @@ QToolBar* SetupToolbar(QWidget* screen, const std::function<void(const QString& 
 // reason in *fault, when it cannot be read, is too large for a program or
 // settings text, or is not text at all; `text` is then left as it was.
 bool ReadPlainText(const QString& path, QString& text, QString* fault = nullptr);
-// Writes text with carriage return and line feed line ends, atomically, in
-// the encoding of the file it replaces.
+// Writes text atomically, in the encoding of the file it replaces, each line
+// kept or changed in its place ending as it did there (its bytes as they were
+// when it is unchanged); new lines end as most lines there do, and the lines
+// of a new file in carriage return and line feed.
 bool WritePlainText(const QString& path, const QString& text);

@@ -19,7 +19,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,24 +70,25 @@ QPushButton* button(const QString& text, QWidget* parent, const char* name) {
     return b;
 }
 
-// A text box that takes at most `limit` characters.
+// A text box for a field of the controller's display. Spaces show as dots: the
+// padding that fills the field is seen, not taken for room.
 QPlainTextEdit* textBox(QWidget* parent, const char* name, int limit) {
     auto* t = named(new QPlainTextEdit(parent), name);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The display shows no tab character: Tab moves on to the next control.
     t->setTabChangesFocus(true);
+    QTextOption option = t->document()->defaultTextOption();
+    option.setFlags(option.flags() | QTextOption::ShowTabsAndSpaces);
+    t->document()->setDefaultTextOption(option);
     // The controller's display takes 20 characters a line: show every line of the text.
     const int lines = qMax(1, (limit + 19) / 20);
     t->setFixedHeight(t->fontMetrics().lineSpacing() * lines + 2 * int(t->document()->documentMargin()) +
                       2 * t->frameWidth() + 2);
-    QObject::connect(t, &QPlainTextEdit::textChanged, t, [t, limit] {
-        const QString s = t->toPlainText();
-        if (s.size() <= limit) return;
-        const QSignalBlocker block(t);
-        t->setPlainText(s.left(limit));
-        t->moveCursor(QTextCursor::End);
-    });
     return t;
+}
+
+bool isBreak(QChar c) {
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n';
 }
 
 } // namespace
@@ -109,11 +112,17 @@ void frmInfo::buildUi() {
     infoGrid->setContentsMargins(10, 16, 10, 10);
     QPlainTextEdit** boxes[4] = {&Text1, &Text2, &Text3, &Text4};
     for (int i = 0; i < 4; ++i) {
-        *boxes[i] = textBox(fraInfo, kTexts[i].name, kTexts[i].bytes);
+        *boxes[i] = m_boxes[i] = textBox(fraInfo, kTexts[i].name, kTexts[i].bytes);
         auto* l = heading(QString::fromLatin1(kTexts[i].label), fraInfo, "");
         l->setObjectName(QStringLiteral("lblText%1").arg(i + 1));
+        // What the field holds as the laser will get it, padding included.
+        m_counts[i] = named(new QLabel(fraInfo), "");
+        m_counts[i]->setObjectName(QStringLiteral("lblCount%1").arg(i + 1));
         infoGrid->addWidget(l, i, 0);
         infoGrid->addWidget(*boxes[i], i, 1);
+        infoGrid->addWidget(m_counts[i], i, 2, Qt::AlignBottom);
+        connect(*boxes[i], &QPlainTextEdit::textChanged, this, [this, i] { limitText(i); });
+        limitText(i);
     }
     cmdGetinfo = button(QStringLiteral("Get"), fraInfo, "cmdGetinfo");
     cmdSend = button(QStringLiteral("Send"), fraInfo, "cmdSend");
@@ -121,7 +130,7 @@ void frmInfo::buildUi() {
     infoButtons->addStretch(1);
     infoButtons->addWidget(cmdGetinfo);
     infoButtons->addWidget(cmdSend);
-    infoGrid->addLayout(infoButtons, 4, 0, 1, 2);
+    infoGrid->addLayout(infoButtons, 4, 0, 1, 3);
     infoGrid->setColumnStretch(1, 1);
 
     auto switchGroup = [this](QGroupBox* box, const SwitchLabel* labels, int count, QVector<CWButton*>& into,
@@ -328,38 +337,120 @@ QString boxText(const QPlainTextEdit* box) {
     return box->document()->toRawText();
 }
 
-// An edited text as the controller's bytes: a line break as the text read
-// held its breaks (CR LF when it had none), every other character its code.
-QByteArray infoBytes(const QString& raw, const QByteArray& read) {
-    QByteArray lineBreak = "\r\n";
-    for (qsizetype k = 0; k < read.size(); ++k) {
-        if (read.at(k) == '\n') {
-            lineBreak = "\n";
-            break;
-        }
-        if (read.at(k) == '\r') {
-            lineBreak = read.mid(k, 2) == "\r\n" ? "\r\n" : "\r";
-            break;
+// Where each character of the text shown after a read starts in the bytes read
+// (one entry more for the end), or nothing when the two do not line up.
+std::optional<QList<qsizetype>> byteStarts(const QString& shown, const QByteArray& read) {
+    QList<qsizetype> starts;
+    starts.reserve(shown.size() + 1);
+    qsizetype b = 0;
+    for (const QChar c : shown) {
+        if (b >= read.size()) return std::nullopt;
+        starts << b;
+        if (isBreak(c)) {
+            if (read.at(b) != '\r' && read.at(b) != '\n') return std::nullopt;
+            b += read.mid(b, 2) == "\r\n" ? 2 : 1;
+        } else {
+            if (c.unicode() != uchar(read.at(b))) return std::nullopt;
+            ++b;
         }
     }
+    if (b != read.size()) return std::nullopt;
+    starts << b;
+    return starts;
+}
+
+// The box's text as the controller's bytes. Every character kept from the
+// text read goes back as the bytes it was read from (a no-break space, each
+// line break in its own style); what the operator typed goes as its code, a
+// line break as the first break read (CR LF when there is none).
+QByteArray infoBytes(const QString& now, const QString& shown, const QByteArray& read) {
+    QByteArray lineBreak = "\r\n";
+    if (const qsizetype k = read.indexOf('\n'), r = read.indexOf('\r'); k >= 0 || r >= 0)
+        lineBreak = r >= 0 && (k < 0 || r < k) ? (read.mid(r, 2) == "\r\n" ? "\r\n" : "\r") : "\n";
+    auto typed = [&](QChar c) { return isBreak(c) ? lineBreak : QByteArray(1, char(c.unicode())); };
+    // Far more than any field holds (a long paste): nothing to keep, it is cut back anyway.
+    const auto starts = now.size() > 4 * 1024 ? std::nullopt : byteStarts(shown, read);
     QByteArray out;
-    for (const QChar c : raw) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n')
-            out += lineBreak;
-        else
-            out += char(c.unicode());
+    if (!starts) {
+        for (const QChar c : now)
+            out += typed(c);
+        return out;
+    }
+    // The characters kept: the longest common subsequence of the two texts (a field is short).
+    const qsizetype n = shown.size(), m = now.size();
+    QList<int> len((n + 1) * (m + 1), 0);
+    auto at = [&](qsizetype i, qsizetype j) -> int& { return len[i * (m + 1) + j]; };
+    for (qsizetype i = n - 1; i >= 0; --i)
+        for (qsizetype j = m - 1; j >= 0; --j)
+            at(i, j) = shown.at(i) == now.at(j) ? at(i + 1, j + 1) + 1 : qMax(at(i + 1, j), at(i, j + 1));
+    qsizetype i = 0, j = 0;
+    while (j < m) {
+        if (i < n && shown.at(i) == now.at(j)) {
+            out += read.mid((*starts)[i], (*starts)[i + 1] - (*starts)[i]);
+            ++i, ++j;
+        } else if (i < n && at(i + 1, j) >= at(i, j + 1)) {
+            ++i;
+        } else {
+            out += typed(now.at(j++));
+        }
     }
     return out;
 }
 
 } // namespace
 
+QByteArray frmInfo::textBytes(int i) const {
+    return m_textRead[i] ? infoBytes(boxText(m_boxes[i]), m_textShown[i], *m_textRead[i])
+                         : infoBytes(boxText(m_boxes[i]), QString(), QByteArray());
+}
+
+void frmInfo::limitText(int i) {
+    QPlainTextEdit* box = m_boxes[i];
+    const int limit = kTexts[i].bytes;
+    qsizetype n = textBytes(i).size();
+    if (n > limit) {
+        // Taken back in place, so that what stays keeps its characters and the cursor its place:
+        // first the padding after the cursor, then what was just typed before it. A long paste
+        // goes in one piece, the last few characters one by one (a line break may fill two bytes).
+        const QSignalBlocker block(box);
+        QTextDocument* doc = box->document();
+        QTextCursor cursor = box->textCursor();
+        while (n > limit) {
+            const qsizetype excess = n - limit;
+            const int take = int(excess > 16 ? excess - 16 : 1);
+            QTextCursor end(doc);
+            end.movePosition(QTextCursor::End);
+            int spaces = 0;
+            while (spaces < take && end.position() - spaces > cursor.position() &&
+                   doc->characterAt(end.position() - spaces - 1) == u' ')
+                ++spaces;
+            if (spaces > 0) {
+                end.setPosition(end.position() - spaces, QTextCursor::KeepAnchor);
+                end.removeSelectedText();
+            } else if (cursor.position() > 0) {
+                cursor.setPosition(cursor.position() - qMin(take, cursor.position()),
+                                   QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+            } else {
+                break;
+            }
+            n = textBytes(i).size();
+        }
+        box->setTextCursor(cursor);
+    }
+    m_counts[i]->setText(QStringLiteral("%1 of %2").arg(n).arg(limit));
+}
+
 void frmInfo::cmdGetinfo_Click() {
-    QPlainTextEdit* boxes[4] = {Text1, Text2, Text3, Text4};
     for (int i = 0; i < 4; ++i) {
         m_textRead[i] = readText(kTexts[i].address, kTexts[i].bytes / 2);
-        boxes[i]->setPlainText(QString::fromLatin1(m_textRead[i].value_or(QByteArray())));
-        m_textShown[i] = boxText(boxes[i]);
+        {
+            // Counted once it is known as shown, against the bytes it came from.
+            const QSignalBlocker block(m_boxes[i]);
+            m_boxes[i]->setPlainText(QString::fromLatin1(m_textRead[i].value_or(QByteArray())));
+        }
+        m_textShown[i] = boxText(m_boxes[i]);
+        limitText(i);
     }
 }
 
@@ -393,7 +484,7 @@ void frmInfo::cmdSend_Click() {
                 return;
             }
         }
-        out[i] = infoBytes(t, *m_textRead[i]);
+        out[i] = textBytes(i);
         if (out[i].size() > kTexts[i].bytes) {
             dialogs().message(QStringLiteral("%1: at most %2 characters. Nothing was sent.")
                                   .arg(label)

@@ -71,6 +71,11 @@ private:
     // The bytes of a text, or nothing when a read failed.
     std::optional<QByteArray> readText(int address, int words);
     bool sendBytes(const QByteArray& bytes, int address);
+    // Text i as Send would write it, before its padding: the one count of the
+    // box, its limit and the Send check.
+    QByteArray textBytes(int i) const;
+    // Keeps text i within its field and shows how much of it is used.
+    void limitText(int i);
     bool writeWords(int address, const QVector<qint64>& words);
     void chooseTable(int option);
     void cmdGetinfo_Click();
@@ -94,4 +99,6 @@ private:
     // Each text as read (nothing until a read succeeded), and as its box showed it then.
     std::optional<QByteArray> m_textRead[4];
     QString m_textShown[4];
+    QPlainTextEdit* m_boxes[4] = {};
+    QLabel* m_counts[4] = {};
 };

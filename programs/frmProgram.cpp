@@ -114,6 +114,13 @@ frmProgram::~frmProgram() {
     keepDraft();
 }
 
+void frmProgram::closeEvent(QCloseEvent* event) {
+    // A closed window goes later, when the event loop gets to it: the text typed
+    // since the last draft is kept as the editor closes, not then.
+    keepDraft();
+    ScreenBase::closeEvent(event);
+}
+
 void frmProgram::buildUi() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 2, 6, 6);

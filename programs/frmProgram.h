@@ -87,6 +87,9 @@ public:
     QPushButton* cmdDioPow;
     QGroupBox* fraDioCur; // "Diode Current" / "Diode Power"
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildUi();
     void append(const QString& text);

@@ -504,7 +504,8 @@ void tst_damagedfiles::damagedFile_data() {
 
     // A history: what it lacks reads as empty comments; odd bytes as spaces, the records kept in place.
     row("history", "empty", "", "", "");
-    row("history", "cut in a record", "\"a\"\r\n\"b", "a", "");
+    // A record cut short keeps what it holds.
+    row("history", "cut in a record", "\"a\"\r\n\"b", "a|b", "");
     row("history", "binary garbage", junk, kSomeText, "");
     row("history", "a form feed",
         "\"a\"\r\n\"b\x0C"

@@ -22,6 +22,8 @@ private slots:
     void sizeLimit_data();
     void sizeLimit();
     void aFailedWriteSaysWhy();
+    void settingACommentLeavesTheOtherRecordsAsTheyAre_data();
+    void settingACommentLeavesTheOtherRecordsAsTheyAre();
 };
 
 void tst_PositionHistory::recordsAreQuotedLines() {
@@ -64,7 +66,19 @@ void tst_PositionHistory::oddFilesReadInPlace_data() {
     QTest::newRow("missing") << QByteArray("-") << QStringList{"", "", "", ""};
     QTest::newRow("empty") << QByteArray() << QStringList{"", "", "", ""};
     QTest::newRow("short") << QByteArray("\"a\"\r\n\"b\"\r\n") << QStringList{"a", "b", "", ""};
-    QTest::newRow("unterminated record") << QByteArray("\"a\"\r\n\"b is cut") << QStringList{"a", "", "", ""};
+    // A file cut short loses nothing it still holds.
+    QTest::newRow("unterminated record")
+        << QByteArray("\"a\"\r\n\"b is cut") << QStringList{"a", "b is cut", "", ""};
+    QTest::newRow("last record without its closing quote")
+        << QByteArray("\"1\"\r\n\"2\"\r\n\"3\"\r\n\"4 is cut\r\n") << QStringList{"1", "2", "3", "4 is cut"};
+    QTest::newRow("ends right after the last quote")
+        << QByteArray("\"1\"\r\n\"2\"\r\n\"3\"\r\n\"4\"") << QStringList{"1", "2", "3", "4"};
+    QTest::newRow("junk after the last record")
+        << QByteArray("\"1\"\r\n\"2\"\r\n\"3\"\r\n\"4\"\r\n\0\0GARBAGE\xFF", 30)
+        << QStringList{"1", "2", "3", "4"};
+    QTest::newRow("junk after a last record with a quote inside")
+        << QByteArray("\"1\"\r\n\"2\"\r\n\"3\"\r\n\"say \"x\"\"\r\n\0GARBAGE", 34)
+        << QStringList{"1", "2", "3", "say \"x\""};
     QTest::newRow("extra records dropped")
         << QByteArray("\"1\"\r\n\"2\"\r\n\"3\"\r\n\"4\"\r\n\"5\"\r\n") << QStringList{"1", "2", "3", "4"};
     QTest::newRow("older program's code page")
@@ -177,6 +191,55 @@ void tst_PositionHistory::aFailedWriteSaysWhy() {
     QVERIFY(!blocked.write({"new"}, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(blocked.path()));
+}
+
+void tst_PositionHistory::settingACommentLeavesTheOtherRecordsAsTheyAre_data() {
+    QTest::addColumn<QByteArray>("before"); // "-" for no file at all
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("quotes, stray bytes and both encodings in the others")
+        << QByteArray(
+               "\"he said \"hi\" ok\"\r\n\"old\"\r\n\"pasted\x0Chere R\xE9glage\"\r\n\"R\xC3\xA9glage\"\r\n")
+        << 1 << "new \"one\""
+        << QByteArray("\"he said \"hi\" ok\"\r\n\"new 'one'\"\r\n\"pasted\x0Chere "
+                      "R\xE9glage\"\r\n\"R\xC3\xA9glage\"\r\n");
+    QTest::newRow("their line ends too") << QByteArray("\"1\"\n\"2\"\n\"3\"\r\"4\"\n") << 1 << "a\nb"
+                                         << QByteArray("\"1\"\n\"a\r\nb\"\n\"3\"\r\"4\"\n");
+    QTest::newRow("junk after the last record is dropped")
+        << QByteArray("\"1\"\r\n\"2\"\r\n\"3\"\r\n\"4\"\r\n\0\0GARBAGE\xFF", 30) << 0 << "x"
+        << QByteArray("\"x\"\r\n\"2\"\r\n\"3\"\r\n\"4\"\r\n");
+    QTest::newRow("a last record cut short is closed")
+        << QByteArray("\"1\"\r\n\"2\"\r\n\"3\"\r\n\"4 is cut") << 0 << "x"
+        << QByteArray("\"x\"\r\n\"2\"\r\n\"3\"\r\n\"4 is cut\"\r\n");
+    QTest::newRow("the record cut short is the one set") << QByteArray("\"1\"\r\n\"2 is cut\r\n") << 1 << "x"
+                                                         << QByteArray("\"1\"\r\n\"x\"\r\n\"\"\r\n\"\"\r\n");
+    QTest::newRow("a short file gains empty records")
+        << QByteArray("\"1\"\n") << 2 << "x" << QByteArray("\"1\"\n\"\"\r\n\"x\"\r\n\"\"\r\n");
+    QTest::newRow("no file yet") << QByteArray("-") << 3 << "x"
+                                 << QByteArray("\"\"\r\n\"\"\r\n\"\"\r\n\"x\"\r\n");
+    QTest::newRow("a record without quotes, set")
+        << QByteArray("plain, \"2\"\r\n") << 0 << "x" << QByteArray("\"x\", \"2\"\r\n\"\"\r\n\"\"\r\n");
+}
+
+void tst_PositionHistory::settingACommentLeavesTheOtherRecordsAsTheyAre() {
+    QFETCH(QByteArray, before);
+    QFETCH(int, position);
+    QFETCH(QString, comment);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const PositionHistory file(dir.path(), QStringLiteral("tempcryshist.txt"), 4);
+    if (before != "-") {
+        QFile f(file.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    QString error;
+    QVERIFY2(file.setComment(position, comment, &error), qPrintable(error));
+    QFile f(file.path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), after);
+    QCOMPARE(file.comment(position), PositionHistory::storable(comment));
 }
 
 QTEST_GUILESS_MAIN(tst_PositionHistory)

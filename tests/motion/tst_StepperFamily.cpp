@@ -261,23 +261,25 @@ void tst_StepperFamily::waitTimes() {
 void tst_StepperFamily::jammedMotorWaitsItsBound_data() {
     QTest::addColumn<int>("motor");
     QTest::addColumn<int>("rate");
+    QTest::addColumn<double>("scale"); // times shortened so, each bound still over a second
     QTest::addColumn<QString>("bound");
-    // 100 steps, times shortened 25-fold. Every other motor runs at another pace
-    // (rate 127 or 1), so a rate taken from the wrong byte gives the wrong bound.
-    QTest::newRow("motor 0 slow") << 0 << 1 << "1 second";
-    QTest::newRow("motor 1 slow") << 1 << 1 << "1 second";
-    QTest::newRow("motor 2 slow") << 2 << 1 << "1 second";
-    QTest::newRow("motor 3 slow") << 3 << 1 << "1 second";
-    QTest::newRow("motor 0 fast, inverse") << 0 << 128 + 127 << "0.2 seconds";
-    QTest::newRow("motor 3 fast") << 3 << 127 << "0.2 seconds";
+    // 100 steps. Every other motor runs at another pace (rate 127 or 1), so a
+    // rate taken from the wrong byte gives the wrong bound.
+    QTest::newRow("motor 0 slow") << 0 << 1 << 0.06 << "1.5 seconds";
+    QTest::newRow("motor 1 slow") << 1 << 1 << 0.06 << "1.5 seconds";
+    QTest::newRow("motor 2 slow") << 2 << 1 << 0.06 << "1.5 seconds";
+    QTest::newRow("motor 3 slow") << 3 << 1 << 0.06 << "1.5 seconds";
+    QTest::newRow("motor 0 fast, inverse") << 0 << 128 + 127 << 0.4 << "2.1 seconds";
+    QTest::newRow("motor 3 fast") << 3 << 127 << 0.4 << "2.1 seconds";
 }
 
 void tst_StepperFamily::jammedMotorWaitsItsBound() {
     QFETCH(int, motor);
     QFETCH(int, rate);
+    QFETCH(double, scale);
     QFETCH(QString, bound);
     Rig rig(StepperFamily::WavelengthStyle());
-    frmMotorStat::setTimeScale(0.04);
+    frmMotorStat::setTimeScale(scale);
     const quint8 other = (rate & 0x7F) > 1 ? 1 : 127;
     quint8 bytes[4] = {other, other, other, other};
     bytes[motor] = quint8(rate);
@@ -290,9 +292,9 @@ void tst_StepperFamily::jammedMotorWaitsItsBound() {
     clock.start();
     QVERIFY(rig.family.CCW(100));
     const qint64 waited = clock.elapsed();
-    const MotorWaitTimes t = MotorWaitBound(100, rate);
-    QVERIFY2(waited >= t.limitMs * 0.04 && waited < t.limitMs * 0.04 + 700,
-             qPrintable(QString::number(waited)));
+    // Not before the bound; past it by less than the bound itself (one poll, however slow the machine).
+    const qint64 limit = qint64(double(MotorWaitBound(100, rate).limitMs) * scale);
+    QVERIFY2(waited >= limit && waited < 2 * limit, qPrintable(QString::number(waited)));
     QCOMPARE(messageTexts(rig.host), QStringList{"The motor did not stop within " + bound +
                                                  ". Check the motor and its driver before moving it again."});
     QCOMPARE(rig.host.dialogsImpl.shown().first().caption, QStringLiteral("Error !"));
@@ -307,7 +309,11 @@ void tst_StepperFamily::jammedMotorWaitsItsBound() {
 void tst_StepperFamily::stopWaitingAfterTheExpectedTime() {
     // 100 steps at rate 1 take 10 s; shortened fourfold: 2.5 s expected, 6.25 s at most.
     Rig rig;
-    frmMotorStat::setTimeScale(0.25);
+    const double scale = 0.25;
+    frmMotorStat::setTimeScale(scale);
+    const MotorWaitTimes bound = MotorWaitBound(100, 1);
+    const qint64 expected = qint64(double(bound.expectedMs) * scale);
+    const qint64 limit = qint64(double(bound.limitMs) * scale);
     rig.host.sim.setMemoryWord(1920, quint16(1 * 256 + 100));
     rig.host.sim.setMotorStuck(0, true);
     rig.host.clearLog();
@@ -317,7 +323,7 @@ void tst_StepperFamily::stopWaitingAfterTheExpectedTime() {
     whenWaitScreenShows(
         [&](frmMotorStat* wait) {
             hiddenAtFirst = wait->cmdStopWait->isHidden();
-            QTRY_VERIFY_WITH_TIMEOUT(wait->cmdStopWait->isVisible(), 4000);
+            QTRY_VERIFY_WITH_TIMEOUT(wait->cmdStopWait->isVisible(), int(limit));
             elapsedText = wait->lblElapsed->text();
             wait->cmdStopWait->click();
         },
@@ -327,8 +333,9 @@ void tst_StepperFamily::stopWaitingAfterTheExpectedTime() {
     const qint64 waited = clock.elapsed();
     QVERIFY(seen);
     QVERIFY(hiddenAtFirst);
-    QVERIFY2(waited >= 2500 && waited < 6250, qPrintable(QString::number(waited)));
-    QVERIFY2(elapsedText.endsWith(QStringLiteral(" of about 3 s")), qPrintable(elapsedText));
+    QVERIFY2(waited >= expected && waited < limit, qPrintable(QString::number(waited)));
+    QVERIFY2(elapsedText.endsWith(QStringLiteral(" of about %1 s").arg((expected + 999) / 1000)),
+             qPrintable(elapsedText));
     // Stopping the wait stops nothing else: the motor is still jammed, and the message says so.
     QCOMPARE(rig.host.sim.movingMotor(), 0);
     QCOMPARE(

@@ -5,9 +5,11 @@
 #include "link/MemoryMap.h"
 #include "motion/PositionHistory.h"
 #include "motion/frmBeamSep.h"
+#include "motion/frmMotorStat.h"
 #include "tests/fixture/AccessAnswer.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/fixture/TripPort.h"
+#include "tests/motion/MotionRig.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -20,8 +22,6 @@
 #include <QtTest>
 
 namespace {
-
-using Codes = QList<int>;
 
 struct Rig {
     TestHost host;
@@ -58,6 +58,7 @@ private slots:
     void setMovesWithCommand108AndWaitsFor512();
     void resetIsOneElevenWordWrite();
     void setNeedsTheHoursOfThePositionLeft();
+    void aSetKeepsTheOtherRecordsAsWritten();
 };
 
 void tst_frmBeamSep::screenCarriesItsNamesAndTexts() {
@@ -124,6 +125,15 @@ void tst_frmBeamSep::setMovesWithCommand108AndWaitsFor512() {
     rig.screen.cmdbeam[2]->click();
     rig.host.clearLog();
     const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("beam note"));
+    bool shown = false;
+    MotorWaitTimes times;
+    rig.host.sim.setMotorStuck(1, true);
+    whenWaitScreenShows(
+        [&](frmMotorStat* wait) {
+            times = wait->times();
+            rig.host.sim.setMotorStuck(1, false);
+        },
+        &shown);
     rig.screen.cmdBeamSet->click();
 
     QCOMPARE(seen->label, QStringLiteral("Enter Comments for Current Position 1"));
@@ -132,7 +142,18 @@ void tst_frmBeamSep::setMovesWithCommand108AndWaitsFor512() {
     QCOMPARE(rig.words(108), (QVector<quint16>{512}));
     QCOMPARE(rig.words(127, 1), (QVector<quint16>{1768, 256}));
     // The beam motor (1) was moving: 512 opens the wait screen, which polls until it stops.
+    // Its bound follows from the indexes stored for positions 1 and 3, and the motor's rate.
     QVERIFY(codes.count(100) >= 2);
+    QCOMPARE(codes.mid(4, 3), (Codes{106, 106, 127}));
+    QCOMPARE(rig.words(106, 0), (QVector<quint16>{0}));
+    QCOMPARE(rig.words(106, 1), (QVector<quint16>{2 * 256}));
+    QCOMPARE(rig.words(127, 2), (QVector<quint16>{1920, 256}));
+    QVERIFY(shown);
+    const auto& beam = rig.host.sim.state().beamTable;
+    const MotorWaitTimes bound =
+        MotorWaitBound(qint64(beam[2]) - qint64(beam[0]), rig.host.sim.memoryWord(1920) % 256);
+    QCOMPARE(times.expectedMs, bound.expectedMs);
+    QCOMPARE(times.limitMs, bound.limitMs);
     QCOMPARE(rig.host.sim.state().beamPosition, 2);
     QCOMPARE(rig.colour(2), PositionScreen::LastSet);
 
@@ -175,6 +196,25 @@ void tst_frmBeamSep::setNeedsTheHoursOfThePositionLeft() {
     QCOMPARE(rig.screen.lblpno->text(), QStringLiteral("3"));
     QCOMPARE(rig.screen.txtBeamHistory->toPlainText(), QString());
     QCOMPARE(file.read().mid(0, 3), (QStringList{"b1", "b2", "b3"}));
+}
+
+void tst_frmBeamSep::aSetKeepsTheOtherRecordsAsWritten() {
+    Rig rig;
+    // As the older program left it: quotes inside a comment, line feeds alone, the code page.
+    const QByteArray rest =
+        "\n\"he said \"hi\" ok\"\n\"R\xE9glage\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"b10\"\n";
+    {
+        QFile f(rig.screen.history().path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\"b1\"" + rest);
+    }
+    rig.loadAt(0);
+    rig.screen.cmdbeam[1]->click();
+    const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("left \"here\""));
+    rig.screen.cmdBeamSet->click();
+    QFile f(rig.screen.history().path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), "\"left 'here'\"" + rest);
 }
 
 void tst_frmBeamSep::resetIsOneElevenWordWrite() {

@@ -2,6 +2,7 @@
 // on opening, on its timers and on the operator's actions, how it marks the
 // buttons, and what a set or a reset does to the history file and the hours.
 
+#include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "motion/PositionHistory.h"
 #include "motion/frmBeamSep.h"
@@ -11,6 +12,7 @@
 #include "tests/fixture/AccessAnswer.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/fixture/TripPort.h"
+#include "tests/motion/MotionRig.h"
 #include "tests/shell/MainRig.h"
 
 #include <QComboBox>
@@ -26,8 +28,6 @@
 #include <QtTest>
 
 namespace {
-
-using Codes = QList<int>;
 
 struct Rig {
     TestHost host;
@@ -88,6 +88,8 @@ private slots:
     void setNeedsTheRecordOfThePositionLeft();
     void olderHistoriesKeepTheirRecordsThroughASet_data();
     void olderHistoriesKeepTheirRecordsThroughASet();
+    void theMotorWaitFollowsTheDistanceMoved_data();
+    void theMotorWaitFollowsTheDistanceMoved();
     void resetZeroesThreeBlocksBehindTheCode_data();
     void resetZeroesThreeBlocksBehindTheCode();
     void timersRefreshAndSkipWhileTheLinkIsBusy();
@@ -260,13 +262,16 @@ void tst_frmDUVCrystal::setWritesTheCommentAndMoves() {
     QCOMPARE(rig.screen.cmdcrys[8]->toolTip(), QStringLiteral("Last Set Position"));
     QCOMPARE(rig.screen.lblpno->text(), QStringLiteral("9"));
     QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QStringLiteral("note 9"));
-    // The crystal's X motor was moving (1024): its rate was read (motor 2, the word at 1922)
+    // The crystal's X motor was moving (1024): the X indexes stored for the columns left (5)
+    // and chosen (3) were read for the distance, then its rate (motor 2, the word at 1922),
     // and the wait screen polled until the status changed.
     QCOMPARE(rig.words(100, 0), QVector<quint16>());
     QVERIFY(codes.count(100) >= 2);
-    QCOMPARE(codes.value(4), 127);
+    QCOMPARE(codes.mid(4, 3), (Codes{104, 104, 127}));
+    QCOMPARE(rig.words(104, 0), (QVector<quint16>{4 * 256}));
+    QCOMPARE(rig.words(104, 1), (QVector<quint16>{2 * 256}));
     QCOMPARE(rig.words(127, 2), (QVector<quint16>{1922, 256}));
-    QCOMPARE(codes.mid(5), Codes(codes.size() - 5, 100));
+    QCOMPARE(codes.mid(7), Codes(codes.size() - 7, 100));
 }
 
 void tst_frmDUVCrystal::setWithAShortFileWritesAll36Records() {
@@ -372,16 +377,26 @@ void tst_frmDUVCrystal::unwritableHistoryIsReportedAndTheMoveGoesOn() {
 
 void tst_frmDUVCrystal::setNeedsTheRecordOfThePositionLeft_data() {
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<QString>("why");
-    QTest::newRow("its hour read fails") << "hours"
-                                         << "its hours could not be read from the controller";
-    QTest::newRow("the history cannot be read") << "file"
-                                                << "the position history ";
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("its hour read fails")
+        << "hours"
+        << "The record of the current position 5 could not be read: its hours could not be read from the "
+           "controller"
+        << ". Nothing was changed; press Set again.";
+    // Pressing Set again would meet the same file: the operator is told to see to it, once.
+    QTest::newRow("the history cannot be read")
+        << "file"
+        << "The position history "
+        << " cannot be used: it cannot be read (file to open is a directory). Nothing was changed. Repair "
+           "the "
+           "file or move it out of the way, then set the position again.";
 }
 
 void tst_frmDUVCrystal::setNeedsTheRecordOfThePositionLeft() {
     QFETCH(QString, fault);
-    QFETCH(QString, why);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
     Rig rig;
     QStringList notes;
     for (int i = 0; i < 36; ++i)
@@ -410,10 +425,8 @@ void tst_frmDUVCrystal::setNeedsTheRecordOfThePositionLeft() {
     QVERIFY(seen->dialog.isEmpty());
     const QStringList texts = rig.host.boxes().texts();
     QVERIFY(!texts.isEmpty());
-    QVERIFY2(texts.last().startsWith(
-                 QStringLiteral("The record of the current position 5 could not be read: ") + why),
-             qPrintable(texts.last()));
-    QVERIFY(texts.last().endsWith(QStringLiteral(". Nothing was changed; press Set again.")));
+    if (fault == u"file") QCOMPARE(texts.size(), 1); // the failed hour read has the exchange's box too
+    QVERIFY2(texts.last().startsWith(start) && texts.last().endsWith(end), qPrintable(texts.last()));
     QCOMPARE(rig.host.codes(), (Codes{127}));
     QCOMPARE(rig.screen.lblpno->text(), QStringLiteral("5"));
     QCOMPARE(rig.screen.lblcryhrs->text(), fault == u"hours" ? QString() : QStringLiteral("7.5"));
@@ -424,32 +437,105 @@ void tst_frmDUVCrystal::setNeedsTheRecordOfThePositionLeft() {
 
 void tst_frmDUVCrystal::olderHistoriesKeepTheirRecordsThroughASet_data() {
     QTest::addColumn<QByteArray>("record2"); // the second record as the older program wrote it
-    QTest::addColumn<QString>("comment");    // as it reads and is written back
-    QTest::newRow("inner quotes") << QByteArray("\"he said \"hi\" ok\"") << "he said 'hi' ok";
-    QTest::newRow("form feed") << QByteArray("\"pasted\x0Chere\"") << "pasted here";
+    QTest::addColumn<QString>("comment");    // as it reads
+    QTest::addColumn<QByteArray>("last");    // what follows the text of record 36
+    QTest::newRow("inner quotes") << QByteArray("\"he said \"hi\" ok\"") << "he said \"hi\" ok"
+                                  << QByteArray("\"\r\n");
+    QTest::newRow("form feed") << QByteArray("\"pasted\x0Chere\"") << "pasted here" << QByteArray("\"\r\n");
+    QTest::newRow("code page") << QByteArray("\"R\xE9glage\"") << "R\u00E9glage" << QByteArray("\"\r\n");
+    QTest::newRow("junk after the last record")
+        << QByteArray("\"two\"") << "two" << QByteArray("\"\r\n\0\0GARBAGE\xFF", 13);
+    QTest::newRow("last record without its closing quote") << QByteArray("\"two\"") << "two" << QByteArray();
 }
 
 void tst_frmDUVCrystal::olderHistoriesKeepTheirRecordsThroughASet() {
     QFETCH(QByteArray, record2);
     QFETCH(QString, comment);
+    QFETCH(QByteArray, last);
     Rig rig;
-    QByteArray file = "\"one\"\r\n" + record2 + "\r\n";
+    QByteArray rest = record2 + "\r\n";
     QStringList expected{"one", comment};
     for (int i = 3; i <= 36; ++i) {
-        file += "\"note " + QByteArray::number(i) + "\"\r\n";
+        rest += "\"note " + QByteArray::number(i) + (i < 36 ? "\"\r\n" : "");
         expected << QStringLiteral("note %1").arg(i);
     }
-    rig.writeHistory(file);
+    rig.writeHistory("\"one\"\r\n" + rest + last);
     rig.loadAt(0);
     rig.screen.cmdcrys[35]->click();
     QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QStringLiteral("note 36"));
     const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("first \"new\"\fone"));
     rig.screen.cmdCrysSet->click();
 
+    // Only the record set changes; every other stays as it was written.
     expected[0] = QStringLiteral("first 'new' one");
     QCOMPARE(rig.history().read(), expected);
-    QCOMPARE(rig.historyBytes(), PositionHistory::encode(expected, 36));
+    QCOMPARE(rig.historyBytes(), "\"first 'new' one\"\r\n" + rest + "\"\r\n");
     QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QStringLiteral("note 36"));
+}
+
+void tst_frmDUVCrystal::theMotorWaitFollowsTheDistanceMoved_data() {
+    QTest::addColumn<int>("to");      // from position 5 (0-based 4); -1: the dialog is cancelled
+    QTest::addColumn<int>("motor");   // the one held moving
+    QTest::addColumn<QString>("how"); // "", or "no table": the stored index cannot be read
+    QTest::addColumn<int>("from");    // the entries of the motor's table the distance lies between
+    QTest::addColumn<int>("entry");
+    QTest::newRow("X: column 5 to column 3") << 8 << 2 << "" << 4 << 2;
+    QTest::newRow("Y: row 1 to row 2, same column") << 10 << 3 << "" << 0 << 1;
+    // Not this screen's move, or no index to go by: bounded all the same, and short.
+    QTest::newRow("moving, but the dialog cancelled") << -1 << 2 << "" << -1 << -1;
+    QTest::newRow("stored index cannot be read") << 8 << 2 << "no table" << -1 << -1;
+}
+
+void tst_frmDUVCrystal::theMotorWaitFollowsTheDistanceMoved() {
+    QFETCH(int, to);
+    QFETCH(int, motor);
+    QFETCH(QString, how);
+    QFETCH(int, from);
+    QFETCH(int, entry);
+    Rig rig;
+    rig.loadAt(4);
+    auto& s = rig.host.sim.state();
+    s.xTable = {10000, 12000, 14500, 16000, 19000, 20000};
+    s.yTable = {10000, 13000, 14000, 16000, 18000, 20000};
+    // The motors stand at position 5: column 5, row 1.
+    s.motorIndex[2] = s.xTable[4];
+    s.motorIndex[3] = s.yTable[0];
+    rig.host.sim.setMotorStuck(motor, true);
+    if (to < 0) rig.host.comm().setCommand(Cmd::MotorCounterClockwise, {motor * 256, 500});
+    if (how == u"no table")
+        TripPort::install(rig.host.link, rig.host.sim, [](const DecodedFrame& f) { return f.code == 104; });
+    rig.screen.cboCrysSel->setEditText(QString::number(to < 0 ? 2 : to + 1));
+    rig.host.clearLog();
+    const auto seen = answerAccessCode(to < 0 ? std::nullopt : std::optional<QString>(QStringLiteral("zeb")),
+                                       QStringLiteral("moved"));
+    bool shown = false;
+    MotorWaitTimes times;
+    QString elapsed;
+    whenWaitScreenShows(
+        [&](frmMotorStat* wait) {
+            times = wait->times();
+            elapsed = wait->lblElapsed->text();
+            rig.host.sim.setMotorStuck(motor, false);
+        },
+        &shown);
+    rig.screen.cmdCrysSet->click();
+    QVERIFY(shown);
+
+    MotorWaitTimes expected = UnknownMoveWait();
+    if (from >= 0) {
+        const auto& table = motor == 2 ? s.xTable : s.yTable;
+        const int word = rig.host.sim.memoryWord(1922);
+        expected = MotorWaitBound(std::abs(qint64(table[entry]) - qint64(table[from])),
+                                  motor == 2 ? word / 256 : word % 256);
+    } else {
+        QCOMPARE(expected.expectedMs, 60000); // "Stop waiting" after a minute
+        QCOMPARE(expected.limitMs, 180000);   // and the wait over after three
+    }
+    QCOMPARE(times.expectedMs, expected.expectedMs);
+    QCOMPARE(times.limitMs, expected.limitMs);
+    QCOMPARE(elapsed, QStringLiteral("0 s of about %1 s").arg((expected.expectedMs + 999) / 1000));
+    QCOMPARE(rig.host.codes().contains(motor == 2 ? 104 : 105), to >= 0);
+    QVERIFY(!rig.host.codes().contains(motor == 2 ? 105 : 104));
 }
 
 void tst_frmDUVCrystal::resetZeroesThreeBlocksBehindTheCode_data() {
@@ -657,13 +743,16 @@ void tst_frmDUVCrystal::setAndWavelengthOverAPseudoTerminal() {
     auto hex = [](int code, const QVector<quint16>& words) {
         return QString::fromLatin1(EncodeFrame(code, words).trimmed());
     };
-    // The move to position 2, the panel, then the busy status until the X motor stopped.
+    // The move to position 2, the panel, the busy status, the X indexes stored for columns 1
+    // and 2 and the X motor's rate, then the busy status until the X motor stopped.
     const int move = int(frames.indexOf(hex(107, {256})));
     QVERIFY(move > 0);
     QCOMPARE(frames.value(move + 1), hex(127, {1602, 256}));
     QCOMPARE(frames.value(move + 2), hex(100, {}));
-    QCOMPARE(frames.value(move + 3), hex(127, {1922, 256}));
-    QCOMPARE(frames.value(move + 4), hex(100, {}));
+    QCOMPARE(frames.value(move + 3), hex(104, {0}));
+    QCOMPARE(frames.value(move + 4), hex(104, {256}));
+    QCOMPARE(frames.value(move + 5), hex(127, {1922, 256}));
+    QCOMPARE(frames.value(move + 6), hex(100, {}));
     // The wavelength screen opened, and the refused target moved nothing.
     const int wavelength = int(frames.indexOf(hex(4, {256})));
     QVERIFY(wavelength > move);

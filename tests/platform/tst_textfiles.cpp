@@ -39,6 +39,8 @@ private slots:
     void writtenInTheEncodingRead_data();
     void writtenInTheEncodingRead();
     void unchangedFilesAreNotRewritten();
+    void editsGetTheirLineEndsBack_data();
+    void editsGetTheirLineEndsBack();
     void sizeLimit_data();
     void sizeLimit();
     void atomicWritersNameTheirTemporaryFilesSo();
@@ -58,6 +60,9 @@ void tst_textfiles::linesDecodeEachOnTheirOwn_data() {
     QTest::newRow("both, line by line")
         << QByteArray("R\xC3\xA9glage\r\nR\xE9glage\nok\r") << reglage + "\r\n" + reglage + "\nok\r"
         << int(TextEncoding::Undecided);
+    // A lone no-break space is no UTF-8: the older program's code page.
+    QTest::newRow("code page, no-break space")
+        << QByteArray("50\xA0W\r\n") << QStringLiteral("50\u00A0W\r\n") << int(TextEncoding::Windows1252);
     QTest::newRow("byte order mark kept") << QByteArray("\xEF\xBB\xBFok\xC3\xA9")
                                           << QStringLiteral("\uFEFFok\u00E9") << int(TextEncoding::Utf8);
 }
@@ -116,6 +121,22 @@ void tst_textfiles::writtenInTheEncodingRead_data() {
         << QByteArray("\xB5\r\n\xE2\x86\x92\r\n");
     QTest::newRow("UTF-8, edited") << QByteArray("\xC2\xB5\r\n") << QStringLiteral("\u00B5\r\n\u00E9\r\n")
                                    << QByteArray("\xC2\xB5\r\n\xC3\xA9\r\n");
+    // The no-break space is the code page's first character past its C1 range.
+    QTest::newRow("new, no-break space")
+        << QByteArray("-") << QStringLiteral("50\u00A0W \u00FF\r\n") << QByteArray("50\xA0W \xFF\r\n");
+    QTest::newRow("new, the character before the no-break space")
+        << QByteArray("-") << QStringLiteral("a\u009F\r\n") << QByteArray("a\xC2\x9F\r\n");
+    QTest::newRow("code page with a no-break space, edited")
+        << QByteArray("50\xA0W\r\n") << QStringLiteral("50\u00A0W\r\n60\u00A0W\r\n")
+        << QByteArray("50\xA0W\r\n60\xA0W\r\n");
+    // Unchanged lines keep their own bytes, whatever the new ones are written in.
+    QTest::newRow("both encodings, a line added")
+        << QByteArray("R\xC3\xA9glage\r\nR\xE9glage\r\n")
+        << QStringLiteral("R\u00E9glage\r\nR\u00E9glage\r\nx\u00E9\r\n")
+        << QByteArray("R\xC3\xA9glage\r\nR\xE9glage\r\nx\xE9\r\n");
+    QTest::newRow("UTF-8 with a code-page line, a line beyond the code page added")
+        << QByteArray("\xC2\xB5\r\nR\xE9glage\r\n") << QStringLiteral("\u00B5\r\nR\u00E9glage\r\n\u2192\r\n")
+        << QByteArray("\xC2\xB5\r\nR\xE9glage\r\n\xE2\x86\x92\r\n");
     QTest::newRow("ASCII, gains an accent")
         << QByteArray("a\r\n") << QStringLiteral("a\u00E9\r\n") << QByteArray("a\xE9\r\n");
 }
@@ -154,6 +175,39 @@ void tst_textfiles::unchangedFilesAreNotRewritten() {
     QVERIFY(WriteTextFile(path, QStringLiteral("\"Current = 6 \u00B5A\"\r\n")));
     QCOMPARE(readAll(path), QByteArray("\"Current = 6 \xB5"
                                        "A\"\r\n"));
+}
+
+void tst_textfiles::editsGetTheirLineEndsBack_data() {
+    QTest::addColumn<QString>("original");
+    QTest::addColumn<QString>("edited"); // line feeds only, as an editor gives it
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("LF only, a line changed") << "a\nb\nc\n"
+                                             << "a\nB\nc\n"
+                                             << "a\nB\nc\n";
+    QTest::newRow("CR only, a line added") << "a\rb\r"
+                                           << "a\nx\nb\n"
+                                           << "a\rx\rb\r";
+    QTest::newRow("each line its own end; a changed line keeps its place's") << "a\r\nb\nc\rd"
+                                                                             << "a\nb\nc2\nd\ne"
+                                                                             << "a\r\nb\nc2\rd\r\ne";
+    QTest::newRow("a line removed") << "a\rb\nc\r\n"
+                                    << "a\nc\n"
+                                    << "a\rc\r\n";
+    // The lines that keep their order keep their ends; the one moved past them is as if new.
+    QTest::newRow("a line moved") << "x\ny\r\nz\r\nw\r"
+                                  << "w\nx\ny\nz\n"
+                                  << "w\r\nx\ny\r\nz\r\n";
+    QTest::newRow("nothing to go by: CR LF") << ""
+                                             << "a\nb"
+                                             << "a\r\nb";
+}
+
+void tst_textfiles::editsGetTheirLineEndsBack() {
+    QFETCH(QString, original);
+    QFETCH(QString, edited);
+    QFETCH(QString, expected);
+    QCOMPARE(RestoreLineEnds(original, edited), expected);
+    QCOMPARE(UnifyLineEnds(expected), edited);
 }
 
 void tst_textfiles::sizeLimit_data() {

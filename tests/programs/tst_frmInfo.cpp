@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QtTest>
 
 namespace {
@@ -63,6 +64,8 @@ private slots:
     void aTextNotReadIsNeverWritten();
     void unchangedTextsGoBackByteForByte_data();
     void unchangedTextsGoBackByteForByte();
+    void editsKeepEveryByteAroundThem_data();
+    void editsKeepEveryByteAroundThem();
     void switchWords_data();
     void switchWords();
     void eachSwitchHasItsOwnBit_data();
@@ -218,6 +221,61 @@ void tst_frmInfo::unchangedTextsGoBackByteForByte() {
         rig.screen.cmdSend->click();
         QCOMPARE(rig.host.sim.memory().mid(20, 60), QByteArray("Line one\r\nLine 2").leftJustified(60, ' '));
     }
+}
+
+void tst_frmInfo::editsKeepEveryByteAroundThem_data() {
+    QTest::addColumn<QByteArray>("stored"); // "Info for Screen1", padded to its 60 bytes
+    QTest::addColumn<int>("at");            // where the operator types, in the box's characters
+    QTest::addColumn<QString>("typed");     // "\n" is the Return key; "paste:" pastes the rest
+    QTest::addColumn<QByteArray>("sent");   // before its padding
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("no-break space, the field full of padding")
+        << QByteArray("50\xA0W") << 2 << "X" << QByteArray("50X\xA0W") << 3;
+    QTest::newRow("a full field takes nothing more and keeps its last character")
+        << QByteArray("0123456789").repeated(6) << 0 << "X" << QByteArray("0123456789").repeated(6) << 0;
+    QTest::newRow("a lone CR beside CR LF")
+        << QByteArray("a\r\nb\rc") << 4 << "C" << QByteArray("a\r\nb\rCc") << 5;
+    QTest::newRow("a line feed stays one") << QByteArray("ab\ncd") << 3 << "X" << QByteArray("ab\nXcd") << 4;
+    QTest::newRow("a line break typed ends as the text's do") << QByteArray("ab\ncd\nef") << 1 << "\n"
+                                                              << QByteArray("a\nb\ncd\nef") << 2;
+    QTest::newRow("a long paste is cut to the field")
+        << QByteArray("50\xA0W") << 2 << "paste:" + QString(5000, u'y')
+        << "50" + QByteArray(56, 'y') + "\xA0W" << 58;
+    // CR LF fills two bytes of the field: the box counts it so, as Send does.
+    QTest::newRow("CR LF counts two")
+        << QByteArray("Line one\r\nLine two") << 17 << "XY" << QByteArray("Line one\r\nLine twoXY") << 19;
+    QTest::newRow("CR LF counts two, the field full")
+        << QByteArray("Line one\r\n") + QByteArray(50, 'x') << 59 << "Z"
+        << QByteArray("Line one\r\n") + QByteArray(50, 'x') << 59;
+}
+
+void tst_frmInfo::editsKeepEveryByteAroundThem() {
+    QFETCH(QByteArray, stored);
+    QFETCH(int, at);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, sent);
+    QFETCH(int, cursor);
+    Rig rig;
+    const QByteArray field = stored.leftJustified(60, ' ');
+    for (int i = 0; i < 60; i += 2)
+        rig.host.sim.setMemoryWord(20 + i, quint16(uchar(field[i]) * 256 + uchar(field[i + 1])));
+    rig.loadFresh();
+    QCOMPARE(rig.screen.findChild<QLabel*>(QStringLiteral("lblCount1"))->text(), QStringLiteral("60 of 60"));
+    QTextCursor c = rig.screen.Text1->textCursor();
+    c.setPosition(at);
+    rig.screen.Text1->setTextCursor(c);
+    if (typed.startsWith(QStringLiteral("paste:"))) rig.screen.Text1->insertPlainText(typed.mid(6));
+    for (const QChar ch : typed.startsWith(QStringLiteral("paste:")) ? QString() : typed) {
+        if (ch == u'\n')
+            QTest::keyClick(rig.screen.Text1, Qt::Key_Return);
+        else
+            QTest::keyClicks(rig.screen.Text1, QString(ch));
+    }
+    QCOMPARE(rig.screen.Text1->textCursor().position(), cursor);
+    QCOMPARE(rig.screen.findChild<QLabel*>(QStringLiteral("lblCount1"))->text(), QStringLiteral("60 of 60"));
+    rig.screen.cmdSend->click();
+    QVERIFY2(rig.texts().isEmpty(), qPrintable(rig.texts().join(u'|')));
+    QCOMPARE(rig.host.sim.memory().mid(20, 60), sent.leftJustified(60, ' '));
 }
 
 void tst_frmInfo::switchWords_data() {

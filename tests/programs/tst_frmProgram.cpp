@@ -83,6 +83,8 @@ private slots:
     void unsavedTextSurvivesEveryWayTheEditorCloses();
     void aDraftIsOnlyWhatWasNotSaved();
     void filesKeepTheirEncoding();
+    void anEditChangesOnlyTheLinesItTouches_data();
+    void anEditChangesOnlyTheLinesItTouches();
 };
 
 void tst_frmProgram::entryButtonsAppendTheirLines_data() {
@@ -574,16 +576,21 @@ void tst_frmProgram::unsavedTextSurvivesEveryWayTheEditorCloses() {
         QVERIFY(p->lblDraft->isHidden());
         QTest::keyClicks(p->RichTextBox1, QStringLiteral("Rep Rate = 20 "));
         QTest::keyClick(p->RichTextBox1, Qt::Key_Return);
-        QTest::keyClicks(p->RichTextBox1, QStringLiteral("WAIT = 2 \u00B5"));
-        QCOMPARE(p->RichTextBox1->toPlainText(), typed);
         // Kept on disk soon after the typing stops, so a crash does not take it.
         QTRY_COMPARE(QFile::exists(folder.filePath(QStringLiteral("programdraft.txt"))), true);
+        // Typed, and the editor closed at once: what was typed last is kept as it closes.
+        QTest::keyClicks(p->RichTextBox1, QStringLiteral("WAIT = 2 \u00B5"));
+        QCOMPARE(p->RichTextBox1->toPlainText(), typed);
         if (how == u"cmdburstpro")
             p->cmdburstpro->click();
         else if (how == u"close")
             p->parentWidget()->close();
         else
             r.main.action(how)->trigger();
+        // The burst editor takes the editor's place once the click is over; deletions wait.
+        QCoreApplication::processEvents();
+        QCOMPARE(readAll(folder.filePath(QStringLiteral("programdraft.txt"))),
+                 QByteArray("Rep Rate = 20 \r\nWAIT = 2 \xB5"));
         QTRY_VERIFY(!r.main.findScreen(QStringLiteral("frmProgram")));
         QVERIFY(r.dialogs.texts().isEmpty()); // no question added on the way out
         if (how != u"mnuExit") {
@@ -676,6 +683,48 @@ void tst_frmProgram::filesKeepTheirEncoding() {
     rig.open().lstCode->addItem(QStringLiteral("Qsw = ON \u00E9"));
     rig.screen.reset();
     QCOMPARE(readAll(rig.listPath()), QByteArray("\"Current = 5 \xB5\"\r\n\"Qsw = ON \xE9\"\r\n"));
+}
+
+void tst_frmProgram::anEditChangesOnlyTheLinesItTouches_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("from"); // the edit: this text replaced
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("line feeds only") << QByteArray("Qsw = ON \nWAIT = 1 \n") << "WAIT = 1"
+                                     << "WAIT = 2" << QByteArray("Qsw = ON \nWAIT = 2 \n");
+    QTest::newRow("carriage returns only") << QByteArray("Qsw = ON \rWAIT = 1 \r") << "WAIT = 1"
+                                           << "WAIT = 2" << QByteArray("Qsw = ON \rWAIT = 2 \r");
+    QTest::newRow("a line added to a line-feed file")
+        << QByteArray("Qsw = ON \nWAIT = 1 \n") << "WAIT = 1 "
+        << "WAIT = 1 \nFPS = ON " << QByteArray("Qsw = ON \nWAIT = 1 \nFPS = ON \n");
+    QTest::newRow("each line its own end") << QByteArray("a\r\nb\nc\rd") << "c"
+                                           << "C" << QByteArray("a\r\nb\nC\rd");
+    // The untouched UTF-8 line stays UTF-8 beside the code-page line edited.
+    QTest::newRow("both encodings") << QByteArray("WAIT = 1 R\xC3\xA9glage\r\nWAIT = 2 R\xE9glage\r\n")
+                                    << "WAIT = 2"
+                                    << "WAIT = 3"
+                                    << QByteArray("WAIT = 1 R\xC3\xA9glage\r\nWAIT = 3 R\xE9glage\r\n");
+}
+
+void tst_frmProgram::anEditChangesOnlyTheLinesItTouches() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QByteArray, after);
+    Rig rig;
+    const QString path = rig.host.folder.filePath(QStringLiteral("edited.Pro"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    rig.open();
+    rig.host.dialogsImpl.answerText(path);
+    rig.tool("open");
+    QVERIFY(rig.text().contains(from));
+    rig.screen->RichTextBox1->setPlainText(rig.text().replace(from, to));
+    rig.tool("save");
+    QCOMPARE(readAll(path), after);
 }
 
 QTEST_MAIN(tst_frmProgram)
