@@ -26,10 +26,7 @@ bool damaged(const QSqlError& e) {
     return e.nativeErrorCode() == kCorrupt || e.nativeErrorCode() == kNotADatabase;
 }
 
-// SQLite says so in its code; Qt's commit keeps only the text.
-bool diskFull(const QSqlError& e) {
-    return e.nativeErrorCode() == kFull || e.databaseText().contains(QLatin1String("disk is full"));
-}
+bool diskFull(const QSqlError& e) { return e.nativeErrorCode() == kFull; }
 
 constexpr qint64 MaxChunkSpan = 65535; // seconds a packed row can hold (16-bit offsets)
 constexpr int MaxHeldEvents = 1000;

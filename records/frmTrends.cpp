@@ -370,6 +370,10 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
 }
 
 frmTrends::~frmTrends() {
+    if (m_load) {
+        m_load->wait();
+        delete m_load;
+    }
     if (m_job) {
         if (m_csvJob) m_csvJob->cancel = true;
         m_job->wait();
@@ -506,8 +510,63 @@ void frmTrends::zoomAt(double factor, qint64 centreMs) {
 
 void frmTrends::panBy(qint64 seconds) { setRange(m_from + seconds, m_to + seconds); }
 
+// What the chart shows of a range, read and reduced beside the window on a
+// connection of its own.
+struct ChartLoad {
+    QString path;
+    qint64 from = 0, to = 0, now = 0;
+    int columns = 100;
+    QVector<StoredSeries> series;
+    QVector<QVector<QPointF>> points; // per series
+    QVector<StoredEvent> marks;
+};
+
+namespace {
+void loadChart(ChartLoad& job) {
+    RecordReader reader(job.path);
+    for (const StoredSeries& def : std::as_const(job.series)) {
+        auto d = std::make_unique<MinMaxDecimator>(job.from, job.to, job.columns);
+        QVector<QPointF> points;
+        const double scale = def.scale;
+        // A setting holds its value: from the last one before the range, to now.
+        const bool held = IsHeldSeries(def.key);
+        std::optional<double> last;
+        if (held)
+            if (const auto before = reader.lastBefore(def.id, job.from)) last = double(before->second) * scale;
+        if (last) d->add(job.from, *last);
+        qint64 lastT = job.from;
+        bool any = false;
+        reader.samples(def.id, job.from, job.to, [&](qint64 t, qint32 v) {
+            if (any && t <= lastT) {
+                // The clock was set back: the second pass over the same times
+                // is a line of its own, after the first, not a band with it.
+                points += d->points();
+                d = std::make_unique<MinMaxDecimator>(job.from, job.to, job.columns);
+            } else if (held && last && *last != double(v) * scale && t - 1 > lastT) {
+                d->add(t - 1, *last); // steps, not slopes, between the values a setting held
+            }
+            any = true;
+            d->add(t, double(v) * scale);
+            last = double(v) * scale;
+            lastT = t;
+        });
+        const qint64 end = std::min(job.to, job.now);
+        if (held && last && end > lastT) d->add(end, *last);
+        points += d->points();
+        job.points.append(points);
+    }
+    job.marks = reader.warningMarks(job.from * 1000, job.to * 1000 + 999);
+}
+} // namespace
+
 void frmTrends::reload() {
     m_reloadedAt = QDateTime::currentMSecsSinceEpoch();
+    // One read at a time; a request meanwhile is read when it is done.
+    if (m_load) {
+        m_reloadAgain = true;
+        return;
+    }
+    m_reloadAgain = false;
     if (!m_reader->isOpen()) {
         m_reader = std::make_unique<RecordReader>(m_path);
         fillPicker();
@@ -524,56 +583,50 @@ void frmTrends::reload() {
         delete m_shown[i].line;
         m_shown.removeAt(i);
     }
-    const int columns = std::max(100, int(m_chart->plotArea().width() > 0 ? m_chart->plotArea().width() : width()));
-    QHash<QString, QPair<double, double>> unitRange;
     for (const QString& key : keys) {
-        auto it = std::find_if(m_shown.begin(), m_shown.end(), [&](const Shown& s) { return s.def.key == key; });
-        if (it == m_shown.end()) {
-            Shown s;
-            s.def = seriesByKey(key);
-            if (s.def.id < 0) continue;
-            s.line = new QLineSeries;
-            s.line->setName(s.def.unit.isEmpty() ? s.def.label : s.def.label + QStringLiteral(" (") + s.def.unit + QLatin1Char(')'));
-            m_chart->addSeries(s.line);
-            s.line->attachAxis(m_timeAxis);
-            m_shown.append(s);
-            it = m_shown.end() - 1;
+        if (std::any_of(m_shown.cbegin(), m_shown.cend(), [&](const Shown& s) { return s.def.key == key; })) continue;
+        Shown s;
+        s.def = seriesByKey(key);
+        if (s.def.id < 0) continue;
+        s.line = new QLineSeries;
+        s.line->setName(s.def.unit.isEmpty() ? s.def.label
+                                             : s.def.label + QStringLiteral(" (") + s.def.unit + QLatin1Char(')'));
+        m_chart->addSeries(s.line);
+        s.line->attachAxis(m_timeAxis);
+        m_shown.append(s);
+    }
+    auto job = std::make_shared<ChartLoad>();
+    job->path = m_path;
+    job->from = m_from;
+    job->to = m_to;
+    job->now = nowSecond();
+    job->columns = std::max(100, int(m_chart->plotArea().width() > 0 ? m_chart->plotArea().width() : width()));
+    for (const Shown& s : std::as_const(m_shown)) job->series.append(s.def);
+    m_load = QThread::create([job] { loadChart(*job); });
+    connect(m_load, &QThread::finished, this, [this, job] {
+        m_load->deleteLater();
+        m_load = nullptr;
+        if (m_reloadAgain) {
+            reload(); // the range or the series changed meanwhile
+            return;
         }
-        auto d = std::make_unique<MinMaxDecimator>(m_from, m_to, columns);
-        QVector<QPointF> points;
-        const double scale = it->def.scale;
-        // A setting holds its value: from the last one before the range, to now.
-        const bool held = IsHeldSeries(key);
-        std::optional<double> last;
-        if (held)
-            if (const auto before = m_reader->lastBefore(it->def.id, m_from)) last = double(before->second) * scale;
-        if (last) d->add(m_from, *last);
-        qint64 lastT = m_from;
-        bool any = false;
-        m_reader->samples(it->def.id, m_from, m_to, [&](qint64 t, qint32 v) {
-            if (any && t <= lastT) {
-                // The clock was set back: the second pass over the same times
-                // is a line of its own, after the first, not a band with it.
-                points += d->points();
-                d = std::make_unique<MinMaxDecimator>(m_from, m_to, columns);
-            } else if (held && last && *last != double(v) * scale && t - 1 > lastT) {
-                d->add(t - 1, *last); // steps, not slopes, between the values a setting held
-            }
-            any = true;
-            d->add(t, double(v) * scale);
-            last = double(v) * scale;
-            lastT = t;
-        });
-        const qint64 end = std::min(m_to, nowSecond());
-        if (held && last && end > lastT) d->add(end, *last);
-        points += d->points();
-        it->points = points;
-        auto r = unitRange.value(it->def.unit, {HUGE_VAL, -HUGE_VAL});
-        for (const QPointF& p : std::as_const(it->points)) {
+        showLoaded(*job);
+    });
+    m_load->start();
+}
+
+void frmTrends::showLoaded(const ChartLoad& job) {
+    const int columns = job.columns;
+    QHash<QString, QPair<double, double>> unitRange;
+    for (qsizetype i = 0; i < m_shown.size() && i < job.points.size(); ++i) {
+        Shown& s = m_shown[i];
+        s.points = job.points[i];
+        auto r = unitRange.value(s.def.unit, {HUGE_VAL, -HUGE_VAL});
+        for (const QPointF& p : std::as_const(s.points)) {
             r.first = std::min(r.first, p.y());
             r.second = std::max(r.second, p.y());
         }
-        unitRange.insert(it->def.unit, r);
+        unitRange.insert(s.def.unit, r);
     }
     // The chart lays out a series again at every change of its axes: the axes
     // change while the series are empty, and each gets its points once.
@@ -668,7 +721,7 @@ void frmTrends::reload() {
             s.pieces[i]->replace(parts[i + 1]);
         }
     }
-    m_marks = m_reader->warningMarks(m_from * 1000, m_to * 1000 + 999);
+    m_marks = job.marks;
     fillLegend();
     if (!dtFrom->isEnabled()) {
         const QSignalBlocker a(dtFrom), b(dtTo);

@@ -25,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QThread;
 struct CsvExportJob;
+struct ChartLoad;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -53,8 +54,10 @@ public:
     qint64 rangeFrom() const { return m_from; }
     qint64 rangeTo() const { return m_to; }
     void setLive(bool live);
-    // Reads the shown range again and draws it.
+    // Reads the shown range again beside the window, and draws it when read.
     void reload();
+    // A range is being read (or waits to be).
+    bool loading() const { return m_load != nullptr || m_reloadAgain; }
     // The drawn points of a shown series (x in ms since the epoch), for tests.
     QVector<QPointF> drawnPoints(const QString& key) const;
     // The pieces a series is drawn in: one more for each gap in its records.
@@ -104,6 +107,7 @@ private:
     void choosePng();
     StoredSeries seriesByKey(const QString& key) const;
     void fillLegend();
+    void showLoaded(const ChartLoad& load);
     void startJob(std::function<void()> work, std::function<void()> done);
 
     Dialogs& m_dialogs;
@@ -124,6 +128,8 @@ private:
     bool m_chosenNow = false; // the range box changed in this very choice
     int m_chosenIndex = 1;    // the range chosen last, for going back from "Custom"
     QThread* m_job = nullptr;
+    QThread* m_load = nullptr;
+    bool m_reloadAgain = false;
     std::shared_ptr<CsvExportJob> m_csvJob;
     QTimer* m_progressTimer = nullptr;
 };

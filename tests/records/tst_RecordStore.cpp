@@ -309,15 +309,15 @@ void TestRecordStore::realFullDiskPausesAndResumes() {
         round(50);
     QVERIFY(store.paused());
     QCOMPARE(store.notice(), QStringLiteral("Recording paused: the disk is full"));
-    // Retried every 30 s, not every second: no second notice meanwhile.
+    // Room again at once; but it is tried again after 30 s, not every second.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("filler"))));
     for (int s = 0; s < 29; ++s) {
         steady += 1000;
         round(1);
+        QVERIFY(store.paused());
     }
-    QVERIFY(store.paused());
     QCOMPARE(notices.size(), 1);
-    // Room again: the next try after 30 s writes, and the notice goes.
-    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("filler"))));
+    // The try at 30 s writes, and the notice goes.
     steady += 1000;
     round(1);
     QVERIFY(!store.paused());
@@ -352,21 +352,25 @@ void TestRecordStore::cleanUpKeepsTheRetentionPeriod() {
     const qint64 now = rig.clockMs, cleanAt = now + 3600 * 1000;
     qint64 steady = 0;
     rig.store.setClocks([&] { return rig.clockMs; }, [&] { return steady; });
-    // A sample of that age when the clean-up runs, packed by a newer one, and an event.
-    rig.clockMs = cleanAt - ageMs;
+    // Samples a second apart ending at that age when the clean-up runs (one
+    // packed row, kept whole while its last sample is due to be kept), a newer
+    // one, and an event of that age.
+    rig.clockMs = cleanAt - ageMs - 1000;
+    QVERIFY(rig.host.link.query(125, 8));
+    rig.clockMs += 1000;
     QVERIFY(rig.host.link.query(125, 8));
     rig.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("old"));
     rig.clockMs = now;
     QVERIFY(rig.host.link.query(125, 8));
     rig.store.flush();
-    QCOMPARE(rig.samples(QStringLiteral("temp.0")).size(), 2);
+    QCOMPARE(rig.samples(QStringLiteral("temp.0")).size(), 3);
 
     // The clean-up the program runs, an hour on.
     rig.clockMs = cleanAt;
     steady += 3600 * 1000;
     rig.store.cleanUp();
     QTRY_VERIFY(!rig.store.cleaningUp());
-    QCOMPARE(rig.samples(QStringLiteral("temp.0")).size(), kept ? 2 : 1);
+    QCOMPARE(rig.samples(QStringLiteral("temp.0")).size(), kept ? 3 : 1);
     QCOMPARE(rig.events(QStringLiteral("program")).size(), kept ? 1 : 0);
 }
 

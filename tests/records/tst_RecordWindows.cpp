@@ -82,7 +82,9 @@ void TestRecordWindows::trendsShowsSeriesMarksAndReadings() {
     w.resize(900, 500);
     w.show();
     w.setShownSeries({QStringLiteral("temp.1"), QStringLiteral("tempset.1")});
+    QTRY_VERIFY(!w.loading());
     w.setRange(t0 - 30, t0 + 90);
+    QTRY_VERIFY(!w.loading());
     QVERIFY(!w.chkLive->isChecked());
 
     const QVector<QPointF> points = w.drawnPoints(QStringLiteral("temp.1"));
@@ -126,11 +128,13 @@ void TestRecordWindows::trendsShowsSeriesMarksAndReadings() {
     QVERIFY(rig.host.link.query(124, 8));
     rig.store.flush();
     w.setRange(t0 - 30, t0 + 900);
+    QTRY_VERIFY(!w.loading());
     QCOMPARE(w.drawnLines(QStringLiteral("temp.1")), 2);
     QCOMPARE(w.drawnLines(QStringLiteral("tempset.1")), 1);
 
     // A range without samples draws nothing, and says nothing is wrong.
     w.setRange(t0 + 3600, t0 + 7200);
+    QTRY_VERIFY(!w.loading());
     QVERIFY(w.drawnPoints(QStringLiteral("temp.1")).isEmpty());
     QVERIFY(rig.host.boxes().shown().size() == 2); // only the two save dialogs
 }
@@ -179,7 +183,9 @@ void TestRecordWindows::exportsRunBesideTheWindow() {
     w.resize(900, 500);
     w.show();
     w.setShownSeries(keys);
+    QTRY_VERIFY(!w.loading());
     w.setRange(t0, t1);
+    QTRY_VERIFY(!w.loading());
 
     // Cancelled: the window answers at once, and no file is left.
     const QString csv = dir.filePath(QStringLiteral("trends.csv"));
@@ -229,18 +235,22 @@ void TestRecordWindows::exportsRunBesideTheWindow() {
 void TestRecordWindows::csvAndChartKeepBothPassesOfAClockSetBack() {
     RecordsRig rig;
     const qint64 t0 = rig.clockMs / 1000;
-    // Two minutes, the clock set back one, two more minutes: the middle minute twice.
+    // Two minutes, the clock set back one, two more minutes: the middle minute
+    // twice; the set points every other second.
     for (int i = 0; i < 240; ++i) {
         rig.host.sim.state().temperatures[1] = i < 120 ? 200 : 300;
         QVERIFY(rig.host.link.query(125, 8));
+        if (i % 2 == 0) QVERIFY(rig.host.link.query(124, 8));
         rig.clockMs += i == 119 ? -59 * 1000 : 1000;
     }
     rig.store.flush();
     frmTrends w(rig.path(), rig.host.dialogs());
     w.resize(900, 500);
     w.show();
-    w.setShownSeries({QStringLiteral("temp.1")});
+    w.setShownSeries({QStringLiteral("temp.1"), QStringLiteral("tempset.1")});
+    QTRY_VERIFY(!w.loading());
     w.setRange(t0 - 10, t0 + 200);
+    QTRY_VERIFY(!w.loading());
     // Two lines, one after the other, not one line zig-zagging between them.
     QCOMPARE(w.drawnLines(QStringLiteral("temp.1")), 2);
     const QVector<QPointF> points = w.drawnPoints(QStringLiteral("temp.1"));
@@ -257,9 +267,14 @@ void TestRecordWindows::csvAndChartKeepBothPassesOfAClockSetBack() {
     lines.removeFirst(); // the header
     lines.removeLast();  // after the last line end
     QCOMPARE(lines.size(), 240); // none dropped
-    QVERIFY(lines[119].endsWith(",20.0\r"));
-    QVERIFY(lines[120].endsWith(",30.0\r"));
+    QVERIFY(lines[119].contains(",20.0,"));
+    QVERIFY(lines[120].contains(",30.0,"));
     QCOMPARE(lines[120].left(19), lines[60].left(19)); // the same time again, after the first pass
+    // The first pass whole, then the second: the time goes back once only.
+    int steps = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (lines[i].left(19) < lines[i - 1].left(19)) ++steps;
+    QCOMPARE(steps, 1);
 }
 
 void TestRecordWindows::sixteenSeriesHaveTheirOwnColoursAndFullNames() {
@@ -272,7 +287,9 @@ void TestRecordWindows::sixteenSeriesHaveTheirOwnColoursAndFullNames() {
     w.resize(1000, 600);
     w.show();
     w.setShownSeries(keys);
+    QTRY_VERIFY(!w.loading());
     w.setRange(t0 - 7 * 86400, t0);
+    QTRY_VERIFY(!w.loading());
     QSet<QRgb> colours;
     for (const QString& k : keys) colours.insert(w.colourOf(k).rgb());
     QCOMPARE(colours.size(), 16);
@@ -303,11 +320,14 @@ void TestRecordWindows::rangeBoxShowsCustomAndAppliesAChoiceAgain() {
     const int week = 4;
     QCOMPARE(frmTrends::Ranges()[week].first, QStringLiteral("7 days"));
     w.cboRange->setCurrentIndex(week);
+    QTRY_VERIFY(!w.loading());
     QCOMPARE(w.rangeTo() - w.rangeFrom(), 7 * 86400);
     // Zoomed: the box says so; the week chosen again is a week again.
     w.setRange(w.rangeTo() - 3600, w.rangeTo());
+    QTRY_VERIFY(!w.loading());
     QCOMPARE(w.cboRange->currentText(), QStringLiteral("Custom"));
     w.cboRange->setCurrentIndex(week);
+    QTRY_VERIFY(!w.loading());
     QCOMPARE(w.rangeTo() - w.rangeFrom(), 7 * 86400);
     QVERIFY(w.chkLive->isChecked());
     // Chosen again while it shows: applied again, following new samples once more.
@@ -329,6 +349,7 @@ void TestRecordWindows::raisedMarkShowsOverItsClearedMark() {
     w.resize(1000, 600);
     w.show();
     w.setRange(t0 - 3 * 86400, t0 + 4 * 86400);
+    QTRY_VERIFY(!w.loading());
     auto* view = w.findChild<QChartView*>(QStringLiteral("chtTrends"));
     QVERIFY(view);
     QTRY_VERIFY(view->chart()->plotArea().width() > 100);

@@ -241,20 +241,21 @@ void TestRecorder::echoOfAValueJustReadIsNoSetting() {
 void TestRecorder::clockSetBackKeepsBothPasses() {
     RecordsRig rig;
     const qint64 t0 = rig.clockMs / 1000;
-    // Ten seconds, the clock set back four, five more seconds: 15 samples.
+    // Ten seconds, the clock set back 13 s, five more seconds: 15 samples,
+    // the second pass starting before the first.
     for (int i = 0; i < 15; ++i) {
         rig.host.sim.state().temperatures[1] = 200 + i;
         QVERIFY(rig.host.link.query(125, 8));
-        rig.clockMs += i == 9 ? -4000 : 1000;
+        rig.clockMs += i == 9 ? -13000 : 1000;
         if (i == 4) rig.store.flush(); // some written, some waiting
     }
     QVector<QPair<qint64, double>> expected;
-    for (int i = 0; i < 15; ++i) expected.append({t0 + (i < 10 ? i : i - 5), (200 + i) / 10.0});
+    for (int i = 0; i < 15; ++i) expected.append({t0 + (i < 10 ? i : i - 14), (200 + i) / 10.0});
     QCOMPARE(rig.samples(QStringLiteral("temp.1")), expected); // in the order recorded, none merged
     const auto notes = rig.events(QStringLiteral("records"));
     QCOMPARE(notes.size(), 1);
-    QVERIFY2(notes[0].text.startsWith(QLatin1String("The clock was set back by 4 s")), qPrintable(notes[0].text));
-    QCOMPARE(notes[0].ms, (t0 + 5) * 1000);
+    QVERIFY2(notes[0].text.startsWith(QLatin1String("The clock was set back by 13 s")), qPrintable(notes[0].text));
+    QCOMPARE(notes[0].ms, (t0 - 4) * 1000);
     // And so after the file is opened again (the small table packed in the order recorded).
     rig.store.close();
     QVERIFY(rig.store.open(rig.path()));
