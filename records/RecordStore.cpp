@@ -35,9 +35,9 @@ constexpr int FirstCleanUpMs = 60 * 1000;
 // The wall clock may drift from the steady one by this much between two
 // clean-ups; more is a clock that was set.
 constexpr qint64 ClockToleranceMs = 2 * 60 * 1000;
-constexpr int DeleteBatch = 64;
-constexpr int VacuumPages = 64;
-constexpr int ReadBatch = 128;
+constexpr int DeleteBatch = 48;
+constexpr int VacuumPages = 32;
+constexpr int ReadBatch = 32;
 
 QString duration(qint64 s) {
     if (s < 60) return QStringLiteral("%1 s").arg(s);
@@ -275,6 +275,8 @@ bool RecordStore::createSchema(QSqlError& error) {
         // With the write-ahead log a commit survives a crash of the program; only
         // a power cut may take the last commits.
         "PRAGMA synchronous=NORMAL",
+        // Short checkpoints: each copies at most a megabyte into the file, between other work.
+        "PRAGMA wal_autocheckpoint=256",
         "CREATE TABLE IF NOT EXISTS series(id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL, label TEXT, "
         "unit TEXT, scale REAL, decimals INTEGER, grp TEXT)",
         "CREATE TABLE IF NOT EXISTS recent(series INTEGER NOT NULL, t INTEGER NOT NULL, v INTEGER NOT NULL)",
@@ -603,12 +605,11 @@ void RecordStore::cleanSlice() {
     // Stages: 1 packed rows of each series, 2 unpacked samples, 3 events,
     // 4 the room given back. Every delete finds its rows by an index; when
     // nothing is due, each finds none at once.
-    QElapsedTimer slice;
-    slice.start();
     const qint64 cutoffSecond = m_cleanCutoff / 1000;
     if (!m_db.transaction()) return;
     bool ok = true;
-    while (ok && m_cleanStage && m_cleanStage < 4 && slice.elapsed() < SliceMs) {
+    // One delete a slice: what a slice costs is mostly its commit.
+    for (int once = 0; ok && once < 1 && m_cleanStage && m_cleanStage < 4; ++once) {
         QSqlQuery q(m_db);
         if (m_cleanStage == 1) {
             if (m_cleanSeries.isEmpty()) {
@@ -647,8 +648,8 @@ void RecordStore::cleanSlice() {
         return;
     }
     if (m_cleanStage != 4) return;
-    // The room of what was deleted goes back to the disk, a few pages a step.
-    while (slice.elapsed() < SliceMs) {
+    // The room of what was deleted goes back to the disk, a few pages a slice.
+    {
         QSqlQuery free(m_db);
         if (!free.exec(QStringLiteral("PRAGMA freelist_count")) || !free.next() ||
             free.value(0).toLongLong() == 0) {
@@ -768,7 +769,7 @@ void RecordStore::carrySlice() {
         }
         QSqlQuery q(c.source);
         q.setForwardOnly(true);
-        q.prepare(QString::fromLatin1(reads[c.stage]).arg(ReadBatch / 4));
+        q.prepare(QString::fromLatin1(reads[c.stage]).arg(ReadBatch));
         q.addBindValue(c.key);
         QVector<QVector<QVariant>> rows;
         const bool read = q.exec();
