@@ -8,7 +8,15 @@
 #include <QFile>
 #include <QIcon>
 #include <QScreen>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace {
 // Qt's own options (QGuiApplication and QApplication read them): taken out
@@ -18,6 +26,51 @@ const QStringList kQtValueOptions = {
     "qwindowicon", "qwindowtitle",       "display",       "geometry", "session",
     "style",       "stylesheet",         "name",          "title"};
 const QStringList kQtFlagOptions = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+// SIGTERM and SIGINT end the program as closing its window does: the event
+// loop returns, the records write their "ended" event and close the file.
+// A signal handler may do next to nothing, so it only passes the news on.
+#ifdef Q_OS_UNIX
+int g_signalPipe[2] = {-1, -1};
+
+void onEndSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
+}
+
+void endOnSignals(QCoreApplication& app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        notifier->setEnabled(false);
+        char c = 0;
+        [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+#else
+std::atomic<bool> g_endSignal{false};
+
+void onEndSignal(int) {
+    g_endSignal = true;
+}
+
+void endOnSignals(QCoreApplication& app) {
+    std::signal(SIGTERM, onEndSignal);
+    std::signal(SIGINT, onEndSignal);
+    auto* watch = new QTimer(&app);
+    QObject::connect(watch, &QTimer::timeout, &app, [] {
+        if (g_endSignal) QCoreApplication::quit();
+    });
+    watch->start(200);
+}
+#endif
 
 QStringList withoutQtOptions(const QStringList& arguments) {
     QStringList out;
@@ -101,6 +154,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(LC_VERSION));
     QApplication::setOrganizationName(QStringLiteral("LaserController"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/laser-controller.svg")));
+    endOnSignals(app);
 
     QtDialogs dialogs;
     frm1Main main(dialogs);

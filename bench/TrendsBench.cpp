@@ -1,7 +1,9 @@
 // The Trends window on a week of records: a synthetic database of 7 days at
 // one sample a second for 16 series (the eight temperatures and their set
 // points) with a warning raised and cleared every six hours; its size, and
-// how long the window takes to show 24 hours and 7 days of all 16.
+// how long the window takes to show 24 hours and 7 days of all 16; and the
+// export of the week as CSV and as a picture: memory, the longest stall of
+// the event loop meanwhile, and how late a 100 ms poll ran.
 //   lc_bench_trends [--keep FOLDER]
 
 #include "platform/ScriptedDialogs.h"
@@ -15,12 +17,24 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
+#include <functional>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
 namespace {
+// Resident memory of this process, in kB.
+qint64 residentKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+
+    return 0;
+}
+
 qint64 folderBytes(const QString& folder) {
     qint64 n = 0;
     for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files)) n += f.size();
@@ -101,30 +115,84 @@ int main(int argc, char** argv) {
     QStringList keys;
     for (const SeriesDef& s : series) keys << s.key;
     w.setShownSeries(keys);
-    QCoreApplication::processEvents();
+    while (w.loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     std::printf("  window opened with 16 series over 1 h in %lld ms\n", qint64(clock.elapsed()));
 
-    double readMs = 0;
+    // The longest gap between two ticks of a 5 ms timer while `done` is not:
+    // how long the window (and the polling of the controller) would have waited.
+    auto stallUntil = [](const std::function<bool()>& done) {
+        QElapsedTimer since;
+        qint64 worst = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            worst = std::max(worst, since.elapsed());
+            since.restart();
+        });
+        since.start();
+        tick.start(5);
+        while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        return std::max(worst, since.elapsed());
+    };
+    {
+        QElapsedTimer idle;
+        idle.start();
+        std::printf("  the machine now: longest stall of an idle event loop over 3 s: %lld ms\n",
+                    stallUntil([&] { return idle.elapsed() > 3000; }));
+    }
+    double stallMs = 0;
     auto show = [&](qint64 span) {
         QElapsedTimer t;
         t.start();
-        w.setRange(end - span, end); // read and reduced
-        readMs = double(t.nsecsElapsed()) / 1e6;
+        w.setRange(end - span, end); // read and reduced beside the window
+        stallMs = double(stallUntil([&] { return !w.loading(); }));
         w.repaint(); // drawn, not just scheduled
         return double(t.nsecsElapsed()) / 1e6;
     };
     for (const auto& [name, span] : {std::pair{"24 h", qint64(86400)}, std::pair{"7 days", seconds}}) {
-        double first = show(span), best = first, bestRead = readMs;
+        double first = show(span), best = first, worstStall = stallMs;
         for (int i = 0; i < 3; ++i) {
             show(3600);
             const double ms = show(span);
-            if (ms < best) best = ms, bestRead = readMs;
+            best = std::min(best, ms);
+            worstStall = std::max(worstStall, stallMs);
         }
         qint64 points = 0;
         for (const QString& k : keys) points += w.drawnPoints(k).size();
-        std::printf("  %-6s of 16 series: %.0f ms the first time, %.0f ms at best, of which %.0f ms reading"
-                    " (%lld points drawn, %lld marks)\n",
-                    name, first, best, bestRead, points, qint64(w.marks().size()));
+        std::printf("  %-6s of 16 series: %.0f ms the first time, %.0f ms at best until drawn, longest stall of the"
+                    " window meanwhile %.0f ms (%lld points drawn, %lld marks)\n",
+                    name, first, best, worstStall, points, qint64(w.marks().size()));
+    }
+
+    // The week as CSV and as a picture, beside the event loop.
+    w.setRange(end - seconds, end);
+    for (const char* kind : {"CSV", "PNG"}) {
+        const QString out = folder + (qstrcmp(kind, "CSV") == 0 ? QStringLiteral("/week.csv") : QStringLiteral("/week.png"));
+        const qint64 rss0 = residentKb();
+        qint64 peak = rss0, worstGap = 0, worstPollLate = 0;
+        QElapsedTimer since, pollSince, total;
+        QTimer tick, poll;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            worstGap = std::max(worstGap, since.elapsed());
+            since.restart();
+            peak = std::max(peak, residentKb());
+        });
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            worstPollLate = std::max(worstPollLate, pollSince.elapsed() - 100);
+            pollSince.restart();
+        });
+        since.start();
+        pollSince.start();
+        total.start();
+        tick.start(5);
+        poll.start(100);
+        const bool started = qstrcmp(kind, "CSV") == 0 ? w.exportCsv(out) : w.exportPng(out);
+        worstGap = std::max(worstGap, since.elapsed());
+        since.restart();
+        while (started && w.exporting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        std::printf("  export %s of 16 series x 7 days: %.1f s, %.0f MB written, memory +%.0f MB at most, longest "
+                    "stall %lld ms, a 100 ms poll at most %lld ms late\n",
+                    kind, double(total.elapsed()) / 1000.0, double(QFileInfo(out).size()) / 1e6,
+                    double(peak - rss0) / 1024.0, worstGap, worstPollLate);
     }
     return 0;
 }

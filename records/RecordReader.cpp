@@ -41,11 +41,15 @@ QVector<StoredSeries> RecordReader::series() {
 void RecordReader::samples(int seriesId, qint64 from, qint64 to,
                            const std::function<void(qint64, qint32)>& each) {
     if (!m_ok) return;
-    // A packed row starts at most 65535 s before its last sample.
+    // A packed row starts at most 65535 s before its last sample. Rows in
+    // the order they were written: after a clock set back, the second pass
+    // over the same times comes after the first.
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT t0, data FROM chunks WHERE series = ? AND t0 >= ? AND t0 <= ? AND t1 >= ? "
-                             "ORDER BY t0"));
+    q.prepare(QStringLiteral(
+        "SELECT t0, data FROM chunks INDEXED BY chunks_by_series WHERE series = ? AND t0 >= ? AND t0 <= ? "
+        "AND t1 >= ? "
+        "ORDER BY id"));
     q.addBindValue(seriesId);
     q.addBindValue(from - 65535);
     q.addBindValue(to);
@@ -60,7 +64,8 @@ void RecordReader::samples(int seriesId, qint64 from, qint64 to,
     }
     QSqlQuery r(m_db);
     r.setForwardOnly(true);
-    r.prepare(QStringLiteral("SELECT t, v FROM recent WHERE series = ? AND t >= ? AND t <= ? ORDER BY t"));
+    r.prepare(
+        QStringLiteral("SELECT t, v FROM recent WHERE series = ? AND t >= ? AND t <= ? ORDER BY rowid"));
     r.addBindValue(seriesId);
     r.addBindValue(from);
     r.addBindValue(to);

@@ -1,13 +1,18 @@
 #include "records/RecordStore.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QVariant>
+#include <limits>
 
 namespace {
 // SQLite's primary result codes, as Qt reports them.
@@ -15,17 +20,50 @@ const QString kFull = QStringLiteral("13");
 const QString kCorrupt = QStringLiteral("11");
 const QString kNotADatabase = QStringLiteral("26");
 
+// Only a file that SQLite finds damaged goes aside; one that is busy or
+// locked by another program, or cannot be opened, stays where it is.
 bool damaged(const QSqlError& e) {
     return e.nativeErrorCode() == kCorrupt || e.nativeErrorCode() == kNotADatabase;
 }
 
-constexpr qint64 MaxChunkSpan = 65535; // seconds a packed row can hold (16-bit offsets)
-constexpr int PruneBatch = 500;
-constexpr int RetryFullMs = 30000;
-constexpr int MaxHeldEvents = 1000;
+bool diskFull(const QSqlError& e) { return e.nativeErrorCode() == kFull; }
 
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+constexpr qint64 MaxChunkSpan = 65535; // seconds a packed row can hold (16-bit offsets)
+constexpr int MaxHeldEvents = 1000;
+constexpr int SliceGapMs = 4; // between two slices of background work
+constexpr int FirstCleanUpMs = 60 * 1000;
+// The wall clock may drift from the steady one by this much between two
+// clean-ups; more is a clock that was set.
+constexpr qint64 ClockToleranceMs = 2 * 60 * 1000;
+constexpr int DeleteBatch = 48;
+constexpr int VacuumPages = 32;
+constexpr int ReadBatch = 32;
+
+QString duration(qint64 s) {
+    if (s < 60) return QStringLiteral("%1 s").arg(s);
+    if (s < 3600) return QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
+    return QStringLiteral("%1 h %2 min").arg(s / 3600).arg(s / 60 % 60);
+}
+
+QString localTime(qint64 second) {
+    return QDateTime::fromSecsSinceEpoch(second).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 } // namespace
+
+// What a damaged file still holds, read in slices into the new one.
+struct RecordStore::CarryOver {
+    QString connection;
+    QSqlDatabase source;
+    QHash<int, int> seriesIds; // old id -> new id
+    int stage = 0;             // 0 packed rows, 1 recent samples, 2 events, 3 done
+    qint64 key = 0;            // the last row number read in this stage
+    qint64 lastKey = -1;       // the highest row number of this stage
+    qint64 skip = 1;           // how far to jump past a row that cannot be read
+    qint64 carried[3] = {0, 0, 0};
+    QHash<int, QVector<QPair<qint64, qint32>>> recent; // by new series id, in the order recorded
+    qint64 unread = 0;
+    QStringList lost; // tables whose end could not be reached
+};
 
 QByteArray PackSamples(const QVector<QPair<qint64, qint32>>& samples) {
     QByteArray out;
@@ -43,12 +81,30 @@ QByteArray PackSamples(const QVector<QPair<qint64, qint32>>& samples) {
 
 RecordStore::RecordStore(QObject* parent) : QObject(parent) {
     m_connection = QStringLiteral("records-store-%1").arg(quintptr(this), 0, 16);
+    m_steadyTimer.start();
+    m_wall = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    m_steady = [this] { return m_steadyTimer.elapsed(); };
     m_flushTimer.setObjectName(QStringLiteral("recordsFlush"));
     m_flushTimer.setInterval(FlushIntervalMs);
     connect(&m_flushTimer, &QTimer::timeout, this, &RecordStore::flush);
-    // The first clean-up a minute after start, then hourly.
-    m_pruneTimer.setInterval(60 * 60 * 1000);
-    connect(&m_pruneTimer, &QTimer::timeout, this, &RecordStore::pruneStep);
+    m_cleanTimer.setObjectName(QStringLiteral("recordsCleanUp"));
+    connect(&m_cleanTimer, &QTimer::timeout, this, &RecordStore::cleanUp);
+    m_sliceTimer.setObjectName(QStringLiteral("recordsSlices"));
+    m_sliceTimer.setInterval(SliceGapMs);
+    connect(&m_sliceTimer, &QTimer::timeout, this, [this] {
+        if (!m_open) {
+            m_sliceTimer.stop();
+            return;
+        }
+        // One kind of work a slice: what was saved from a damaged file first.
+        if (m_carry)
+            carrySlice();
+        else if (m_checkStage)
+            checkSlice();
+        else if (m_cleanStage)
+            cleanSlice();
+        if (!m_carry && !m_checkStage && !m_cleanStage) m_sliceTimer.stop();
+    });
 }
 
 RecordStore::~RecordStore() { close(); }
@@ -57,16 +113,84 @@ QString RecordStore::DefaultPath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/records.sqlite");
 }
 
+void RecordStore::setClocks(std::function<qint64()> wallMs, std::function<qint64()> steadyMs) {
+    m_wall = std::move(wallMs);
+    m_steady = std::move(steadyMs);
+    m_anchorWall = m_wall();
+    m_anchorSteady = m_steady();
+}
+
 bool RecordStore::open(const QString& path) {
     close();
     m_path = path;
     m_movedAside.clear();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!openFile(true)) return false;
+    // One copy of the program records into a file; a lock left by a copy that
+    // is no longer running is taken over.
+    m_lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        if (m_lock->error() == QLockFile::LockFailedError) {
+            qint64 pid = 0;
+            QString host, app;
+            m_lock->getLockInfo(&pid, &host, &app);
+            m_lock.reset();
+            refuseSecondCopy(host.isEmpty() || host == QSysInfo::machineHostName()
+                                 ? QStringLiteral("process %1").arg(pid)
+                                 : QStringLiteral("process %1 on %2").arg(pid).arg(host));
+            return false;
+        }
+        m_lock.reset(); // a folder without room for the lock: the database says why, if it cannot be used
+                        // either
+    }
+    if (!openFile(true)) {
+        m_lock.reset();
+        return false;
+    }
+    m_anchorWall = wallMs();
+    m_anchorSteady = steadyMs();
     m_flushTimer.start();
-    m_pruneTimer.start();
-    QTimer::singleShot(60 * 1000, this, &RecordStore::pruneStep);
+    m_cleanTimer.start(FirstCleanUpMs);
+    // The whole file is read once in the background: a damaged page shows only when it is read.
+    m_checkStage = 1;
+    m_checkKey = m_checkKey2 = 0;
+    m_sliceTimer.start();
     return true;
+}
+
+void RecordStore::refuseSecondCopy(const QString& holder) {
+    setNotice(QStringLiteral("Recording is off: another copy of the program (%1) records into %2.")
+                  .arg(holder, QDir::toNativeSeparators(m_path)));
+    // The event log of this copy reads the same file: it says there why this copy does not record.
+    const QString connection = m_connection + QStringLiteral("-refused");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(m_path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO events(t, kind, user, text, mark) VALUES(?, ?, '', ?, 0)"));
+            q.addBindValue(wallMs());
+            q.addBindValue(QStringLiteral("records"));
+            q.addBindValue(
+                QStringLiteral("A second copy of the program (process %1) does not record: another copy "
+                               "(%2) records into this file.")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(holder));
+            q.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void RecordStore::dropConnection() {
+    m_open = false;
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
 }
 
 void RecordStore::close() {
@@ -75,13 +199,20 @@ void RecordStore::close() {
         writeBatch();
     }
     m_flushTimer.stop();
-    m_pruneTimer.stop();
-    m_open = false;
-    if (m_db.isValid()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
+    m_cleanTimer.stop();
+    m_sliceTimer.stop();
+    m_checkStage = m_cleanStage = 0;
+    if (m_carry) {
+        m_carry->source.close();
+        m_carry->source = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_carry->connection);
+        m_carry.reset();
     }
+    dropConnection();
+    m_lock.reset();
+    m_series.clear();
+    m_events.clear();
+    m_paused = false;
 }
 
 bool RecordStore::exec(const QString& sql) {
@@ -102,29 +233,17 @@ bool RecordStore::openFile(bool mayMoveAside) {
             if (!ok) error = probe.lastError();
         }
         if (ok) ok = createSchema(error);
-        // A damaged page shows only when it is read: look at every page once.
-        if (ok) {
-            QSqlQuery check(m_db);
-            ok = check.exec(QStringLiteral("PRAGMA quick_check(1)")) && check.next() &&
-                 check.value(0).toString() == QLatin1String("ok");
-            if (!ok)
-                error = check.lastError().isValid()
-                            ? check.lastError()
-                            : QSqlError(QStringLiteral("quick_check"), QStringLiteral("the database is damaged"),
-                                        QSqlError::StatementError, kCorrupt);
-        }
     } else {
         error = m_db.lastError();
     }
     if (!ok) {
-        // A file that is there but cannot be opened or read as a database goes aside too.
-        const bool isDamaged = QFileInfo::exists(m_path) &&
-                               (damaged(error) || error.nativeErrorCode().isEmpty() ||
-                                error.nativeErrorCode() == QLatin1String("14"));
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
-        if (isDamaged && mayMoveAside && moveAside()) return openFile(false);
+        const bool isDamaged = QFileInfo::exists(m_path) && damaged(error);
+        dropConnection();
+        if (isDamaged && mayMoveAside && moveAside()) {
+            if (!openFile(false)) return false;
+            startCarryOver(m_movedAside);
+            return true;
+        }
         setNotice(QStringLiteral("Recording is off: the records database %1 cannot be used (%2).")
                       .arg(QDir::toNativeSeparators(m_path), error.text()));
         return false;
@@ -139,8 +258,9 @@ bool RecordStore::openFile(bool mayMoveAside) {
     while (q.next()) m_series[q.value(1).toString()].id = q.value(0).toInt();
     packAll();
     if (!m_movedAside.isEmpty())
-        addEvent(nowMs(), QStringLiteral("records"), QString(),
-                 QStringLiteral("The records database was damaged; it was moved aside as %1 and a new one started.")
+        addEvent(wallMs(), QStringLiteral("records"), QString(),
+                 QStringLiteral(
+                     "The records database was damaged; it was moved aside as %1 and a new one started.")
                      .arg(QFileInfo(m_movedAside).fileName()));
     setNotice(QString());
     return true;
@@ -148,14 +268,20 @@ bool RecordStore::openFile(bool mayMoveAside) {
 
 bool RecordStore::createSchema(QSqlError& error) {
     const char* const statements[] = {
+        // A new file gives back the room of deleted records (the clean-up
+        // returns it in small steps); an older file keeps its setting.
+        "PRAGMA auto_vacuum=INCREMENTAL",
         "PRAGMA journal_mode=WAL",
         // With the write-ahead log a commit survives a crash of the program; only
         // a power cut may take the last commits.
         "PRAGMA synchronous=NORMAL",
+        // Short checkpoints: each copies at most a megabyte into the file, between other work.
+        "PRAGMA wal_autocheckpoint=256",
         "CREATE TABLE IF NOT EXISTS series(id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL, label TEXT, "
         "unit TEXT, scale REAL, decimals INTEGER, grp TEXT)",
         "CREATE TABLE IF NOT EXISTS recent(series INTEGER NOT NULL, t INTEGER NOT NULL, v INTEGER NOT NULL)",
-        "CREATE TABLE IF NOT EXISTS chunks(id INTEGER PRIMARY KEY, series INTEGER NOT NULL, t0 INTEGER NOT NULL, "
+        "CREATE TABLE IF NOT EXISTS chunks(id INTEGER PRIMARY KEY, series INTEGER NOT NULL, t0 INTEGER NOT "
+        "NULL, "
         "t1 INTEGER NOT NULL, n INTEGER NOT NULL, vmin INTEGER, vmax INTEGER, data BLOB NOT NULL)",
         "CREATE INDEX IF NOT EXISTS chunks_by_series ON chunks(series, t0)",
         "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, t INTEGER NOT NULL, kind TEXT NOT NULL, "
@@ -191,6 +317,22 @@ bool RecordStore::moveAside() {
     return true;
 }
 
+void RecordStore::damageFound(const QString& path) {
+    dropConnection();
+    m_checkStage = m_cleanStage = 0;
+    for (SeriesState& s : m_series) {
+        s.stored.clear();
+        s.id = -1;
+    }
+    if (!moveAside() || !openFile(false)) {
+        setNotice(
+            QStringLiteral("Recording is off: the records database %1 is damaged and could not be replaced.")
+                .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    startCarryOver(m_movedAside);
+}
+
 void RecordStore::setNotice(const QString& notice) {
     if (notice == m_notice) return;
     m_notice = notice;
@@ -203,21 +345,36 @@ void RecordStore::setMaxPageCount(int pages) {
 }
 
 void RecordStore::addSample(const SeriesDef& def, qint64 second, qint32 raw) {
+    if (!m_open) return; // nothing is kept for a store that cannot write it
+    if (m_newestSecond > 0 && second < m_newestSecond) {
+        addEvent(second * 1000, QStringLiteral("records"), QString(),
+                 QStringLiteral(
+                     "The clock was set back by %1 (from %2 to %3); samples of the times recorded twice "
+                     "are kept in the order they were recorded.")
+                     .arg(duration(m_newestSecond - second), localTime(m_newestSecond), localTime(second)));
+    }
+    if (second < m_newestSecond || second > m_newestSecond) m_newestSecond = second;
     SeriesState& s = m_series[def.key];
     // One a second, the last of it while not yet written (a ramp's last step
-    // counts more than its first); but a clock set back by more than a minute starts afresh
-    // rather than leaving the series silent until it has caught up.
-    if (second == s.lastSecond && !s.pending.isEmpty() && s.pending.last().first == second) {
-        s.pending.last().second = raw;
+    // counts more than its first).
+    if (second == s.lastSecond) {
+        if (!s.pending.isEmpty() && s.pending.last().first == second) s.pending.last().second = raw;
         return;
     }
-    if (second <= s.lastSecond && s.lastSecond - second <= 60) return;
     s.lastSecond = second;
     if (!m_defs.contains(def.key)) m_defs.insert(def.key, def);
     s.pending.append({second, raw});
 }
 
+qsizetype RecordStore::held() const {
+    qsizetype n = m_events.size();
+    for (const SeriesState& s : m_series)
+        n += s.pending.size();
+    return n;
+}
+
 void RecordStore::addEvent(qint64 ms, const QString& kind, const QString& user, const QString& text, int mark) {
+    if (!m_open) return;
     if (m_events.size() >= MaxHeldEvents) m_events.removeFirst();
     m_events.append({ms, kind, user, text, mark});
 }
@@ -242,6 +399,15 @@ int RecordStore::seriesId(const SeriesDef& def) {
 
 bool RecordStore::packSeries(int id, const QVector<QPair<qint64, qint32>>& samples) {
     if (samples.isEmpty()) return true;
+    if (!insertChunk(id, samples)) return false;
+    QSqlQuery del(m_db);
+    del.prepare(QStringLiteral("DELETE FROM recent WHERE series = ?"));
+    del.addBindValue(id);
+    return del.exec();
+}
+
+bool RecordStore::insertChunk(int id, const QVector<QPair<qint64, qint32>>& samples) {
+    if (samples.isEmpty()) return true;
     qint32 lo = samples.first().second, hi = lo;
     for (const auto& p : samples) {
         lo = qMin(lo, p.second);
@@ -256,16 +422,13 @@ bool RecordStore::packSeries(int id, const QVector<QPair<qint64, qint32>>& sampl
     q.addBindValue(lo);
     q.addBindValue(hi);
     q.addBindValue(PackSamples(samples));
-    if (!q.exec()) return false;
-    QSqlQuery del(m_db);
-    del.prepare(QStringLiteral("DELETE FROM recent WHERE series = ?"));
-    del.addBindValue(id);
-    return del.exec();
+    return q.exec();
 }
 
 bool RecordStore::packAll() {
     QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SELECT series, t, v FROM recent ORDER BY series, t"))) return false;
+    // In the order they were recorded: after a clock set back, times repeat.
+    if (!q.exec(QStringLiteral("SELECT series, t, v FROM recent ORDER BY series, rowid"))) return false;
     QHash<int, QVector<QPair<qint64, qint32>>> bySeries;
     while (q.next()) bySeries[q.value(0).toInt()].append({q.value(1).toLongLong(), q.value(2).toInt()});
     q.finish();
@@ -292,7 +455,7 @@ bool RecordStore::packAll() {
 void RecordStore::flush() {
     if (!m_open) return;
     emit aboutToFlush();
-    if (m_paused && nowMs() < m_retryAt) {
+    if (m_paused && steadyMs() < m_retryAt) {
         // Nothing can be written now: keep the events, let the samples go.
         for (SeriesState& s : m_series) s.pending.clear();
         return;
@@ -305,12 +468,9 @@ bool RecordStore::writeBatch() {
     for (const SeriesState& s : std::as_const(m_series)) anything = anything || !s.pending.isEmpty();
     if (!m_open || !anything) return true;
 
-    if (!m_db.transaction()) {
-        failed(QStringLiteral("begin"));
-        return false;
-    }
-    bool ok = true;
     QSqlError error;
+    bool ok = m_db.transaction();
+    if (!ok) error = m_db.lastError();
     QHash<QString, QVector<QPair<qint64, qint32>>> kept; // what stays in the small table, per series
     QHash<QString, int> ids;
     QSqlQuery ins(m_db);
@@ -351,7 +511,7 @@ bool RecordStore::writeBatch() {
         }
         kept.insert(it.key(), work);
     }
-    if (!ok) error = ins.lastError().isValid() ? ins.lastError() : m_db.lastError();
+    if (!ok && !error.isValid()) error = ins.lastError().isValid() ? ins.lastError() : m_db.lastError();
     QSqlQuery ev(m_db);
     ev.prepare(QStringLiteral("INSERT INTO events(t, kind, user, text, mark) VALUES(?, ?, ?, ?, ?)"));
     for (const PendingEvent& e : std::as_const(m_events)) {
@@ -365,32 +525,28 @@ bool RecordStore::writeBatch() {
         if (!ok) error = ev.lastError();
     }
     if (ok) {
-        ok = m_db.commit();
-        if (!ok) error = m_db.lastError();
+        // Through a query, not QSqlDatabase::commit(): that one drops SQLite's code.
+        QSqlQuery commit(m_db);
+        ok = commit.exec(QStringLiteral("COMMIT"));
+        if (!ok) error = commit.lastError();
     }
     if (!ok) {
-        m_db.rollback();
+        {
+            QSqlQuery rollback(m_db);
+            rollback.exec(QStringLiteral("ROLLBACK"));
+        }
         if (!error.isValid()) error = m_db.lastError();
-        if (error.nativeErrorCode() == kFull) {
+        if (diskFull(error)) {
             for (SeriesState& s : m_series) s.pending.clear();
             if (!m_paused) {
                 m_paused = true;
-                m_events.append({nowMs(), QStringLiteral("records"), QString(),
+                m_events.append({wallMs(), QStringLiteral("records"), QString(),
                                  QStringLiteral("Recording paused: the disk is full."), 0});
             }
-            m_retryAt = nowMs() + RetryFullMs;
+            m_retryAt = steadyMs() + RetryFullMs;
             setNotice(QStringLiteral("Recording paused: the disk is full"));
         } else if (damaged(error)) {
-            const QString path = m_path;
-            m_open = false;
-            m_db.close();
-            m_db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connection);
-            for (SeriesState& s : m_series) s.stored.clear();
-            if (!moveAside() || !openFile(false))
-                setNotice(QStringLiteral("Recording is off: the records database %1 is damaged and could not be "
-                                         "replaced.")
-                              .arg(QDir::toNativeSeparators(path)));
+            damageFound(m_path);
         } else {
             failed(error.text());
         }
@@ -405,10 +561,10 @@ bool RecordStore::writeBatch() {
     m_events.clear();
     if (m_paused) {
         m_paused = false;
-        m_events.append({nowMs(), QStringLiteral("records"), QString(),
+        m_events.append({wallMs(), QStringLiteral("records"), QString(),
                          QStringLiteral("Recording resumed: there is room on the disk again."), 0});
-        setNotice(QString());
     }
+    setNotice(QString()); // whatever the trouble was, it is over
     return true;
 }
 
@@ -418,33 +574,293 @@ void RecordStore::failed(const QString& what) {
     setNotice(QStringLiteral("Recording trouble: %1").arg(what));
 }
 
-void RecordStore::pruneNow(qint64 now) {
-    const qint64 cutoffMs = now - qint64(m_retentionDays) * 86400 * 1000;
+void RecordStore::cleanUp() {
+    m_cleanTimer.setInterval(CleanUpIntervalMs);
+    if (!m_open || m_paused || m_cleanStage) return;
+    const qint64 wall = wallMs(), steady = steadyMs();
+    const qint64 moved = wall - (m_anchorWall + (steady - m_anchorSteady));
+    m_anchorWall = wall;
+    m_anchorSteady = steady;
+    if (qAbs(moved) > ClockToleranceMs) {
+        // Not knowing which time is true, delete nothing; the next clean-up
+        // goes ahead if the clock keeps the time it shows now.
+        addEvent(wall, QStringLiteral("records"), QString(),
+                 QStringLiteral("The clock was set %1 by %2: old records are not cleaned up this time.")
+                     .arg(moved > 0 ? QStringLiteral("ahead") : QStringLiteral("back"),
+                          duration(qAbs(moved) / 1000)));
+        return;
+    }
+    m_cleanCutoff = wall - qint64(m_retentionDays) * 86400 * 1000; // ms
+    m_cleanSeries.clear();
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("DELETE FROM chunks WHERE t1 < ?"));
-    q.addBindValue(cutoffMs / 1000);
-    q.exec();
-    q.prepare(QStringLiteral("DELETE FROM recent WHERE t < ?"));
-    q.addBindValue(cutoffMs / 1000);
-    q.exec();
-    q.prepare(QStringLiteral("DELETE FROM events WHERE t < ?"));
-    q.addBindValue(cutoffMs);
-    q.exec();
+    if (q.exec(QStringLiteral("SELECT id FROM series"))) {
+        while (q.next())
+            m_cleanSeries.append(q.value(0).toInt());
+    }
+    m_cleanStage = 1;
+    m_sliceTimer.start();
 }
 
-void RecordStore::pruneStep() {
-    if (!m_open || m_paused) return;
-    // Small steps, so no step holds the program up.
-    const qint64 cutoffMs = nowMs() - qint64(m_retentionDays) * 86400 * 1000;
-    int removed = 0;
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("DELETE FROM chunks WHERE id IN (SELECT id FROM chunks WHERE t1 < ? LIMIT %1)")
-                  .arg(PruneBatch));
-    q.addBindValue(cutoffMs / 1000);
-    if (q.exec()) removed += q.numRowsAffected();
-    q.prepare(QStringLiteral("DELETE FROM events WHERE id IN (SELECT id FROM events WHERE t < ? LIMIT %1)")
-                  .arg(PruneBatch));
-    q.addBindValue(cutoffMs);
-    if (q.exec()) removed += q.numRowsAffected();
-    if (removed > 0) QTimer::singleShot(200, this, &RecordStore::pruneStep);
+void RecordStore::cleanSlice() {
+    // Stages: 1 packed rows of each series, 2 unpacked samples, 3 events,
+    // 4 the room given back. Every delete finds its rows by an index; when
+    // nothing is due, each finds none at once.
+    const qint64 cutoffSecond = m_cleanCutoff / 1000;
+    if (!m_db.transaction()) return;
+    bool ok = true;
+    // One delete a slice: what a slice costs is mostly its commit.
+    for (int once = 0; ok && once < 1 && m_cleanStage && m_cleanStage < 4; ++once) {
+        QSqlQuery q(m_db);
+        if (m_cleanStage == 1) {
+            if (m_cleanSeries.isEmpty()) {
+                m_cleanStage = 2;
+                continue;
+            }
+            // A row whose last sample is within the period stays whole.
+            q.prepare(QStringLiteral(
+                          "DELETE FROM chunks WHERE id IN (SELECT id FROM chunks WHERE series = ? AND t0 < ? "
+                          "AND t1 < ? LIMIT %1)")
+                          .arg(DeleteBatch));
+            q.addBindValue(m_cleanSeries.last());
+            q.addBindValue(cutoffSecond);
+            q.addBindValue(cutoffSecond);
+            ok = q.exec();
+            if (ok && q.numRowsAffected() < DeleteBatch) m_cleanSeries.removeLast();
+        } else if (m_cleanStage == 2) {
+            q.prepare(QStringLiteral("DELETE FROM recent WHERE t < ?"));
+            q.addBindValue(cutoffSecond);
+            ok = q.exec();
+            if (ok) m_cleanStage = 3;
+        } else {
+            q.prepare(
+                QStringLiteral("DELETE FROM events WHERE id IN (SELECT id FROM events WHERE t < ? ORDER BY t "
+                               "LIMIT %1)")
+                    .arg(DeleteBatch));
+            q.addBindValue(m_cleanCutoff);
+            ok = q.exec();
+            if (ok && q.numRowsAffected() < DeleteBatch) m_cleanStage = 4;
+        }
+    }
+    QSqlQuery commit(m_db);
+    if (!ok || !commit.exec(QStringLiteral("COMMIT"))) {
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        m_cleanStage = 0; // tried again at the next clean-up
+        return;
+    }
+    if (m_cleanStage != 4) return;
+    // The room of what was deleted goes back to the disk, a few pages a slice.
+    {
+        QSqlQuery free(m_db);
+        if (!free.exec(QStringLiteral("PRAGMA freelist_count")) || !free.next() ||
+            free.value(0).toLongLong() == 0) {
+            free.finish();
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+            m_cleanStage = 0;
+            return;
+        }
+        free.finish();
+        QSqlQuery vacuum(m_db);
+        // Without incremental vacuum (a file from an older version) this does nothing.
+        if (!vacuum.exec(QStringLiteral("PRAGMA incremental_vacuum(%1)").arg(VacuumPages))) {
+            m_cleanStage = 0;
+            return;
+        }
+        while (vacuum.next()) {
+        }
+        QSqlQuery mode(m_db);
+        if (!mode.exec(QStringLiteral("PRAGMA auto_vacuum")) || !mode.next() || mode.value(0).toInt() != 2) {
+            m_cleanStage = 0;
+            return;
+        }
+    }
+}
+
+void RecordStore::checkSlice() {
+    // Every row of every table, and every entry of the indexes, read once by
+    // its key, a few hundred at a time.
+    static const char* const queries[] = {
+        "SELECT id, length(key) FROM series WHERE id > ? ORDER BY id LIMIT %1",
+        "SELECT rowid, t FROM recent WHERE rowid > ? ORDER BY rowid LIMIT %1",
+        "SELECT id, substr(data, -1) FROM chunks WHERE id > ? ORDER BY id LIMIT %1",
+        "SELECT id, length(text) FROM events WHERE id > ? ORDER BY id LIMIT %1",
+        "SELECT series, t0 FROM chunks INDEXED BY chunks_by_series WHERE (series, t0) > (?, ?) ORDER BY "
+        "series, t0 "
+        "LIMIT %1",
+        "SELECT t, id FROM events INDEXED BY events_by_time WHERE (t, id) > (?, ?) ORDER BY t, id LIMIT %1",
+    };
+    constexpr int stages = int(sizeof queries / sizeof queries[0]);
+    QElapsedTimer slice;
+    slice.start();
+    while (m_checkStage && slice.elapsed() < SliceMs) {
+        const bool twoKeys = m_checkStage >= 5;
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.prepare(QString::fromLatin1(queries[m_checkStage - 1]).arg(ReadBatch));
+        q.addBindValue(m_checkKey);
+        if (twoKeys) q.addBindValue(m_checkKey2);
+        if (!q.exec()) {
+            if (damaged(q.lastError())) damageFound(m_path);
+            return; // busy: tried again in the next slice
+        }
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            m_checkKey = q.value(0).toLongLong();
+            m_checkKey2 = q.value(1).toLongLong();
+        }
+        if (q.lastError().isValid()) {
+            if (damaged(q.lastError())) damageFound(m_path);
+            return;
+        }
+        if (rows < ReadBatch) {
+            m_checkStage = m_checkStage == stages ? 0 : m_checkStage + 1;
+            m_checkKey = m_checkStage >= 5 ? -(qint64(1) << 62) : 0;
+            m_checkKey2 = m_checkKey;
+        }
+    }
+}
+
+void RecordStore::startCarryOver(const QString& from) {
+    auto carry = std::make_unique<CarryOver>();
+    carry->connection = m_connection + QStringLiteral("-carry");
+    carry->source = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), carry->connection);
+    carry->source.setDatabaseName(from);
+    carry->source.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (carry->source.open()) {
+        QSqlQuery q(carry->source);
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral(
+                "SELECT id, key, label, unit, scale, decimals, grp FROM series ORDER BY id"))) {
+            while (q.next()) {
+                const SeriesDef def{q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                    q.value(4).toDouble(), q.value(5).toInt(),    q.value(6).toString()};
+                const int id = seriesId(def);
+                if (id < 0) continue;
+                carry->seriesIds.insert(q.value(0).toInt(), id);
+                m_series[def.key].id = id;
+            }
+        }
+    }
+    m_carry = std::move(carry);
+    m_sliceTimer.start();
+}
+
+void RecordStore::carrySlice() {
+    CarryOver& c = *m_carry;
+    static const char* const tables[] = {"chunks", "recent", "events"};
+    static const char* const reads[] = {
+        "SELECT id, series, t0, t1, n, vmin, vmax, data FROM chunks WHERE id > ? ORDER BY id LIMIT %1",
+        "SELECT rowid, series, t, v FROM recent WHERE rowid > ? ORDER BY rowid LIMIT %1",
+        "SELECT id, t, kind, user, text, mark FROM events WHERE id > ? ORDER BY id LIMIT %1",
+    };
+    QElapsedTimer slice;
+    slice.start();
+    if (!m_db.transaction()) return;
+    bool ok = true;
+    while (ok && c.stage < 3 && slice.elapsed() < SliceMs) {
+        if (c.lastKey < 0) {
+            // Where the stage ends; a table whose end cannot be read gives what its start gives.
+            QSqlQuery last(c.source);
+            c.lastKey =
+                last.exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(QLatin1String(tables[c.stage]))) &&
+                        last.next()
+                    ? last.value(0).toLongLong()
+                    : std::numeric_limits<qint64>::max();
+        }
+        QSqlQuery q(c.source);
+        q.setForwardOnly(true);
+        q.prepare(QString::fromLatin1(reads[c.stage]).arg(ReadBatch));
+        q.addBindValue(c.key);
+        QVector<QVector<QVariant>> rows;
+        const bool read = q.exec();
+        while (read && q.next()) {
+            QVector<QVariant> row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row.append(q.value(i));
+            rows.append(row);
+        }
+        const bool failedRead = !read || q.lastError().isValid();
+        for (const QVector<QVariant>& row : std::as_const(rows)) {
+            c.key = row[0].toLongLong();
+            QSqlQuery ins(m_db);
+            if (c.stage == 2) {
+                ins.prepare(
+                    QStringLiteral("INSERT INTO events(t, kind, user, text, mark) VALUES(?, ?, ?, ?, ?)"));
+                for (int i = 1; i < 6; ++i)
+                    ins.addBindValue(row[i]);
+            } else {
+                const int id = c.seriesIds.value(row[1].toInt(), -1);
+                if (id < 0) {
+                    ++c.unread;
+                    continue;
+                }
+                if (c.stage == 0) {
+                    ins.prepare(QStringLiteral("INSERT INTO chunks(series, t0, t1, n, vmin, vmax, data) "
+                                               "VALUES(?, ?, ?, ?, ?, ?, ?)"));
+                    ins.addBindValue(id);
+                    for (int i = 2; i < 8; ++i)
+                        ins.addBindValue(row[i]);
+                } else {
+                    // Packed at the end of the stage: the small table belongs to the recorder.
+                    c.recent[id].append({row[2].toLongLong(), qint32(row[3].toInt())});
+                    ++c.carried[1];
+                    continue;
+                }
+            }
+            ok = ins.exec();
+            if (ok) ++c.carried[c.stage];
+        }
+        bool givenUp = false;
+        if (failedRead && rows.isEmpty()) {
+            // A page that cannot be read: jump past it, further each time it fails again.
+            const qint64 jump = std::min(c.skip, c.lastKey - c.key);
+            c.unread += std::max<qint64>(0, jump);
+            c.key += c.skip;
+            c.skip *= 2;
+            if (c.skip > (qint64(1) << 20)) { // nothing readable for a million rows: the rest is lost
+                givenUp = true;
+                c.lost << QLatin1String(tables[c.stage]);
+            }
+        } else if (!rows.isEmpty()) {
+            c.skip = 1;
+        }
+        if ((!failedRead && rows.isEmpty()) || c.key >= c.lastKey || givenUp) {
+            if (c.stage == 1) {
+                for (auto it = c.recent.cbegin(); ok && it != c.recent.cend(); ++it) {
+                    QVector<QPair<qint64, qint32>> part;
+                    for (const auto& p : it.value()) {
+                        if (!part.isEmpty() &&
+                            (p.first - part.first().first > MaxChunkSpan || p.first <= part.last().first)) {
+                            ok = insertChunk(it.key(), part);
+                            part.clear();
+                        }
+                        part.append(p);
+                    }
+                    ok = ok && insertChunk(it.key(), part);
+                }
+                c.recent.clear();
+            }
+            ++c.stage;
+            c.key = 0;
+            c.lastKey = -1;
+            c.skip = 1;
+        }
+    }
+    QSqlQuery commit(m_db);
+    if (!ok || !commit.exec(QStringLiteral("COMMIT"))) QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    if (c.stage < 3) return;
+    QString text = QStringLiteral("Carried over from the damaged file: %1 packed rows of samples, %2 further "
+                                  "samples and %3 events; %4 rows could not be read")
+                       .arg(c.carried[0])
+                       .arg(c.carried[1])
+                       .arg(c.carried[2])
+                       .arg(c.unread);
+    if (!c.lost.isEmpty())
+        text += QStringLiteral(", nor the end of the table(s) %1").arg(c.lost.join(QStringLiteral(", ")));
+    addEvent(wallMs(), QStringLiteral("records"), QString(), text + QLatin1Char('.'));
+    c.source.close();
+    c.source = QSqlDatabase();
+    const QString connection = c.connection;
+    m_carry.reset();
+    QSqlDatabase::removeDatabase(connection);
 }

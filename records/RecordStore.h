@@ -5,11 +5,16 @@
 // last second. Samples wait in a small table until a series has a few minutes
 // of them, then move into one packed row, which keeps a week of sixteen
 // series at one sample a second well under 150 MB and quick to read back.
+// Only one copy of the program records into a database: a lock file beside it
+// says which. Long work (the check of the whole file, the clean-up, carrying
+// over what a damaged file still holds) runs in slices of a few milliseconds
+// between the program's other work, never in one piece.
 // A damaged database is moved aside under a dated name and a new one started;
 // a full disk pauses recording with one notice.
 
 #include "records/SeriesTable.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -17,6 +22,10 @@
 #include <QString>
 #include <QTimer>
 #include <QVector>
+#include <functional>
+#include <memory>
+
+class QLockFile;
 
 class RecordStore : public QObject {
     Q_OBJECT
@@ -25,6 +34,12 @@ public:
     static constexpr int FlushIntervalMs = 1000;
     // Samples per packed row: five minutes at one a second.
     static constexpr int ChunkSamples = 300;
+    // A full disk is tried again this often.
+    static constexpr int RetryFullMs = 30000;
+    // The clean-up runs this often (and first a minute after opening).
+    static constexpr int CleanUpIntervalMs = 60 * 60 * 1000;
+    // Longest piece of background work between the program's other work.
+    static constexpr int SliceMs = 8;
 
     explicit RecordStore(QObject* parent = nullptr);
     ~RecordStore() override;
@@ -33,7 +48,8 @@ public:
     static QString DefaultPath();
 
     // Opens (or creates) the database; false with notice() saying why when it
-    // cannot be used at all. A damaged file is moved aside and a new one made.
+    // cannot be used at all (another copy records into it, it cannot be
+    // created). A damaged file is moved aside and a new one made.
     bool open(const QString& path);
     void close();
     bool isOpen() const { return m_open; }
@@ -41,20 +57,33 @@ public:
 
     // Times: samples in whole seconds since the epoch, events in milliseconds.
     // A series keeps one sample a second: a later one of the same second
-    // replaces it until the batch is written, and is dropped after.
+    // replaces it until the batch is written, and is dropped after. A clock
+    // set back starts a second pass over the same times, kept after the first.
+    // Nothing is held while the store is not open.
     void addSample(const SeriesDef& series, qint64 second, qint32 raw);
     void addEvent(qint64 ms, const QString& kind, const QString& user, const QString& text, int mark = 0);
 
     // Writes what is waiting now (the timer does it every second).
     void flush();
-    // The retention period; older rows are deleted in small steps in the background.
     void setRetentionDays(int days) { m_retentionDays = days; }
-    // Deletes everything older than the retention period before `nowMs` at once.
-    void pruneNow(qint64 nowMs);
-    // Tests: limits the database's size so that a full disk can be shown.
+    // The clean-up the timer runs: deletes what is older than the retention
+    // period in small steps and returns the space to the disk. It deletes
+    // nothing while the clock does not agree with the time elapsed since the
+    // last look (a clock set far ahead for a moment must not cost the history).
+    void cleanUp();
+    bool cleaningUp() const { return m_cleanStage != 0; }
+    // The check of every page of the file, started by open() in the background.
+    bool checking() const { return m_checkStage != 0; }
+    // Carrying over what a damaged file still holds, after it was moved aside.
+    bool carryingOver() const { return m_carry != nullptr; }
+    // Tests: limits the database's size so that a full database can be shown.
     void setMaxPageCount(int pages);
+    // Tests: the wall clock and a clock that only runs forward, in milliseconds.
+    void setClocks(std::function<qint64()> wallMs, std::function<qint64()> steadyMs);
 
     bool paused() const { return m_paused; }
+    // Samples and events waiting to be written.
+    qsizetype held() const;
     // The line the status bar shows: why recording is off or paused; empty when all is well.
     QString notice() const { return m_notice; }
     // The file a damaged database was moved to by the last open, or empty.
@@ -77,6 +106,7 @@ private:
         QString kind, user, text;
         int mark;
     };
+    struct CarryOver;
 
     bool openFile(bool mayMoveAside);
     bool createSchema(QSqlError& error);
@@ -84,15 +114,25 @@ private:
     bool writeBatch();
     bool packAll();
     bool packSeries(int id, const QVector<QPair<qint64, qint32>>& samples);
+    bool insertChunk(int id, const QVector<QPair<qint64, qint32>>& samples);
     int seriesId(const SeriesDef& def);
     void failed(const QString& what);
     void setNotice(const QString& notice);
-    void pruneStep();
     bool moveAside();
+    void damageFound(const QString& path);
+    void dropConnection();
+    void refuseSecondCopy(const QString& holder);
+    void checkSlice();
+    void cleanSlice();
+    void carrySlice();
+    void startCarryOver(const QString& from);
+    qint64 wallMs() const { return m_wall(); }
+    qint64 steadyMs() const { return m_steady(); }
 
     QString m_connection;
     QSqlDatabase m_db;
     QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
     bool m_open = false;
     bool m_paused = false;
     QString m_notice;
@@ -101,11 +141,22 @@ private:
     QHash<QString, SeriesDef> m_defs;
     QVector<PendingEvent> m_events;
     QTimer m_flushTimer{this};
-    QTimer m_pruneTimer{this};
+    QTimer m_cleanTimer{this};
+    QTimer m_sliceTimer{this}; // background work, one slice at a time
     int m_retentionDays = DefaultRetentionDays;
-    bool m_pruning = false;
     qint64 m_retryAt = 0;
     int m_maxPages = 0;
+    qint64 m_newestSecond = 0; // of any sample: a step back is a clock set back
+    std::function<qint64()> m_wall, m_steady;
+    QElapsedTimer m_steadyTimer;
+    // The clean-up's view of the clock: the wall time at a steady time.
+    qint64 m_anchorWall = 0, m_anchorSteady = 0;
+    int m_cleanStage = 0;
+    qint64 m_cleanCutoff = 0; // seconds
+    QVector<int> m_cleanSeries;
+    int m_checkStage = 0;
+    qint64 m_checkKey = 0, m_checkKey2 = 0;
+    std::unique_ptr<CarryOver> m_carry;
 };
 
 // Packed samples: per sample the seconds after the row's first (16 bits) and

@@ -9,6 +9,8 @@
 namespace {
 // Settings of one command closer together than this are one event.
 constexpr qint64 SettingRunMs = 1000;
+// A setting this soon after the same value was read is the value written back.
+constexpr qint64 EchoMs = 5000;
 
 QString faultText(const ExchangeFailure& f) {
     switch (f.fault) {
@@ -43,11 +45,19 @@ QStringList Recorder::activeWarnings() const {
 }
 
 void Recorder::acknowledged(int code, const QVector<quint16>& sent) {
-    const qint64 second = now() / 1000;
-    for (const DecodedSample& s : DecodeSetting(code, sent)) m_store.addSample(s.series, second, s.raw);
+    const qint64 t = now();
+    const qint64 second = t / 1000;
+    const QVector<DecodedSample> samples = DecodeSetting(code, sent);
+    bool echo = !samples.isEmpty();
+    for (const DecodedSample& s : samples) {
+        m_store.addSample(s.series, second, s.raw);
+        const auto read = m_lastRead.constFind(s.series.key);
+        echo = echo && read != m_lastRead.cend() && read->raw == s.raw && t - read->ms <= EchoMs;
+        m_lastRead.remove(s.series.key); // a second one is the operator's
+    }
+    if (echo) return;
     const QString text = SettingText(code, sent);
     if (text.isEmpty()) return;
-    const qint64 t = now();
     if (m_held.count > 0 && (m_held.code != code || t - m_held.lastMs > SettingRunMs)) flushSetting(true);
     if (m_held.count == 0) {
         m_held.code = code;
@@ -76,8 +86,11 @@ void Recorder::flushSetting(bool force) {
 }
 
 void Recorder::answered(int code, const QVector<quint16>& sent, const ObservedReply& reply, int replyWords) {
-    const qint64 second = now() / 1000;
-    for (const DecodedSample& s : DecodeReply(code, sent, reply, replyWords)) m_store.addSample(s.series, second, s.raw);
+    const qint64 t = now();
+    for (const DecodedSample& s : DecodeReply(code, sent, reply, replyWords)) {
+        m_store.addSample(s.series, t / 1000, s.raw);
+        m_lastRead.insert(s.series.key, {s.raw, t});
+    }
     const int replyCode = Cmd::ReplyCode(code);
     if (replyWords >= 1 && (code == Cmd::ReadFaults || code == Cmd::ReadStatus))
         watchBits(replyCode, quint16(reply[0]));

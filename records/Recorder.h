@@ -52,6 +52,13 @@ private:
     QString m_user;
     std::function<qint64()> m_clock;
     QHash<int, quint16> m_lastWords; // by reply code, once seen
+    // The last value read of each series, and when: a setting that only
+    // writes back what was just read (a panel's echo) is no operator's setting.
+    struct Read {
+        qint32 raw;
+        qint64 ms;
+    };
+    QHash<QString, Read> m_lastRead;
     // Acknowledged settings of one command in quick succession (a current
     // ramp) make one event: the first and last value and how many.
     struct HeldSetting {

@@ -2,6 +2,7 @@
 
 #include "link/ModComm.h"
 #include "platform/AppInfo.h"
+#include "platform/ElidedLabel.h"
 #include "records/RecordStore.h"
 #include "records/Recorder.h"
 #include "records/frmEventLog.h"
@@ -101,24 +102,26 @@ QWidget* Records::openEventLog(QMdiArea* area) {
 
 void AttachRecordsStatus(QMainWindow& window, Recorder& recorder, RecordStore& store) {
     QStatusBar* bar = window.statusBar();
-    auto* warning = new QLabel(bar);
+    // Elided, with the whole text as tooltip: a long notice never widens the window.
+    auto* warning = new ElidedLabel(bar);
     warning->setObjectName(QStringLiteral("lblWarningNotice"));
     warning->setStyleSheet(QStringLiteral("QLabel { color: #c81e1e; font-weight: bold; }"));
     warning->hide();
-    auto* notice = new QLabel(bar);
+    auto* notice = new ElidedLabel(bar);
     notice->setObjectName(QStringLiteral("lblRecordsNotice"));
     notice->setStyleSheet(QStringLiteral("QLabel { color: #a05a00; }"));
     notice->hide();
     bar->addPermanentWidget(warning);
     bar->addPermanentWidget(notice);
     QObject::connect(&recorder, &Recorder::warningsChanged, warning, [warning](const QStringList& active) {
-        warning->setText(active.isEmpty() ? QString() : QStringLiteral("Warning: ") + active.join(QStringLiteral(", ")));
+        warning->setFullText(
+            active.isEmpty() ? QString() : QStringLiteral("Warning: ") + active.join(QStringLiteral(", ")));
         warning->setVisible(!active.isEmpty());
     });
     // Noticed even while the program is behind other windows.
     QObject::connect(&recorder, &Recorder::warningRaised, &window, [&window] { QApplication::alert(&window); });
     auto showNotice = [notice](const QString& text) {
-        notice->setText(text);
+        notice->setFullText(text);
         notice->setVisible(!text.isEmpty());
     };
     QObject::connect(&store, &RecordStore::noticeChanged, notice, showNotice);

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <algorithm>
-#include <map>
+#include <vector>
 
 MinMaxDecimator::MinMaxDecimator(qint64 from, qint64 to, int columns)
     : m_from(from), m_span(std::max<qint64>(1, to - from + 1)), m_columns(std::max(1, columns)) {
@@ -57,26 +57,100 @@ QString CsvField(const QString& text) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QByteArray TrendsCsv(const QVector<CsvSeries>& series, const QTimeZone& zone) {
+QByteArray TrendsCsvHeader(const QVector<QPair<QString, QString>>& labelsAndUnits) {
     QStringList header{QStringLiteral("time")};
-    for (const CsvSeries& s : series)
-        header << CsvField(s.unit.isEmpty() ? s.label : QStringLiteral("%1 (%2)").arg(s.label, s.unit));
-    // Rows by time: the column of each series that has a sample then.
-    std::map<qint64, QVector<QString>> rows;
-    for (qsizetype k = 0; k < series.size(); ++k) {
-        for (const auto& [t, v] : series[k].samples) {
-            auto& row = rows[t];
-            if (row.isEmpty()) row.resize(series.size());
-            row[k] = QString::number(v, 'f', series[k].decimals);
+    for (const auto& [label, unit] : labelsAndUnits)
+        header << CsvField(unit.isEmpty() ? label : QStringLiteral("%1 (%2)").arg(label, unit));
+    return QByteArray("\xEF\xBB\xBF") + header.join(QLatin1Char(',')).toUtf8() + "\r\n";
+}
+
+bool MergeCsvRows(const QVector<SampleStream*>& streams, const QVector<int>& decimals, const QTimeZone& zone,
+                  const std::function<bool(const QByteArray& line, qint64 second)>& line) {
+    struct Head {
+        bool has = false, started = false;
+        int pass = 0;
+        qint64 t = 0;
+        double v = 0;
+    };
+    QVector<Head> heads(streams.size());
+    auto advance = [&](qsizetype k) {
+        Head& h = heads[k];
+        qint64 t = 0;
+        double v = 0;
+        h.has = streams[k]->next(t, v);
+        if (!h.has) return;
+        if (h.started && t <= h.t) ++h.pass; // the clock went back: a second pass
+        h.started = true;
+        h.t = t;
+        h.v = v;
+    };
+    for (qsizetype k = 0; k < streams.size(); ++k)
+        advance(k);
+    QByteArray out;
+    QDateTime stamp;
+    qint64 stampSecond = 0;
+    for (;;) {
+        const Head* first = nullptr;
+        for (const Head& h : std::as_const(heads))
+            if (h.has && (!first || h.pass < first->pass || (h.pass == first->pass && h.t < first->t)))
+                first = &h;
+        if (!first) return true;
+        const int pass = first->pass;
+        const qint64 t = first->t;
+        // Consecutive rows are mostly a second apart: move the time on rather than convert it afresh.
+        if (!stamp.isValid() || t - stampSecond < 0 || t - stampSecond > 3600)
+            stamp = QDateTime::fromSecsSinceEpoch(t, zone);
+        else
+            stamp = stamp.addSecs(t - stampSecond);
+        stampSecond = t;
+        out = stamp.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8();
+        for (qsizetype k = 0; k < heads.size(); ++k) {
+            out += ',';
+            if (heads[k].has && heads[k].pass == pass && heads[k].t == t) {
+                out += QByteArray::number(heads[k].v, 'f', decimals.value(k));
+                advance(k);
+            }
         }
-    }
-    QByteArray out("\xEF\xBB\xBF");
-    out += header.join(QLatin1Char(',')).toUtf8() + "\r\n";
-    for (const auto& [t, cells] : rows) {
-        out += QDateTime::fromSecsSinceEpoch(t, zone).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8();
-        for (const QString& c : cells) out += ',' + c.toUtf8();
         out += "\r\n";
+        if (!line(out, t)) return false;
     }
+}
+
+namespace {
+class VectorStream : public SampleStream {
+public:
+    explicit VectorStream(const QVector<QPair<qint64, double>>& samples) : m_samples(samples) {}
+    bool next(qint64& t, double& v) override {
+        if (m_at >= m_samples.size()) return false;
+        t = m_samples[m_at].first;
+        v = m_samples[m_at].second;
+        ++m_at;
+        return true;
+    }
+
+private:
+    const QVector<QPair<qint64, double>>& m_samples;
+    qsizetype m_at = 0;
+};
+} // namespace
+
+QByteArray TrendsCsv(const QVector<CsvSeries>& series, const QTimeZone& zone) {
+    QVector<QPair<QString, QString>> names;
+    QVector<int> decimals;
+    std::vector<VectorStream> streams;
+    streams.reserve(size_t(series.size()));
+    QVector<SampleStream*> pointers;
+    for (const CsvSeries& s : series) {
+        names.append({s.label, s.unit});
+        decimals.append(s.decimals);
+        streams.emplace_back(s.samples);
+        pointers.append(&streams.back());
+    }
+    QByteArray out = TrendsCsvHeader(names);
+    MergeCsvRows(pointers, decimals, zone, [&out](const QByteArray& line, qint64) {
+        out += line;
+        return true;
+    });
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimeZone>
 #include <QVector>
+#include <functional>
 
 class MinMaxDecimator {
 public:
@@ -42,6 +43,24 @@ struct CsvSeries {
 // it has none); ISO times in `zone`; units in the header; UTF-8 with a byte
 // order mark so spreadsheets read the degree sign; CRLF line ends.
 QByteArray TrendsCsv(const QVector<CsvSeries>& series, const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+// A series' samples in the order they were recorded, one at a time.
+class SampleStream {
+public:
+    virtual ~SampleStream() = default;
+    // False at the end.
+    virtual bool next(qint64& second, double& value) = 0;
+};
+
+// The CSV's first line, with the byte order mark.
+QByteArray TrendsCsvHeader(const QVector<QPair<QString, QString>>& labelsAndUnits);
+// Merges the streams into CSV lines: one per time any series has a sample,
+// in time order, a column per stream (empty where it has none). After a clock
+// set back, the times recorded twice follow as a second pass rather than
+// being merged into the first. `line` gets each line (CRLF ended) and its
+// time; it returns false to stop, and then so does this.
+bool MergeCsvRows(const QVector<SampleStream*>& streams, const QVector<int>& decimals, const QTimeZone& zone,
+                  const std::function<bool(const QByteArray& line, qint64 second)>& line);
 
 // A CSV field, quoted when it holds a separator, a quote or a line break.
 QString CsvField(const QString& text);

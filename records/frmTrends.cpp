@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "records/SeriesTable.h"
+#include "records/TrendsExport.h"
 
 #include <QChart>
 #include <QChartView>
@@ -10,17 +11,23 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRubberBand>
 #include <QSaveFile>
 #include <QSplitter>
+#include <QStandardItemModel>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -35,6 +42,15 @@ constexpr qint64 MaxSpanSeconds = 400LL * 86400;
 const QString kTemperatures = QStringLiteral("Temperatures");
 
 qint64 nowSecond() { return QDateTime::currentSecsSinceEpoch(); }
+
+// Sixteen colours told apart at a glance, on white and in the picture.
+const QColor kPalette[] = {
+    QColor(31, 119, 180),  QColor(214, 39, 40), QColor(44, 160, 44),   QColor(255, 127, 14),
+    QColor(148, 103, 189), QColor(140, 86, 75), QColor(227, 119, 194), QColor(23, 190, 207),
+    QColor(188, 189, 34),  QColor(0, 0, 128),   QColor(128, 128, 128), QColor(0, 128, 128),
+    QColor(128, 0, 0),     QColor(60, 60, 60),  QColor(255, 215, 0),   QColor(0, 200, 120),
+};
+constexpr int kPaletteSize = int(sizeof kPalette / sizeof kPalette[0]);
 
 QString axisFormat(qint64 span) {
     if (span <= 2 * 3600) return QStringLiteral("HH:mm:ss");
@@ -130,19 +146,41 @@ protected:
         QChartView::drawForeground(p, rect);
         const QRectF area = plot();
         if (!m_owner.m_timeAxis || area.width() <= 0) return;
-        // Warnings on the time axis: red when raised, green when cleared.
-        for (const StoredEvent& e : std::as_const(m_owner.m_marks)) {
-            const double x = xAt(double(e.ms));
-            if (x < area.left() || x > area.right()) continue;
-            const QColor c = e.mark > 0 ? QColor(210, 30, 30) : QColor(30, 150, 60);
-            if (e.mark > 0) {
-                p->setPen(QPen(QColor(210, 30, 30, 90), 1, Qt::DashLine));
-                p->drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        // Warnings on the time axis: red when raised, green when cleared, a
+        // band between the two; raised marks drawn last, so a warning that
+        // lasted less than a pixel still shows red.
+        const QVector<StoredEvent>& marks = m_owner.m_marks;
+        auto name = [](const StoredEvent& e) { return e.text.section(QLatin1String(" warning"), 0, 0); };
+        p->setPen(Qt::NoPen);
+        for (qsizetype i = 0; i < marks.size(); ++i) {
+            if (marks[i].mark <= 0) continue;
+            double end = area.right();
+            for (qsizetype j = i + 1; j < marks.size(); ++j)
+                if (marks[j].mark < 0 && name(marks[j]) == name(marks[i])) {
+                    end = xAt(double(marks[j].ms));
+                    break;
+                }
+            const double start = std::max(area.left(), xAt(double(marks[i].ms)));
+            end = std::min(area.right(), end);
+            if (end < area.left() || start > area.right()) continue;
+            p->setBrush(QColor(210, 30, 30, 60));
+            p->drawRect(
+                QRectF(QPointF(start, area.bottom()), QPointF(std::max(end, start + 1), area.bottom() + 4)));
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const StoredEvent& e : marks) {
+                if ((pass == 0) != (e.mark < 0)) continue;
+                const double x = xAt(double(e.ms));
+                if (x < area.left() || x > area.right()) continue;
+                if (e.mark > 0) {
+                    p->setPen(QPen(QColor(210, 30, 30, 90), 1, Qt::DashLine));
+                    p->drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+                }
+                p->setPen(Qt::NoPen);
+                p->setBrush(e.mark > 0 ? QColor(210, 30, 30) : QColor(30, 150, 60));
+                const QPointF tip(x, area.bottom());
+                p->drawPolygon(QPolygonF({tip, tip + QPointF(-5, 9), tip + QPointF(5, 9)}));
             }
-            p->setPen(Qt::NoPen);
-            p->setBrush(c);
-            const QPointF tip(x, area.bottom());
-            p->drawPolygon(QPolygonF({tip, tip + QPointF(-5, 9), tip + QPointF(5, 9)}));
         }
         if (m_cross >= area.left() && m_cross <= area.right()) {
             p->setPen(QPen(QColor(60, 60, 60), 1));
@@ -193,6 +231,10 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
     cboRange = new QComboBox(this);
     cboRange->setObjectName(QStringLiteral("cboRange"));
     for (const auto& r : Ranges()) cboRange->addItem(r.first);
+    // Shown, not chosen: the range after zooming or panning.
+    cboRange->addItem(QStringLiteral("Custom"));
+    if (auto* model = qobject_cast<QStandardItemModel*>(cboRange->model()))
+        model->item(CustomIndex)->setEnabled(false);
     cboRange->setCurrentIndex(1);
     bar->addWidget(cboRange);
     dtFrom = new QDateTimeEdit(this);
@@ -220,6 +262,21 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
     bar->addWidget(cmdCsv);
     bar->addWidget(cmdPng);
     layout->addLayout(bar);
+    auto* progress = new QHBoxLayout;
+    lblExport = new QLabel(this);
+    lblExport->setObjectName(QStringLiteral("lblExport"));
+    prgExport = new QProgressBar(this);
+    prgExport->setObjectName(QStringLiteral("prgExport"));
+    prgExport->setRange(0, 1000);
+    prgExport->setTextVisible(false);
+    prgExport->hide();
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->hide();
+    progress->addWidget(lblExport, 1);
+    progress->addWidget(prgExport, 1);
+    progress->addWidget(cmdCancel);
+    layout->addLayout(progress);
 
     auto* split = new QSplitter(this);
     treSeries = new QTreeWidget(split);
@@ -227,15 +284,27 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
     treSeries->setHeaderLabel(QStringLiteral("Series"));
     treSeries->setMinimumWidth(200);
     m_chart = new QChart;
-    m_chart->legend()->setAlignment(Qt::AlignBottom);
+    // The chart's own legend cuts names short when there are many: ours below it wraps instead.
+    m_chart->legend()->hide();
     m_chart->setMargins(QMargins(4, 4, 4, 14)); // room for the warning marks
     m_timeAxis = new QDateTimeAxis;
     m_timeAxis->setTitleText(QStringLiteral("time"));
     m_timeAxis->setTickCount(7);
     m_chart->addAxis(m_timeAxis, Qt::AlignBottom);
     m_view = new TrendChartView(m_chart, *this);
+    wgtChart = new QWidget(split);
+    wgtChart->setObjectName(QStringLiteral("wgtChart"));
+    wgtChart->setAutoFillBackground(true);
+    wgtChart->setBackgroundRole(QPalette::Base);
+    auto* chartLayout = new QVBoxLayout(wgtChart);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->addWidget(m_view, 1);
+    wgtLegend = new QWidget(wgtChart);
+    wgtLegend->setObjectName(QStringLiteral("wgtLegend"));
+    new QGridLayout(wgtLegend);
+    chartLayout->addWidget(wgtLegend);
     split->addWidget(treSeries);
-    split->addWidget(m_view);
+    split->addWidget(wgtChart);
     split->setStretchFactor(1, 1);
     split->setSizes({230, 770});
     layout->addWidget(split, 1);
@@ -249,7 +318,16 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
     m_reader = std::make_unique<RecordReader>(m_path);
     fillPicker();
 
-    connect(cboRange, &QComboBox::currentIndexChanged, this, &frmTrends::rangeChosen);
+    // A range chosen again applies again (after Live was turned off, say).
+    connect(cboRange, &QComboBox::currentIndexChanged, this, [this] {
+        rangeChosen();
+        m_chosenNow = true; // the activation that follows is this same choice
+        QTimer::singleShot(0, this, [this] { m_chosenNow = false; });
+    });
+    connect(cboRange, &QComboBox::activated, this, [this] {
+        if (!m_chosenNow) rangeChosen();
+        m_chosenNow = false;
+    });
     connect(dtFrom, &QDateTimeEdit::dateTimeChanged, this, [this] {
         if (dtFrom->isEnabled()) setRange(dtFrom->dateTime().toSecsSinceEpoch(), dtTo->dateTime().toSecsSinceEpoch());
     });
@@ -264,6 +342,14 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
     });
     connect(cmdCsv, &QPushButton::clicked, this, &frmTrends::chooseCsv);
     connect(cmdPng, &QPushButton::clicked, this, &frmTrends::choosePng);
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        if (m_csvJob) m_csvJob->cancel = true;
+    });
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(100);
+    connect(m_progressTimer, &QTimer::timeout, this, [this] {
+        if (m_csvJob) prgExport->setValue(m_csvJob->permille.load());
+    });
     m_liveTimer = new QTimer(this);
     m_liveTimer->setInterval(LiveRefreshMs);
     connect(m_liveTimer, &QTimer::timeout, this, [this] {
@@ -283,7 +369,17 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
     rangeChosen();
 }
 
-frmTrends::~frmTrends() = default;
+frmTrends::~frmTrends() {
+    if (m_load) {
+        m_load->wait();
+        delete m_load;
+    }
+    if (m_job) {
+        if (m_csvJob) m_csvJob->cancel = true;
+        m_job->wait();
+        delete m_job;
+    }
+}
 
 void frmTrends::fillPicker() {
     if (!m_reader->isOpen()) m_reader = std::make_unique<RecordReader>(m_path);
@@ -353,6 +449,12 @@ void frmTrends::setShownSeries(const QStringList& keys) {
 }
 
 void frmTrends::rangeChosen() {
+    // After zooming, back to the range chosen last.
+    if (cboRange->currentIndex() == CustomIndex) {
+        const QSignalBlocker block(cboRange);
+        cboRange->setCurrentIndex(m_chosenIndex);
+    }
+    m_chosenIndex = cboRange->currentIndex();
     const qint64 span = Ranges().value(cboRange->currentIndex()).second;
     const bool fromTo = span == 0;
     dtFrom->setEnabled(fromTo);
@@ -381,6 +483,13 @@ void frmTrends::rangeChosen() {
 void frmTrends::setLive(bool live) { chkLive->setChecked(live); }
 
 void frmTrends::setRange(qint64 from, qint64 to) {
+    // A range of its own; "From - To" keeps its dates.
+    if (cboRange->currentIndex() != int(Ranges().size()) - 1) {
+        const QSignalBlocker block(cboRange);
+        cboRange->setCurrentIndex(CustomIndex);
+        dtFrom->setEnabled(false);
+        dtTo->setEnabled(false);
+    }
     if (to - from < MinSpanSeconds) to = from + MinSpanSeconds;
     if (to - from > MaxSpanSeconds) from = to - MaxSpanSeconds;
     {
@@ -401,8 +510,63 @@ void frmTrends::zoomAt(double factor, qint64 centreMs) {
 
 void frmTrends::panBy(qint64 seconds) { setRange(m_from + seconds, m_to + seconds); }
 
+// What the chart shows of a range, read and reduced beside the window on a
+// connection of its own.
+struct ChartLoad {
+    QString path;
+    qint64 from = 0, to = 0, now = 0;
+    int columns = 100;
+    QVector<StoredSeries> series;
+    QVector<QVector<QPointF>> points; // per series
+    QVector<StoredEvent> marks;
+};
+
+namespace {
+void loadChart(ChartLoad& job) {
+    RecordReader reader(job.path);
+    for (const StoredSeries& def : std::as_const(job.series)) {
+        auto d = std::make_unique<MinMaxDecimator>(job.from, job.to, job.columns);
+        QVector<QPointF> points;
+        const double scale = def.scale;
+        // A setting holds its value: from the last one before the range, to now.
+        const bool held = IsHeldSeries(def.key);
+        std::optional<double> last;
+        if (held)
+            if (const auto before = reader.lastBefore(def.id, job.from)) last = double(before->second) * scale;
+        if (last) d->add(job.from, *last);
+        qint64 lastT = job.from;
+        bool any = false;
+        reader.samples(def.id, job.from, job.to, [&](qint64 t, qint32 v) {
+            if (any && t <= lastT) {
+                // The clock was set back: the second pass over the same times
+                // is a line of its own, after the first, not a band with it.
+                points += d->points();
+                d = std::make_unique<MinMaxDecimator>(job.from, job.to, job.columns);
+            } else if (held && last && *last != double(v) * scale && t - 1 > lastT) {
+                d->add(t - 1, *last); // steps, not slopes, between the values a setting held
+            }
+            any = true;
+            d->add(t, double(v) * scale);
+            last = double(v) * scale;
+            lastT = t;
+        });
+        const qint64 end = std::min(job.to, job.now);
+        if (held && last && end > lastT) d->add(end, *last);
+        points += d->points();
+        job.points.append(points);
+    }
+    job.marks = reader.warningMarks(job.from * 1000, job.to * 1000 + 999);
+}
+} // namespace
+
 void frmTrends::reload() {
     m_reloadedAt = QDateTime::currentMSecsSinceEpoch();
+    // One read at a time; a request meanwhile is read when it is done.
+    if (m_load) {
+        m_reloadAgain = true;
+        return;
+    }
+    m_reloadAgain = false;
     if (!m_reader->isOpen()) {
         m_reader = std::make_unique<RecordReader>(m_path);
         fillPicker();
@@ -419,46 +583,50 @@ void frmTrends::reload() {
         delete m_shown[i].line;
         m_shown.removeAt(i);
     }
-    const int columns = std::max(100, int(m_chart->plotArea().width() > 0 ? m_chart->plotArea().width() : width()));
-    QHash<QString, QPair<double, double>> unitRange;
     for (const QString& key : keys) {
-        auto it = std::find_if(m_shown.begin(), m_shown.end(), [&](const Shown& s) { return s.def.key == key; });
-        if (it == m_shown.end()) {
-            Shown s;
-            s.def = seriesByKey(key);
-            if (s.def.id < 0) continue;
-            s.line = new QLineSeries;
-            s.line->setName(s.def.unit.isEmpty() ? s.def.label : s.def.label + QStringLiteral(" (") + s.def.unit + QLatin1Char(')'));
-            m_chart->addSeries(s.line);
-            s.line->attachAxis(m_timeAxis);
-            m_shown.append(s);
-            it = m_shown.end() - 1;
+        if (std::any_of(m_shown.cbegin(), m_shown.cend(), [&](const Shown& s) { return s.def.key == key; })) continue;
+        Shown s;
+        s.def = seriesByKey(key);
+        if (s.def.id < 0) continue;
+        s.line = new QLineSeries;
+        s.line->setName(s.def.unit.isEmpty() ? s.def.label
+                                             : s.def.label + QStringLiteral(" (") + s.def.unit + QLatin1Char(')'));
+        m_chart->addSeries(s.line);
+        s.line->attachAxis(m_timeAxis);
+        m_shown.append(s);
+    }
+    auto job = std::make_shared<ChartLoad>();
+    job->path = m_path;
+    job->from = m_from;
+    job->to = m_to;
+    job->now = nowSecond();
+    job->columns = std::max(100, int(m_chart->plotArea().width() > 0 ? m_chart->plotArea().width() : width()));
+    for (const Shown& s : std::as_const(m_shown)) job->series.append(s.def);
+    m_load = QThread::create([job] { loadChart(*job); });
+    connect(m_load, &QThread::finished, this, [this, job] {
+        m_load->deleteLater();
+        m_load = nullptr;
+        if (m_reloadAgain) {
+            reload(); // the range or the series changed meanwhile
+            return;
         }
-        MinMaxDecimator d(m_from, m_to, columns);
-        const double scale = it->def.scale;
-        // A setting holds its value: from the last one before the range, to now.
-        const bool held = IsHeldSeries(key);
-        std::optional<double> last;
-        if (held)
-            if (const auto before = m_reader->lastBefore(it->def.id, m_from)) last = double(before->second) * scale;
-        if (last) d.add(m_from, *last);
-        qint64 lastT = m_from;
-        m_reader->samples(it->def.id, m_from, m_to, [&](qint64 t, qint32 v) {
-            // Steps, not slopes, between the values a setting held.
-            if (held && last && *last != double(v) * scale && t - 1 > lastT) d.add(t - 1, *last);
-            d.add(t, double(v) * scale);
-            last = double(v) * scale;
-            lastT = t;
-        });
-        const qint64 end = std::min(m_to, nowSecond());
-        if (held && last && end > lastT) d.add(end, *last);
-        it->points = d.points();
-        auto r = unitRange.value(it->def.unit, {HUGE_VAL, -HUGE_VAL});
-        for (const QPointF& p : std::as_const(it->points)) {
+        showLoaded(*job);
+    });
+    m_load->start();
+}
+
+void frmTrends::showLoaded(const ChartLoad& job) {
+    const int columns = job.columns;
+    QHash<QString, QPair<double, double>> unitRange;
+    for (qsizetype i = 0; i < m_shown.size() && i < job.points.size(); ++i) {
+        Shown& s = m_shown[i];
+        s.points = job.points[i];
+        auto r = unitRange.value(s.def.unit, {HUGE_VAL, -HUGE_VAL});
+        for (const QPointF& p : std::as_const(s.points)) {
             r.first = std::min(r.first, p.y());
             r.second = std::max(r.second, p.y());
         }
-        unitRange.insert(it->def.unit, r);
+        unitRange.insert(s.def.unit, r);
     }
     // The chart lays out a series again at every change of its axes: the axes
     // change while the series are empty, and each gets its points once.
@@ -466,14 +634,26 @@ void frmTrends::reload() {
         s.line->clear();
         for (QLineSeries* piece : s.pieces) piece->clear();
     }
-    // A set point dashed in the colour of its temperature.
+    // Each series keeps its colour while it is shown, none two alike; a set
+    // point is dashed, in a darker shade of its temperature's when both show.
+    for (Shown& s : m_shown) {
+        if (s.colour.isValid()) continue;
+        for (int c = 0; c < kPaletteSize && !s.colour.isValid(); ++c) {
+            const bool taken = std::any_of(m_shown.cbegin(), m_shown.cend(),
+                                           [&](const Shown& o) { return o.colour == kPalette[c]; });
+            if (!taken) s.colour = kPalette[c];
+        }
+        if (!s.colour.isValid()) s.colour = QColor::fromHsv(int(qHash(s.def.key) % 360), 200, 180);
+    }
     for (const Shown& s : std::as_const(m_shown)) {
-        if (!s.def.key.startsWith(QLatin1String("tempset."))) continue;
         QPen pen = s.line->pen();
-        pen.setStyle(Qt::DashLine);
-        const QString measured = QStringLiteral("temp.") + s.def.key.mid(8);
-        for (const Shown& t : std::as_const(m_shown))
-            if (t.def.key == measured) pen.setColor(t.line->color().darker(130));
+        pen.setColor(s.colour);
+        if (s.def.key.startsWith(QLatin1String("tempset."))) {
+            pen.setStyle(Qt::DashLine);
+            const QString measured = QStringLiteral("temp.") + s.def.key.mid(8);
+            for (const Shown& t : std::as_const(m_shown))
+                if (t.def.key == measured) pen.setColor(t.colour.darker(150));
+        }
         s.line->setPen(pen);
     }
     // One value axis per unit, alternately left and right.
@@ -518,7 +698,9 @@ void frmTrends::reload() {
         QVector<QVector<QPointF>> parts(1);
         const bool held = IsHeldSeries(s.def.key);
         for (const QPointF& p : std::as_const(s.points)) {
-            if (!held && !parts.last().isEmpty() && p.x() - parts.last().last().x() > gapMs) parts.append(QVector<QPointF>());
+            if (!parts.last().isEmpty() &&
+                (p.x() <= parts.last().last().x() || (!held && p.x() - parts.last().last().x() > gapMs)))
+                parts.append(QVector<QPointF>());
             parts.last().append(p);
         }
         s.line->replace(parts.first());
@@ -539,7 +721,8 @@ void frmTrends::reload() {
             s.pieces[i]->replace(parts[i + 1]);
         }
     }
-    m_marks = m_reader->warningMarks(m_from * 1000, m_to * 1000 + 999);
+    m_marks = job.marks;
+    fillLegend();
     if (!dtFrom->isEnabled()) {
         const QSignalBlocker a(dtFrom), b(dtTo);
         dtFrom->setDateTime(QDateTime::fromSecsSinceEpoch(m_from));
@@ -564,12 +747,10 @@ QStringList frmTrends::readingAt(qint64 ms) const {
     QStringList lines;
     for (const Shown& s : m_shown) {
         if (s.points.isEmpty()) continue;
-        const auto it = std::lower_bound(s.points.begin(), s.points.end(), double(ms),
-                                         [](const QPointF& p, double x) { return p.x() < x; });
+        // Nearest in time; after a clock set back, the later pass where both are as near.
         const QPointF* best = nullptr;
-        if (it != s.points.end()) best = &*it;
-        if (it != s.points.begin() && (!best || double(ms) - (it - 1)->x() <= best->x() - double(ms)))
-            best = &*(it - 1);
+        for (const QPointF& p : s.points)
+            if (!best || std::abs(p.x() - double(ms)) <= std::abs(best->x() - double(ms))) best = &p;
         if (!best) continue;
         lines << QStringLiteral("%1 %2 %3").arg(s.def.label, QString::number(best->y(), 'f', s.def.decimals), s.def.unit).trimmed();
     }
@@ -582,31 +763,110 @@ void frmTrends::showReading(qint64 ms) {
                         QStringLiteral("   ") + lines.join(QStringLiteral("   ")));
 }
 
-bool frmTrends::exportCsv(const QString& path) {
-    QVector<CsvSeries> out;
+QColor frmTrends::colourOf(const QString& key) const {
+    for (const Shown& s : m_shown)
+        if (s.def.key == key) return s.line->pen().color();
+    return {};
+}
+
+void frmTrends::fillLegend() {
+    // Every name in full, wrapped to the chart's width rather than cut.
+    QStringList entries;
     for (const Shown& s : std::as_const(m_shown)) {
-        CsvSeries c{s.def.label, s.def.unit, s.def.decimals, {}};
-        m_reader->samples(s.def.id, m_from, m_to,
-                          [&](qint64 t, qint32 v) { c.samples.append({t, double(v) * s.def.scale}); });
-        out.append(c);
+        const QPen pen = s.line->pen();
+        const QString swatch =
+            pen.style() == Qt::DashLine ? QStringLiteral("&#9476;&#9476;") : QStringLiteral("&#9644;");
+        entries << QStringLiteral("<span style=\"white-space:nowrap\"><span "
+                                  "style=\"color:%1\"><b>%2</b></span>&nbsp;%3</span>")
+                       .arg(pen.color().name(), swatch, s.line->name().toHtmlEscaped());
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(TrendsCsv(out)) < 0 || !f.commit()) {
-        m_dialogs.message(QStringLiteral("The trends could not be written to %1: %2").arg(path, f.errorString()),
-                          QStringLiteral("Error !"), MsgIcon::Critical);
-        return false;
+    auto* label = wgtLegend->findChild<QLabel*>(QStringLiteral("lblLegend"));
+    if (!label) {
+        label = new QLabel(wgtLegend);
+        label->setObjectName(QStringLiteral("lblLegend"));
+        label->setTextFormat(Qt::RichText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignHCenter);
+        static_cast<QGridLayout*>(wgtLegend->layout())->addWidget(label, 0, 0);
     }
+    label->setText(entries.join(QStringLiteral(" &nbsp; &nbsp; ")));
+    wgtLegend->setVisible(!entries.isEmpty());
+}
+
+void frmTrends::startJob(std::function<void()> work, std::function<void()> done) {
+    cmdCsv->setEnabled(false);
+    cmdPng->setEnabled(false);
+    prgExport->setValue(0);
+    prgExport->show();
+    cmdCancel->show();
+    m_progressTimer->start();
+    m_job = QThread::create(std::move(work));
+    connect(m_job, &QThread::finished, this, [this, done = std::move(done)] {
+        m_progressTimer->stop();
+        m_job->deleteLater();
+        m_job = nullptr;
+        prgExport->hide();
+        cmdCancel->hide();
+        cmdCsv->setEnabled(true);
+        cmdPng->setEnabled(true);
+        done();
+    });
+    m_job->start(QThread::LowPriority);
+}
+
+bool frmTrends::exportCsv(const QString& path) {
+    if (m_job) return false;
+    auto job = std::make_shared<CsvExportJob>();
+    job->databasePath = m_path;
+    job->outputPath = path;
+    job->fromSecond = m_from;
+    job->toSecond = m_to;
+    for (const Shown& s : std::as_const(m_shown))
+        job->columns.append({s.def.id, s.def.label, s.def.unit, s.def.scale, s.def.decimals});
+    m_csvJob = job;
+    lblExport->setText(QStringLiteral("Exporting to %1 ...").arg(QDir::toNativeSeparators(path)));
+    startJob([job] { RunCsvExport(*job); },
+             [this, job, path] {
+                 m_csvJob.reset();
+                 if (job->ok) {
+                     lblExport->setText(QStringLiteral("%1 rows exported to %2.")
+                                            .arg(job->rows.load())
+                                            .arg(QDir::toNativeSeparators(path)));
+                 } else if (job->cancelled) {
+                     lblExport->setText(QStringLiteral("Export cancelled: no file was written."));
+                 } else {
+                     lblExport->clear();
+                     m_dialogs.message(
+                         QStringLiteral("The trends could not be written to %1: %2").arg(path, job->error),
+                         QStringLiteral("Error !"), MsgIcon::Critical);
+                 }
+             });
     return true;
 }
 
 bool frmTrends::exportPng(const QString& path) {
-    const QPixmap picture = m_view->grab();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || !picture.save(&f, "PNG") || !f.commit()) {
-        m_dialogs.message(QStringLiteral("The picture could not be written to %1: %2").arg(path, f.errorString()),
-                          QStringLiteral("Error !"), MsgIcon::Critical);
-        return false;
-    }
+    if (m_job) return false;
+    // Drawn here (widgets belong to this thread), encoded and written beside it.
+    const QImage picture = wgtChart->grab().toImage();
+    auto result = std::make_shared<QString>();
+    auto ok = std::make_shared<bool>(false);
+    lblExport->setText(QStringLiteral("Saving the picture to %1 ...").arg(QDir::toNativeSeparators(path)));
+    startJob(
+        [picture, path, result, ok] {
+            QSaveFile f(path);
+            *ok = f.open(QIODevice::WriteOnly) && picture.save(&f, "PNG") && f.commit();
+            if (!*ok) *result = f.errorString();
+        },
+        [this, path, result, ok] {
+            if (*ok) {
+                lblExport->setText(
+                    QStringLiteral("Picture saved to %1.").arg(QDir::toNativeSeparators(path)));
+                return;
+            }
+            lblExport->clear();
+            m_dialogs.message(QStringLiteral("The picture could not be written to %1: %2").arg(path, *result),
+                              QStringLiteral("Error !"), MsgIcon::Critical);
+        });
     return true;
 }
 

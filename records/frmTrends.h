@@ -10,8 +10,10 @@
 #include "records/RecordReader.h"
 #include "records/TrendData.h"
 
+#include <QColor>
 #include <QHash>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class Dialogs;
@@ -19,7 +21,11 @@ class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
 class QLabel;
+class QProgressBar;
 class QPushButton;
+class QThread;
+struct CsvExportJob;
+struct ChartLoad;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -37,6 +43,8 @@ public:
 
     // The ranges offered, in seconds; the last entry (0) is "From - To".
     static const QVector<QPair<QString, qint64>>& Ranges();
+    // The range box's entry shown after zooming or panning: after the ranges offered.
+    static constexpr int CustomIndex = 6;
 
     // Shows these series (by key) and no others.
     void setShownSeries(const QStringList& keys);
@@ -46,8 +54,10 @@ public:
     qint64 rangeFrom() const { return m_from; }
     qint64 rangeTo() const { return m_to; }
     void setLive(bool live);
-    // Reads the shown range again and draws it.
+    // Reads the shown range again beside the window, and draws it when read.
     void reload();
+    // A range is being read (or waits to be).
+    bool loading() const { return m_load != nullptr || m_reloadAgain; }
     // The drawn points of a shown series (x in ms since the epoch), for tests.
     QVector<QPointF> drawnPoints(const QString& key) const;
     // The pieces a series is drawn in: one more for each gap in its records.
@@ -55,9 +65,14 @@ public:
     // What the cross-hair reads at a time (ms since the epoch): one line per shown series.
     QStringList readingAt(qint64 ms) const;
     QVector<StoredEvent> marks() const { return m_marks; }
+    // The colour a shown series is drawn in.
+    QColor colourOf(const QString& key) const;
 
+    // Exports run beside the user interface with a progress bar and Cancel;
+    // false when one cannot start (another is running).
     bool exportCsv(const QString& path);
     bool exportPng(const QString& path);
+    bool exporting() const { return m_job != nullptr; }
 
     QComboBox* cboRange = nullptr;
     QDateTimeEdit* dtFrom = nullptr;
@@ -67,6 +82,11 @@ public:
     QPushButton* cmdPng = nullptr;
     QTreeWidget* treSeries = nullptr;
     QLabel* lblReading = nullptr;
+    QProgressBar* prgExport = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QLabel* lblExport = nullptr;
+    QWidget* wgtLegend = nullptr;
+    QWidget* wgtChart = nullptr; // the chart with its legend, as the picture shows it
 
 private:
     friend class TrendChartView;
@@ -75,6 +95,7 @@ private:
         QLineSeries* line = nullptr;      // in the legend
         QVector<QLineSeries*> pieces; // after gaps, drawn alike
         QVector<QPointF> points;
+        QColor colour;
     };
 
     void fillPicker();
@@ -85,6 +106,9 @@ private:
     void chooseCsv();
     void choosePng();
     StoredSeries seriesByKey(const QString& key) const;
+    void fillLegend();
+    void showLoaded(const ChartLoad& load);
+    void startJob(std::function<void()> work, std::function<void()> done);
 
     Dialogs& m_dialogs;
     QString m_path;
@@ -101,4 +125,11 @@ private:
     qint64 m_reloadedAt = 0; // ms since the epoch
     bool m_filling = false;
     bool m_picked = false; // the first series were chosen for the operator
+    bool m_chosenNow = false; // the range box changed in this very choice
+    int m_chosenIndex = 1;    // the range chosen last, for going back from "Custom"
+    QThread* m_job = nullptr;
+    QThread* m_load = nullptr;
+    bool m_reloadAgain = false;
+    std::shared_ptr<CsvExportJob> m_csvJob;
+    QTimer* m_progressTimer = nullptr;
 };

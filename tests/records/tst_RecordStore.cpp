@@ -3,12 +3,17 @@
 
 #include "RecordsRig.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
 #include <cstdio>
+#ifdef Q_OS_LINUX
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
 
 namespace {
 // The child: polls the temperatures every 100 ms with the recorder listening
@@ -41,8 +46,15 @@ private slots:
     void killLosesAtMostTheLastSecond();
     void damagedDatabaseIsMovedAside_data();
     void damagedDatabaseIsMovedAside();
+    void lockedDatabaseIsNotMovedAside_data();
+    void lockedDatabaseIsNotMovedAside();
+    void secondCopyDoesNotRecord();
     void fullDiskPausesWithOneNotice();
-    void oldRecordsArePruned();
+    void realFullDiskPausesAndResumes();
+    void cleanUpKeepsTheRetentionPeriod_data();
+    void cleanUpKeepsTheRetentionPeriod();
+    void cleanUpWaitsOutAClockThatJumped();
+    void nothingIsHeldWhileNotRecording();
 };
 
 void TestRecordStore::killLosesAtMostTheLastSecond() {
@@ -123,18 +135,128 @@ void TestRecordStore::damagedDatabaseIsMovedAside() {
 
     RecordStore store;
     QVERIFY(store.open(path));
+    // A file that is no database goes aside at once; a damaged page shows
+    // when the check in the background reaches it.
+    QTRY_VERIFY(!store.movedAside().isEmpty());
+    QTRY_VERIFY(!store.carryingOver() && !store.checking());
     const QString aside = store.movedAside();
-    QVERIFY(!aside.isEmpty());
     QVERIFY(QFileInfo(aside).fileName().startsWith(QLatin1String("records-damaged-")));
-    QCOMPARE(fileBytes(aside), damaged); // kept whole for whoever wants to look
+    // Kept for whoever wants to look: every page as it was (SQLite may stamp the header on closing).
+    QCOMPARE(fileBytes(aside).mid(100), damaged.mid(100));
     store.addEvent(1, QStringLiteral("program"), QString(), QStringLiteral("after"));
     store.flush();
     RecordReader reader(path);
+    auto events = reader.events(0, qint64(1) << 50);
+    std::reverse(events.begin(), events.end());             // oldest first
+    QCOMPARE(events.first().text, QStringLiteral("after")); // at 1 ms, before everything carried over
+    QStringList records;
+    int carried = 0;
+    for (const StoredEvent& e : std::as_const(events)) {
+        if (e.kind == QLatin1String("records")) records << e.text;
+        if (e.text.startsWith(QLatin1String("event "))) ++carried;
+    }
+    QCOMPARE(records.size(), 2);
+    QVERIFY(records[0].contains(QFileInfo(aside).fileName()));
+    // What could still be read came over, and the log says how much.
+    QVERIFY2(records[1].contains(QStringLiteral(" %1 events;").arg(carried)), qPrintable(records[1]));
+    if (damagedPage)
+        QVERIFY2(carried > 0 && carried < 2000, qPrintable(records[1]));
+    else
+        QCOMPARE(carried, 0);
+}
+
+void TestRecordStore::lockedDatabaseIsNotMovedAside_data() {
+    QTest::addColumn<bool>("atOpen");
+    QTest::newRow("locked when opened") << true;
+    QTest::newRow("locked while recording") << false;
+}
+
+void TestRecordStore::lockedDatabaseIsNotMovedAside() {
+    QFETCH(bool, atOpen);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.sqlite"));
+    {
+        RecordStore first;
+        QVERIFY(first.open(path));
+        first.addEvent(1, QStringLiteral("program"), QString(), QStringLiteral("before"));
+        first.close();
+    }
+    // Another program holds the file locked, as a backup or a look with a database tool may.
+    auto lock = [&](bool exclusive) {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(path);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        // Not even readers get in; or, with the file already open, no other writer.
+        if (exclusive) QVERIFY(q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+        QVERIFY(q.exec(exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO events(t, kind, text) VALUES(2, 'other', 'held')")));
+    };
+    RecordStore store;
+    if (atOpen) {
+        lock(true);
+        QVERIFY(!store.open(path));
+        QVERIFY2(store.notice().contains(QLatin1String("locked")), qPrintable(store.notice()));
+    } else {
+        QVERIFY(store.open(path));
+        lock(false);
+        store.addEvent(3, QStringLiteral("program"), QString(), QStringLiteral("while locked"));
+        store.flush();
+        QVERIFY(!store.notice().isEmpty());
+        QTest::qWait(200); // the check in the background meets the lock too
+    }
+    QVERIFY(store.movedAside().isEmpty());
+    QStringList names = QDir(dir.path()).entryList({QStringLiteral("*damaged*")});
+    QVERIFY2(names.isEmpty(), qPrintable(names.join(QLatin1Char(' '))));
+    {
+        QSqlDatabase other = QSqlDatabase::database(QStringLiteral("other"));
+        QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    store.close();
+    RecordReader reader(path);
+    QCOMPARE(reader.events(0, qint64(1) << 50).last().text, QStringLiteral("before"));
+}
+
+void TestRecordStore::secondCopyDoesNotRecord() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.sqlite"));
+    const SeriesDef def{
+        QStringLiteral("temp.1"),      QStringLiteral("Chiller temperature"), QStringLiteral("°C"), 0.1, 1,
+        QStringLiteral("Temperatures")};
+    RecordStore first;
+    QVERIFY(first.open(path));
+    first.addSample(def, 1000, 200);
+    first.flush();
+    {
+        RecordStore second;
+        QVERIFY(!second.open(path));
+        QVERIFY(!second.isOpen());
+        QCOMPARE(second.notice(),
+                 QStringLiteral("Recording is off: another copy of the program (process %1) records into %2.")
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(QDir::toNativeSeparators(path)));
+        second.addSample(def, 1000, 999); // the same second, another controller
+        second.addEvent(5, QStringLiteral("program"), QString(), QStringLiteral("second"));
+        second.flush();
+    }
+    first.flush();
+    RecordReader reader(path);
+    QVector<qint32> values;
+    for (const StoredSeries& s : reader.series())
+        reader.samples(s.id, 0, qint64(1) << 40, [&](qint64, qint32 v) { values << v; });
+    QCOMPARE(values, QVector<qint32>{200});
     const auto events = reader.events(0, qint64(1) << 50);
-    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.size(), 1);
     QCOMPARE(events[0].kind, QStringLiteral("records"));
-    QVERIFY(events[0].text.contains(QFileInfo(aside).fileName()));
-    QCOMPARE(events[1].text, QStringLiteral("after"));
+    QVERIFY(
+        events[0].text.startsWith(QStringLiteral("A second copy of the program (process %1) does not record")
+                                      .arg(QCoreApplication::applicationPid())));
+    // Once the first copy has ended, the file is free again.
+    first.close();
+    RecordStore third;
+    QVERIFY(third.open(path));
 }
 
 void TestRecordStore::fullDiskPausesWithOneNotice() {
@@ -155,23 +277,156 @@ void TestRecordStore::fullDiskPausesWithOneNotice() {
     QCOMPARE(rig.store.notice(), QStringLiteral("Recording paused: the disk is full"));
 }
 
-void TestRecordStore::oldRecordsArePruned() {
-    RecordsRig rig;
-    const qint64 day = 86400;
-    const qint64 now = rig.clockMs;
-    for (qint64 age : {91 * day, 89 * day}) {
-        rig.clockMs = now - age * 1000;
-        QVERIFY(rig.host.link.query(125, 8));
-        rig.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("%1 days old").arg(age / day));
+void TestRecordStore::realFullDiskPausesAndResumes() {
+#ifdef Q_OS_LINUX
+    QTemporaryDir dir;
+    if (::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=2m") != 0)
+        QSKIP("a small file system cannot be mounted here (not root)");
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(dir.path())};
+    const QString path = dir.filePath(QStringLiteral("records.sqlite"));
+    qint64 steady = 0;
+    RecordStore store;
+    QVERIFY(store.open(path));
+    store.setClocks([] { return QDateTime::currentMSecsSinceEpoch(); }, [&] { return steady; });
+    QSignalSpy notices(&store, &RecordStore::noticeChanged);
+    // Fill what the database has left.
+    QFile filler(dir.filePath(QStringLiteral("filler")));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(16 * 1024, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
     }
+    filler.close();
+    const QString text = QStringLiteral("filler ").repeated(60);
+    auto round = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            store.addEvent(QDateTime::currentMSecsSinceEpoch(), QStringLiteral("program"), QString(), text);
+        store.flush();
+    };
+    for (int i = 0; i < 10 && !store.paused(); ++i)
+        round(50);
+    QVERIFY(store.paused());
+    QCOMPARE(store.notice(), QStringLiteral("Recording paused: the disk is full"));
+    // Room again at once; but it is tried again after 30 s, not every second.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("filler"))));
+    for (int s = 0; s < 29; ++s) {
+        steady += 1000;
+        round(1);
+        QVERIFY(store.paused());
+    }
+    QCOMPARE(notices.size(), 1);
+    // The try at 30 s writes, and the notice goes.
+    steady += 1000;
+    round(1);
+    QVERIFY(!store.paused());
+    QCOMPARE(store.notice(), QString());
+    QCOMPARE(notices.size(), 2);
+    store.flush();
+    RecordReader reader(path);
+    QStringList texts;
+    for (const StoredEvent& e : reader.events(0, qint64(1) << 50, QStringLiteral("records")))
+        texts.prepend(e.text);
+    QCOMPARE(texts, (QStringList{"Recording paused: the disk is full.",
+                                 "Recording resumed: there is room on the disk again."}));
+#else
+    QSKIP("a small file system is mounted on Linux only");
+#endif
+}
+
+void TestRecordStore::cleanUpKeepsTheRetentionPeriod_data() {
+    QTest::addColumn<qint64>("ageMs");
+    QTest::addColumn<bool>("kept");
+    const qint64 day = 86400 * 1000;
+    QTest::newRow("91 days") << 91 * day << false;
+    QTest::newRow("a second past 90 days") << 90 * day + 1000 << false;
+    QTest::newRow("exactly 90 days") << 90 * day << true;
+    QTest::newRow("89 days") << 89 * day << true;
+}
+
+void TestRecordStore::cleanUpKeepsTheRetentionPeriod() {
+    QFETCH(qint64, ageMs);
+    QFETCH(bool, kept);
+    RecordsRig rig;
+    const qint64 now = rig.clockMs, cleanAt = now + 3600 * 1000;
+    qint64 steady = 0;
+    rig.store.setClocks([&] { return rig.clockMs; }, [&] { return steady; });
+    // Samples a second apart ending at that age when the clean-up runs (one
+    // packed row, kept whole while its last sample is due to be kept), a newer
+    // one, and an event of that age.
+    rig.clockMs = cleanAt - ageMs - 1000;
+    QVERIFY(rig.host.link.query(125, 8));
+    rig.clockMs += 1000;
+    QVERIFY(rig.host.link.query(125, 8));
+    rig.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("old"));
+    rig.clockMs = now;
+    QVERIFY(rig.host.link.query(125, 8));
     rig.store.flush();
-    rig.store.pruneNow(now);
-    const auto kept = rig.samples(QStringLiteral("temp.0"));
-    QCOMPARE(kept.size(), 1);
-    QCOMPARE(kept[0].first, (now / 1000) - 89 * day);
-    const auto events = rig.events();
-    QCOMPARE(events.size(), 1);
-    QCOMPARE(events[0].text, QStringLiteral("89 days old"));
+    QCOMPARE(rig.samples(QStringLiteral("temp.0")).size(), 3);
+
+    // The clean-up the program runs, an hour on.
+    rig.clockMs = cleanAt;
+    steady += 3600 * 1000;
+    rig.store.cleanUp();
+    QTRY_VERIFY(!rig.store.cleaningUp());
+    QCOMPARE(rig.samples(QStringLiteral("temp.0")).size(), kept ? 3 : 1);
+    QCOMPARE(rig.events(QStringLiteral("program")).size(), kept ? 1 : 0);
+}
+
+void TestRecordStore::cleanUpWaitsOutAClockThatJumped() {
+    RecordsRig rig;
+    const qint64 now = rig.clockMs, day = 86400 * 1000;
+    qint64 steady = 0;
+    rig.store.setClocks([&] { return rig.clockMs; }, [&] { return steady; });
+    rig.clockMs = now - 30 * day;
+    QVERIFY(rig.host.link.query(125, 8));
+    rig.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("a month ago"));
+    rig.clockMs = now;
+    QVERIFY(rig.host.link.query(125, 8));
+    rig.store.flush();
+
+    // Set a year ahead for a moment, then back: neither clean-up deletes.
+    for (const qint64 shown : {now + 365 * day, now + 2 * 3600 * 1000}) {
+        steady += 3600 * 1000;
+        rig.clockMs = shown;
+        rig.store.cleanUp();
+        QTRY_VERIFY(!rig.store.cleaningUp());
+        QCOMPARE(rig.samples(QStringLiteral("temp.0")).size(), 2);
+        QCOMPARE(rig.events(QStringLiteral("program")).size(), 1);
+    }
+    const auto notes = rig.events(QStringLiteral("records"));
+    QCOMPARE(notes.size(), 2);
+    // In time order: the note of the clock set back carries the earlier time.
+    QVERIFY(notes[0].text.startsWith(QLatin1String("The clock was set back by ")));
+    QVERIFY(notes[1].text.startsWith(QLatin1String("The clock was set ahead by ")));
+    // A clock that kept its time for an hour is trusted again, and the year ahead is gone.
+    steady += 3600 * 1000;
+    rig.clockMs += 3600 * 1000 + 61 * day;
+    steady += 61 * day;
+    rig.store.cleanUp();
+    QTRY_VERIFY(!rig.store.cleaningUp());
+    QCOMPARE(rig.samples(QStringLiteral("temp.0")).size(), 1);
+}
+
+void TestRecordStore::nothingIsHeldWhileNotRecording() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.sqlite"));
+    RecordStore first;
+    QVERIFY(first.open(path));
+    RecordStore second; // refused: another copy records
+    QVERIFY(!second.open(path));
+    const SeriesDef def{
+        QStringLiteral("temp.1"),      QStringLiteral("Chiller temperature"), QStringLiteral("°C"), 0.1, 1,
+        QStringLiteral("Temperatures")};
+    for (qint64 t = 0; t < 5000; ++t)
+        second.addSample(def, t, 200);
+    for (int i = 0; i < 50; ++i)
+        second.addEvent(i, QStringLiteral("program"), QString(), QStringLiteral("held?"));
+    QCOMPARE(second.held(), 0);
+    first.addSample(def, 1, 200);
+    first.addEvent(1, QStringLiteral("program"), QString(), QStringLiteral("held"));
+    QCOMPARE(first.held(), 2);
 }
 
 int main(int argc, char** argv) {

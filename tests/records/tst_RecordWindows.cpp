@@ -7,21 +7,42 @@
 #include "records/frmTrends.h"
 #include "tests/shell/MainRig.h"
 
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QtTest>
+#include "link/Commands.h"
 
 namespace {
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The sixteen temperature series at one sample every `step` seconds from
+// `from` to `to`, written straight into a new database.
+QStringList fillRecords(const QString& path, qint64 from, qint64 to, int step = 1) {
+    QStringList keys;
+    RecordStore store;
+    if (!store.open(path)) return keys;
+    QVector<SeriesDef> series;
+    for (const SeriesDef& s : KnownSeries())
+        if (s.key.startsWith(QLatin1String("temp"))) series << s;
+    for (const SeriesDef& s : std::as_const(series)) keys << s.key;
+    for (qint64 t = from; t <= to; t += step) {
+        for (qsizetype k = 0; k < series.size(); ++k) store.addSample(series[k], t, qint32(200 + k * 10 + t % 7));
+        if ((t - from) % 3600 == 0) store.flush();
+    }
+    store.close();
+    return keys;
 }
 
 // A minute of the status monitor's polling with a warning raised and cleared.
@@ -43,6 +64,12 @@ class TestRecordWindows : public QObject {
 private slots:
     void trendsShowsSeriesMarksAndReadings();
     void eventLogFiltersSearchesAndExports();
+    void exportsRunBesideTheWindow();
+    void csvAndChartKeepBothPassesOfAClockSetBack();
+    void sixteenSeriesHaveTheirOwnColoursAndFullNames();
+    void rangeBoxShowsCustomAndAppliesAChoiceAgain();
+    void raisedMarkShowsOverItsClearedMark();
+    void secondCopySaysWhyItDoesNotRecord();
     void mainWindowRecordsItsSession_data();
     void mainWindowRecordsItsSession();
 };
@@ -55,7 +82,9 @@ void TestRecordWindows::trendsShowsSeriesMarksAndReadings() {
     w.resize(900, 500);
     w.show();
     w.setShownSeries({QStringLiteral("temp.1"), QStringLiteral("tempset.1")});
+    QTRY_VERIFY(!w.loading());
     w.setRange(t0 - 30, t0 + 90);
+    QTRY_VERIFY(!w.loading());
     QVERIFY(!w.chkLive->isChecked());
 
     const QVector<QPointF> points = w.drawnPoints(QStringLiteral("temp.1"));
@@ -79,6 +108,7 @@ void TestRecordWindows::trendsShowsSeriesMarksAndReadings() {
     const QString csv = rig.dir.filePath(QStringLiteral("trends.csv"));
     rig.host.boxes().answerText(csv);
     w.cmdCsv->click();
+    QTRY_VERIFY(!w.exporting());
     const QByteArray bytes = fileBytes(csv);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBFtime,Chiller temperature (\xC2\xB0" "C),Chiller set point (\xC2\xB0" "C)\r\n"));
     QCOMPARE(bytes.count("\r\n"), 31);
@@ -86,6 +116,7 @@ void TestRecordWindows::trendsShowsSeriesMarksAndReadings() {
     const QString png = rig.dir.filePath(QStringLiteral("trends.png"));
     rig.host.boxes().answerText(png);
     w.cmdPng->click();
+    QTRY_VERIFY(!w.exporting());
     QImage picture(png);
     QVERIFY(!picture.isNull());
     QVERIFY(picture.width() > 300);
@@ -97,11 +128,13 @@ void TestRecordWindows::trendsShowsSeriesMarksAndReadings() {
     QVERIFY(rig.host.link.query(124, 8));
     rig.store.flush();
     w.setRange(t0 - 30, t0 + 900);
+    QTRY_VERIFY(!w.loading());
     QCOMPARE(w.drawnLines(QStringLiteral("temp.1")), 2);
     QCOMPARE(w.drawnLines(QStringLiteral("tempset.1")), 1);
 
     // A range without samples draws nothing, and says nothing is wrong.
     w.setRange(t0 + 3600, t0 + 7200);
+    QTRY_VERIFY(!w.loading());
     QVERIFY(w.drawnPoints(QStringLiteral("temp.1")).isEmpty());
     QVERIFY(rig.host.boxes().shown().size() == 2); // only the two save dialogs
 }
@@ -137,6 +170,239 @@ void TestRecordWindows::eventLogFiltersSearchesAndExports() {
     w.cmdExport->click();
     QCOMPARE(fileBytes(csv), EventsCsv(w.shown()));
     QCOMPARE(w.shown().size(), 4);
+}
+
+void TestRecordWindows::exportsRunBesideTheWindow() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.sqlite"));
+    const qint64 t0 = 1'800'000'000, t1 = t0 + 6 * 3600 - 1;
+    const QStringList keys = fillRecords(path, t0, t1);
+    QCOMPARE(keys.size(), 16);
+    TestHost host;
+    frmTrends w(path, host.dialogs());
+    w.resize(900, 500);
+    w.show();
+    w.setShownSeries(keys);
+    QTRY_VERIFY(!w.loading());
+    w.setRange(t0, t1);
+    QTRY_VERIFY(!w.loading());
+
+    // Cancelled: the window answers at once, and no file is left.
+    const QString csv = dir.filePath(QStringLiteral("trends.csv"));
+    host.boxes().answerText(csv);
+    QElapsedTimer clicked;
+    clicked.start();
+    w.cmdCsv->click();
+    QVERIFY(clicked.elapsed() < 200);
+    QVERIFY(w.exporting());
+    QVERIFY(!w.prgExport->isHidden());
+    QVERIFY(!w.cmdCsv->isEnabled());
+    w.cmdCancel->click();
+    QTRY_VERIFY(!w.exporting());
+    QVERIFY(!QFileInfo::exists(csv));
+    QCOMPARE(w.lblExport->text(), QStringLiteral("Export cancelled: no file was written."));
+    QVERIFY(w.prgExport->isHidden());
+
+    // Whole: every second a row, in time order, while the window goes on.
+    host.boxes().answerText(csv);
+    w.cmdCsv->click();
+    int turns = 0;
+    while (w.exporting()) {
+        QTest::qWait(5);
+        ++turns;
+    }
+    QVERIFY(turns > 1);
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray header = f.readLine();
+    QVERIFY(header.startsWith("\xEF\xBB\xBFtime,Diode temperature (\xC2\xB0" "C),"));
+    qint64 rows = 0;
+    QDateTime previous;
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine();
+        const QList<QByteArray> cells = line.trimmed().split(',');
+        QCOMPARE(cells.size(), 17);
+        const QDateTime at = QDateTime::fromString(QString::fromLatin1(cells[0]), Qt::ISODate);
+        if (previous.isValid()) QCOMPARE(previous.secsTo(at), qint64(1));
+        previous = at;
+        ++rows;
+    }
+    QCOMPARE(rows, t1 - t0 + 1);
+    QCOMPARE(w.lblExport->text(), QStringLiteral("%1 rows exported to %2.").arg(rows).arg(QDir::toNativeSeparators(csv)));
+    QCOMPARE(host.boxes().shown().size(), 2); // the two save dialogs, no message
+}
+
+void TestRecordWindows::csvAndChartKeepBothPassesOfAClockSetBack() {
+    RecordsRig rig;
+    const qint64 t0 = rig.clockMs / 1000;
+    // Two minutes, the clock set back one, two more minutes: the middle minute
+    // twice; the set points every other second.
+    for (int i = 0; i < 240; ++i) {
+        rig.host.sim.state().temperatures[1] = i < 120 ? 200 : 300;
+        QVERIFY(rig.host.link.query(125, 8));
+        if (i % 2 == 0) QVERIFY(rig.host.link.query(124, 8));
+        rig.clockMs += i == 119 ? -59 * 1000 : 1000;
+    }
+    rig.store.flush();
+    frmTrends w(rig.path(), rig.host.dialogs());
+    w.resize(900, 500);
+    w.show();
+    w.setShownSeries({QStringLiteral("temp.1"), QStringLiteral("tempset.1")});
+    QTRY_VERIFY(!w.loading());
+    w.setRange(t0 - 10, t0 + 200);
+    QTRY_VERIFY(!w.loading());
+    // Two lines, one after the other, not one line zig-zagging between them.
+    QCOMPARE(w.drawnLines(QStringLiteral("temp.1")), 2);
+    const QVector<QPointF> points = w.drawnPoints(QStringLiteral("temp.1"));
+    int back = 0;
+    for (qsizetype i = 1; i < points.size(); ++i)
+        if (points[i].x() < points[i - 1].x()) ++back;
+    QCOMPARE(back, 1);
+
+    const QString csv = rig.dir.filePath(QStringLiteral("trends.csv"));
+    rig.host.boxes().answerText(csv);
+    w.cmdCsv->click();
+    QTRY_VERIFY(!w.exporting());
+    QList<QByteArray> lines = fileBytes(csv).split('\n');
+    lines.removeFirst(); // the header
+    lines.removeLast();  // after the last line end
+    QCOMPARE(lines.size(), 240); // none dropped
+    QVERIFY(lines[119].contains(",20.0,"));
+    QVERIFY(lines[120].contains(",30.0,"));
+    QCOMPARE(lines[120].left(19), lines[60].left(19)); // the same time again, after the first pass
+    // The first pass whole, then the second: the time goes back once only.
+    int steps = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (lines[i].left(19) < lines[i - 1].left(19)) ++steps;
+    QCOMPARE(steps, 1);
+}
+
+void TestRecordWindows::sixteenSeriesHaveTheirOwnColoursAndFullNames() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.sqlite"));
+    const qint64 t0 = 1'800'000'000;
+    const QStringList keys = fillRecords(path, t0 - 7 * 86400, t0, 600);
+    TestHost host;
+    frmTrends w(path, host.dialogs());
+    w.resize(1000, 600);
+    w.show();
+    w.setShownSeries(keys);
+    QTRY_VERIFY(!w.loading());
+    w.setRange(t0 - 7 * 86400, t0);
+    QTRY_VERIFY(!w.loading());
+    QSet<QRgb> colours;
+    for (const QString& k : keys) colours.insert(w.colourOf(k).rgb());
+    QCOMPARE(colours.size(), 16);
+    auto* legend = w.findChild<QLabel*>(QStringLiteral("lblLegend"));
+    QVERIFY(legend);
+    for (const SeriesDef& s : KnownSeries())
+        if (keys.contains(s.key))
+            QVERIFY2(legend->text().contains(QStringLiteral("%1 (%2)").arg(s.label, s.unit).toHtmlEscaped()),
+                     qPrintable(s.label));
+    // The picture holds the legend too.
+    const QString png = dir.filePath(QStringLiteral("trends.png"));
+    host.boxes().answerText(png);
+    QTest::qWait(100); // the legend's lines laid out
+    const int chartHeight = w.findChild<QChartView*>(QStringLiteral("chtTrends"))->height();
+    const int shownHeight = w.wgtChart->height();
+    w.cmdPng->click();
+    QTRY_VERIFY(!w.exporting());
+    const QImage picture(png);
+    QCOMPARE(picture.height(), shownHeight);
+    QVERIFY(picture.height() >= chartHeight + legend->height());
+}
+
+void TestRecordWindows::rangeBoxShowsCustomAndAppliesAChoiceAgain() {
+    RecordsRig rig;
+    recordAMinute(rig);
+    frmTrends w(rig.path(), rig.host.dialogs());
+    w.show();
+    const int week = 4;
+    QCOMPARE(frmTrends::Ranges()[week].first, QStringLiteral("7 days"));
+    w.cboRange->setCurrentIndex(week);
+    QTRY_VERIFY(!w.loading());
+    QCOMPARE(w.rangeTo() - w.rangeFrom(), 7 * 86400);
+    // Zoomed: the box says so; the week chosen again is a week again.
+    w.setRange(w.rangeTo() - 3600, w.rangeTo());
+    QTRY_VERIFY(!w.loading());
+    QCOMPARE(w.cboRange->currentText(), QStringLiteral("Custom"));
+    w.cboRange->setCurrentIndex(week);
+    QTRY_VERIFY(!w.loading());
+    QCOMPARE(w.rangeTo() - w.rangeFrom(), 7 * 86400);
+    QVERIFY(w.chkLive->isChecked());
+    // Chosen again while it shows: applied again, following new samples once more.
+    w.chkLive->setChecked(false);
+    QTest::qWait(10);
+    emit w.cboRange->activated(week);
+    QVERIFY(w.chkLive->isChecked());
+    QCOMPARE(w.cboRange->currentIndex(), week);
+}
+
+void TestRecordWindows::raisedMarkShowsOverItsClearedMark() {
+    RecordsRig rig;
+    const qint64 t0 = rig.clockMs / 1000;
+    rig.recorder.recordEvent(QStringLiteral("warning"), QStringLiteral("Water flow 1 warning raised"), 1);
+    rig.clockMs += 60 * 1000; // under one pixel at a week
+    rig.recorder.recordEvent(QStringLiteral("warning"), QStringLiteral("Water flow 1 warning cleared"), -1);
+    rig.store.flush();
+    frmTrends w(rig.path(), rig.host.dialogs());
+    w.resize(1000, 600);
+    w.show();
+    w.setRange(t0 - 3 * 86400, t0 + 4 * 86400);
+    QTRY_VERIFY(!w.loading());
+    auto* view = w.findChild<QChartView*>(QStringLiteral("chtTrends"));
+    QVERIFY(view);
+    QTRY_VERIFY(view->chart()->plotArea().width() > 100);
+    const QRectF area = view->chart()->plotArea();
+    const QImage image = view->grab().toImage();
+    const double x = area.left() + double(t0 - w.rangeFrom()) / double(w.rangeTo() - w.rangeFrom()) * area.width();
+    const QColor tip = image.pixelColor(qRound(x), qRound(area.bottom()) + 5);
+    QVERIFY2(tip.red() > 150 && tip.green() < 100, qPrintable(tip.name()));
+}
+
+void TestRecordWindows::secondCopySaysWhyItDoesNotRecord() {
+    // A deep folder, so the notice is far longer than the screen is wide.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("a-rather-long-folder-name-for-records/").repeated(8));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("records.sqlite");
+    RecordStore first;
+    QVERIFY(first.open(path));
+    {
+        MainRig r;
+        r.main.show();
+        r.main.startRecords(path);
+        auto* notice = r.main.statusBar()->findChild<QLabel*>(QStringLiteral("lblRecordsNotice"));
+        QVERIFY(notice);
+        const QString full = r.main.records()->store().notice();
+        QVERIFY(full.startsWith(QLatin1String("Recording is off: another copy of the program (process ")));
+        QCOMPARE(notice->toolTip(), full);
+        QVERIFY(!notice->isHidden());
+        QTest::qWait(50);
+        // The text is cut with an ellipsis; the window keeps its width.
+        QVERIFY2(notice->text().endsWith(QChar(0x2026)), qPrintable(notice->text()));
+        QVERIFY(r.main.width() <= 1024);
+        QVERIFY(r.main.minimumSizeHint().width() <= 1024);
+        // The warnings' names alike.
+        r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+        for (int bit : {FaultBit::Flow1, FaultBit::Flow2, FaultBit::Level1, FaultBit::Level2})
+            r.sim().setWarning(bit, true);
+        for (int k = 0; k < 8; ++k) r.sim().setWarning(k, true);
+        r.main.findScreen(QStringLiteral("frmWarn"))->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        auto* warning = r.main.statusBar()->findChild<QLabel*>(QStringLiteral("lblWarningNotice"));
+        QVERIFY(warning->toolTip().startsWith(QLatin1String("Warning: ")));
+        QVERIFY(warning->toolTip().size() > 100);
+        QTest::qWait(50);
+        QVERIFY(warning->text().endsWith(QChar(0x2026)) || warning->text() == warning->toolTip());
+        QVERIFY(r.main.minimumSizeHint().width() <= 1024);
+        QVERIFY(r.main.width() <= 1024);
+    }
+    // Its event log (the same file) says why.
+    first.flush();
+    RecordReader reader(path);
+    const auto events = reader.events(0, qint64(1) << 50, QStringLiteral("records"));
+    QCOMPARE(events.size(), 1);
+    QVERIFY(events[0].text.contains(QLatin1String("does not record: another copy")));
 }
 
 void TestRecordWindows::mainWindowRecordsItsSession_data() {

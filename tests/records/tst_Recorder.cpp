@@ -16,6 +16,9 @@ private slots:
     void failedExchanges_data();
     void failedExchanges();
     void settingsSentInTheirUnits();
+    void echoOfAValueJustReadIsNoSetting_data();
+    void echoOfAValueJustReadIsNoSetting();
+    void clockSetBackKeepsBothPasses();
 };
 
 void TestRecorder::repliesBecomeSeries_data() {
@@ -197,6 +200,66 @@ void TestRecorder::settingsSentInTheirUnits() {
                         "setting: shutter: open",
                         "program: Run ended",
                     }));
+}
+
+void TestRecorder::echoOfAValueJustReadIsNoSetting_data() {
+    QTest::addColumn<int>("read");    // the set current the controller reports, x 100
+    QTest::addColumn<int>("afterMs"); // until the setting
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("the value just read, written back") << 2500 << 50 << 2500 << false;
+    QTest::newRow("another value") << 2500 << 50 << 2501 << true;
+    QTest::newRow("the value read 5 s ago") << 2500 << 5000 << 2500 << false;
+    QTest::newRow("the value read over 5 s ago") << 2500 << 5001 << 2500 << true;
+}
+
+void TestRecorder::echoOfAValueJustReadIsNoSetting() {
+    QFETCH(int, read);
+    QFETCH(int, afterMs);
+    QFETCH(int, sent);
+    QFETCH(bool, logged);
+    RecordsRig rig;
+    rig.host.sim.state().setCurrent = read;
+    QVERIFY(rig.host.link.query(10, 1));
+    rig.clockMs += afterMs;
+    QVERIFY(rig.host.link.setCommand(9, {sent}));
+    rig.clockMs += 3000;
+    QStringList texts;
+    for (const StoredEvent& e : rig.events(QStringLiteral("setting"))) texts << e.text;
+    QCOMPARE(texts, logged ? QStringList{QStringLiteral("set current: %1 A").arg(sent / 100.0, 0, 'f', 2)}
+                           : QStringList());
+    // The sample is kept either way.
+    QCOMPARE(rig.samples(QStringLiteral("current.set")).last().second, sent / 100.0);
+    // Written back a second time, it is the operator's.
+    if (!logged) {
+        QVERIFY(rig.host.link.setCommand(9, {sent}));
+        rig.clockMs += 3000;
+        QCOMPARE(rig.events(QStringLiteral("setting")).size(), 1);
+    }
+}
+
+void TestRecorder::clockSetBackKeepsBothPasses() {
+    RecordsRig rig;
+    const qint64 t0 = rig.clockMs / 1000;
+    // Ten seconds, the clock set back 13 s, five more seconds: 15 samples,
+    // the second pass starting before the first.
+    for (int i = 0; i < 15; ++i) {
+        rig.host.sim.state().temperatures[1] = 200 + i;
+        QVERIFY(rig.host.link.query(125, 8));
+        rig.clockMs += i == 9 ? -13000 : 1000;
+        if (i == 4) rig.store.flush(); // some written, some waiting
+    }
+    QVector<QPair<qint64, double>> expected;
+    for (int i = 0; i < 15; ++i) expected.append({t0 + (i < 10 ? i : i - 14), (200 + i) / 10.0});
+    QCOMPARE(rig.samples(QStringLiteral("temp.1")), expected); // in the order recorded, none merged
+    const auto notes = rig.events(QStringLiteral("records"));
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes[0].text.startsWith(QLatin1String("The clock was set back by 13 s")), qPrintable(notes[0].text));
+    QCOMPARE(notes[0].ms, (t0 - 4) * 1000);
+    // And so after the file is opened again (the small table packed in the order recorded).
+    rig.store.close();
+    QVERIFY(rig.store.open(rig.path()));
+    QCOMPARE(rig.samples(QStringLiteral("temp.1")), expected);
 }
 
 QTEST_MAIN(TestRecorder)
