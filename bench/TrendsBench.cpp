@@ -165,6 +165,8 @@ int main(int argc, char** argv) {
 
     // The week as CSV and as a picture, beside the event loop.
     w.setRange(end - seconds, end);
+    // The chart's own drawing of the week is measured above, not here.
+    while (w.loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     for (const char* kind : {"CSV", "PNG"}) {
         const QString out = folder + (qstrcmp(kind, "CSV") == 0 ? QStringLiteral("/week.csv") : QStringLiteral("/week.png"));
         const qint64 rss0 = residentKb();

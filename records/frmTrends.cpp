@@ -273,6 +273,13 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->hide();
+    // Their room is kept while they are hidden: an export that showed them
+    // would otherwise shrink the chart and redraw every point it holds.
+    for (QWidget* w : {static_cast<QWidget*>(prgExport), static_cast<QWidget*>(cmdCancel)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     progress->addWidget(lblExport, 1);
     progress->addWidget(prgExport, 1);
     progress->addWidget(cmdCancel);

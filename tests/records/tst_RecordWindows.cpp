@@ -190,12 +190,16 @@ void TestRecordWindows::exportsRunBesideTheWindow() {
     // Cancelled: the window answers at once, and no file is left.
     const QString csv = dir.filePath(QStringLiteral("trends.csv"));
     host.boxes().answerText(csv);
+    const QSize chartSize = w.wgtChart->size();
     QElapsedTimer clicked;
     clicked.start();
     w.cmdCsv->click();
     QVERIFY(clicked.elapsed() < 200);
     QVERIFY(w.exporting());
     QVERIFY(!w.prgExport->isHidden());
+    // The progress row takes no room from the chart: a chart made smaller would redraw every point.
+    QCoreApplication::processEvents();
+    QCOMPARE(w.wgtChart->size(), chartSize);
     QVERIFY(!w.cmdCsv->isEnabled());
     w.cmdCancel->click();
     QTRY_VERIFY(!w.exporting());
