@@ -5,8 +5,11 @@
 
 #include "platform/QSerialPortAdapter.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTimer>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -59,4 +62,50 @@ public:
         QSerialPortAdapter::discardInput();
     }
     long chars = 0;
+};
+
+// Watches the user-interface thread from inside it: a 5 ms timer that notes
+// every gap between its ticks. A gap is time the thread could not answer.
+class StallProbe {
+public:
+    StallProbe() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    void start() {
+        longestMs = 0;
+        over20 = over50 = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    void stop() {
+        tick();
+        m_timer.stop();
+        seconds = double(m_clock.nsecsElapsed()) / 1e9;
+    }
+    // "longest 12.3 ms, 0 over 50 ms, 2 over 20 ms (1.5 a minute) in 80.1 s"
+    void print(const char* what) const {
+        std::printf("  %s: user-interface thread's longest stall %.1f ms, %d over 50 ms, %d over 20 ms "
+                    "(%.1f a minute) in %.1f s\n",
+                    what, longestMs, over50, over20, seconds > 0 ? over20 * 60.0 / seconds : 0.0, seconds);
+    }
+    double longestMs = 0;
+    int over20 = 0, over50 = 0;
+    double seconds = 0;
+
+private:
+    void tick() {
+        const qint64 now = m_clock.nsecsElapsed();
+        // The timer's own period is not a stall.
+        const double gapMs = double(now - m_last) / 1e6 - 5.0;
+        m_last = now;
+        longestMs = std::max(longestMs, gapMs);
+        if (gapMs > 20) ++over20;
+        if (gapMs > 50) ++over50;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
 };

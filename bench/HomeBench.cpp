@@ -60,11 +60,14 @@ int main(int argc, char** argv) {
 
         counter->chars = 0;
         app.counting = true;
+        StallProbe probe;
+        probe.start();
         QElapsedTimer wall;
         wall.start();
         QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
         app.exec();
         app.counting = false;
+        probe.stop();
         const double wallS = double(wall.nsecsElapsed()) / 1e9;
         const double blockedMs = double(app.blockedNs) / 1e6 / wallS;
         const double wireMs = double(counter->chars) * CharSeconds * 1000.0 / wallS;
@@ -73,6 +76,7 @@ int main(int argc, char** argv) {
         std::printf("  wire time of the exchanges %.1f ms per second (%.0f characters per second)\n", wireMs,
                     double(counter->chars) / wallS);
         std::printf("  blocked / wire %.3f\n", wireMs > 0 ? blockedMs / wireMs : 0.0);
+        probe.print("polling");
         if (!dialogs.shown().isEmpty()) {
             std::printf("  boxes shown: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
             result = 1;

@@ -10,6 +10,7 @@
 #include "platform/QSerialPortAdapter.h"
 #include "platform/ScriptedDialogs.h"
 #include "programs/ModValue.h"
+#include "tests/fixture/RunHandler.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,10 +80,13 @@ int main(int argc, char** argv) {
     dialogsImpl.answer(MsgAnswer::Yes);
     const long chars0 = counter->chars;
     const double cpu0 = cpuSeconds();
+    StallProbe probe;
+    probe.start();
     QElapsedTimer wall;
     wall.start();
-    const bool ok = RunParameters(screen);
+    const bool ok = RunHandler<bool>(host.link, &screen, [&] { return RunParameters(screen); });
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    probe.stop();
     const double cpu = cpuSeconds() - cpu0;
     const long chars = counter->chars - chars0;
     const double wire = double(chars) * CharSeconds;
@@ -97,6 +101,7 @@ int main(int argc, char** argv) {
         "same steps, bare exchanges: wall %8.1f ms  wire %8.1f ms  ratio %5.3f  cpu %6.1f ms (%4.2f %%)\n",
         bareSeconds * 1e3, bareWire * 1e3, paced ? bareSeconds / bareWire : 0.0, bareCpu * 1e3,
         100.0 * bareCpu / bareSeconds);
+    probe.print("the ramp");
     if (!ok || !t || int((*t)[0]) != qRound(amps * 100)) {
         std::fprintf(stderr, "lc_bench_program: the run failed: %s\n",
                      qPrintable(dialogsImpl.texts().join(" | ")));

@@ -187,7 +187,7 @@ void frmDiode::DiodeRefresh() {
     diodeRefresh();
 }
 
-bool frmDiode::showPower() {
+void frmDiode::powerLayout() {
     Label5->setText(QStringLiteral("Set Power"));
     Label3->setText(QStringLiteral("Measured Power"));
     Label1->setText(QStringLiteral("Wt"));
@@ -198,16 +198,9 @@ bool frmDiode::showPower() {
     CWKnob1->hide();
     cwSetCur->hide();
     txtMeaCur->hide();
-
-    const auto set = comm().query(Cmd::ReadSetPower, 1);
-    if (!set) return false;
-    m_setReply = *set;
-    cwSetPow->setValue(m_setReply[0] / 100.0);
-    CWKnob3->setValue(cwSetPow->value());
-    return readMeasuredPower();
 }
 
-bool frmDiode::showCurrent() {
+void frmDiode::currentLayout() {
     Label5->setText(QStringLiteral("Set Current"));
     Label3->setText(QStringLiteral("Measured Current"));
     Label1->setText(QStringLiteral("A"));
@@ -218,18 +211,42 @@ bool frmDiode::showCurrent() {
     CWKnob3->hide();
     cwSetPow->hide();
     txtMeaPow->hide();
+}
 
-    const auto max = comm().query(Cmd::ReadMaxCurrent, 1);
-    if (!max) return false;
-    const double top = (*max)[0] / 100.0;
+void frmDiode::takeSetPower(const ReplyTable& set) {
+    m_setReply = set;
+    cwSetPow->setValue(m_setReply[0] / 100.0);
+    CWKnob3->setValue(cwSetPow->value());
+}
+
+void frmDiode::takeMaxCurrent(const ReplyTable& max) {
+    const double top = max[0] / 100.0;
     CWKnob1->setRange(CWKnob1->minimum(), top);
     cwSetCur->setMaximum(top);
+}
 
-    const auto set = comm().query(Cmd::ReadSetCurrent, 1);
-    if (!set) return false;
-    m_setReply = *set;
+void frmDiode::takeSetCurrent(const ReplyTable& set) {
+    m_setReply = set;
     cwSetCur->setValue(m_setReply[0] / 100.0);
     CWKnob1->setValue(cwSetCur->value());
+}
+
+bool frmDiode::showPower() {
+    powerLayout();
+    const auto set = comm().query(Cmd::ReadSetPower, 1);
+    if (!set) return false;
+    takeSetPower(*set);
+    return readMeasuredPower();
+}
+
+bool frmDiode::showCurrent() {
+    currentLayout();
+    const auto max = comm().query(Cmd::ReadMaxCurrent, 1);
+    if (!max) return false;
+    takeMaxCurrent(*max);
+    const auto set = comm().query(Cmd::ReadSetCurrent, 1);
+    if (!set) return false;
+    takeSetCurrent(*set);
     return readMeasuredCurrent();
 }
 
@@ -265,8 +282,40 @@ bool frmDiode::readMeasuredPower() {
 
 void frmDiode::Timer1_Timer() {
     if (!linkFree()) return;
-    if (!readModeAndShow()) return;
-    diodeRefresh();
+    handle(&frmDiode::refreshTick);
+}
+
+// The timer's refresh: the same frames as readModeAndShow() then
+// diodeRefresh(), each reply awaited.
+QCoro::Task<> frmDiode::refreshTick() {
+    ModComm& link = comm();
+    for (int pass = 0; pass < 2; ++pass) {
+        std::optional<ReplyTable> status = co_await link.ask(Cmd::ReadPulseStatus, 1);
+        if (!status) co_return;
+        CWButton1->setValue(BitOf(qint64((*status)[0]), PulseBit::ConstantPower));
+        const bool power = CWButton1->value();
+        if (pass == 0) {
+            // The mode and its set value.
+            if (power) {
+                powerLayout();
+                std::optional<ReplyTable> set = co_await link.ask(Cmd::ReadSetPower, 1);
+                if (!set) co_return;
+                takeSetPower(*set);
+            } else {
+                currentLayout();
+                std::optional<ReplyTable> max = co_await link.ask(Cmd::ReadMaxCurrent, 1);
+                if (!max) co_return;
+                takeMaxCurrent(*max);
+                std::optional<ReplyTable> set = co_await link.ask(Cmd::ReadSetCurrent, 1);
+                if (!set) co_return;
+                takeSetCurrent(*set);
+            }
+        }
+        std::optional<ReplyTable> r = co_await link.ask(power ? Cmd::ReadMeasPower : Cmd::ReadMeasCurrent, 1);
+        if (!r) co_return;
+        m_measReply = *r;
+        (power ? txtMeaPow : txtMeaCur)->setText(PlainDecimal(m_measReply[0] / 100.0));
+    }
 }
 
 void frmDiode::cmdDioGet_Click() {

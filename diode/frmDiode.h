@@ -63,6 +63,12 @@ private:
     void connectControls();
     // The Show_ and refresh steps, telling whether every exchange succeeded,
     // so the caller stops at the first failure.
+    QCoro::Task<> refreshTick();
+    void powerLayout();
+    void currentLayout();
+    void takeSetPower(const ReplyTable& set);
+    void takeMaxCurrent(const ReplyTable& max);
+    void takeSetCurrent(const ReplyTable& set);
     bool showPower();
     bool showCurrent();
     bool diodeRefresh();

@@ -5,16 +5,11 @@
 #include "platform/Dialogs.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
+#include <QVariant>
 
 namespace {
 const QString ErrorCaption = QStringLiteral("Error !");
-
-// Keeps busy() true for the whole call, message boxes included.
-struct DepthGuard {
-    int& depth;
-    explicit DepthGuard(int& d) : depth(d) { ++depth; }
-    ~DepthGuard() { --depth; }
-};
 
 QString statusMessage(char digit) {
     switch (digit) {
@@ -36,11 +31,36 @@ QByteArray twoDigits(int byte) {
 bool isUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 } // namespace
 
-ModComm::ModComm(Dialogs& dialogs, QObject* parent) : QObject(parent), m_dialogs(dialogs) {}
+// Keeps busy() true for the whole exchange, message boxes included.
+class ModComm::Depth {
+public:
+    explicit Depth(ModComm* c) : m_c(c) { ++m_c->m_depth; }
+    ~Depth() {
+        if (--m_c->m_depth == 0) m_c->depthDropped();
+    }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
 
-ModComm::~ModComm() = default;
+private:
+    ModComm* m_c;
+};
 
-void ModComm::setPort(std::unique_ptr<SerialPort> port) { m_port = std::move(port); }
+ModComm::ModComm(Dialogs& dialogs, QObject* parent) : QObject(parent), m_dialogs(dialogs) {
+    m_lineTimer = new QTimer(this);
+    m_lineTimer->setSingleShot(true);
+    connect(m_lineTimer, &QTimer::timeout, this, &ModComm::onActivity);
+}
+
+ModComm::~ModComm() {
+    endHandlers();
+    if (m_port) m_port->setActivityCallback({});
+}
+
+void ModComm::setPort(std::unique_ptr<SerialPort> port) {
+    if (m_port) m_port->setActivityCallback({});
+    m_port = std::move(port);
+    if (m_port) m_port->setActivityCallback([this] { onActivity(); });
+}
 
 void ModComm::addObserver(LinkObserver* observer) {
     if (observer && !m_observers.contains(observer)) m_observers.append(observer);
@@ -57,8 +77,24 @@ void ModComm::SendCommand(int wordCount, int commandCode, const QVector<int>& hi
                           const QVector<int>& lowBytes) {
     // Refused silently while another exchange or its message box is open, or
     // once the program is closing: the waiting handler owns the port.
-    if (busy() || m_closing) return;
-    DepthGuard guard(m_depth);
+    if (syncRefused()) return;
+    Depth guard(this);
+    QByteArray frame;
+    sendPrepared(wordCount, commandCode, highBytes, lowBytes, &frame);
+    if (frame.isEmpty()) return;
+    m_port->discardInput();
+    m_port->discardOutput();
+    m_port->setRts(true);
+    const bool written = m_port->write(frame);
+    m_port->setRts(false);
+    // A frame that never left (an adapter pulled out) gets no answer: the wait
+    // reports it at once instead of sitting out its time.
+    m_writeFailed = !written;
+    m_sendRefused = false;
+}
+
+void ModComm::sendPrepared(int wordCount, int commandCode, const QVector<int>& highBytes,
+                           const QVector<int>& lowBytes, QByteArray* frame) {
     m_sendRefused = true;
     m_lastCode = commandCode;
     m_lastWords.clear();
@@ -85,15 +121,7 @@ void ModComm::SendCommand(int wordCount, int commandCode, const QVector<int>& hi
         return;
     }
     m_lastWords = words;
-    m_port->discardInput();
-    m_port->discardOutput();
-    m_port->setRts(true);
-    const bool written = m_port->write(EncodeFrame(commandCode, words));
-    m_port->setRts(false);
-    // A frame that never left (an adapter pulled out) gets no answer: the wait
-    // reports it at once instead of sitting out its time.
-    m_writeFailed = !written;
-    m_sendRefused = false;
+    *frame = EncodeFrame(commandCode, words);
 }
 
 bool ModComm::portReady() {
@@ -129,18 +157,27 @@ void ModComm::fail(const QString& text, const QString& caption, int icon, int bu
 }
 
 void ModComm::WaitAck(int commandCode) {
-    if (busy() || m_closing) {
+    if (syncRefused()) {
         m_commOk = false;
         return;
     }
-    DepthGuard guard(m_depth);
-    if (!portReady()) return;
+    Depth guard(this);
+    if (!ackPrecheck()) return;
+    ackCheck(commandCode, !m_writeFailed && waitForCharacters(13));
+}
+
+bool ModComm::ackPrecheck() {
+    if (!portReady()) return false;
     if (m_sendRefused) {
         // The send was refused and already reported; there is nothing to wait for.
         m_commOk = false;
-        return;
+        return false;
     }
-    if (m_writeFailed || !waitForCharacters(13)) {
+    return true;
+}
+
+void ModComm::ackCheck(int commandCode, bool arrived) {
+    if (!arrived) {
         notifyFailure(LinkFault::TimeOut, QStringLiteral("Communication Error. Please Check Cable Connection. "));
         fail(QStringLiteral("Communication Error. Please Check Cable Connection. "), ErrorCaption,
              int(MsgIcon::Critical));
@@ -178,18 +215,23 @@ void ModComm::WaitAck(int commandCode) {
 }
 
 ReplyTable ModComm::ReadReply(int expectedWords, int expectedCode) {
+    if (syncRefused()) {
+        m_commOk = false;
+        return ReplyTable{};
+    }
+    Depth guard(this);
+    if (!replyPrecheck()) return ReplyTable{};
+    return replyCheck(expectedWords, expectedCode,
+                      !m_writeFailed && waitForCharacters(4LL * expectedWords + 9));
+}
+
+bool ModComm::replyPrecheck() {
+    return ackPrecheck();
+}
+
+ReplyTable ModComm::replyCheck(int expectedWords, int expectedCode, bool arrived) {
     ReplyTable table{};
-    if (busy() || m_closing) {
-        m_commOk = false;
-        return table;
-    }
-    DepthGuard guard(m_depth);
-    if (!portReady()) return table;
-    if (m_sendRefused) {
-        m_commOk = false;
-        return table;
-    }
-    if (m_writeFailed || !waitForCharacters(4LL * expectedWords + 9)) {
+    if (!arrived) {
         m_commOk = false;
         notifyFailure(LinkFault::TimeOut, QStringLiteral("Communication Error. Please Check Cable Connection. "));
         const MsgAnswer a = m_dialogs.message(
@@ -288,4 +330,382 @@ std::optional<int> ModComm::readMemoryWord(int address) {
     const auto t = query(127, 1, {address, 256});
     if (!t) return std::nullopt;
     return int((*t)[0]);
+}
+
+// ---- The handler queue -------------------------------------------------------
+
+struct HandlerRun {
+    HandlerRun* parent = nullptr;
+    QPointer<QObject> owner;
+    bool hasOwner = false;
+    bool done = false;
+    // Its screen closed or went: the handler goes no further.
+    bool ended() const { return hasOwner && (!owner || owner->property("lcClosed").toBool()); }
+};
+
+// The one way a handler's coroutine waits: for its turn, for the line, or for
+// time to pass. Whoever resumes it says whose code runs (m_running).
+class ModComm::Suspend {
+public:
+    enum Kind { Turn, Line, Sleep };
+    Suspend(ModComm* c, Kind kind, int ms = 0) : m_c(c), m_kind(kind), m_ms(ms) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) {
+        m_run = m_c->m_running;
+        const Waiter w{h, m_run};
+        switch (m_kind) {
+        case Turn:
+            m_c->m_turnWaiters.push_back(w);
+            break;
+        case Line:
+            m_c->m_lineWaiter = w;
+            m_c->m_lineTimer->start(std::max(0, m_ms));
+            break;
+        case Sleep: {
+            auto* t = new QTimer(m_c);
+            t->setSingleShot(true);
+            t->setTimerType(Qt::PreciseTimer);
+            QObject::connect(t, &QTimer::timeout, m_c, [c = m_c, t] {
+                for (auto it = c->m_sleepers.begin(); it != c->m_sleepers.end(); ++it)
+                    if (it->second == t) {
+                        const Waiter w = it->first;
+                        c->m_sleepers.erase(it);
+                        c->resumeLater(w.handle, w.run);
+                        break;
+                    }
+                t->deleteLater();
+            });
+            m_c->m_sleepers.push_back({w, t});
+            t->start(std::max(0, m_ms));
+            break;
+        }
+        }
+        m_c->liveCheck();
+    }
+    void await_resume() const {
+        if (m_c->m_ending || (m_run && m_run->ended())) throw HandlerEnded{};
+    }
+
+private:
+    ModComm* m_c;
+    Kind m_kind;
+    int m_ms;
+    HandlerRun* m_run = nullptr;
+};
+
+bool ModComm::syncRefused() {
+    return m_depth > 0 || m_closing || m_ending || !mayExchange(m_running);
+}
+
+bool ModComm::mayExchange(const HandlerRun* run) const {
+    if (m_depth > 0) return false;
+    // Every other handler still at work must be one that this one runs inside.
+    for (const auto& r : m_live) {
+        if (r.get() == run || r->done) continue;
+        bool ancestor = false;
+        for (const HandlerRun* a = run ? run->parent : nullptr; a && !ancestor; a = a->parent)
+            ancestor = a == r.get();
+        if (!ancestor) return false;
+    }
+    return true;
+}
+
+void ModComm::run(QObject* owner, Handler handler) {
+    if (m_ending || !handler) return;
+    if (m_running || (m_live.empty() && m_pending.empty() && m_depth == 0)) {
+        // Now: either nothing else is at work, or the running handler's own
+        // code started this one, which then runs where a call would have.
+        auto r = std::make_unique<HandlerRun>();
+        r->parent = m_running;
+        r->owner = owner;
+        r->hasOwner = owner != nullptr;
+        HandlerRun* raw = r.get();
+        m_live.push_back(std::move(r));
+        startRun(raw, std::move(handler));
+        return;
+    }
+    m_pending.push_back({owner, owner != nullptr, std::move(handler)});
+    liveCheck();
+}
+
+QCoro::Task<> ModComm::drive(ModComm* self, HandlerRun* run, Handler handler) {
+    try {
+        if (!run->ended() && !self->m_ending) co_await handler();
+    } catch (const HandlerEnded&) {
+        // Its screen went, or the program ends: nothing more is done for it.
+    }
+    self->runFinished(run);
+}
+
+void ModComm::startRun(HandlerRun* run, Handler handler) {
+    HandlerRun* const before = m_running;
+    m_running = run;
+    drive(this, run, std::move(handler)); // runs to its first wait, or to its end
+    m_running = before;
+    liveCheck();
+}
+
+void ModComm::runFinished(HandlerRun* run) {
+    run->done = true;
+    // A finished handler stays on record while handlers it started still run.
+    for (bool swept = true; swept;) {
+        swept = false;
+        for (auto it = m_live.begin(); it != m_live.end(); ++it) {
+            if (!(*it)->done) continue;
+            const bool parentOfLive = std::any_of(m_live.begin(), m_live.end(), [&](const auto& other) {
+                return !other->done && other->parent == it->get();
+            });
+            const bool parentOfAny = std::any_of(m_live.begin(), m_live.end(),
+                                                 [&](const auto& other) { return other->parent == it->get(); });
+            if (parentOfLive || parentOfAny) continue;
+            m_live.erase(it);
+            swept = true;
+            break;
+        }
+    }
+    wakeWaiters();
+    if (m_live.empty()) pump();
+}
+
+void ModComm::pump() {
+    if (m_pumpQueued || m_pending.empty()) {
+        liveCheck();
+        return;
+    }
+    // Started from the event loop, so one handler's end never nests the next.
+    m_pumpQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pumpQueued = false;
+            while (!m_pending.empty() && m_live.empty() && m_depth == 0 && !m_ending) {
+                Pending p = std::move(m_pending.front());
+                m_pending.pop_front();
+                if (p.hasOwner && (!p.owner || p.owner->property("lcClosed").toBool())) continue;
+                auto r = std::make_unique<HandlerRun>();
+                r->owner = p.owner;
+                r->hasOwner = p.hasOwner;
+                HandlerRun* raw = r.get();
+                m_live.push_back(std::move(r));
+                startRun(raw, std::move(p.handler));
+            }
+            liveCheck();
+        },
+        Qt::QueuedConnection);
+}
+
+void ModComm::depthDropped() {
+    wakeWaiters();
+    if (m_live.empty()) pump();
+}
+
+void ModComm::wakeWaiters() {
+    for (auto it = m_turnWaiters.begin(); it != m_turnWaiters.end();) {
+        if (m_ending || mayExchange(it->run)) {
+            const Waiter w = *it;
+            it = m_turnWaiters.erase(it);
+            resumeLater(w.handle, w.run);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ModComm::resumeLater(std::coroutine_handle<> h, HandlerRun* run) {
+    m_ready.push_back({h, run});
+    QMetaObject::invokeMethod(
+        this,
+        [this, h] {
+            for (auto it = m_ready.begin(); it != m_ready.end(); ++it) {
+                if (it->handle != h) continue;
+                const Waiter w = *it;
+                m_ready.erase(it);
+                HandlerRun* const before = m_running;
+                m_running = w.run;
+                w.handle.resume();
+                m_running = before;
+                liveCheck();
+                return;
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void ModComm::onActivity() {
+    if (!m_lineWaiter) return;
+    m_lineTimer->stop();
+    const Waiter w = *m_lineWaiter;
+    m_lineWaiter.reset();
+    resumeLater(w.handle, w.run);
+}
+
+void ModComm::liveCheck() {
+    const bool live = handlerLive();
+    if (live == m_wasLive) return;
+    m_wasLive = live;
+    emit handlersLiveChanged(live);
+}
+
+void ModComm::endHandlers() {
+    if (m_ending) return;
+    m_ending = true;
+    m_pending.clear();
+    m_lineTimer->stop();
+    // Each waiting handler is resumed once more and ends at its await.
+    for (;;) {
+        std::optional<Waiter> w;
+        if (m_lineWaiter) {
+            w = m_lineWaiter;
+            m_lineWaiter.reset();
+        } else if (!m_turnWaiters.empty()) {
+            w = m_turnWaiters.front();
+            m_turnWaiters.erase(m_turnWaiters.begin());
+        } else if (!m_sleepers.empty()) {
+            w = m_sleepers.front().first;
+            delete m_sleepers.front().second;
+            m_sleepers.erase(m_sleepers.begin());
+        } else if (!m_ready.empty()) {
+            w = m_ready.front();
+            m_ready.erase(m_ready.begin());
+        }
+        if (!w) break;
+        HandlerRun* const before = m_running;
+        m_running = w->run;
+        w->handle.resume();
+        m_running = before;
+    }
+    liveCheck();
+}
+
+void ModComm::setStoppable(bool on) {
+    const bool was = m_stoppable > 0;
+    m_stoppable = std::max(0, m_stoppable + (on ? 1 : -1));
+    if (m_stoppable == 0) m_stopRequested = false;
+    if (was != (m_stoppable > 0)) emit stoppableChanged(m_stoppable > 0);
+}
+
+bool ModComm::stoppable() const {
+    return m_stoppable > 0;
+}
+
+void ModComm::requestStop() {
+    if (m_stoppable == 0 || m_stopRequested) return;
+    m_stopRequested = true;
+    // A wait between exchanges ends at once; an exchange in flight is finished.
+    while (!m_sleepers.empty()) {
+        const Waiter w = m_sleepers.front().first;
+        m_sleepers.front().second->deleteLater();
+        m_sleepers.erase(m_sleepers.begin());
+        resumeLater(w.handle, w.run);
+    }
+}
+
+bool ModComm::stopRequested() const {
+    return m_stopRequested;
+}
+
+// ---- The awaited exchange ----------------------------------------------------
+
+QCoro::Task<bool> ModComm::waitForCharactersAsync(qint64 count) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (!m_port || !m_port->isOpen()) co_return false;
+        if (m_port->bytesAvailable() >= count) co_return true;
+        const qint64 left = m_timeoutMs - clock.elapsed();
+        if (left <= 0) {
+            m_port->waitAbandoned();
+            co_return false;
+        }
+        int ms = int(left);
+        const int hint = m_port->pollHintMs();
+        if (hint >= 0) ms = std::min(ms, hint);
+        co_await Suspend(this, Suspend::Line, ms);
+    }
+}
+
+QCoro::Task<bool> ModComm::waitWriteDone(int boundMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (m_port && m_port->isOpen() && m_port->bytesToWrite() > 0) {
+        const qint64 left = boundMs - clock.elapsed();
+        if (left <= 0) co_return false;
+        co_await Suspend(this, Suspend::Line, int(left));
+    }
+    co_return m_port && m_port->isOpen();
+}
+
+QCoro::Task<> ModComm::SendCommandAsync(int wordCount, int commandCode, QVector<int> highBytes,
+                                        QVector<int> lowBytes) {
+    if (m_closing || m_ending) throw HandlerEnded{};
+    HandlerRun* const me = m_running;
+    while (!mayExchange(me))
+        co_await Suspend(this, Suspend::Turn);
+    Depth guard(this);
+    QByteArray frame;
+    sendPrepared(wordCount, commandCode, highBytes, lowBytes, &frame);
+    if (frame.isEmpty()) co_return;
+    m_port->discardInput();
+    m_port->discardOutput();
+    m_port->setRts(true);
+    // A frame takes at most 133 characters, about 70 ms at 19,200 baud; the
+    // bound leaves room for a slow USB adapter.
+    bool written = m_port->startWrite(frame);
+    if (written) written = co_await waitWriteDone(200 + int(frame.size()));
+    m_port->setRts(false);
+    m_writeFailed = !written;
+    m_sendRefused = false;
+}
+
+QCoro::Task<> ModComm::WaitAckAsync(int commandCode) {
+    if (m_depth > 0 || m_closing) {
+        m_commOk = false;
+        co_return;
+    }
+    Depth guard(this);
+    if (!ackPrecheck()) co_return;
+    const bool arrived = !m_writeFailed && co_await waitForCharactersAsync(13);
+    ackCheck(commandCode, arrived);
+}
+
+QCoro::Task<ReplyTable> ModComm::ReadReplyAsync(int expectedWords, int expectedCode) {
+    if (m_depth > 0 || m_closing) {
+        m_commOk = false;
+        co_return ReplyTable{};
+    }
+    Depth guard(this);
+    if (!replyPrecheck()) co_return ReplyTable{};
+    const bool arrived = !m_writeFailed && co_await waitForCharactersAsync(4LL * expectedWords + 9);
+    co_return replyCheck(expectedWords, expectedCode, arrived);
+}
+
+QCoro::Task<bool> ModComm::setCommandAsync(int code, QVector<qint64> words) {
+    QVector<int> hi, lo;
+    splitWords(words, hi, lo);
+    co_await SendCommandAsync(int(words.size()), code, hi, lo);
+    co_await WaitAckAsync(code);
+    co_return m_commOk;
+}
+
+QCoro::Task<std::optional<ReplyTable>> ModComm::queryAsync(int code, int replyWords, QVector<qint64> words) {
+    QVector<int> hi, lo;
+    splitWords(words, hi, lo);
+    co_await SendCommandAsync(int(words.size()), code, hi, lo);
+    const ReplyTable t = co_await ReadReplyAsync(replyWords, code + 128);
+    if (!m_commOk) co_return std::nullopt;
+    co_return t;
+}
+
+QCoro::Task<std::optional<int>> ModComm::readMemoryWordAsync(int address) {
+    QVector<qint64> words;
+    words << address << 256;
+    std::optional<ReplyTable> t = co_await queryAsync(127, 1, words);
+    if (!t) co_return std::nullopt;
+    co_return int((*t)[0]);
+}
+
+QCoro::Task<> ModComm::sleep(int ms) {
+    if (m_closing || m_ending) throw HandlerEnded{};
+    if (m_stopRequested || ms <= 0) co_return;
+    co_await Suspend(this, Suspend::Sleep, ms);
 }

@@ -3,19 +3,39 @@
 // or data reply back, checked, with every failure reported in a message box.
 // One exchange at a time: a call made while another exchange (or its message
 // box) is in progress is refused without touching the port.
+//
+// Handlers that talk to the controller run through run(): one at a time, first
+// come first served, each to its end. Their exchanges are awaited (the *Async
+// operations), so the user-interface thread keeps answering while the line
+// works. A handler started from inside another one's code (a control the
+// running handler changed) runs before the rest of the one that started it,
+// exactly where a plain call would have run it.
 
 #include "link/FrameCodec.h"
 #include "link/LinkObserver.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QVector>
 #include <array>
+#include <coroutine>
+#include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class Dialogs;
+class QTimer;
 class SerialPort;
+
+// Thrown at an await when the handler's screen has closed or the program
+// ends: the handler goes no further and nothing more is sent for it.
+struct HandlerEnded {};
+
+// One handler run through the queue (internal to ModComm).
+struct HandlerRun;
 
 using ReplyTable = std::array<double, MaxFrameWords>;
 
@@ -44,8 +64,9 @@ public:
     ReplyTable ReadReply(int expectedWords, int expectedCode);
 
     bool CommOk() const { return m_commOk; }
-    // True while an exchange runs, including while its message box is open.
-    bool busy() const { return m_depth > 0; }
+    // True while an exchange runs, including while its message box is open,
+    // and while a handler of the queue is running or waiting its turn.
+    bool busy() const { return m_depth > 0 || !m_live.empty() || !m_pending.empty(); }
     // True once the operator chose Cancel in the time-out box; the main window closes.
     bool closing() const { return m_closing; }
     // A long operation (a motor wait) holds the link between its own exchanges,
@@ -64,6 +85,45 @@ public:
     // One word of controller memory at a byte address (command 127).
     std::optional<int> readMemoryWord(int address);
 
+    // The handler queue. `handler` is called when its turn comes and returns
+    // the coroutine to await (a member or free coroutine, never a capturing
+    // lambda that is itself a coroutine). `owner` is the screen or object the
+    // handler works on: once it has closed or gone, the handler ends at its
+    // next await. Null: the handler belongs to the program.
+    using Handler = std::function<QCoro::Task<>()>;
+    void run(QObject* owner, Handler handler);
+    // True while a handler of the queue runs or waits its turn.
+    bool handlerLive() const { return !m_live.empty() || !m_pending.empty(); }
+    // Awaited forms of the exchange. Inside a handler only.
+    QCoro::Task<> SendCommandAsync(int wordCount, int commandCode, QVector<int> highBytes, QVector<int> lowBytes);
+    QCoro::Task<> WaitAckAsync(int commandCode);
+    QCoro::Task<ReplyTable> ReadReplyAsync(int expectedWords, int expectedCode);
+    QCoro::Task<bool> setCommandAsync(int code, QVector<qint64> words);
+    QCoro::Task<std::optional<ReplyTable>> queryAsync(int code, int replyWords, QVector<qint64> words = {});
+    QCoro::Task<std::optional<int>> readMemoryWordAsync(int address);
+    // The same with the words as arguments: a braced list inside a co_await
+    // trips GCC 12, so handlers write co_await comm.set(9, word).
+    template <class... W>
+    QCoro::Task<bool> set(int code, W... words) {
+        return setCommandAsync(code, QVector<qint64>{qint64(words)...});
+    }
+    template <class... W>
+    QCoro::Task<std::optional<ReplyTable>> ask(int code, int replyWords, W... words) {
+        return queryAsync(code, replyWords, QVector<qint64>{qint64(words)...});
+    }
+    // Lets time pass inside a handler; a stop request ends it early.
+    QCoro::Task<> sleep(int ms);
+
+    // Stop: a long operation asks stopRequested() after each exchange and
+    // ends there, saying where it stopped. requestStop() is the Stop button
+    // and Escape; only a handler that declared itself stoppable is asked.
+    void setStoppable(bool on);
+    bool stoppable() const;
+    void requestStop();
+    bool stopRequested() const;
+    // The program ends: every waiting handler ends at its await.
+    void endHandlers();
+
     // Observers of every good reply and failure (not owned; remove before deleting).
     void addObserver(LinkObserver* observer);
     void removeObserver(LinkObserver* observer);
@@ -74,8 +134,36 @@ public:
 signals:
     // Queued: emitted after the handler that showed the time-out box has unwound.
     void closeRequested();
+    // A handler began waiting (true) or the queue ran empty (false).
+    void handlersLiveChanged(bool live);
+    // A stoppable operation began or ended.
+    void stoppableChanged(bool on);
 
 private:
+    friend struct HandlerRun;
+    class Suspend;
+    class Depth;
+    static QCoro::Task<> drive(ModComm* self, HandlerRun* run, Handler handler);
+    void depthDropped();
+    // Sync exchanges: refused while another handler owns the link.
+    bool syncRefused();
+    bool mayExchange(const HandlerRun* run) const;
+    void startRun(HandlerRun* run, Handler handler);
+    void runFinished(HandlerRun* run);
+    void pump();
+    void liveCheck();
+    void wakeWaiters();
+    void resumeLater(std::coroutine_handle<> h, HandlerRun* run);
+    void onActivity();
+    QCoro::Task<bool> waitForCharactersAsync(qint64 count);
+    QCoro::Task<bool> waitWriteDone(int boundMs);
+    bool ackPrecheck();
+    void ackCheck(int commandCode, bool arrived);
+    bool replyPrecheck();
+    ReplyTable replyCheck(int expectedWords, int expectedCode, bool arrived);
+    void sendPrepared(int wordCount, int commandCode, const QVector<int>& highBytes, const QVector<int>& lowBytes,
+                      QByteArray* frame);
+
     bool waitForCharacters(qint64 count);
     bool portReady(); // shows the closed-port message of the waits
     void fail(const QString& text, const QString& caption, int icon, int buttons = 0);
@@ -94,6 +182,43 @@ private:
     int m_lastCode = -1;
     QVector<quint16> m_lastWords;
     QVector<LinkObserver*> m_observers;
+
+    // The queue: handlers started and not ended, in start order, and those
+    // waiting for their turn.
+    std::vector<std::unique_ptr<HandlerRun>> m_live;
+    struct Pending {
+        QPointer<QObject> owner;
+        bool hasOwner;
+        Handler handler;
+    };
+    std::deque<Pending> m_pending;
+    HandlerRun* m_running = nullptr; // whose code runs at this moment
+    struct Waiter {
+        std::coroutine_handle<> handle;
+        HandlerRun* run;
+    };
+    std::vector<Waiter> m_turnWaiters; // waiting for their turn to exchange
+    std::optional<Waiter> m_lineWaiter; // waiting for the line (characters or a write)
+    std::vector<std::pair<Waiter, QTimer*>> m_sleepers;
+    std::vector<Waiter> m_ready; // woken, their resumption queued
+    QTimer* m_lineTimer = nullptr;
+    bool m_ending = false;
+    bool m_wasLive = false;
+    bool m_pumpQueued = false;
+    int m_stoppable = 0;
+    bool m_stopRequested = false;
+};
+
+// Marks a long operation stoppable for the length of a scope.
+class StopScope {
+public:
+    explicit StopScope(ModComm& comm) : m_comm(comm) { m_comm.setStoppable(true); }
+    ~StopScope() { m_comm.setStoppable(false); }
+    StopScope(const StopScope&) = delete;
+    StopScope& operator=(const StopScope&) = delete;
+
+private:
+    ModComm& m_comm;
 };
 
 // Holds the link for the length of a scope.

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class SerialPort {
 public:
@@ -30,4 +31,28 @@ public:
     virtual QByteArray read(qint64 maxBytes) = 0;
     // Blocks until more characters arrive or msecs pass; never spins.
     virtual bool waitForReadyRead(int msecs) = 0;
+
+    // For the waits that do not block the thread. startWrite() hands the
+    // characters over and returns at once; bytesToWrite() counts those not yet
+    // gone. A port that cannot report news by itself gives, in pollHintMs(),
+    // how soon it should be asked again (-1: it reports through the callback).
+    virtual bool startWrite(const QByteArray& data) { return write(data); }
+    virtual qint64 bytesToWrite() { return 0; }
+    virtual int pollHintMs() { return -1; }
+    // The exchange stopped waiting for a reply that did not come whole.
+    virtual void waitAbandoned() {}
+    // Called when characters arrive, have left, or the port fails.
+    void setActivityCallback(std::function<void()> callback) {
+        m_activity = std::move(callback);
+        activityCallbackChanged();
+    }
+
+protected:
+    void activity() {
+        if (m_activity) m_activity();
+    }
+    virtual void activityCallbackChanged() {}
+
+private:
+    std::function<void()> m_activity;
 };

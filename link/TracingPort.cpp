@@ -53,6 +53,21 @@ void TracingPort::discardInput() {
 
 bool TracingPort::write(const QByteArray& data) {
     const bool ok = m_inner->write(data);
+    traceSent(data, ok);
+    return ok;
+}
+
+bool TracingPort::startWrite(const QByteArray& data) {
+    const bool ok = m_inner->startWrite(data);
+    traceSent(data, ok);
+    return ok;
+}
+
+void TracingPort::activityCallbackChanged() {
+    m_inner->setActivityCallback([this] { activity(); });
+}
+
+void TracingPort::traceSent(const QByteArray& data, bool ok) {
     QByteArray frame = data;
     if (frame.endsWith(FrameEnd)) frame.chop(1);
     bool codeOk = false;
@@ -61,7 +76,6 @@ bool TracingPort::write(const QByteArray& data) {
     writeLine(ok ? frame : frame + " (write failed)", true);
     m_awaiting = ok;
     m_sinceWrite.start();
-    return ok;
 }
 
 qint64 TracingPort::bytesAvailable() {
@@ -80,7 +94,13 @@ bool TracingPort::waitForReadyRead(int msecs) {
     const bool news = m_inner->waitForReadyRead(msecs);
     pull();
     // The exchange waits no longer once the port gives up: the reply is missing.
-    if (!news && m_awaiting) {
+    if (!news) waitAbandoned();
+    return news;
+}
+
+void TracingPort::waitAbandoned() {
+    pull();
+    if (m_awaiting) {
         m_awaiting = false;
         const QByteArray code =
             m_lastSent < 0 ? QByteArray("our frame")
@@ -88,7 +108,6 @@ bool TracingPort::waitForReadyRead(int msecs) {
         unfinishedFrame("cut short");
         writeNote("no reply to " + code + " after " + QByteArray::number(m_sinceWrite.elapsed()) + " ms");
     }
-    return news;
 }
 
 void TracingPort::pull() {

@@ -35,6 +35,10 @@ public:
     qint64 bytesAvailable() override;
     QByteArray read(qint64 maxBytes) override;
     bool waitForReadyRead(int msecs) override;
+    bool startWrite(const QByteArray& data) override;
+    qint64 bytesToWrite() override { return m_inner->bytesToWrite(); }
+    int pollHintMs() override { return m_inner->pollHintMs(); }
+    void waitAbandoned() override;
 
     // The line written for one frame (without its line end); sent is true for
     // a frame of ours, lastSent the code of our last frame. Public for tests.
@@ -42,7 +46,11 @@ public:
     // What is wrong with a received frame ("bad checksum ..."), or empty.
     static QByteArray frameFault(const QByteArray& frame);
 
+protected:
+    void activityCallbackChanged() override;
+
 private:
+    void traceSent(const QByteArray& data, bool ok);
     // Takes what the line holds into our own buffer, so a frame is traced the
     // moment its last character is seen, not when the exchange reads it.
     void pull();

@@ -10,6 +10,12 @@ constexpr int WriteBaseMs = 200;
 
 QSerialPortAdapter::QSerialPortAdapter(const QString& portName) : m_name(portName) {
     m_port.setPortName(portName);
+    // The waits that do not block hear of every change on the line.
+    QObject::connect(&m_port, &QSerialPort::readyRead, [this] { activity(); });
+    QObject::connect(&m_port, &QSerialPort::bytesWritten, [this] { activity(); });
+    QObject::connect(&m_port, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+        if (e != QSerialPort::NoError) activity();
+    });
 }
 
 bool QSerialPortAdapter::open() {
@@ -74,4 +80,8 @@ bool QSerialPortAdapter::write(const QByteArray& data) {
     while (m_port.bytesToWrite() > 0)
         if (!m_port.waitForBytesWritten(boundMs)) return false;
     return true;
+}
+
+bool QSerialPortAdapter::startWrite(const QByteArray& data) {
+    return m_port.isOpen() && m_port.write(data) == data.size();
 }

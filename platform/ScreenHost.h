@@ -6,8 +6,10 @@
 #include "platform/Dialogs.h"
 #include "platform/SharedState.h"
 
+#include <QEvent>
 #include <QString>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 // Layout values are in twips: 15 twips are one pixel at 96 dpi.
@@ -73,10 +75,28 @@ public:
         frame->close();
     }
 
+    // Runs a handler of this screen through the link's queue: now when the
+    // link is free, else after those before it. It ends at its next await
+    // once the screen has closed.
+    template <class S, class... P, class... A>
+    void handle(QCoro::Task<> (S::*fn)(P...), A... args) {
+        S* self = static_cast<S*>(this);
+        comm().run(this, [self, fn, args...] { return (self->*fn)(args...); });
+    }
+
 protected:
-    // True when a timer tick may exchange now: no exchange, no box of one, and
-    // no long operation (a motor wait) holding the link.
+    // True when a timer tick may exchange now: no exchange, no box of one, no
+    // handler running or waiting, and no long operation (a motor wait)
+    // holding the link.
     bool linkFree() const { return !comm().busy() && !comm().held() && !comm().closing(); }
+
+    bool event(QEvent* e) override {
+        const bool r = QWidget::event(e);
+        // Marked once closed, so a handler of this screen still waiting ends there.
+        if (e->type() == QEvent::Close && e->isAccepted()) setProperty("lcClosed", true);
+        if (e->type() == QEvent::Show) setProperty("lcClosed", QVariant());
+        return r;
+    }
 
 private:
     ScreenHost& m_host;

@@ -199,6 +199,7 @@ const Row* findRow(const QString& keyword) {
 struct Step {
     const Row* row;
     QString line;
+    int number = 0; // the line's number in the text
     qint64 word = 0;       // the scaled value, or the switch word
     qint64 rampFloor = 0;  // Current: the requested hundredths, rounded down
     bool rampExact = true; // ... with no part below a hundredth
@@ -340,18 +341,21 @@ QStringList ParameterLines(const QString& text) {
 
 QVector<ParamToken> ParameterTokens(const QString& text) {
     QVector<ParamToken> tokens;
-    const QString t = trimSpaces(text);
-    if (!t.isEmpty()) {
-        for (QString line : ParameterLines(t)) {
+    if (!trimSpaces(text).isEmpty()) {
+        // Numbered as the operator sees them, empty lines counted.
+        const QStringList pieces = text.split(u'\n');
+        for (int n = 0; n < pieces.size(); ++n) {
+            QString line = ParameterLines(pieces.at(n)).value(0);
+            if (line.isEmpty()) continue;
             const QString shown = line;
             if (!line.endsWith(u'=')) line += u'=';
             QStringList parts = line.split(u'=');
             parts.removeLast(); // what follows the last "=" is empty
             for (const QString& p : parts)
-                tokens.append({trimSpaces(p), shown});
+                tokens.append({trimSpaces(p), shown, n + 1});
         }
     }
-    tokens.append({QString(), QString()});
+    tokens.append({QString(), QString(), 0});
     return tokens;
 }
 
@@ -372,31 +376,39 @@ public:
             const Row* row = findRow(tokens[k].text);
             if (!row) continue;
             const QString value = k + 1 < tokens.size() ? tokens[k + 1].text : QString();
-            Step s{row, tokens[k].line};
+            Step s{row, tokens[k].line, tokens[k].number};
             if (!check(s, value)) return std::nullopt;
             steps.append(s);
         }
         return steps;
     }
 
-    bool run(const QVector<Step>& steps) {
-        RunProgress progress(&m_screen, m_dialogs);
+    QCoro::Task<bool> run(QVector<Step> steps) {
+        RunProgress progress(&m_screen, m_dialogs, [c = &m_comm] { c->requestStop(); });
         m_progress = &progress;
+        // Stop and Escape end the run after the exchange in flight.
+        StopScope stoppable(m_comm);
         bool ok = m_comm.CommOk();
         for (const Step& s : steps) {
             progress.show(Excerpt(s.line), true);
             m_line = Excerpt(s.line);
-            if (!carryOut(s, ok) || m_comm.closing()) {
+            m_number = s.number;
+            const bool carried = co_await carryOut(s, ok);
+            if (!carried || m_comm.closing()) {
                 m_stopped = true;
                 if (m_comm.closing()) m_why = QStringLiteral("the program is closing");
-                return false;
+                co_return false;
+            }
+            if (m_comm.stopRequested()) {
+                co_return stopped();
             }
         }
-        return ok;
+        co_return ok;
     }
 
     // Where a run stopped (or a plan was refused) and why, for the event log.
-    bool stopped() const { return m_stopped; }
+    bool wasStopped() const { return m_stopped; }
+    bool stoppedByOperator() const { return m_byOperator; }
     QString line() const { return m_line; }
     QString why() const { return m_why.isEmpty() ? QStringLiteral("the controller did not take it") : m_why; }
 
@@ -453,6 +465,18 @@ private:
         }
     }
 
+    // The operator stopped the run: the laser stays as the last exchange left it.
+    bool stopped() {
+        m_stopped = m_byOperator = true;
+        m_why = m_current >= 0 ? QStringLiteral("Stopped by the operator at line %1, current %2 A")
+                                     .arg(m_number)
+                                     .arg(QString::number(double(m_current) / 100.0, 'f', 2))
+                               : QStringLiteral("Stopped by the operator at line %1").arg(m_number);
+        if (m_progress) m_progress->finish();
+        m_dialogs.message(m_why, QString::fromLatin1(kAppTitle), MsgIcon::Information);
+        return false;
+    }
+
     bool failed(const QString& message) {
         m_why = message;
         // The operator chose to close the program in the exchange's box: no more boxes.
@@ -461,57 +485,58 @@ private:
         return false;
     }
 
-    bool set(int code, const QVector<qint64>& words) { return m_comm.setCommand(code, words); }
-
     // One pair; false ends the run. `ok` follows the last exchange.
-    bool carryOut(const Step& s, bool& ok) {
+    QCoro::Task<bool> carryOut(const Step& s, bool& ok) {
         const Row& r = *s.row;
         switch (r.kind) {
         case Kind::Ramp:
-            return ramp(s, ok);
+            co_return co_await ramp(s, ok);
         case Kind::Rate:
-            ok = set(r.code, {s.word >> 16, s.word & 0xFFFF});
+            ok = co_await m_comm.set(r.code, s.word >> 16, s.word & 0xFFFF);
             break;
         case Kind::Word:
         case Kind::Switch:
-            ok = set(r.code, {s.word});
+            ok = co_await m_comm.set(r.code, s.word);
             break;
         case Kind::SwitchOff:
             if (s.word == 0) {
-                ok = set(Cmd::SetCurrent, {SwitchOffCurrent});
-                if (!ok) return failed(r.message);
+                ok = co_await m_comm.set(Cmd::SetCurrent, SwitchOffCurrent);
+                if (!ok) co_return failed(r.message);
+                m_current = SwitchOffCurrent;
             }
-            ok = set(r.code, {s.word});
+            ok = co_await m_comm.set(r.code, s.word);
             break;
         case Kind::TwinFirst:
         case Kind::TwinSecond:
         case Kind::TwinOff2: {
             const int readCode = r.kind == Kind::TwinOff2 ? Cmd::ReadTwinOffTimes : Cmd::ReadTwinDelays;
-            const auto t = m_comm.query(readCode, 2);
+            std::optional<ReplyTable> t = co_await m_comm.ask(readCode, 2);
             ok = t.has_value();
-            if (!ok) return failed(r.readMessage);
+            if (!ok) co_return failed(r.readMessage);
             qint64 w0 = qint64((*t)[0]), w1 = qint64((*t)[1]);
             (r.kind == Kind::TwinFirst ? w0 : w1) = s.word;
-            ok = set(r.code, {w0, w1});
+            ok = co_await m_comm.set(r.code, w0, w1);
             break;
         }
         case Kind::Wait:
-            for (qint64 unit = 1; unit <= s.waitUnits; ++unit) {
+            for (qint64 unit = 1; unit <= s.waitUnits && !m_comm.stopRequested(); ++unit) {
                 m_progress->show(
                     QStringLiteral("%1\nwaiting: %2 of %3 s").arg(Excerpt(s.line)).arg(unit).arg(s.waitUnits),
                     true);
-                m_progress->sleep(g_waitUnitMs);
+                co_await m_comm.sleep(g_waitUnitMs);
             }
-            return true;
+            co_return true;
         }
-        return ok ? true : failed(r.message);
+        if (ok && r.code == Cmd::SetCurrent) m_current = s.word;
+        co_return ok ? true : failed(r.message);
     }
 
-    bool ramp(const Step& s, bool& ok) {
-        const auto t = m_comm.query(Cmd::ReadSetCurrent, 1);
+    QCoro::Task<bool> ramp(const Step& s, bool& ok) {
+        std::optional<ReplyTable> t = co_await m_comm.ask(Cmd::ReadSetCurrent, 1);
         ok = t.has_value();
-        if (!ok) return false; // the exchange has reported it
+        if (!ok) co_return false; // the exchange has reported it
         const qint64 p = qint64((*t)[0]);
+        m_current = p;
         qint64 last = p;
         int dir = 0;
         if (p < s.rampFloor || (p == s.rampFloor && !s.rampExact)) {
@@ -521,16 +546,19 @@ private:
             dir = -1;
             last = s.rampFloor + (s.rampExact ? 0 : 1);
         }
-        if (dir == 0) return true;
+        if (dir == 0) co_return true;
         for (qint64 step = p;; step += dir) {
             if (m_progress->due())
                 m_progress->show(QStringLiteral("%1\ncurrent: %2 A")
                                      .arg(Excerpt(s.line), QString::number(double(step) / 100.0, 'f', 2)));
-            ok = set(Cmd::SetCurrent, {step});
-            if (!ok) return failed(s.row->message);
+            ok = co_await m_comm.set(Cmd::SetCurrent, step);
+            if (!ok) co_return failed(s.row->message);
+            m_current = step;
             if (step == last) break;
+            // Stopped between two steps: the controller keeps the step just taken.
+            if (m_comm.stopRequested()) co_return true;
         }
-        return true;
+        co_return true;
     }
 
     ScreenBase& m_screen;
@@ -538,41 +566,45 @@ private:
     Dialogs& m_dialogs;
     RunProgress* m_progress = nullptr;
     bool m_stopped = false;
+    bool m_byOperator = false;
+    int m_number = 0;
+    qint64 m_current = -1; // the set current last taken by the controller, in hundredths
     QString m_line, m_why;
 };
 
 } // namespace
 
-bool RunParameterText(ScreenBase& screen, const QString& text) {
+QCoro::Task<bool> RunParameterText(ScreenBase& screen, QString text) {
     Dialogs& dialogs = screen.dialogs();
     if (dialogs.message(QStringLiteral("Are You Sure You Want to Proceed ?"), QStringLiteral("Start ?"),
                         MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
-        return false;
-    return CarryOutParameterText(screen, text);
+        co_return false;
+    co_return co_await CarryOutParameterText(screen, text);
 }
 
-bool CarryOutParameterText(ScreenBase& screen, const QString& text) {
+QCoro::Task<bool> CarryOutParameterText(ScreenBase& screen, QString text, bool* stoppedByOperator) {
     ScreenHost& host = screen.host();
     Runner runner(screen);
     const auto steps = runner.plan(ParameterTokens(text));
     if (!steps) {
         host.recordEvent(QStringLiteral("program"), QStringLiteral("Run refused before sending at the line \"%1\": %2")
                                                         .arg(runner.line(), runner.why()));
-        return false;
+        co_return false;
     }
-    if (steps->isEmpty()) return screen.comm().CommOk();
+    if (steps->isEmpty()) co_return screen.comm().CommOk();
     const QString lines = steps->size() == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(steps->size());
     const QString from = screen.windowTitle();
     host.recordEvent(QStringLiteral("program"), from.isEmpty()
                                                     ? QStringLiteral("Run of %1 started").arg(lines)
                                                     : QStringLiteral("Run of %1 started from %2").arg(lines, from));
-    const bool ok = runner.run(*steps);
-    if (runner.stopped())
+    const bool ok = co_await runner.run(*steps);
+    if (stoppedByOperator) *stoppedByOperator = runner.stoppedByOperator();
+    if (runner.wasStopped())
         host.recordEvent(QStringLiteral("program"),
                          QStringLiteral("Run stopped at the line \"%1\": %2").arg(runner.line(), runner.why()));
     else
         host.recordEvent(QStringLiteral("program"), QStringLiteral("Run ended"));
-    return ok;
+    co_return ok;
 }
 
 bool IsParameterKeyword(const QString& keyword) {
@@ -584,7 +616,7 @@ bool TakesNumber(const QString& keyword) {
     return row && row->kind != Kind::Switch && row->kind != Kind::SwitchOff;
 }
 
-bool RunParameters(ScreenBase& screen) {
+QCoro::Task<bool> RunParameters(ScreenBase& screen) {
     auto* editor = screen.findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
     return RunParameterText(screen, editor ? editor->toPlainText() : QString());
 }

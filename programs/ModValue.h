@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QtGlobal>
+#include <qcoro/qcorotask.h>
 
 class ScreenBase;
 
@@ -18,6 +19,7 @@ QStringList ParameterLines(const QString& text);
 struct ParamToken {
     QString text;
     QString line;
+    int number = 0; // the line's number in the text, empty lines counted
 };
 QVector<ParamToken> ParameterTokens(const QString& text);
 
@@ -38,13 +40,15 @@ ExactScaled ScaleExact(const QString& token, int decimals);
 // Confirms, then carries out the parameter lines of `screen`'s RichTextBox1.
 // Returns the run's outcome: CommOk as the last exchange left it (unchanged
 // when nothing was sent), false when the operator declined, a value was
-// refused before sending or a tested command failed.
-bool RunParameters(ScreenBase& screen);
+// refused before sending, a tested command failed or the operator stopped it
+// (Stop or Escape: the run ends after the exchange in flight and says where).
+// Awaited inside a handler of the link's queue.
+QCoro::Task<bool> RunParameters(ScreenBase& screen);
 // The same for a given text (RichTextBox1's text is read by RunParameters).
-bool RunParameterText(ScreenBase& screen, const QString& text);
+QCoro::Task<bool> RunParameterText(ScreenBase& screen, QString text);
 // The same without the confirmation, for a caller whose sender has already
 // chosen to run the text (a line from the remote control).
-bool CarryOutParameterText(ScreenBase& screen, const QString& text);
+QCoro::Task<bool> CarryOutParameterText(ScreenBase& screen, QString text, bool* stoppedByOperator = nullptr);
 // True when `keyword` names a parameter line ("Current", "Rep Rate", "WAIT").
 bool IsParameterKeyword(const QString& keyword);
 // True when the keyword's value is a number (not a switch's ON / OFF).

@@ -4,10 +4,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QThread>
+#include <QPushButton>
 
-RunProgress::RunProgress(QWidget* screen, Dialogs& dialogs) : m_dialogs(dialogs) {
+RunProgress::RunProgress(QWidget* screen, Dialogs& dialogs, std::function<void()> stop) : m_dialogs(dialogs) {
     if (screen) m_label = screen->findChild<QLabel*>(QStringLiteral("lblRunProgress"));
     if (screen && !m_label) {
         m_ownLabel = true;
@@ -24,18 +25,35 @@ RunProgress::RunProgress(QWidget* screen, Dialogs& dialogs) : m_dialogs(dialogs)
         m_label->setGeometry((screen->width() - w) / 2, screen->height() - 76, w, 64);
         m_label->hide();
     }
-    qApp->installEventFilter(this);
+    if (m_label && stop) {
+        // Stop sits inside the progress text, at its right end.
+        auto* button = new QPushButton(QStringLiteral("Stop"), m_label);
+        button->setObjectName(QStringLiteral("cmdStopRun"));
+        button->setToolTip(QStringLiteral("Stop after the exchange in progress (Esc)"));
+        button->setProperty("lcStop", true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setStyleSheet(QString());
+        QObject::connect(button, &QPushButton::clicked, button, [stop] { stop(); });
+        auto* row = new QHBoxLayout(m_label);
+        row->setContentsMargins(4, 2, 4, 2);
+        row->addStretch(1);
+        row->addWidget(button, 0, Qt::AlignRight | Qt::AlignVCenter);
+        m_stop = button;
+    }
     m_lastPaint.start();
     ++s_active;
 }
 
 RunProgress::~RunProgress() {
     --s_active;
-    qApp->removeEventFilter(this);
     finish();
 }
 
 void RunProgress::finish() {
+    if (m_stop) {
+        delete m_stop.data();
+        if (m_label) delete m_label->layout();
+    }
     if (!m_label) return;
     if (m_ownLabel)
         delete m_label.data();
@@ -58,44 +76,5 @@ void RunProgress::paint() {
             m_label->show();
             m_label->raise();
         }
-    }
-    // Paint and expose events only: the filter holds back timers and input.
-    QCoreApplication::processEvents();
-}
-
-void RunProgress::sleep(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        paint();
-        const qint64 left = ms - t.elapsed();
-        if (left > 0) QThread::msleep(ulong(qMin<qint64>(left, 20)));
-    }
-}
-
-bool RunProgress::eventFilter(QObject* watched, QEvent* event) {
-    // A box the run (or its exchange) shows must answer the operator.
-    if (m_dialogs.anyOpen() || QApplication::activeModalWidget()) return QObject::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::Timer:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
-    case QEvent::ContextMenu:
-    case QEvent::Close:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::DragEnter:
-    case QEvent::Drop:
-        return true;
-    default:
-        return QObject::eventFilter(watched, event);
     }
 }

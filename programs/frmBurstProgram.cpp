@@ -219,13 +219,13 @@ void frmBurstProgram::cmdgetcurval_Click() {
 }
 
 void frmBurstProgram::cmdSet_Click() {
-    Startsend(false);
+    handle(&frmBurstProgram::Startsend, false);
 }
 
-void frmBurstProgram::Startsend(bool fromToolbar) {
+QCoro::Task<> frmBurstProgram::Startsend(bool fromToolbar) {
     if (dialogs().message(QStringLiteral("Are You Sure You Want to Proceed ?"), QStringLiteral("Start ?"),
                           MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
-        return;
+        co_return;
     int n = MSFlexGrid1->rowCount() - 1;
     if (n > MaxEntries) {
         dialogs().message(QStringLiteral("Only upto 20 Entries should be entered"),
@@ -250,7 +250,7 @@ void frmBurstProgram::Startsend(bool fromToolbar) {
             if (x < min || x > kColumnMax[c]) {
                 refuse(QStringLiteral("Row %1, column \"%2\"").arg(r).arg(QString::fromLatin1(kHeaders[c])),
                        kColumnMax[c], min);
-                return;
+                co_return;
             }
             e[c] = x;
         }
@@ -260,28 +260,39 @@ void frmBurstProgram::Startsend(bool fromToolbar) {
     const qint64 cycles = cyc.tooLarge ? -1 : cyc.rounded();
     if (cycles < 0 || cycles > 65535) {
         refuse(QStringLiteral("Number of Cycles"), 65535, 0);
-        return;
+        co_return;
     }
 
     host().recordEvent(QStringLiteral("burst"),
                        QStringLiteral("Burst table of %1 entries and %2 cycles: sending started").arg(entries.size()).arg(cycles));
-    RunProgress progress(this, dialogs());
+    ModComm& link = comm();
+    RunProgress progress(this, dialogs(), [c = &link] { c->requestStop(); });
+    StopScope stoppable(link);
     bool ok = true;
     int sent = 0;
     for (int i = 0; ok && i < entries.size(); ++i) {
         progress.show(QStringLiteral("Sending entry %1 of %2").arg(i + 1).arg(entries.size()), true);
-        const auto& e = entries[i];
-        ok = comm().setCommand(Cmd::WriteBurstEntry,
-                               {e[0] * 256 + (e[1] >> 16), e[1] & 0xFFFF, e[2], e[3], e[4], e[5]});
+        const auto e = entries[i];
+        ok = co_await link.set(Cmd::WriteBurstEntry, e[0] * 256 + (e[1] >> 16), e[1] & 0xFFFF, e[2], e[3], e[4],
+                               e[5]);
         if (ok) sent = i + 1;
+        if (ok && link.stopRequested()) {
+            // The controller keeps the entries it took; the cycles are not started.
+            progress.finish();
+            const QString where =
+                QStringLiteral("Stopped by the operator at entry %1 of %2").arg(sent).arg(entries.size());
+            host().recordEvent(QStringLiteral("burst"), QStringLiteral("Burst table: %1").arg(where));
+            dialogs().message(where, QStringLiteral("Burst Program"), MsgIcon::Information);
+            co_return;
+        }
     }
     if (ok && n < MaxEntries)
-        ok = comm().setCommand(Cmd::WriteBurstEntry, {qint64(n + 1) * 256, 0, 0, 0, 0, 0});
+        ok = co_await link.set(Cmd::WriteBurstEntry, qint64(n + 1) * 256, 0, 0, 0, 0, 0);
     // A refused entry leaves the controller's table half new: the cycles are not
     // started on it and the operator is told.
     if (ok) {
         progress.show(QStringLiteral("Sending the number of cycles"), true);
-        ok = comm().setCommand(Cmd::SetBurstCycles, {cycles});
+        ok = co_await link.set(Cmd::SetBurstCycles, cycles);
     }
     progress.finish();
     if (!ok) {
@@ -297,7 +308,7 @@ void frmBurstProgram::Startsend(bool fromToolbar) {
         else
             dialogs().message(QStringLiteral("Burst Program failed... Please Retry"),
                               QStringLiteral("Failed..."), MsgIcon::Warning);
-        return;
+        co_return;
     }
     host().recordEvent(QStringLiteral("burst"), QStringLiteral("Burst table sent"));
     dialogs().message(QStringLiteral("The Burst Program has been successfully completed"),
@@ -426,7 +437,7 @@ void frmBurstProgram::toolbarClick(const QString& key) {
         m_dialogFile = path;
         saveFile(path);
     } else if (key == u"go") {
-        Startsend(true);
+        handle(&frmBurstProgram::Startsend, true);
     } else if (key == u"stop") {
         closeScreen();
     } else if (key == u"print") {

@@ -29,7 +29,7 @@ public:
     void cmdSet_Click();
     void MSFlexGrid1_DblClick();
     // Sends the table and the cycle count; `fromToolbar` picks the failure text.
-    void Startsend(bool fromToolbar);
+    QCoro::Task<> Startsend(bool fromToolbar);
 
     // Loads a ".Bst" file into the grid; false (with a message) when it is damaged.
     bool loadFile(const QString& path);

@@ -469,7 +469,11 @@ void frmProgram::append(const QString& text) {
 }
 
 void frmProgram::cmdRun_Click() {
-    if (!RunParameters(*this)) return;
+    handle(&frmProgram::runProgram);
+}
+
+QCoro::Task<> frmProgram::runProgram() {
+    if (!co_await RunParameters(*this)) co_return;
     dialogs().message(QStringLiteral("The Program has been successfully completed"),
                       QStringLiteral("Program completed !"), MsgIcon::Information);
 }

@@ -45,6 +45,7 @@ public:
     // The toolbar's keys: "new", "open", "save", "saveas", "go", "stop", "print".
     void toolbarClick(const QString& key);
     void cmdRun_Click();
+    QCoro::Task<> runProgram();
     void cmdGet_Click();
     void cmdSave_Click();
     void cmddelete_Click();

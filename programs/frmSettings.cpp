@@ -181,7 +181,11 @@ void frmSettings::cmdSave_Click() {
 }
 
 void frmSettings::cmdSet_Click() {
-    if (!RunParameters(*this)) return;
+    handle(&frmSettings::runSettings);
+}
+
+QCoro::Task<> frmSettings::runSettings() {
+    if (!co_await RunParameters(*this)) co_return;
     dialogs().message(QStringLiteral("Values are Loaded Successfully"), QString::fromLatin1(kAppTitle),
                       MsgIcon::Information);
     closeScreen();

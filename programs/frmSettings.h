@@ -29,6 +29,7 @@ public:
     void LoadSetting();
     void cmdSave_Click();
     void cmdSet_Click();
+    QCoro::Task<> runSettings();
 
     // The main window's dialog for parameter files.
     static FileDialogOptions ParameterFileDialog(bool save);

@@ -12,6 +12,7 @@
 #include "remote/RoutingDialogs.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QStringList>
 
 namespace {
@@ -57,6 +58,28 @@ QString memoryText(const ReplyTable& t, int first, int words) {
     }
     s = s.simplified();
     return s.isEmpty() ? QStringLiteral("0") : s;
+}
+
+// A remote setting line carried out as a handler of the link's queue, so
+// timers and the operator's clicks wait their turn; the outcome goes back
+// through the pointers, whose owner waits for `done`.
+struct LineOutcome {
+    bool ok = false;
+    bool stopped = false;
+    bool finished = false;
+    QEventLoop* done = nullptr;
+};
+
+QCoro::Task<> CarryOutLine(ScreenBase* screen, QString text, LineOutcome* out) {
+    try {
+        out->ok = co_await CarryOutParameterText(*screen, text, &out->stopped);
+    } catch (const HandlerEnded&) {
+        out->finished = true;
+        out->done->quit();
+        throw;
+    }
+    out->finished = true;
+    out->done->quit();
 }
 
 class HiddenScreen : public ScreenBase {
@@ -153,8 +176,20 @@ QString RemoteCommands::aboveMaximum(const RemoteLine& parsed) {
 
 QString RemoteCommands::setting(const RemoteLine& parsed) {
     if (const QString refused = aboveMaximum(parsed); !refused.isEmpty()) return refused;
-    const bool ok = CarryOutParameterText(*m_screen, parsed.text);
+    // The line waits for its end here while the thread goes on serving the
+    // window; Stop and Escape end it as they end a program.
+    QEventLoop loop;
+    LineOutcome out;
+    out.done = &loop;
+    m_host.comm().run(m_screen.get(), [screen = m_screen.get(), text = parsed.text, o = &out] {
+        return CarryOutLine(screen, text, o);
+    });
+    if (!out.finished) loop.exec();
+    const bool ok = out.ok;
     const QStringList& messages = m_dialogs.captured();
+    if (out.stopped)
+        return ErrorReply(QStringLiteral("stopped"), messages.isEmpty() ? QStringLiteral("stopped by the operator")
+                                                                         : messages.last());
     if (ok) return QStringLiteral("OK");
     // A refusal and a failed command both showed a message. With none, nothing
     // went wrong in this line: a WAIT reports the outcome of an earlier exchange.

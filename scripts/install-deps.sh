@@ -9,6 +9,8 @@ packages=(
   libgl-dev libxkbcommon-dev
   libqt6svg6 xvfb xauth fonts-dejavu-core
   qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
+  # Coroutines: handlers await their exchanges.
+  qcoro-qt6-dev
   # The package (cpack -G DEB): dpkg-shlibdeps finds the libraries' packages, file tells it the binaries.
   dpkg-dev file
 )

@@ -57,6 +57,11 @@ Memoryaccess::Memoryaccess(ScreenHost& host, QWidget* parent) : ScreenBase(host,
         QStringLiteral("Copies the laser's 2 KB memory into a .Mem file, or a .Mem file into it."));
     // Shown from the first copy on.
     prgCopy->hide();
+    // Stop (or Escape) ends a copy after the block in flight.
+    cmdStopCopy = named(new QPushButton(QStringLiteral("Stop"), this), "cmdStopCopy");
+    cmdStopCopy->setToolTip(QStringLiteral("Stop after the block in progress (Esc)"));
+    cmdStopCopy->setProperty("lcStop", true);
+    cmdStopCopy->hide();
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 14, 16, 12);
@@ -66,10 +71,12 @@ Memoryaccess::Memoryaccess(ScreenHost& host, QWidget* parent) : ScreenBase(host,
     outer->addStretch(1);
     outer->addWidget(lblProgress);
     outer->addWidget(prgCopy);
+    outer->addWidget(cmdStopCopy, 0, Qt::AlignRight);
     // No style sheet: the bar paints during the copy, and plain paints cost less.
 
     connect(Command1, &QPushButton::clicked, this, &Memoryaccess::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Memoryaccess::Command2_Click);
+    connect(cmdStopCopy, &QPushButton::clicked, this, [this] { comm().requestStop(); });
 }
 
 void Memoryaccess::closeEvent(QCloseEvent* event) {
@@ -87,34 +94,33 @@ void Memoryaccess::startCopy(int blocks, const QString& what) {
     Command2->setEnabled(false);
     prgCopy->setRange(0, blocks);
     prgCopy->show();
+    cmdStopCopy->show();
     // Placed now: the layout's own pass would wait for the event loop.
     if (layout()) layout()->activate();
     lblProgress->setText(what);
-    lblProgress->repaint();
+    lblProgress->update();
     m_painted.invalidate();
     showProgress(0);
 }
 
 void Memoryaccess::showProgress(int done) {
-    // Painted now, not from the event loop: the copy lets no input, timer or
-    // other exchange in until it ends, but the operator sees it move. A dozen
-    // paints a second are plenty; more would only cost processor time.
+    // A dozen paints a second are plenty; more would only cost processor time.
     if (m_painted.isValid() && m_painted.elapsed() < kPaintEveryMs && done != prgCopy->maximum()) return;
     m_painted.start();
     // A new count changes the bar's text, and the bar then repaints at once.
     const int before = prgCopy->value();
     prgCopy->setValue(done);
-    if (prgCopy->value() == before) prgCopy->repaint();
+    if (prgCopy->value() == before) prgCopy->update();
 }
 
 void Memoryaccess::endCopy() {
     m_copying = false;
+    cmdStopCopy->hide();
     Command1->setEnabled(true);
     Command2->setEnabled(true);
 }
 
-QString Memoryaccess::GetmemValue(int n, int code, const QString& text) {
-    const ReplyTable t = comm().ReadReply(n, code);
+QString Memoryaccess::GetmemValue(int n, const ReplyTable& t, const QString& text) {
     if (!comm().CommOk()) return QString();
     QString out = text;
     for (int i = 0; i < n; ++i)
@@ -128,42 +134,56 @@ void Memoryaccess::showStop(int done) {
     showProgress(done);
 }
 
-bool Memoryaccess::readImage(QString& image, int& block) {
-    QPointer<Memoryaccess> alive(this);
+QCoro::Task<bool> Memoryaccess::readImage(QString& image, int& block) {
+    ModComm& link = comm();
     int address = 0;
     int left = MemoryWords;
     block = 0;
     image.clear();
     while (left > 0) {
         const int n = std::min(Mem::MaxReadWords, left);
-        comm().SendCommand(2, Cmd::ReadMemory, {address / 256, n}, {address % 256, 0});
-        // Painted while the controller answers, so the paint costs no time on the line.
+        QVector<int> hi, lo;
+        hi << address / 256 << n;
+        lo << address % 256 << 0;
+        co_await link.SendCommandAsync(2, Cmd::ReadMemory, hi, lo);
         showProgress(block);
-        const QString next = GetmemValue(n, Cmd::ReplyCode(Cmd::ReadMemory), image);
-        if (!alive) return false;
-        if (next.isEmpty()) return false;
+        const ReplyTable t = co_await link.ReadReplyAsync(n, Cmd::ReplyCode(Cmd::ReadMemory));
+        const QString next = GetmemValue(n, t, image);
+        if (next.isEmpty()) co_return false;
         image = next;
         left -= n;
         address += 2 * n;
         ++block;
+        if (left > 0 && link.stopRequested()) co_return false;
     }
-    return true;
+    co_return true;
 }
 
 void Memoryaccess::Command1_Click() {
-    if (m_copying) return;
+    handle(&Memoryaccess::readToFile);
+}
+
+QCoro::Task<> Memoryaccess::readToFile() {
+    if (m_copying) co_return;
     m_fileName = dialogs().saveFile(memDialog(QStringLiteral("Save Memory into file .. "), true));
-    if (m_fileName.isEmpty()) return;
+    if (m_fileName.isEmpty()) co_return;
     const QString title = QString::fromLatin1(kAppTitle);
 
-    QPointer<Memoryaccess> alive(this);
+    StopScope stoppable(comm());
     startCopy(ReadBlocks, QStringLiteral("Reading the memory ..."));
     QString image;
     int done = 0;
-    const bool ok = readImage(image, done);
-    if (!alive) return;
+    const bool ok = co_await readImage(image, done);
     showStop(done);
     endCopy();
+    if (!ok && comm().stopRequested()) {
+        const QString where = QStringLiteral("Stopped by the operator at block %1 of %2").arg(done).arg(ReadBlocks);
+        host().recordEvent(QStringLiteral("memory"),
+                           QStringLiteral("Memory read into %1: %2; no file was written").arg(m_fileName, where));
+        lblProgress->setText(where + QStringLiteral(": no file was written."));
+        dialogs().message(where + QStringLiteral(": no file was written."), title, MsgIcon::Information);
+        co_return;
+    }
     if (!ok) {
         host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory read into %1 stopped at block %2 of %3")
                                                          .arg(m_fileName)
@@ -173,7 +193,7 @@ void Memoryaccess::Command1_Click() {
                                  .arg(done + 1)
                                  .arg(ReadBlocks));
         dialogs().message(QStringLiteral("Memory Reading Failed.. Please Retry"), title, MsgIcon::Warning);
-        return;
+        co_return;
     }
     // Written only now, whole or not at all.
     QSaveFile file(m_fileName);
@@ -183,7 +203,7 @@ void Memoryaccess::Command1_Click() {
         dialogs().message(QStringLiteral("The memory was read but could not be saved in %1: %2")
                               .arg(m_fileName, file.errorString()),
                           title, MsgIcon::Critical);
-        return;
+        co_return;
     }
     host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory read into %1").arg(m_fileName));
     lblProgress->setText(QStringLiteral("Memory read into the file."));
@@ -243,8 +263,8 @@ Memoryaccess::Image Memoryaccess::ParseImage(const QByteArray& content) {
     return {text.toUpper(), QString()};
 }
 
-bool Memoryaccess::writeImage(const QString& image, int& block) {
-    QPointer<Memoryaccess> alive(this);
+QCoro::Task<bool> Memoryaccess::writeImage(QString image, int& block) {
+    ModComm& link = comm();
     int address = 0;
     qsizetype r = image.size();
     qsizetype at = 0;
@@ -257,29 +277,33 @@ bool Memoryaccess::writeImage(const QString& image, int& block) {
             lo << image.mid(at + 2, 2).toInt(nullptr, 16);
             at += 4;
         }
-        comm().SendCommand(n, Cmd::WriteMemory, hi, lo);
+        co_await link.SendCommandAsync(n, Cmd::WriteMemory, hi, lo);
         showProgress(block);
-        comm().WaitAck(Cmd::WriteMemory);
-        if (!alive) return false;
-        if (!comm().CommOk()) return false;
+        co_await link.WaitAckAsync(Cmd::WriteMemory);
+        if (!link.CommOk()) co_return false;
         address += 2 * (n - 1);
         r -= 4 * (n - 1);
         ++block;
+        if (r > 0 && link.stopRequested()) co_return false;
     }
-    return true;
+    co_return true;
 }
 
 void Memoryaccess::Command2_Click() {
-    if (m_copying) return;
+    handle(&Memoryaccess::writeFromFile);
+}
+
+QCoro::Task<> Memoryaccess::writeFromFile() {
+    if (m_copying) co_return;
     FileDialogOptions o = memDialog(QStringLiteral("Open File to Write into Memory"), false);
     m_fileName = dialogs().openFile(o);
-    if (m_fileName.isEmpty()) return;
+    if (m_fileName.isEmpty()) co_return;
     const QString title = QString::fromLatin1(kAppTitle);
     if (dialogs().message(QStringLiteral("Are you Sure to Write ") + m_fileName +
                               QStringLiteral(" into Memory"),
                           QStringLiteral("Write Memory ??"), MsgIcon::Question, MsgButtons::YesNo,
                           MsgAnswer::Yes) != MsgAnswer::Yes)
-        return;
+        co_return;
 
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
@@ -287,30 +311,44 @@ void Memoryaccess::Command2_Click() {
                               .arg(m_fileName, file.size() > kMaxFileBytes ? QStringLiteral("it is too large")
                                                                            : file.errorString()),
                           title, MsgIcon::Warning);
-        return;
+        co_return;
     }
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         dialogs().message(QStringLiteral("%1 cannot be read as a memory image: %2. Nothing was written.")
                               .arg(m_fileName, file.errorString()),
                           title, MsgIcon::Warning);
-        return;
+        co_return;
     }
     const Image image = ParseImage(content);
     if (!image.fault.isEmpty()) {
         dialogs().message(QStringLiteral("%1 %2. Nothing was written.").arg(m_fileName, image.fault), title,
                           MsgIcon::Warning);
-        return;
+        co_return;
     }
 
-    QPointer<Memoryaccess> alive(this);
+    StopScope stoppable(comm());
     startCopy(int((image.text.size() + 4 * Mem::MaxWriteWords - 1) / (4 * Mem::MaxWriteWords)),
               QStringLiteral("Writing the memory ..."));
     int done = 0;
-    const bool ok = writeImage(image.text, done);
-    if (!alive) return;
+    const bool ok = co_await writeImage(image.text, done);
     showStop(done);
     endCopy();
+    // The operator is told how much of the image the controller now holds.
+    const QString held = done == 0 ? QStringLiteral("no block is in the controller")
+                         : done == 1
+                             ? QStringLiteral("the first block is in the controller")
+                             : QStringLiteral("the first %1 blocks are in the controller").arg(done);
+    if (!ok && comm().stopRequested()) {
+        const QString where = QStringLiteral("Stopped by the operator at block %1 of %2: %3")
+                                  .arg(done)
+                                  .arg(prgCopy->maximum())
+                                  .arg(held);
+        host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory write from %1: %2").arg(m_fileName, where));
+        lblProgress->setText(where);
+        dialogs().message(where, title, MsgIcon::Information);
+        co_return;
+    }
     if (!ok) {
         // Stops at the first refused block: what follows would land beside a gap.
         host().recordEvent(QStringLiteral("memory"),
@@ -318,18 +356,13 @@ void Memoryaccess::Command2_Click() {
                                .arg(m_fileName)
                                .arg(done + 1)
                                .arg(prgCopy->maximum()));
-        // The operator is told how much of the image the controller now holds.
-        const QString held = done == 0 ? QStringLiteral("no block is in the controller")
-                             : done == 1
-                                 ? QStringLiteral("the first block is in the controller")
-                                 : QStringLiteral("the first %1 blocks are in the controller").arg(done);
         lblProgress->setText(QStringLiteral("Writing stopped at block %1 of %2: %3")
                                  .arg(done + 1)
                                  .arg(prgCopy->maximum())
                                  .arg(held));
         dialogs().message(QStringLiteral("Memory Writing Failed.. Please Retry"), QStringLiteral("Failed.."),
                           MsgIcon::Warning);
-        return;
+        co_return;
     }
     host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory written from %1").arg(m_fileName));
     lblProgress->setText(QStringLiteral("Memory written from the file."));

@@ -38,6 +38,7 @@ public:
     QPushButton* Command1;
     QPushButton* Command2;
     QProgressBar* prgCopy;
+    QPushButton* cmdStopCopy;
     QLabel* lblProgress;
 
 protected:
@@ -46,13 +47,15 @@ protected:
 private:
     // Reads one data reply of n words and appends its digits to text; an empty
     // text on failure.
-    QString GetmemValue(int n, int code, const QString& text);
+    QString GetmemValue(int n, const ReplyTable& t, const QString& text);
     void startCopy(int blocks, const QString& what);
     void showProgress(int done);
     void endCopy();
     // Both count the blocks done in `block`, so a stop can say where it was.
-    bool readImage(QString& image, int& block);
-    bool writeImage(const QString& image, int& block);
+    QCoro::Task<> readToFile();
+    QCoro::Task<> writeFromFile();
+    QCoro::Task<bool> readImage(QString& image, int& block);
+    QCoro::Task<bool> writeImage(QString image, int& block);
     void showStop(int done);
 
     bool m_copying = false;

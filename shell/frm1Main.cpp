@@ -3,6 +3,7 @@
 #include "link/Commands.h"
 #include "link/SerialPort.h"
 #include "link/TracingPort.h"
+#include "platform/InputGate.h"
 #include "platform/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/OpenDocument.h"
@@ -137,6 +138,8 @@ frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
     });
     // Cancel in the time-out box closes the program once the handler has unwound.
     connect(m_comm.get(), &ModComm::closeRequested, this, &frm1Main::closeWhenUnwound);
+    // While a handler waits for the line, the operator's clicks and keys wait their turn.
+    new InputGate(*m_comm, this);
     registerScreens();
     buildMenus();
     buildToolbar();
@@ -150,6 +153,8 @@ frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
 }
 
 frm1Main::~frm1Main() {
+    // Handlers still waiting end while their screens are still there.
+    m_comm->endHandlers();
     m_remote.reset(); // its clients go before the screens and the port
     m_records.reset();
     // Screens talk to the port while they close; close them before it goes.
@@ -670,6 +675,8 @@ void frm1Main::finishLogin() {
 
 void frm1Main::closeEvent(QCloseEvent* event) {
     // Nothing is sent to the controller on the way out; the port is just closed.
+    // A handler still waiting ends there, while its screen is still open.
+    m_comm->endHandlers();
     m_remote->disable();
     const auto windows = m_mdi->subWindowList();
     for (QMdiSubWindow* w : windows) delete w;

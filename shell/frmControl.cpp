@@ -175,18 +175,26 @@ void frmControl::load() {
 
 void frmControl::ControlRefresh() {
     const std::optional<int> status = readStatus();
-    if (!status) return;
-    const bool diodes = BitOf(*status, StatusBit::DiodesOn);
+    if (status) showStatus(*status);
+}
+
+QCoro::Task<> frmControl::refreshTick() {
+    const std::optional<ReplyTable> reply = co_await comm().ask(Cmd::ReadStatus, 1);
+    if (reply) showStatus(int((*reply)[0]));
+}
+
+void frmControl::showStatus(int status) {
+    const bool diodes = BitOf(status, StatusBit::DiodesOn);
     CWDiode->setValue(diodes);
     setDiodeControlsEnabled(diodes);
-    CWShut->setValue(BitOf(*status, StatusBit::ShutterOpen));
-    CWQsw->setValue(BitOf(*status, StatusBit::QSwitchOn));
-    CWPower->setValue(BitOf(*status, StatusBit::LaserEnableRefresh));
+    CWShut->setValue(BitOf(status, StatusBit::ShutterOpen));
+    CWQsw->setValue(BitOf(status, StatusBit::QSwitchOn));
+    CWPower->setValue(BitOf(status, StatusBit::LaserEnableRefresh));
 }
 
 void frmControl::Timer1_Timer() {
     if (!linkFree() || m_acting) return;
-    ControlRefresh();
+    handle(&frmControl::refreshTick);
 }
 
 void frmControl::CWDiode_Click() {

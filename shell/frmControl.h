@@ -26,6 +26,9 @@ public:
     void syncDiodeControls();
     // One refresh from the status word (the access switch is left alone).
     void ControlRefresh();
+    // The timer's refresh, awaiting its reply.
+    QCoro::Task<> refreshTick();
+    void showStatus(int status);
 
     CWButton* CWPower = nullptr;  // laser enable lamp
     CWButton* CWDiode = nullptr;  // pump diodes

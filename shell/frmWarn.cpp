@@ -196,13 +196,23 @@ void frmWarn::StatusUpdate() {
     if (!temps) return;
     const std::optional<ReplyTable> faults = comm().query(Cmd::ReadFaults, 1);
     if (!faults) return;
-    const int faultWord = int((*faults)[0]);
+    showStatus(*temps, int((*faults)[0]));
+}
 
+QCoro::Task<> frmWarn::statusTick() {
+    const std::optional<ReplyTable> temps = co_await comm().ask(Cmd::ReadTemperatures, TempIndex::Count);
+    if (!temps) co_return;
+    const std::optional<ReplyTable> faults = co_await comm().ask(Cmd::ReadFaults, 1);
+    if (!faults) co_return;
+    showStatus(*temps, int((*faults)[0]));
+}
+
+void frmWarn::showStatus(const ReplyTable& temps, int faultWord) {
     for (int k = 0; k < TempIndex::Count; ++k) {
         const bool fault = BitOf(faultWord, k);
         // A full red bar reads as a fault, not as a temperature.
         m_bars[k]->setFillColor(fault ? kFaultRed : kBarBlue);
-        m_bars[k]->setValue(fault ? kFaultBar : (*temps)[k] / 10.0);
+        m_bars[k]->setValue(fault ? kFaultBar : temps[k] / 10.0);
         // A full bar is not a reading: say what it means.
         m_bars[k]->setValueText(fault ? QStringLiteral("FAULT") : QString());
         m_lamps[k]->setValue(fault);
@@ -219,7 +229,7 @@ void frmWarn::StatusUpdate() {
 
 void frmWarn::Timer1_Timer() {
     if (!linkFree()) return;
-    StatusUpdate();
+    handle(&frmWarn::statusTick);
 }
 
 void frmWarn::closeEvent(QCloseEvent* event) {

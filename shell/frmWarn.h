@@ -25,6 +25,9 @@ public:
     void load() override;
     // One refresh of every bar and lamp from the controller.
     void StatusUpdate();
+    // The timer's refresh, awaiting its replies.
+    QCoro::Task<> statusTick();
+    void showStatus(const ReplyTable& temps, int faultWord);
 
     // Fault lamps lit in the groups this laser shows (the status bar's count).
     int activeWarnings() const;

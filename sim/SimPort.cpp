@@ -84,3 +84,9 @@ bool SimPort::waitForReadyRead(int msecs) {
     std::this_thread::sleep_until(limit);
     return false;
 }
+
+int SimPort::pollHintMs() {
+    if (m_inFlight.isEmpty()) return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_inFlight.first().due - Clock::now());
+    return int(std::max<qint64>(0, left.count() + 1));
+}

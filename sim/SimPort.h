@@ -39,6 +39,8 @@ public:
     qint64 bytesAvailable() override;
     QByteArray read(qint64 maxBytes) override;
     bool waitForReadyRead(int msecs) override;
+    // Replies on their way are not announced: the wait asks again when the first is due.
+    int pollHintMs() override;
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -2,6 +2,7 @@
 // texts with the exact frames they send, the current ramp and its exact
 // targets, the refusals before the first frame and the failures that end a run.
 
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/FrameText.h"
 #include "platform/AppInfo.h"
 #include "programs/ModValue.h"
@@ -35,7 +36,7 @@ struct Rig {
         host.clearLog();
         host.dialogsImpl.answer(yes ? MsgAnswer::Yes : MsgAnswer::No);
         screen.findChild<QTextEdit*>(QStringLiteral("RichTextBox1"))->setPlainText(text);
-        return RunParameters(screen);
+        return RunHandler<bool>(host.link, &screen, [this] { return RunParameters(screen); });
     }
     // "code:w0,w1" for every frame the controller received.
     QStringList frames() const {
@@ -75,7 +76,9 @@ private slots:
     void noSendsNothingAndFails();
     void emptyTextKeepsThePreviousOutcome();
     void rampReachesEveryHundredthExactly();
-    void waitIsTimedAndNothingElseActs();
+    void waitIsTimedAndTicksSkip();
+    void stopEndsTheRunAfterTheExchangeInFlight_data();
+    void stopEndsTheRunAfterTheExchangeInFlight();
 };
 
 void tst_ModValue::tokens_data() {
@@ -300,20 +303,71 @@ void tst_ModValue::rampReachesEveryHundredthExactly() {
     QCOMPARE(rig.state().setCurrent, 29);
 }
 
-void tst_ModValue::waitIsTimedAndNothingElseActs() {
+void tst_ModValue::waitIsTimedAndTicksSkip() {
+    // The thread keeps answering during a wait, but the link stays the run's:
+    // a screen's tick finds it busy and skips.
     Rig rig;
-    int ticks = 0;
+    int ticks = 0, freeTicks = 0;
     QTimer other;
     other.setInterval(5);
-    QObject::connect(&other, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&other, &QTimer::timeout, [&] {
+        ++ticks;
+        if (!rig.host.link.busy()) ++freeTicks;
+    });
     other.start();
     QElapsedTimer t;
     t.start();
     QVERIFY(rig.run(QStringLiteral("WAIT = 3.9\nFPS = ON")));
     QVERIFY2(t.elapsed() >= 3 * 40, qPrintable(QString::number(t.elapsed())));
-    QCOMPARE(ticks, 0);
+    QVERIFY(ticks > 5);
+    QCOMPARE(freeTicks, 0);
     QCOMPARE(rig.frames(), QStringList{"35:256"});
-    QTRY_VERIFY(ticks > 0); // the timer works again after the run
+    QTRY_VERIFY(freeTicks > 0); // the link is free again after the run
+}
+
+void tst_ModValue::stopEndsTheRunAfterTheExchangeInFlight_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("stopAt");     // stop once the set current reaches it; -1: during the wait
+    QTest::addColumn<QString>("message"); // %1: the set current at the end
+    QTest::newRow("ramp") << QStringLiteral("FPS = ON\n\nCurrent = 30\nShutter = ON") << 150
+                          << QStringLiteral("Stopped by the operator at line 3, current %1 A");
+    QTest::newRow("wait") << QStringLiteral("Current = 0.05\nWAIT = 60\nShutter = ON") << -1
+                          << QStringLiteral("Stopped by the operator at line 2, current %1 A");
+}
+
+void tst_ModValue::stopEndsTheRunAfterTheExchangeInFlight() {
+    QFETCH(QString, program);
+    QFETCH(int, stopAt);
+    QFETCH(QString, message);
+    Rig rig;
+    rig.host.link.setTimeoutMs(1500);
+    // Replies come late, so the run really waits on each exchange.
+    rig.host.sim.injectFault({SimFault::Late, 2, 1000000});
+    rig.state().setCurrent = 0;
+    int atStop = -1;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const bool due = stopAt < 0 ? rig.host.sim.receivedCodes().size() >= 7 : rig.state().setCurrent >= stopAt;
+        if (atStop < 0 && due) {
+            atStop = rig.state().setCurrent;
+            rig.host.link.requestStop();
+        }
+    });
+    watch.start();
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!rig.run(program));
+    QVERIFY(atStop >= 0);
+    QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+    const int end = rig.state().setCurrent;
+    // At most the exchange in flight after the request, and nothing after it.
+    QVERIFY2(end - atStop <= 1, qPrintable(QStringLiteral("%1 -> %2").arg(atStop).arg(end)));
+    QCOMPARE(rig.frames().last(), QStringLiteral("9:%1").arg(end));
+    QVERIFY(!rig.frames().contains(QStringLiteral("1:256")));
+    const QString text = message.arg(QString::number(end / 100.0, 'f', 2));
+    QVERIFY2(rig.boxes().contains(text), qPrintable(rig.boxes().join(" | ")));
+    QVERIFY(!rig.host.link.stoppable());
 }
 
 QTEST_MAIN(tst_ModValue)

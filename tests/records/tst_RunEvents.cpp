@@ -1,6 +1,7 @@
 // A program run leaves its start, its end, or where and why it stopped, in
 // the event log.
 
+#include "tests/fixture/RunHandler.h"
 #include "programs/ModValue.h"
 #include "tests/fixture/TestHost.h"
 
@@ -52,7 +53,7 @@ void TestRunEvents::runsAreLogged() {
     Screen screen(host);
     if (refusal) host.sim.injectFault({SimFault::Status, refusal, 1});
     host.dialogsImpl.answer(MsgAnswer::Yes);
-    RunParameterText(screen, text);
+    RunHandler<bool>(host.link, &screen, [&] { return RunParameterText(screen, text); });
     QCOMPARE(host.events, events);
 }
 

@@ -1,0 +1,184 @@
+// The handler queue on an in-process controller whose replies come late, so
+// every handler really waits: order, ticks, closed screens, the held clicks.
+
+#include "link/ModComm.h"
+#include "platform/InputGate.h"
+#include "platform/ScreenHost.h"
+#include "tests/fixture/RunHandler.h"
+#include "tests/fixture/TestHost.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+// A screen whose handlers set command 9 to the given words, one exchange each.
+class Screen : public ScreenBase {
+public:
+    explicit Screen(ScreenHost& h) : ScreenBase(h) {
+        button = new QPushButton(QStringLiteral("Go"), this);
+        button->setObjectName(QStringLiteral("cmdGo"));
+        button->resize(80, 30);
+        QObject::connect(button, &QPushButton::clicked, button, [this] { handle(&Screen::setWords, clickWords); });
+        timer = new QTimer(this);
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, timer, [this] {
+            if (!linkFree()) return;
+            ++ticks;
+            handle(&Screen::setWords, QVector<qint64>{7});
+        });
+        resize(200, 100);
+    }
+    QCoro::Task<> setWords(QVector<qint64> words) {
+        log << QStringLiteral("start %1").arg(words.value(0));
+        for (qint64 w : words)
+            co_await comm().set(9, w);
+        log << QStringLiteral("end %1").arg(words.value(0));
+    }
+    QPushButton* button;
+    QTimer* timer;
+    QVector<qint64> clickWords{300};
+    QStringList log;
+    int ticks = 0;
+};
+
+QList<int> currents(const TestHost& host) {
+    QList<int> out;
+    for (const QByteArray& f : host.sim.receivedFrames())
+        if (const auto d = DecodeFrame(f); d && d->code == 9) out << d->words.value(0);
+    return out;
+}
+} // namespace
+
+class tst_handlers : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        host = std::make_unique<TestHost>();
+        host->link.setTimeoutMs(1500);
+        // Every reply takes 15 ms: each exchange is a real wait.
+        host->sim.injectFault({SimFault::Late, 15, 1000000});
+    }
+    void cleanup() { host.reset(); }
+
+    // A handler started while another waits runs after it, whole; their
+    // frames never interleave, and a click held meanwhile follows them.
+    void handlersRunOneAtATimeInOrder() {
+        Screen s(*host);
+        InputGate gate(host->link);
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        s.handle(&Screen::setWords, QVector<qint64>{100, 101, 102});
+        QVERIFY(host->link.handlerLive());
+        s.handle(&Screen::setWords, QVector<qint64>{200, 201});
+        QTest::mouseClick(s.button, Qt::LeftButton);
+        QCOMPARE(gate.held(), 2); // press and release wait their turn
+        QVERIFY(fixture::WaitIdle(host->link));
+        QTRY_COMPARE(s.log.size(), 6);
+        QCOMPARE(s.log, QStringList({"start 100", "end 100", "start 200", "end 200", "start 300", "end 300"}));
+        QCOMPARE(currents(*host), QList<int>({100, 101, 102, 200, 201, 300}));
+    }
+
+    // A handler started by the running handler's own code (a control it
+    // changed) runs there, before the rest of the one that started it.
+    void handlerStartedInsideAnotherRunsFirst() {
+        Screen s(*host);
+        QStringList order;
+        struct Nest {
+            static QCoro::Task<> outer(Screen* s) {
+                co_await s->comm().set(9, 1);
+                s->handle(&Screen::setWords, QVector<qint64>{50, 51});
+                co_await s->comm().set(9, 2);
+            }
+        };
+        host->link.run(&s, [&s] { return Nest::outer(&s); });
+        QVERIFY(fixture::WaitIdle(host->link));
+        QCOMPARE(currents(*host), QList<int>({1, 50, 51, 2}));
+    }
+
+    // A tick that finds a handler running or waiting is skipped.
+    void ticksSkipWhileAHandlerWaits() {
+        Screen s(*host);
+        s.handle(&Screen::setWords, QVector<qint64>(20, 5)); // 20 exchanges, about 300 ms
+        s.timer->start();
+        QTest::qWait(150);
+        QCOMPARE(s.ticks, 0);
+        QVERIFY(!currents(*host).contains(7));
+        QVERIFY(fixture::WaitIdle(host->link));
+        QTRY_VERIFY(s.ticks > 0);
+        s.timer->stop();
+        QVERIFY(fixture::WaitIdle(host->link));
+        // The ticks' frames come after the handler's, never among them.
+        const QList<int> c = currents(*host);
+        QCOMPARE(c.mid(0, 20), QList<int>(20, 5));
+        QVERIFY(!c.mid(20).contains(5));
+    }
+
+    // A screen closed, or deleted, while its handler awaits a reply: the
+    // handler ends at that await and nothing more is sent for it.
+    void closedScreenEndsItsHandler_data() {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("closed") << false;
+        QTest::newRow("deleted") << true;
+    }
+    void closedScreenEndsItsHandler() {
+        QFETCH(bool, deleted);
+        auto* s = new Screen(*host);
+        s->setAttribute(Qt::WA_DeleteOnClose, false);
+        s->show();
+        s->handle(&Screen::setWords, QVector<qint64>{1, 2, 3});
+        QCOMPARE(currents(*host), QList<int>({1}));
+        if (deleted)
+            delete s;
+        else
+            s->close();
+        QVERIFY(fixture::WaitIdle(host->link));
+        QTest::qWait(60);
+        QCOMPARE(currents(*host), QList<int>({1}));
+        if (!deleted) {
+            QCOMPARE(s->log, QStringList({"start 1"}));
+            delete s;
+        }
+        // The link serves the next handler as before.
+        Screen next(*host);
+        next.handle(&Screen::setWords, QVector<qint64>{9});
+        QVERIFY(fixture::WaitIdle(host->link));
+        QCOMPARE(next.log, QStringList({"start 9", "end 9"}));
+    }
+
+    // The program ends while a handler waits: it ends there too.
+    void endingTheProgramEndsWaitingHandlers() {
+        Screen s(*host);
+        s.handle(&Screen::setWords, QVector<qint64>{1, 2, 3});
+        s.handle(&Screen::setWords, QVector<qint64>{4});
+        host->link.endHandlers();
+        QVERIFY(!host->link.handlerLive());
+        QTest::qWait(60);
+        QCOMPARE(currents(*host), QList<int>({1}));
+        QCOMPARE(s.log, QStringList({"start 1"}));
+    }
+
+    // The thread is free while a handler waits: a 5 ms timer keeps its pace.
+    void theThreadKeepsAnswering() {
+        Screen s(*host);
+        s.handle(&Screen::setWords, QVector<qint64>(20, 5));
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longest = 0;
+        QTimer probe;
+        probe.setInterval(5);
+        QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        probe.start();
+        QVERIFY(fixture::WaitIdle(host->link));
+        QVERIFY2(longest < 15, qPrintable(QString::number(longest)));
+        QCOMPARE(currents(*host).size(), 20);
+    }
+
+private:
+    std::unique_ptr<TestHost> host;
+};
+
+QTEST_MAIN(tst_handlers)
+#include "tst_handlers.moc"
