@@ -393,6 +393,10 @@ private:
     HandlerRun* m_run = nullptr;
 };
 
+bool ModComm::busy() const {
+    return m_depth > 0 || !m_live.empty() || !m_pending.empty() || m_dialogs.anyOpen();
+}
+
 bool ModComm::syncRefused() {
     return m_depth > 0 || m_closing || m_ending || !mayExchange(m_running);
 }

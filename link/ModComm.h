@@ -65,8 +65,9 @@ public:
 
     bool CommOk() const { return m_commOk; }
     // True while an exchange runs, including while its message box is open,
-    // and while a handler of the queue is running or waiting its turn.
-    bool busy() const { return m_depth > 0 || !m_live.empty() || !m_pending.empty(); }
+    // while a handler of the queue is running or waiting its turn, and while
+    // any handler's box is open (its handler is still running).
+    bool busy() const;
     // True once the operator chose Cancel in the time-out box; the main window closes.
     bool closing() const { return m_closing; }
     // A long operation (a motor wait) holds the link between its own exchanges,

@@ -2,6 +2,7 @@
 // load, on each tick and on the operator's actions, what it shows, and that a
 // failed exchange leaves the display alone.
 
+#include "tests/fixture/RunHandler.h"
 #include "diode/frmDiode.h"
 #include "link/FrameCodec.h"
 #include "link/MemoryMap.h"
@@ -212,6 +213,7 @@ void tst_frmDiode::tickExchangesInOrder() {
     // Diodes off: the measured value drops to 0 while the set value stays.
     rig.state().diodesOn = false;
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), codes);
     QCOMPARE((constantPower ? rig.screen.txtMeaPow : rig.screen.txtMeaCur)->text(), QStringLiteral("0"));
 }
@@ -360,6 +362,7 @@ void tst_frmDiode::failedReplyLeavesTheDisplayAndTheNextTickRecovers() {
     rig.host.sim.injectFault({SimFault::Kind(kind), 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{40, 13, 10}));
     QCOMPARE(rig.host.boxes().texts(), QStringList{message});
     QCOMPARE(rig.screen.cwSetCur->value(), 25.0);
@@ -368,6 +371,7 @@ void tst_frmDiode::failedReplyLeavesTheDisplayAndTheNextTickRecovers() {
 
     rig.host.clearLog();
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{40, 13, 10, 9, 11, 11, 40, 11}));
     QCOMPARE(rig.screen.cwSetCur->value(), 10.0);
     QCOMPARE(rig.screen.txtMeaCur->text(), QStringLiteral("10"));
@@ -384,6 +388,7 @@ void tst_frmDiode::failedOptionReadStillStartsTheTimer() {
 
     rig.host.clearLog();
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes().first(), 40);
     QVERIFY(rig.host.boxes().shown().isEmpty());
 }
@@ -395,6 +400,7 @@ void tst_frmDiode::tickSkipsWhileAnotherExchangeHoldsTheLink() {
     rig.host.boxes().onShow = [&](const ShownDialog&) {
         const qsizetype before = rig.host.codes().size();
         rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
         sentInsideBox = int(rig.host.codes().size() - before);
     };
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});

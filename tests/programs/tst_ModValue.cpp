@@ -9,6 +9,7 @@
 #include "tests/fixture/TestHost.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -348,7 +349,9 @@ void tst_ModValue::stopEndsTheRunAfterTheExchangeInFlight() {
     QTimer watch;
     watch.setInterval(1);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        const bool due = stopAt < 0 ? rig.host.sim.receivedCodes().size() >= 7 : rig.state().setCurrent >= stopAt;
+        const auto* progress = rig.screen.findChild<QLabel*>(QStringLiteral("lblRunProgress"));
+        const bool due = stopAt < 0 ? progress && progress->text().contains(QStringLiteral("waiting: 2 of"))
+                                    : rig.state().setCurrent >= stopAt;
         if (atStop < 0 && due) {
             atStop = rig.state().setCurrent;
             rig.host.link.requestStop();

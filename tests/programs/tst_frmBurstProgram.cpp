@@ -2,6 +2,7 @@
 // checked before the first frame; a refused entry reported; the read-back;
 // ".Bst" files and their damage; printing through a PDF printer.
 
+#include "tests/fixture/RunHandler.h"
 #include "link/FrameCodec.h"
 #include "programs/frmBurstProgram.h"
 #include "tests/fixture/TestHost.h"
@@ -70,6 +71,7 @@ struct Rig {
         host.clearLog();
         host.dialogsImpl.answer(yes ? MsgAnswer::Yes : MsgAnswer::No);
         s().cmdSet->click();
+        fixture::WaitIdleAfter(s().cmdSet);
     }
     void tool(const char* key) { s().Toolbar1->findChild<QAction*>(QString::fromLatin1(key))->trigger(); }
     const ShownDialog& lastBox() const { return host.dialogsImpl.shown().last(); }
@@ -355,6 +357,7 @@ void tst_frmBurstProgram::sentAndReadBackOnAPseudoTerminal() {
     rig.s().txtnocyc->setText(QStringLiteral("3"));
     rig.host.dialogsImpl.answer(MsgAnswer::Yes);
     rig.s().cmdSet->click();
+    fixture::WaitIdleAfter(rig.s().cmdSet);
     QCOMPARE(rig.lastBox().text, QStringLiteral("The Burst Program has been successfully completed"));
     QCOMPARE(line.frames(),
              (QStringList{"94:256,1000,100,2,3,50", "94:513,34464,200,4,5,60", "94:768,0,0,0,0,0", "93:3"}));
@@ -368,6 +371,7 @@ void tst_frmBurstProgram::sentAndReadBackOnAPseudoTerminal() {
     rig.s().MSFlexGrid1->setItem(2, 1, new QTableWidgetItem(QStringLiteral("16777216")));
     rig.host.dialogsImpl.answer(MsgAnswer::Yes);
     rig.s().cmdSet->click();
+    fixture::WaitIdleAfter(rig.s().cmdSet);
     QCOMPARE(line.frames(), QStringList{});
 }
 

@@ -2,6 +2,7 @@
 // lines they write and what gates them, the ".Par" bytes, and a saved file
 // loaded and proceeded setting the controller back to the same values.
 
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/FrameText.h"
 #include "link/MemoryMap.h"
 #include "platform/AppInfo.h"
@@ -173,6 +174,7 @@ void tst_frmSettings::roundTripSetsTheSameValues() {
     QVERIFY(s.cmdSet->isVisible() && !s.cmdSave->isVisible());
     rig.host.dialogsImpl.answer(MsgAnswer::Yes);
     s.cmdSet->click();
+    fixture::WaitIdleAfter(s.cmdSet);
     QStringList expected{"10"};
     for (int v = 1000; v >= 29; --v)
         expected << QStringLiteral("9:%1").arg(v);
@@ -210,6 +212,7 @@ void tst_frmSettings::proceedFailureKeepsTheScreen() {
     QCOMPARE(rig.text(), QStringLiteral("FPS = ON\nQSW Offtime = 99999\n"));
     rig.host.dialogsImpl.answer(MsgAnswer::Yes);
     s.cmdSet->click();
+    fixture::WaitIdleAfter(s.cmdSet);
     QCOMPARE(rig.frames(), QStringList{});
     QVERIFY(rig.lastBox().text.contains(QStringLiteral("\"QSW Offtime = 99999\"")));
     QVERIFY(s.isVisible());
@@ -281,6 +284,7 @@ void tst_frmSettings::roundTripOnAPseudoTerminal() {
     rig.screen->load();
     rig.host.dialogsImpl.answer(MsgAnswer::Yes);
     rig.screen->cmdSet->click();
+    fixture::WaitIdleAfter(rig.screen->cmdSet);
     QCOMPARE(rig.lastBox().text, QStringLiteral("Values are Loaded Successfully"));
     const QStringList sent = line.frames();
     QCOMPARE(sent.mid(0, 6), (QStringList{"10", "9:33", "9:32", "9:31", "9:30", "9:29"}));
@@ -297,6 +301,7 @@ void tst_frmSettings::roundTripOnAPseudoTerminal() {
     rig.screen->RichTextBox1->setPlainText(QStringLiteral("FPS = ON\nCurrent = 800\n"));
     rig.host.dialogsImpl.answer(MsgAnswer::Yes);
     rig.screen->cmdSet->click();
+    fixture::WaitIdleAfter(rig.screen->cmdSet);
     QCOMPARE(line.frames(), QStringList{});
 }
 

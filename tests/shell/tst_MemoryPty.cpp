@@ -3,6 +3,7 @@
 // it into a file that holds exactly that memory, writes another image back in
 // 74 blocks, and reads back what it wrote.
 
+#include "tests/fixture/RunHandler.h"
 #include "MainRig.h"
 #include "platform/QSerialPortAdapter.h"
 #include "shell/Memoryaccess.h"
@@ -80,6 +81,7 @@ void TstMemoryPty::memoryImageRoundTripOnAPseudoTerminal() {
         r.dialogs.answerText(copy);
         r.dialogs.answer(MsgAnswer::Ok);
         screen->Command1->click();
+        fixture::WaitIdleAfter(screen->Command1);
         QCOMPARE(r.dialogs.texts().last(), QStringLiteral("Memory is copied sucessfully in ") + copy);
         QFile c(copy);
         QVERIFY(c.open(QIODevice::ReadOnly));
@@ -89,11 +91,13 @@ void TstMemoryPty::memoryImageRoundTripOnAPseudoTerminal() {
         r.dialogs.answer(MsgAnswer::Yes);
         r.dialogs.answer(MsgAnswer::Ok);
         screen->Command2->click();
+        fixture::WaitIdleAfter(screen->Command2);
         QCOMPARE(r.dialogs.texts().last(), QStringLiteral("Memory is written successfully from ") + changed);
 
         r.dialogs.answerText(again);
         r.dialogs.answer(MsgAnswer::Ok);
         screen->Command1->click();
+        fixture::WaitIdleAfter(screen->Command1);
         QFile a(again);
         QVERIFY(a.open(QIODevice::ReadOnly));
         QCOMPARE(a.readAll(), memFile(expected));

@@ -2,6 +2,7 @@
 // the file they make, the 74 writes of a file, the round trip, the dialogs and
 // messages, and the images and failures that must send nothing or stop.
 
+#include "tests/fixture/RunHandler.h"
 #include "link/FrameCodec.h"
 #include "platform/AppInfo.h"
 #include "shell/Memoryaccess.h"
@@ -51,12 +52,14 @@ struct Rig {
         host.boxes().answerText(file);
         host.boxes().answer(MsgAnswer::Ok);
         screen.Command1->click();
+        fixture::WaitIdle(host.link);
     }
     void writeFrom(const QString& file) {
         host.boxes().answerText(file);
         host.boxes().answer(MsgAnswer::Yes);
         host.boxes().answer(MsgAnswer::Ok);
         screen.Command2->click();
+        fixture::WaitIdle(host.link);
     }
     void scramble() {
         for (int a = 0; a < 2048; a += 2)
@@ -183,11 +186,14 @@ void tst_Memoryaccess::cancelAndNoSendNothing() {
     const QString file = rig.write(QStringLiteral("keep.Mem"), rig.memFile());
     rig.host.boxes().answerCancel();
     rig.screen.Command1->click();
+    fixture::WaitIdle(rig.host.link);
     rig.host.boxes().answerCancel();
     rig.screen.Command2->click();
+    fixture::WaitIdle(rig.host.link);
     rig.host.boxes().answerText(file);
     rig.host.boxes().answer(MsgAnswer::No);
     rig.screen.Command2->click();
+    fixture::WaitIdle(rig.host.link);
     QVERIFY(rig.host.codes().isEmpty());
     QCOMPARE(rig.boxes().size(), 4); // the three dialogs and the question
 }
@@ -202,6 +208,7 @@ void tst_Memoryaccess::failedReadBlockWritesNoFile() {
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.Command1->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes().size(), 31);
     const auto last = rig.boxes().last();
     QCOMPARE(last.text, QStringLiteral("Memory Reading Failed.. Please Retry"));

@@ -2,6 +2,7 @@
 // opens, how fault bits and the channel mask map onto its lamps, bars and groups,
 // and how a failed refresh leaves the display alone.
 
+#include "tests/fixture/RunHandler.h"
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
 #include "platform/CWSlide.h"
@@ -66,8 +67,11 @@ struct Fixture {
 };
 
 // QTimer::timeout is a private signal; the meta-object still lets a test fire it.
+// The tick's handler may wait for a reply (or its time-out): wait for its end.
 void tick(QTimer* timer) {
     QMetaObject::invokeMethod(timer, "timeout");
+    if (auto* screen = qobject_cast<QWidget*>(timer->parent()))
+        if (auto* base = dynamic_cast<ScreenBase*>(screen)) fixture::WaitIdle(base->comm());
 }
 
 QByteArray reply(int code, const QVector<quint16>& words) {

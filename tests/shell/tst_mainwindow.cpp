@@ -231,26 +231,26 @@ void TstMainWindow::cancelInsideAnotherBoxClosesOnlyAfterItsHandler() {
     auto* qsw = panel->findChild<CWButton*>(QStringLiteral("CWQsw"));
     QVERIFY(qsw->value());
     bool nested = false;
-    // While the operator reads "Are you sure ...", a diode tick times out and he
-    // answers that box with Cancel.
+    int sentDuringTheBox = -1;
+    // While the operator reads "Are you sure ...", the diode screen's timer
+    // fires: its handler is still running, so the tick is skipped.
     r.dialogs.onShow = [&](const ShownDialog& d) {
         if (nested || !d.text.startsWith(QStringLiteral("Are you sure"))) return;
         nested = true;
-        r.sim().injectFault({SimFault::NoReply, 0, 1});
+        const int before = r.sim().receivedCodes().size();
         auto* tick = r.main.findScreen(QStringLiteral("frmDiode"))->findChild<QTimer*>(QStringLiteral("Timer1"));
         QMetaObject::invokeMethod(tick, "timeout");
         QCoreApplication::processEvents();
-        QVERIFY(panel);
-        QVERIFY(r.main.isVisible());
+        sentDuringTheBox = r.sim().receivedCodes().size() - before;
     };
-    r.dialogs.answer(MsgAnswer::Cancel); // the time-out box, inside the confirmation
-    r.dialogs.answer(MsgAnswer::Yes);    // the confirmation
+    r.dialogs.answer(MsgAnswer::Yes); // the confirmation
     QTest::mouseClick(qsw, Qt::LeftButton);
     QVERIFY(nested);
-    QVERIFY(panel); // the handler got its answer in a living window
-    QCOMPARE(r.dialogs.shown().size(), 2);
-    QTRY_VERIFY(!r.main.isVisible());
-    QVERIFY(!r.main.portOpen());
+    QCOMPARE(sentDuringTheBox, 0);
+    QVERIFY(panel);
+    QCOMPARE(r.dialogs.shown().size(), 1);
+    QVERIFY(r.main.isVisible());
+    QVERIFY(!r.sim().state().qswitchOn);
 }
 
 void TstMainWindow::helpAndToolbar() {
