@@ -668,7 +668,8 @@ QCoro::Task<> ModComm::WaitAckAsync(int commandCode) {
     }
     Depth guard(this);
     if (!ackPrecheck()) co_return;
-    const bool arrived = !m_writeFailed && co_await waitForCharactersAsync(13);
+    bool arrived = false;
+    if (!m_writeFailed) arrived = co_await waitForCharactersAsync(13);
     ackCheck(commandCode, arrived);
 }
 
@@ -679,7 +680,8 @@ QCoro::Task<ReplyTable> ModComm::ReadReplyAsync(int expectedWords, int expectedC
     }
     Depth guard(this);
     if (!replyPrecheck()) co_return ReplyTable{};
-    const bool arrived = !m_writeFailed && co_await waitForCharactersAsync(4LL * expectedWords + 9);
+    bool arrived = false;
+    if (!m_writeFailed) arrived = co_await waitForCharactersAsync(4LL * expectedWords + 9);
     co_return replyCheck(expectedWords, expectedCode, arrived);
 }
 

@@ -473,7 +473,9 @@ void frmProgram::cmdRun_Click() {
 }
 
 QCoro::Task<> frmProgram::runProgram() {
-    if (!co_await RunParameters(*this)) co_return;
+    // Awaited into a variable: GCC 12 mishandles a task awaited inside a condition.
+    const bool ok = co_await RunParameters(*this);
+    if (!ok) co_return;
     dialogs().message(QStringLiteral("The Program has been successfully completed"),
                       QStringLiteral("Program completed !"), MsgIcon::Information);
 }

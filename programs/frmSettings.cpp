@@ -185,7 +185,9 @@ void frmSettings::cmdSet_Click() {
 }
 
 QCoro::Task<> frmSettings::runSettings() {
-    if (!co_await RunParameters(*this)) co_return;
+    // Awaited into a variable: GCC 12 mishandles a task awaited inside a condition.
+    const bool ok = co_await RunParameters(*this);
+    if (!ok) co_return;
     dialogs().message(QStringLiteral("Values are Loaded Successfully"), QString::fromLatin1(kAppTitle),
                       MsgIcon::Information);
     closeScreen();

@@ -98,7 +98,7 @@ void Memoryaccess::startCopy(int blocks, const QString& what) {
     // Placed now: the layout's own pass would wait for the event loop.
     if (layout()) layout()->activate();
     lblProgress->setText(what);
-    lblProgress->update();
+    lblProgress->repaint();
     m_painted.invalidate();
     showProgress(0);
 }
@@ -110,7 +110,7 @@ void Memoryaccess::showProgress(int done) {
     // A new count changes the bar's text, and the bar then repaints at once.
     const int before = prgCopy->value();
     prgCopy->setValue(done);
-    if (prgCopy->value() == before) prgCopy->update();
+    if (prgCopy->value() == before) prgCopy->repaint();
 }
 
 void Memoryaccess::endCopy() {
