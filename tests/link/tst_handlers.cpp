@@ -172,7 +172,8 @@ private slots:
         });
         probe.start();
         QVERIFY(fixture::WaitIdle(host->link));
-        QVERIFY2(longest < 15, qPrintable(QString::number(longest)));
+        // Blocking would show as one gap of the whole 300 ms; a loaded machine adds some.
+        QVERIFY2(longest < 100, qPrintable(QString::number(longest)));
         QCOMPARE(currents(*host).size(), 20);
     }
 
