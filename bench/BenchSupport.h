@@ -51,6 +51,10 @@ public:
         chars += data.size();
         return QSerialPortAdapter::write(data);
     }
+    bool startWrite(const QByteArray& data) override {
+        chars += data.size();
+        return QSerialPortAdapter::startWrite(data);
+    }
     QByteArray read(qint64 maxBytes) override {
         const QByteArray d = QSerialPortAdapter::read(maxBytes);
         chars += d.size();

@@ -16,20 +16,34 @@
 #include <cstdio>
 
 namespace {
-// Times every timer event: the refreshes of the screens run inside them.
+// Times every timer event (the refreshes of the screens start inside them),
+// and names the longest event of any kind, so a stall can be traced.
 class TimedApp : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
-        if (event->type() != QEvent::Timer || !counting) return QApplication::notify(receiver, event);
+        if (!counting || depth > 0) return QApplication::notify(receiver, event);
+        const QEvent::Type type = event->type();
+        QString who = QString::fromLatin1(receiver->metaObject()->className());
+        if (receiver->parent()) who += QStringLiteral(" in ") + QString::fromLatin1(receiver->parent()->metaObject()->className());
+        ++depth;
         QElapsedTimer t;
         t.start();
         const bool r = QApplication::notify(receiver, event);
-        blockedNs += t.nsecsElapsed();
+        const qint64 ns = t.nsecsElapsed();
+        --depth;
+        if (type == QEvent::Timer) blockedNs += ns;
+        if (ns > longestNs) {
+            longestNs = ns;
+            longestWhat = QStringLiteral("event %1 to %2").arg(int(type)).arg(who);
+        }
         return r;
     }
     bool counting = false;
+    int depth = 0;
     qint64 blockedNs = 0;
+    qint64 longestNs = 0;
+    QString longestWhat;
 };
 } // namespace
 
@@ -77,6 +91,7 @@ int main(int argc, char** argv) {
                     double(counter->chars) / wallS);
         std::printf("  blocked / wire %.3f\n", wireMs > 0 ? blockedMs / wireMs : 0.0);
         probe.print("polling");
+        std::printf("  longest single event %.1f ms: %s\n", double(app.longestNs) / 1e6, qPrintable(app.longestWhat));
         if (!dialogs.shown().isEmpty()) {
             std::printf("  boxes shown: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
             result = 1;

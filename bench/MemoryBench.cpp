@@ -11,6 +11,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "shell/Memoryaccess.h"
 #include "shell/frm1Main.h"
+#include "tests/fixture/RunHandler.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,9 +109,14 @@ int main(int argc, char** argv) {
             counter->chars = 0;
             const double cpu0 = cpuSeconds();
             paints.start();
+            StallProbe probe;
+            probe.start();
             button->click();
+            fixture::WaitIdle(main.comm(), 120000);
             const qint64 end = paints.clock.nsecsElapsed();
             paints.running = false;
+            probe.stop();
+            probe.print(what);
             Run r{what,
                   0,
                   counter->chars,

@@ -15,6 +15,7 @@
 #include "remote/RemoteServer.h"
 #include "remote/RoutingDialogs.h"
 #include "shell/frmWarn.h"
+#include "tests/fixture/RunHandler.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <numeric>
 #include <vector>
@@ -111,12 +113,13 @@ int main(int argc, char** argv) {
     // The handler timed inside the program as well: what the line costs there,
     // apart from the sockets and the wake-ups of the threads on the machine.
     std::vector<double> handled;
-    remote.server().setHandler([&](const QString& line, const QString& peer, bool units) {
-        QElapsedTimer t;
-        t.start();
-        const QString reply = remote.commands().run(line, peer, units);
-        if (line == QLatin1String("Current?")) handled.push_back(double(t.nsecsElapsed()) / 1e6);
-        return reply;
+    remote.server().setHandler([&](const QString& line, const QString& peer, bool units, RemoteServer::Reply reply) {
+        auto t = std::make_shared<QElapsedTimer>();
+        t->start();
+        remote.commands().run(line, peer, units, [&handled, t, line, reply](const QString& answer) {
+            if (line == QLatin1String("Current?")) handled.push_back(double(t->nsecsElapsed()) / 1e6);
+            reply(answer);
+        });
     });
 
     // The exchange alone and the same query through the server, in turns, so
@@ -160,7 +163,10 @@ int main(int argc, char** argv) {
     long chars0 = counter->chars;
     QElapsedTimer wall;
     wall.start();
-    const QString directReply = remote.commands().run(QStringLiteral("Current = %1").arg(amps), QStringLiteral("bench"));
+    QString directReply;
+    remote.commands().run(QStringLiteral("Current = %1").arg(amps), QStringLiteral("bench"), true,
+                          [&directReply](const QString& answer) { directReply = answer; });
+    fixture::WaitIdle(host.link, 600000);
     const double directMs = double(wall.nsecsElapsed()) / 1e6;
     const double directWireMs = double(counter->chars - chars0) * CharSeconds * 1e3;
 
@@ -170,12 +176,15 @@ int main(int argc, char** argv) {
     double rampMs = 0;
     chars0 = counter->chars;
     const double cpu0 = cpuSeconds();
+    StallProbe rampProbe;
+    rampProbe.start();
     asClient(remote.server().port(), remote.token(), [&](QTcpSocket& s) {
         QElapsedTimer t;
         t.start();
         rampReply = ask(s, "Current = " + QByteArray::number(amps));
         rampMs = double(t.nsecsElapsed()) / 1e6;
     });
+    rampProbe.stop();
     const double rampCpu = cpuSeconds() - cpu0;
     const double rampWireMs = double(counter->chars - chars0) * CharSeconds * 1e3;
     const auto t = host.link.query(Cmd::ReadSetCurrent, 1);
@@ -241,6 +250,7 @@ int main(int argc, char** argv) {
     std::printf("ramp 0 to %g A as one remote line: wall %8.1f ms  wire %8.1f ms  ratio %5.3f  cpu %6.1f ms; "
                 "reply \"%s\"\n",
                 amps, rampMs, rampWireMs, rampMs / rampWireMs, rampCpu * 1e3, rampReply.constData());
+    rampProbe.print("the remote ramp");
     std::printf("the same ramp without the socket:  wall %8.1f ms  wire %8.1f ms  ratio %5.3f; reply \"%s\"\n",
                 directMs, directWireMs, directMs / directWireMs, qPrintable(directReply));
     std::printf(

@@ -48,7 +48,7 @@ private:
 ModComm::ModComm(Dialogs& dialogs, QObject* parent) : QObject(parent), m_dialogs(dialogs) {
     m_lineTimer = new QTimer(this);
     m_lineTimer->setSingleShot(true);
-    connect(m_lineTimer, &QTimer::timeout, this, &ModComm::onActivity);
+    connect(m_lineTimer, &QTimer::timeout, this, [this] { onActivity(true); });
 }
 
 ModComm::~ModComm() {
@@ -59,7 +59,7 @@ ModComm::~ModComm() {
 void ModComm::setPort(std::unique_ptr<SerialPort> port) {
     if (m_port) m_port->setActivityCallback({});
     m_port = std::move(port);
-    if (m_port) m_port->setActivityCallback([this] { onActivity(); });
+    if (m_port) m_port->setActivityCallback([this] { onActivity(false); });
 }
 
 void ModComm::addObserver(LinkObserver* observer) {
@@ -535,8 +535,14 @@ void ModComm::resumeLater(std::coroutine_handle<> h, HandlerRun* run) {
         Qt::QueuedConnection);
 }
 
-void ModComm::onActivity() {
+void ModComm::onActivity(bool timedOut) {
     if (!m_lineWaiter) return;
+    // A reply arrives a few characters at a time: wake the waiter only once
+    // it has what it waits for (or the port has failed).
+    if (!timedOut && m_port && m_port->isOpen()) {
+        const bool ready = m_lineNeed < 0 ? m_port->bytesToWrite() == 0 : m_port->bytesAvailable() >= m_lineNeed;
+        if (!ready) return;
+    }
     m_lineTimer->stop();
     const Waiter w = *m_lineWaiter;
     m_lineWaiter.reset();
@@ -548,6 +554,36 @@ void ModComm::liveCheck() {
     if (live == m_wasLive) return;
     m_wasLive = live;
     emit handlersLiveChanged(live);
+    if (!live && !m_whenFree.empty() && !m_freeCallQueued) {
+        m_freeCallQueued = true;
+        QMetaObject::invokeMethod(this, &ModComm::callWhenFree, Qt::QueuedConnection);
+    }
+}
+
+void ModComm::whenFree(QObject* key, std::function<void()> again) {
+    for (auto& w : m_whenFree)
+        if (w.first == key) {
+            w.second = std::move(again);
+            return;
+        }
+    m_whenFree.push_back({key, std::move(again)});
+}
+
+void ModComm::callWhenFree() {
+    m_freeCallQueued = false;
+    // Still busy (a box, a handler started meanwhile): they wait for the next time.
+    if (busy() || m_closing || m_ending) return;
+    auto calls = std::move(m_whenFree);
+    m_whenFree.clear();
+    for (auto& c : calls) {
+        if (!c.first) continue;
+        // One of them may start a handler: the rest then wait for its end.
+        if (handlerLive()) {
+            m_whenFree.push_back(std::move(c));
+            continue;
+        }
+        c.second();
+    }
 }
 
 void ModComm::endHandlers() {
@@ -624,6 +660,7 @@ QCoro::Task<bool> ModComm::waitForCharactersAsync(qint64 count) {
         int ms = int(left);
         const int hint = m_port->pollHintMs();
         if (hint >= 0) ms = std::min(ms, hint);
+        m_lineNeed = count;
         co_await Suspend(this, Suspend::Line, ms);
     }
 }
@@ -634,6 +671,7 @@ QCoro::Task<bool> ModComm::waitWriteDone(int boundMs) {
     while (m_port && m_port->isOpen() && m_port->bytesToWrite() > 0) {
         const qint64 left = boundMs - clock.elapsed();
         if (left <= 0) co_return false;
+        m_lineNeed = -1;
         co_await Suspend(this, Suspend::Line, int(left));
     }
     co_return m_port && m_port->isOpen();

@@ -124,6 +124,11 @@ public:
     bool stopRequested() const;
     // The program ends: every waiting handler ends at its await.
     void endHandlers();
+    // Calls `again` once the link is free: no handler runs or waits, no
+    // exchange or box is open. One call per key; a later one replaces it.
+    // A timer tick that found the link busy comes back this way, once, as a
+    // timer that came due during a long call fires once after it.
+    void whenFree(QObject* key, std::function<void()> again);
 
     // Observers of every good reply and failure (not owned; remove before deleting).
     void addObserver(LinkObserver* observer);
@@ -155,7 +160,8 @@ private:
     void liveCheck();
     void wakeWaiters();
     void resumeLater(std::coroutine_handle<> h, HandlerRun* run);
-    void onActivity();
+    void onActivity(bool timedOut);
+    void callWhenFree();
     QCoro::Task<bool> waitForCharactersAsync(qint64 count);
     QCoro::Task<bool> waitWriteDone(int boundMs);
     bool ackPrecheck();
@@ -203,6 +209,11 @@ private:
     std::vector<std::pair<Waiter, QTimer*>> m_sleepers;
     std::vector<Waiter> m_ready; // woken, their resumption queued
     QTimer* m_lineTimer = nullptr;
+    // What the line waiter needs before it is worth waking: so many
+    // characters, or (-1) its frame gone out.
+    qint64 m_lineNeed = 0;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_whenFree;
+    bool m_freeCallQueued = false;
     bool m_ending = false;
     bool m_wasLive = false;
     bool m_pumpQueued = false;

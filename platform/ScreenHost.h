@@ -7,6 +7,7 @@
 #include "platform/SharedState.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
@@ -88,7 +89,18 @@ protected:
     // True when a timer tick may exchange now: no exchange, no box of one, no
     // handler running or waiting, and no long operation (a motor wait)
     // holding the link.
-    bool linkFree() const { return !comm().busy() && !comm().held() && !comm().closing(); }
+    // A timer's tick that finds the link busy is not lost: it comes again,
+    // once, when the link is free (while its timer still runs).
+    bool linkFree() const {
+        if (!comm().busy() && !comm().held() && !comm().closing()) return true;
+        if (auto* timer = qobject_cast<QTimer*>(sender()); timer && !comm().closing()) {
+            QPointer<QTimer> t(timer);
+            comm().whenFree(timer, [t] {
+                if (t && t->isActive()) QMetaObject::invokeMethod(t, "timeout");
+            });
+        }
+        return false;
+    }
 
     bool event(QEvent* e) override {
         const bool r = QWidget::event(e);

@@ -12,7 +12,6 @@
 #include "remote/RoutingDialogs.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QStringList>
 
 namespace {
@@ -60,28 +59,6 @@ QString memoryText(const ReplyTable& t, int first, int words) {
     return s.isEmpty() ? QStringLiteral("0") : s;
 }
 
-// A remote setting line carried out as a handler of the link's queue, so
-// timers and the operator's clicks wait their turn; the outcome goes back
-// through the pointers, whose owner waits for `done`.
-struct LineOutcome {
-    bool ok = false;
-    bool stopped = false;
-    bool finished = false;
-    QEventLoop* done = nullptr;
-};
-
-QCoro::Task<> CarryOutLine(ScreenBase* screen, QString text, LineOutcome* out) {
-    try {
-        out->ok = co_await CarryOutParameterText(*screen, text, &out->stopped);
-    } catch (const HandlerEnded&) {
-        out->finished = true;
-        out->done->quit();
-        throw;
-    }
-    out->finished = true;
-    out->done->quit();
-}
-
 class HiddenScreen : public ScreenBase {
 public:
     explicit HiddenScreen(ScreenHost& host) : ScreenBase(host) { resize(600, 400); }
@@ -103,30 +80,45 @@ void RemoteCommands::failed(const ExchangeFailure&) {
 }
 
 QString RemoteCommands::holder() const {
-    const ModComm& comm = m_host.comm();
     if (m_running) return QStringLiteral("another remote line is running");
+    if (const QString why = waitsForSomeone(); !why.isEmpty()) return why;
+    if (RunProgress::active()) return QStringLiteral("a program is running");
+    if (m_host.comm().busy()) return QStringLiteral("an exchange is running");
+    return {};
+}
+
+QString RemoteCommands::waitsForSomeone() const {
+    const ModComm& comm = m_host.comm();
     if (comm.closing()) return QStringLiteral("the program is closing");
     // An exchange's own box keeps the exchange running: the box is what the operator sees.
     if (m_dialogs.anyOpen()) return QStringLiteral("a message box is open (%1)").arg(m_dialogs.openBox());
     if (comm.held()) return QStringLiteral("a motor is moving");
-    if (RunProgress::active()) return QStringLiteral("a program is running");
     if (const QWidget* w = QApplication::activeModalWidget())
         return QStringLiteral("a message box is open (\"%1\")").arg(Excerpt(w->windowTitle()));
-    if (comm.busy()) return QStringLiteral("an exchange is running");
     return {};
 }
 
-QString RemoteCommands::run(const QString& line, const QString& peer, bool units) {
-    const QString reply = execute(line, units);
+void RemoteCommands::run(const QString& line, const QString& peer, bool units, Reply reply) {
+    const RemoteLine parsed = ParseRemoteLine(line);
+    const QString now = atOnce(parsed);
+    if (!now.isNull()) {
+        record(line, peer, now);
+        reply(now);
+        return;
+    }
+    m_host.comm().run(m_screen.get(), [this, parsed, line, peer, units, reply] {
+        return carryOut(parsed, line, peer, units, reply);
+    });
+}
+
+void RemoteCommands::record(const QString& line, const QString& peer, const QString& answer) {
     // Excerpts: a script's long line or long refusal must not swell the log.
     m_host.recordEvent(QStringLiteral("remote"),
                        QStringLiteral("%1: %2 -> %3")
-                           .arg(peer, Excerpt(ShownLine(line), LoggedChars), Excerpt(reply, LoggedChars)));
-    return reply;
+                           .arg(peer, Excerpt(ShownLine(line), LoggedChars), Excerpt(answer, LoggedChars)));
 }
 
-QString RemoteCommands::execute(const QString& line, bool units) {
-    const RemoteLine parsed = ParseRemoteLine(line);
+QString RemoteCommands::atOnce(const RemoteLine& parsed) const {
     switch (parsed.kind) {
     case RemoteLine::Invalid:
         return ErrorReply(QStringLiteral("syntax"), parsed.error);
@@ -142,16 +134,25 @@ QString RemoteCommands::execute(const QString& line, bool units) {
     SerialPort* port = m_host.comm().port();
     if (m_host.user().isEmpty() || !port || !port->isOpen())
         return ErrorReply(QStringLiteral("denied"), QStringLiteral("nobody is logged in"));
-    const QString why = holder();
-    if (!why.isEmpty()) return ErrorReply(QStringLiteral("busy"), why);
+    // A line does not queue behind what waits for the operator or for a
+    // motor: the client is told and sends again.
+    if (const QString why = waitsForSomeone(); !why.isEmpty()) return ErrorReply(QStringLiteral("busy"), why);
+    return QString();
+}
 
+QCoro::Task<> RemoteCommands::carryOut(RemoteLine parsed, QString line, QString peer, bool units, Reply reply) {
     m_running = true;
     m_failures = 0;
     m_dialogs.beginCapture();
-    const QString reply = parsed.kind == RemoteLine::Query ? query(parsed, units) : setting(parsed);
+    QString answer;
+    if (parsed.kind == RemoteLine::Query)
+        answer = co_await query(parsed, units);
+    else
+        answer = co_await setting(parsed);
     m_dialogs.endCapture();
     m_running = false;
-    return reply;
+    record(line, peer, answer);
+    reply(answer);
 }
 
 QString RemoteCommands::failure(const QStringList& messages, const QString& fallback) const {
@@ -160,44 +161,38 @@ QString RemoteCommands::failure(const QStringList& messages, const QString& fall
     return ErrorReply(m_failures > 0 ? QStringLiteral("link") : QStringLiteral("value"), text);
 }
 
-QString RemoteCommands::aboveMaximum(const RemoteLine& parsed) {
-    if (parsed.keyword != QLatin1String("Current")) return {};
+QCoro::Task<QString> RemoteCommands::aboveMaximum(RemoteLine parsed) {
+    if (parsed.keyword != QLatin1String("Current")) co_return QString();
     // The operator's entry stops at the laser's maximum current: read it now,
     // it may have been changed since any screen showed it.
-    const auto t = m_host.comm().query(Cmd::ReadMaxCurrent, 1);
-    if (!t) return failure(m_dialogs.captured(), QStringLiteral("the controller did not answer"));
+    std::optional<ReplyTable> t = co_await m_host.comm().ask(Cmd::ReadMaxCurrent, 1);
+    if (!t) co_return failure(m_dialogs.captured(), QStringLiteral("the controller did not answer"));
     const qint64 max = qint64((*t)[0]);
     const ExactScaled v = ScaleExact(parsed.value, 2);
-    if (v.negative || (!v.tooLarge && (v.whole < max || (v.whole == max && !v.fraction)))) return {};
-    return ErrorReply(QStringLiteral("range"),
+    if (v.negative || (!v.tooLarge && (v.whole < max || (v.whole == max && !v.fraction)))) co_return QString();
+    co_return ErrorReply(QStringLiteral("range"),
                       QStringLiteral("the maximum current is %1 A; nothing has been sent")
                           .arg(QString::number(double(max) / 100.0, 'f', 2)));
 }
 
-QString RemoteCommands::setting(const RemoteLine& parsed) {
-    if (const QString refused = aboveMaximum(parsed); !refused.isEmpty()) return refused;
-    // The line waits for its end here while the thread goes on serving the
-    // window; Stop and Escape end it as they end a program.
-    QEventLoop loop;
-    LineOutcome out;
-    out.done = &loop;
-    m_host.comm().run(m_screen.get(), [screen = m_screen.get(), text = parsed.text, o = &out] {
-        return CarryOutLine(screen, text, o);
-    });
-    if (!out.finished) loop.exec();
-    const bool ok = out.ok;
+QCoro::Task<QString> RemoteCommands::setting(RemoteLine parsed) {
+    const QString refused = co_await aboveMaximum(parsed);
+    if (!refused.isEmpty()) co_return refused;
+    bool stopped = false;
+    const bool ok = co_await CarryOutParameterText(*m_screen, parsed.text, &stopped);
     const QStringList& messages = m_dialogs.captured();
-    if (out.stopped)
-        return ErrorReply(QStringLiteral("stopped"), messages.isEmpty() ? QStringLiteral("stopped by the operator")
-                                                                         : messages.last());
-    if (ok) return QStringLiteral("OK");
+    // The operator stopped it (Stop or Escape): the laser stays where the last exchange left it.
+    if (stopped)
+        co_return ErrorReply(QStringLiteral("stopped"),
+                             messages.isEmpty() ? QStringLiteral("stopped by the operator") : messages.last());
+    if (ok) co_return QStringLiteral("OK");
     // A refusal and a failed command both showed a message. With none, nothing
     // went wrong in this line: a WAIT reports the outcome of an earlier exchange.
-    if (messages.isEmpty() && m_failures == 0) return QStringLiteral("OK");
-    return failure(messages, QStringLiteral("the line was not carried out"));
+    if (messages.isEmpty() && m_failures == 0) co_return QStringLiteral("OK");
+    co_return failure(messages, QStringLiteral("the line was not carried out"));
 }
 
-QString RemoteCommands::query(const RemoteLine& parsed, bool units) {
+QCoro::Task<QString> RemoteCommands::query(RemoteLine parsed, bool units) {
     ModComm& comm = m_host.comm();
     auto failedRead = [&] {
         return failure(m_dialogs.captured(), QStringLiteral("the controller did not answer"));
@@ -205,50 +200,50 @@ QString RemoteCommands::query(const RemoteLine& parsed, bool units) {
     switch (parsed.query) {
     case RemoteQuery::Idn: {
         // The welcome screen's third line and the first half of its fourth name the laser.
-        const auto t = comm.query(Cmd::ReadMemory, 15, {Mem::WelcomeLine3, 15 * 256});
-        if (!t) return failedRead();
+        std::optional<ReplyTable> t = co_await comm.ask(Cmd::ReadMemory, 15, Mem::WelcomeLine3, 15 * 256);
+        if (!t) co_return failedRead();
         QString version = QString::fromLatin1(kMainCaption).section(u' ', -1);
         if (version.startsWith(u'V')) version.remove(0, 1);
-        return QStringLiteral("%1,%2,%3,%4")
+        co_return QStringLiteral("%1,%2,%3,%4")
             .arg(QString::fromLatin1(kAppTitle), version, memoryText(*t, 0, 10), memoryText(*t, 10, 5));
     }
     case RemoteQuery::Current: {
-        const auto t = comm.query(Cmd::ReadSetCurrent, 1);
-        if (!t) return failedRead();
-        return QString::number((*t)[0] / 100.0, 'f', 2) + (units ? QStringLiteral(" A") : QString());
+        std::optional<ReplyTable> t = co_await comm.ask(Cmd::ReadSetCurrent, 1);
+        if (!t) co_return failedRead();
+        co_return QString::number((*t)[0] / 100.0, 'f', 2) + (units ? QStringLiteral(" A") : QString());
     }
     case RemoteQuery::Power: {
-        const auto t = comm.query(Cmd::ReadMeasPower, 1);
-        if (!t) return failedRead();
-        return QString::number((*t)[0] / 100.0, 'f', 2) + (units ? QStringLiteral(" W") : QString());
+        std::optional<ReplyTable> t = co_await comm.ask(Cmd::ReadMeasPower, 1);
+        if (!t) co_return failedRead();
+        co_return QString::number((*t)[0] / 100.0, 'f', 2) + (units ? QStringLiteral(" W") : QString());
     }
     case RemoteQuery::Temperatures: {
-        const auto t = comm.query(Cmd::ReadTemperatures, TempIndex::Count);
-        if (!t) return failedRead();
+        std::optional<ReplyTable> t = co_await comm.ask(Cmd::ReadTemperatures, TempIndex::Count);
+        if (!t) co_return failedRead();
         QStringList parts;
         // Without units: the bare values in the same order, as a VISA client reads a list.
         if (!units) {
             for (int k = 0; k < TempIndex::Count; ++k)
                 parts << QString::number((*t)[size_t(k)] / 10.0, 'f', 1);
-            return parts.join(u',');
+            co_return parts.join(u',');
         }
         for (int k = 0; k < TempIndex::Count; ++k)
             parts << QStringLiteral("%1=%2 C").arg(QString::fromLatin1(kTemperatureNames[k]),
                                                  QString::number((*t)[size_t(k)] / 10.0, 'f', 1));
-        return parts.join(QStringLiteral(", "));
+        co_return parts.join(QStringLiteral(", "));
     }
     case RemoteQuery::Status:
     case RemoteQuery::Warnings: {
         std::optional<ReplyTable> status;
         if (parsed.query == RemoteQuery::Status) {
-            status = comm.query(Cmd::ReadStatus, 1);
-            if (!status) return failedRead();
+            status = co_await comm.ask(Cmd::ReadStatus, 1);
+            if (!status) co_return failedRead();
         }
-        const auto faults = comm.query(Cmd::ReadFaults, 1);
-        if (!faults) return failedRead();
+        std::optional<ReplyTable> faults = co_await comm.ask(Cmd::ReadFaults, 1);
+        if (!faults) co_return failedRead();
         // The channels the laser has, as the status monitor shows them.
-        const std::optional<int> fitted = comm.readMemoryWord(Mem::ErrorEnable);
-        if (!fitted) return failedRead();
+        std::optional<int> fitted = co_await comm.readMemoryWordAsync(Mem::ErrorEnable);
+        if (!fitted) co_return failedRead();
         const int f = int((*faults)[0]);
         QStringList parts, lit;
         if (status) {
@@ -269,11 +264,11 @@ QString RemoteCommands::query(const RemoteLine& parsed, bool units) {
         for (int k = 0; k < TempIndex::Count; ++k) lamp(k, fittedBit(k), kTemperatureNames[k]);
         for (const auto& l : kLamps) lamp(l.bit, l.bit, l.name);
         if (parsed.query == RemoteQuery::Warnings)
-            return lit.isEmpty() ? QStringLiteral("none") : lit.join(QStringLiteral(", "));
-        return parts.join(QStringLiteral(", "));
+            co_return lit.isEmpty() ? QStringLiteral("none") : lit.join(QStringLiteral(", "));
+        co_return parts.join(QStringLiteral(", "));
     }
     case RemoteQuery::Busy:
         break;
     }
-    return ErrorReply(QStringLiteral("syntax"), QStringLiteral("unknown query"));
+    co_return ErrorReply(QStringLiteral("syntax"), QStringLiteral("unknown query"));
 }

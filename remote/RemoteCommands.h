@@ -1,13 +1,18 @@
 #pragma once
 // Carries out one remote line on the program's thread: the queries through the
 // commands the screens use, the parameter lines through the program editor's
-// interpreter. Refused while anything else holds the link; every line is
-// recorded in the event log with the client's address.
+// interpreter. A line is a handler of the link's queue: it takes its turn
+// behind the operator's and the timers' handlers. It is refused (busy) only
+// while a box waits for the operator, a motor wait holds the link or the
+// program closes. Every line is recorded in the event log with the client's
+// address.
 
 #include "link/LinkObserver.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 class RoutingDialogs;
 class ScreenBase;
@@ -19,18 +24,25 @@ public:
     RemoteCommands(ScreenHost& host, RoutingDialogs& dialogs);
     ~RemoteCommands() override;
 
-    // The reply to an authenticated client's line ("OK", a value, "ERR ...");
-    // numbers without their units when `units` is false.
-    QString run(const QString& line, const QString& peer, bool units = true);
-    // What holds the link now, or an empty text when a line may run.
+    // Answers an authenticated client's line ("OK", a value, "ERR ...")
+    // through `reply`, at once or when the line has had its turn; numbers
+    // without their units when `units` is false.
+    using Reply = std::function<void(const QString& answer)>;
+    void run(const QString& line, const QString& peer, bool units, Reply reply);
+    // What holds the link now, or an empty text when it is free.
     QString holder() const;
     bool running() const { return m_running; }
 
 private:
-    QString execute(const QString& line, bool units);
-    QString query(const RemoteLine& parsed, bool units);
-    QString aboveMaximum(const RemoteLine& parsed);
-    QString setting(const RemoteLine& parsed);
+    // A box waiting for the operator, a motor wait, the program closing; or empty.
+    QString waitsForSomeone() const;
+    // The answer that needs no turn (syntax, Busy?, refusals), or a null text.
+    QString atOnce(const RemoteLine& parsed) const;
+    QCoro::Task<> carryOut(RemoteLine parsed, QString line, QString peer, bool units, Reply reply);
+    void record(const QString& line, const QString& peer, const QString& answer);
+    QCoro::Task<QString> query(RemoteLine parsed, bool units);
+    QCoro::Task<QString> aboveMaximum(RemoteLine parsed);
+    QCoro::Task<QString> setting(RemoteLine parsed);
     QString failure(const QStringList& messages, const QString& fallback) const;
     void failed(const ExchangeFailure& failure) override;
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -28,15 +29,17 @@ QString RemoteStatusText(bool on, int clients) {
 RemoteControl::RemoteControl(ScreenHost& host, RoutingDialogs& dialogs, QObject* parent)
     : QObject(parent), m_host(host), m_dialogs(dialogs), m_commands(std::make_unique<RemoteCommands>(host, dialogs)),
       m_server(new RemoteServer(this)) {
-    m_server->setHandler([this](const QString& line, const QString& peer, bool units) {
-        // A ramp holds the program for a while: the operator sees which line it
-        // is (kept short, the status bar is shared; the event log names the client).
+    m_server->setHandler([this](const QString& line, const QString& peer, bool units, RemoteServer::Reply reply) {
+        // A ramp takes a while: the operator sees which line it is (kept
+        // short, the status bar is shared; the event log names the client).
         if (m_status && m_commands->holder().isEmpty())
             m_status->setText(RemoteStatusText(true, m_server->clientCount()) +
                               QStringLiteral(": %1").arg(ShownLine(line).left(30)));
-        const QString reply = m_commands->run(line, peer, units);
-        update();
-        return reply;
+        QPointer<RemoteControl> self(this);
+        m_commands->run(line, peer, units, [self, reply](const QString& answer) {
+            if (self) self->update();
+            reply(answer);
+        });
     });
     connect(m_server, &RemoteServer::notice, this, [this](const QString& peer, const QString& text) {
         m_host.recordEvent(QStringLiteral("remote"),

@@ -6,6 +6,7 @@
 
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -51,6 +52,12 @@ RemoteServer::RemoteServer(QObject* parent) : QObject(parent), m_summaryTimer(ne
 
 RemoteServer::~RemoteServer() {
     stop();
+    // Lines still running never answer a server that is gone.
+    const QList<Client*> clients = m_clients;
+    for (Client* c : clients) {
+        c->running = false;
+        forget(c);
+    }
 }
 
 bool RemoteServer::listen(const QHostAddress& address, quint16 port, QString* error) {
@@ -230,12 +237,23 @@ void RemoteServer::schedule() {
 void RemoteServer::runNext() {
     if (m_ready.isEmpty()) return;
     Client* c = m_ready.takeFirst();
-    // Another client's line comes up while a long one lets events through; it
-    // is answered at once (busy, or a value that needs no exchange).
+    // Another client's line comes up while this one waits for the line: it
+    // takes its turn among the program's handlers.
     schedule();
     const QString line = c->line;
     c->running = true;
-    const QString answer = handle(c, line);
+    const QString own = handle(c, line);
+    if (!own.isNull() || !m_handler) {
+        finishLine(c, line, own.isNull() ? QStringLiteral("OK") : own);
+        return;
+    }
+    QPointer<RemoteServer> self(this);
+    m_handler(line, c->peer, c->units, [self, c, line](const QString& answer) {
+        if (self) self->finishLine(c, line, answer);
+    });
+}
+
+void RemoteServer::finishLine(Client* c, const QString& line, const QString& answer) {
     c->running = false;
     if (c->gone) {
         if (c->left && c->authed)
@@ -286,7 +304,7 @@ QString RemoteServer::handle(Client* c, const QString& line) {
         c->units = parsed.units;
         return QStringLiteral("OK");
     }
-    return m_handler ? m_handler(line, c->peer, c->units) : QStringLiteral("OK");
+    return QString();
 }
 
 void RemoteServer::reply(Client* c, const QString& text) {

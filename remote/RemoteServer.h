@@ -39,7 +39,10 @@ public:
 
     // The reply to an authenticated client's line; `peer` is "address:port";
     // `units` is false after the client's "UNITS OFF".
-    using Handler = std::function<QString(const QString& line, const QString& peer, bool units)>;
+    // The handler answers through `reply`, at once or once the line has run
+    // (it waits its turn among the program's handlers).
+    using Reply = std::function<void(const QString& answer)>;
+    using Handler = std::function<void(const QString& line, const QString& peer, bool units, Reply reply)>;
 
     explicit RemoteServer(QObject* parent = nullptr);
     ~RemoteServer() override;
@@ -81,7 +84,10 @@ private:
     void pump(Client* c);
     void schedule();
     void runNext();
+    // The server's own answer (AUTH, UNITS, not authenticated), or a null text
+    // when the line is the handler's.
     QString handle(Client* c, const QString& line);
+    void finishLine(Client* c, const QString& line, const QString& answer);
     void reply(Client* c, const QString& text);
     void left(Client* c);
     void close(Client* c);

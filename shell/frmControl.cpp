@@ -198,16 +198,23 @@ void frmControl::Timer1_Timer() {
 }
 
 void frmControl::CWDiode_Click() {
-    ScopedFlag acting(m_acting);
+    handle(&frmControl::diodeClicked);
+}
+
+QCoro::Task<> frmControl::diodeClicked() {
     const bool on = CWDiode->value();
     if (on) setDiodeControlsEnabled(true);
-    if (comm().setCommand(Cmd::Diode, {switchWord(on)})) return;
+    const bool ok = co_await comm().set(Cmd::Diode, switchWord(on));
+    if (ok) co_return;
     CWDiode->setValue(!on);
     setDiodeControlsEnabled(!on);
 }
 
 void frmControl::CWQsw_Click() {
-    ScopedFlag acting(m_acting);
+    handle(&frmControl::qswitchClicked);
+}
+
+QCoro::Task<> frmControl::qswitchClicked() {
     const bool on = CWQsw->value();
     if (!on) {
         const MsgAnswer answer =
@@ -215,22 +222,30 @@ void frmControl::CWQsw_Click() {
                               MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
         if (answer != MsgAnswer::Yes) {
             CWQsw->setValue(true);
-            return;
+            co_return;
         }
     }
-    if (!comm().setCommand(Cmd::QSwitch, {switchWord(on)})) CWQsw->setValue(!on);
+    const bool ok = co_await comm().set(Cmd::QSwitch, switchWord(on));
+    if (!ok) CWQsw->setValue(!on);
 }
 
 void frmControl::CWShut_Click() {
-    ScopedFlag acting(m_acting);
+    handle(&frmControl::shutterClicked);
+}
+
+QCoro::Task<> frmControl::shutterClicked() {
     if (CWShut->value()) {
         const MsgAnswer answer =
             dialogs().message(QStringLiteral("Are you sure to Turn On the Shutter ?"), kConfirmCaption,
                               MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
-        if (answer == MsgAnswer::Yes && comm().setCommand(Cmd::Shutter, {Cmd::OnWord})) return;
+        if (answer == MsgAnswer::Yes) {
+            const bool ok = co_await comm().set(Cmd::Shutter, Cmd::OnWord);
+            if (ok) co_return;
+        }
         CWShut->setValue(false);
     } else {
-        if (comm().setCommand(Cmd::Shutter, {0})) return;
+        const bool ok = co_await comm().set(Cmd::Shutter, 0);
+        if (ok) co_return;
         CWShut->setValue(true);
     }
 }

@@ -28,6 +28,9 @@ public:
     void ControlRefresh();
     // The timer's refresh, awaiting its reply.
     QCoro::Task<> refreshTick();
+    QCoro::Task<> diodeClicked();
+    QCoro::Task<> qswitchClicked();
+    QCoro::Task<> shutterClicked();
     void showStatus(int status);
 
     CWButton* CWPower = nullptr;  // laser enable lamp

@@ -452,6 +452,7 @@ void TstRemote::oneLineAtATime() {
     const quint16 port = r.port();
     const QByteArray token = r.token();
     QByteArray during, after;
+    qint64 duringMs = 0;
     QThread* b = QThread::create([&] {
         QTcpSocket s;
         s.connectToHost(QHostAddress::LocalHost, port);
@@ -465,8 +466,10 @@ void TstRemote::oneLineAtATime() {
         };
         line("AUTH " + token);
         QThread::msleep(300);
+        QElapsedTimer waited;
+        waited.start();
         during = line("Current?");
-        QThread::msleep(1200);
+        duringMs = waited.elapsed();
         after = line("Current?");
     });
     b->start();
@@ -480,7 +483,10 @@ void TstRemote::oneLineAtATime() {
     QCOMPARE(ask(*a, "WAIT = 1"), QStringLiteral("OK"));
     // The program's event loop serves the second client's later line.
     QTRY_VERIFY_WITH_TIMEOUT(b->isFinished(), 10000);
-    QCOMPARE(during, QByteArray("ERR busy another remote line is running"));
+    // The second client's line waited its turn behind the first one's wait,
+    // then ran: nothing refused, nothing interleaved.
+    QVERIFY2(during.endsWith(" A"), during.constData());
+    QVERIFY2(duringMs >= 600, qPrintable(QString::number(duringMs)));
     QVERIFY2(after.endsWith(" A"), after.constData());
 }
 

@@ -2,6 +2,7 @@
 // the status word, the operator's switching with its confirmations and its
 // reverts, the keypad lock through the main window, and the reset.
 
+#include "tests/fixture/RunHandler.h"
 #include "platform/CWButton.h"
 #include "shell/frmControl.h"
 #include "tests/fixture/ScriptedPort.h"
@@ -239,6 +240,7 @@ void TestFrmControl::refusedSwitchingPutsSwitchBack() {
     f.host.sim.injectFault({SimFault::Kind(fault), SimController::OutOfRange, 1});
 
     QTest::mouseClick(f.sw(name), Qt::LeftButton);
+    fixture::WaitIdle(f.host.link);
 
     QVERIFY(!f.host.boxes().shown().isEmpty());
     QCOMPARE(f.sw(name)->value(), initial);
