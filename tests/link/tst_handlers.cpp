@@ -21,7 +21,7 @@ public:
         QObject::connect(button, &QPushButton::clicked, button, [this] { handle(&Screen::setWords, clickWords); });
         timer = new QTimer(this);
         timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, timer, [this] {
+        QObject::connect(timer, &QTimer::timeout, this, [this] {
             if (!linkFree()) return;
             ++ticks;
             handle(&Screen::setWords, QVector<qint64>{7});
@@ -33,6 +33,13 @@ public:
         for (qint64 w : words)
             co_await comm().set(9, w);
         log << QStringLiteral("end %1").arg(words.value(0));
+    }
+    // The same with a pause between the exchanges, when no exchange is open.
+    QCoro::Task<> setSlowly(QVector<qint64> words) {
+        for (qint64 w : words) {
+            co_await comm().set(9, w);
+            co_await comm().sleep(10);
+        }
     }
     QPushButton* button;
     QTimer* timer;
@@ -98,7 +105,7 @@ private slots:
     // A tick that finds a handler running or waiting is skipped.
     void ticksSkipWhileAHandlerWaits() {
         Screen s(*host);
-        s.handle(&Screen::setWords, QVector<qint64>(20, 5)); // 20 exchanges, about 300 ms
+        s.handle(&Screen::setSlowly, QVector<qint64>(12, 5)); // 12 exchanges and pauses, about 300 ms
         s.timer->start();
         QTest::qWait(150);
         QCOMPARE(s.ticks, 0);
@@ -109,8 +116,26 @@ private slots:
         QVERIFY(fixture::WaitIdle(host->link));
         // The ticks' frames come after the handler's, never among them.
         const QList<int> c = currents(*host);
-        QCOMPARE(c.mid(0, 20), QList<int>(20, 5));
-        QVERIFY(!c.mid(20).contains(5));
+        QCOMPARE(c.mid(0, 12), QList<int>(12, 5));
+        QVERIFY(!c.mid(12).contains(5));
+    }
+
+    // A tick that came due while a handler ran comes back once, as soon as the
+    // link is free: not lost, and not once per missed period.
+    void aSkippedTickComesBackOnceWhenFree() {
+        Screen s(*host);
+        s.timer->setInterval(1000);
+        s.handle(&Screen::setSlowly, QVector<qint64>(6, 5)); // about 150 ms
+        s.timer->start();
+        QMetaObject::invokeMethod(s.timer, "timeout");
+        QMetaObject::invokeMethod(s.timer, "timeout");
+        QCOMPARE(s.ticks, 0);
+        QVERIFY(fixture::WaitIdle(host->link));
+        QTRY_COMPARE_WITH_TIMEOUT(s.ticks, 1, 500);
+        QVERIFY(fixture::WaitIdle(host->link));
+        QTest::qWait(100);
+        QCOMPARE(s.ticks, 1);
+        QCOMPARE(currents(*host).count(7), 1);
     }
 
     // A screen closed, or deleted, while its handler awaits a reply: the

@@ -5,6 +5,7 @@
 #include "tests/fixture/RunHandler.h"
 #include "link/FrameCodec.h"
 #include "platform/AppInfo.h"
+#include "platform/InputGate.h"
 #include "shell/Memoryaccess.h"
 #include "tests/fixture/TestHost.h"
 
@@ -87,6 +88,8 @@ private slots:
     void imagesThatAreWritten_data();
     void imagesThatAreWritten();
     void copyPaintsAndRefusesASecondStartOrClose();
+    void theOperatorStopsACopy_data();
+    void theOperatorStopsACopy();
 };
 
 void tst_Memoryaccess::controlsCarryTheirNames() {
@@ -394,6 +397,53 @@ void tst_Memoryaccess::copyPaintsAndRefusesASecondStartOrClose() {
     QCOMPARE(rig.boxes().size(), 2);
     QVERIFY(rig.screen.isVisible());
     QCOMPARE(Rig::read(file), rig.memFile());
+}
+
+void tst_Memoryaccess::theOperatorStopsACopy_data() {
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<bool>("escape"); // else the Stop button
+    QTest::newRow("read, Stop") << false << false;
+    QTest::newRow("read, Escape") << false << true;
+    QTest::newRow("write, Stop") << true << false;
+    QTest::newRow("write, Escape") << true << true;
+}
+
+void tst_Memoryaccess::theOperatorStopsACopy() {
+    QFETCH(bool, write);
+    QFETCH(bool, escape);
+    Rig rig;
+    InputGate gate(rig.host.link);
+    rig.screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.screen));
+    const QString file = write ? rig.write(QStringLiteral("w.Mem"), '"' + QByteArray(4096, 'E') + "\"\r\n")
+                               : rig.path(QStringLiteral("r.Mem"));
+    // Replies come late, so the copy really waits between its blocks.
+    rig.host.sim.injectFault({SimFault::Late, 5, 1000000});
+    rig.host.boxes().answerText(file);
+    rig.host.boxes().answer(write ? MsgAnswer::Yes : MsgAnswer::Ok);
+    (write ? rig.screen.Command2 : rig.screen.Command1)->click();
+    QTRY_VERIFY(rig.host.codes().size() >= 5);
+    QVERIFY(rig.screen.cmdStopCopy->isVisible());
+    if (escape)
+        QTest::keyClick(rig.screen.prgCopy, Qt::Key_Escape);
+    else
+        QTest::mouseClick(rig.screen.cmdStopCopy, Qt::LeftButton);
+    const int atStop = rig.host.codes().size();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
+    // The block in flight is finished, and nothing is sent after it.
+    const int sent = rig.host.codes().size();
+    QVERIFY2(sent - atStop <= 1, qPrintable(QStringLiteral("%1 -> %2").arg(atStop).arg(sent)));
+    QTest::qWait(50);
+    QCOMPARE(rig.host.codes().size(), sent);
+    const QString said =
+        write ? QStringLiteral("Stopped by the operator at block %1 of 74: the first %1 blocks are in the controller")
+                    .arg(sent)
+              : QStringLiteral("Stopped by the operator at block %1 of 69: no file was written.").arg(sent);
+    QCOMPARE(rig.boxes().last().text, said);
+    QCOMPARE(rig.screen.lblProgress->text(), said);
+    QVERIFY(!rig.screen.cmdStopCopy->isVisible());
+    if (!write) QVERIFY(!QFile::exists(file));
+    QVERIFY(!rig.screen.copying());
 }
 
 QTEST_MAIN(tst_Memoryaccess)
