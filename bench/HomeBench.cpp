@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
 #include <cstdio>
@@ -71,6 +72,11 @@ int main(int argc, char** argv) {
         main.comm().setPort(std::move(port));
         main.setUser(QStringLiteral("admin"));
         main.finishLogin(); // feature configuration and the home layout
+        // The windows' first paint is not polling: let it happen before counting
+        // (in a loop of its own: quitting the application would close them).
+        QEventLoop warmUp;
+        QTimer::singleShot(1000, &warmUp, &QEventLoop::quit);
+        warmUp.exec();
 
         counter->chars = 0;
         app.counting = true;
