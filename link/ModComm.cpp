@@ -683,6 +683,8 @@ QCoro::Task<> ModComm::SendCommandAsync(int wordCount, int commandCode, QVector<
     HandlerRun* const me = m_running;
     while (!mayExchange(me))
         co_await Suspend(this, Suspend::Turn);
+    // The operator may have chosen to close the program meanwhile.
+    if (m_closing || m_ending) throw HandlerEnded{};
     Depth guard(this);
     QByteArray frame;
     sendPrepared(wordCount, commandCode, highBytes, lowBytes, &frame);

@@ -46,6 +46,8 @@ void CWKnob::setValue(double value) {
 }
 
 void CWKnob::setRange(double minimum, double maximum) {
+    // A refresh sets the same range again and again: nothing to lay out or paint then.
+    if (qMin(minimum, maximum) == m_min && qMax(minimum, maximum) == m_max) return;
     m_min = qMin(minimum, maximum);
     m_max = qMax(minimum, maximum);
     updateGeometry();

@@ -39,6 +39,8 @@ void CWSlide::setValue(double value) {
 }
 
 void CWSlide::setRange(double minimum, double maximum) {
+    // A refresh sets the same range again and again: nothing to lay out or paint then.
+    if (qMin(minimum, maximum) == m_min && qMax(minimum, maximum) == m_max) return;
     m_min = qMin(minimum, maximum);
     m_max = qMax(minimum, maximum);
     updateGeometry();
@@ -46,11 +48,13 @@ void CWSlide::setRange(double minimum, double maximum) {
 }
 
 void CWSlide::setFillColor(const QColor& color) {
+    if (color == m_fill) return;
     m_fill = color;
     update();
 }
 
 void CWSlide::setUnit(const QString& unit) {
+    if (unit == m_unit) return;
     m_unit = unit;
     updateGeometry();
     update();
@@ -124,12 +128,8 @@ QRectF CWSlide::thumbRect() const {
     return QRectF(t.left(), cy - kThumbH / 2.0, t.width(), kThumbH);
 }
 
-void CWSlide::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
+void CWSlide::paintScale(QPainter& p, const QRect& t) {
     const bool enabled = isEnabled();
-    const QRect t = trackRect();
     const QFont small = scaleFont(font());
     const QFontMetricsF sfm(small);
 
@@ -171,6 +171,36 @@ void CWSlide::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(0, y - sfm.height() / 2, labelRight, sfm.height()),
                    Qt::AlignRight | Qt::AlignVCenter, label);
     }
+}
+
+void CWSlide::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const bool enabled = isEnabled();
+    const QRect t = trackRect();
+    const QColor textColor = greyed(palette().color(QPalette::WindowText), enabled);
+
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2@%3 %4..%5 %6 %7 %8")
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(m_min, 0, 'g', 17)
+                            .arg(m_max, 0, 'g', 17)
+                            .arg(int(enabled))
+                            .arg(textColor.name(), font().toString());
+    if (key != m_scaleKey) {
+        m_scalePicture = QPixmap(size() * dpr);
+        m_scalePicture.setDevicePixelRatio(dpr);
+        m_scalePicture.fill(Qt::transparent);
+        QPainter sp(&m_scalePicture);
+        sp.setRenderHint(QPainter::Antialiasing);
+        sp.setRenderHint(QPainter::TextAntialiasing);
+        paintScale(sp, t);
+        m_scaleKey = key;
+    }
+    p.drawPixmap(0, 0, m_scalePicture);
 
     const QColor fill = greyed(m_fill, enabled);
     const double vy = yOfValue(m_value);

@@ -4,6 +4,7 @@
 // A bar may be driven beyond its scale (a fault drives it full).
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 class CWSlide : public QWidget {
@@ -25,6 +26,7 @@ public:
     void setUnit(const QString& unit); // drawn after the value of a bar ("°C")
     // A text a bar shows instead of its value ("FAULT"); empty shows the value again.
     void setValueText(const QString& text) {
+        if (text == m_valueText) return;
         m_valueText = text;
         update();
     }
@@ -55,6 +57,11 @@ private:
     double yOfValue(double value) const;
     int labelWidth() const;
     QRectF thumbRect() const;
+    // The scale (ticks and labels) changes seldom: drawn once into a picture
+    // and copied while only the level moves.
+    void paintScale(QPainter& p, const QRect& track);
+    QPixmap m_scalePicture;
+    QString m_scaleKey;
     bool m_readOnly = false;
     bool m_dragging = false;
     double m_dragOffset = 0;

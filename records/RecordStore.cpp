@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QThread>
 #include <QVariant>
 #include <limits>
 
@@ -37,6 +38,7 @@ constexpr int FirstCleanUpMs = 60 * 1000;
 constexpr qint64 ClockToleranceMs = 2 * 60 * 1000;
 constexpr int DeleteBatch = 48;
 constexpr int VacuumPages = 32;
+constexpr int CheckpointEveryMs = 1000;
 constexpr int ReadBatch = 32;
 
 QString duration(qint64 s) {
@@ -184,7 +186,43 @@ void RecordStore::refuseSecondCopy(const QString& holder) {
     QSqlDatabase::removeDatabase(connection);
 }
 
+void RecordStore::startCheckpointer() {
+    stopCheckpointer();
+    const QString path = m_path;
+    const QString connection = m_connection + QStringLiteral("-checkpoint");
+    m_checkpointer.reset(QThread::create([path, connection] {
+        QThread* self = QThread::currentThread();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
+            if (db.open()) {
+                QElapsedTimer since;
+                since.start();
+                while (!self->isInterruptionRequested()) {
+                    QThread::msleep(50);
+                    if (since.elapsed() < CheckpointEveryMs) continue;
+                    since.restart();
+                    // PASSIVE: it copies what no reader still needs and never waits for the writer.
+                    QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }));
+    m_checkpointer->start(QThread::LowPriority);
+}
+
+void RecordStore::stopCheckpointer() {
+    if (!m_checkpointer) return;
+    m_checkpointer->requestInterruption();
+    m_checkpointer->wait();
+    m_checkpointer.reset();
+}
+
 void RecordStore::dropConnection() {
+    stopCheckpointer();
     m_open = false;
     if (m_db.isValid()) {
         m_db.close();
@@ -250,6 +288,7 @@ bool RecordStore::openFile(bool mayMoveAside) {
     }
     m_open = true;
     m_paused = false;
+    startCheckpointer();
     if (m_maxPages > 0) exec(QStringLiteral("PRAGMA max_page_count=%1").arg(m_maxPages));
     // Series known from earlier runs, and samples an earlier run left unpacked.
     m_series.clear();
@@ -275,8 +314,9 @@ bool RecordStore::createSchema(QSqlError& error) {
         // With the write-ahead log a commit survives a crash of the program; only
         // a power cut may take the last commits.
         "PRAGMA synchronous=NORMAL",
-        // Short checkpoints: each copies at most a megabyte into the file, between other work.
-        "PRAGMA wal_autocheckpoint=256",
+        // The log is copied into the file by a thread of its own every second;
+        // this connection does it only if that thread falls far behind.
+        "PRAGMA wal_autocheckpoint=4096",
         "CREATE TABLE IF NOT EXISTS series(id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL, label TEXT, "
         "unit TEXT, scale REAL, decimals INTEGER, grp TEXT)",
         "CREATE TABLE IF NOT EXISTS recent(series INTEGER NOT NULL, t INTEGER NOT NULL, v INTEGER NOT NULL)",
@@ -654,7 +694,6 @@ void RecordStore::cleanSlice() {
         if (!free.exec(QStringLiteral("PRAGMA freelist_count")) || !free.next() ||
             free.value(0).toLongLong() == 0) {
             free.finish();
-            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
             m_cleanStage = 0;
             return;
         }

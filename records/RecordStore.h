@@ -26,6 +26,7 @@
 #include <memory>
 
 class QLockFile;
+class QThread;
 
 class RecordStore : public QObject {
     Q_OBJECT
@@ -133,6 +134,11 @@ private:
     QSqlDatabase m_db;
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
+    // Copies the write-ahead log into the file (and waits for the disk) on a
+    // thread of its own, so a commit on the window's thread never does.
+    std::unique_ptr<QThread> m_checkpointer;
+    void startCheckpointer();
+    void stopCheckpointer();
     bool m_open = false;
     bool m_paused = false;
     QString m_notice;
