@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
         main.comm().setPort(std::move(port));
         main.setUser(QStringLiteral("admin"));
         main.finishLogin();
+        fixture::WaitIdle(main.comm(), 30000);
         main.action(QStringLiteral("mnumemory"))->trigger();
         auto* screen = qobject_cast<Memoryaccess*>(main.findScreen(QStringLiteral("Memoryaccess")));
         if (!screen) {

@@ -6,7 +6,7 @@
 
 #include <QAction>
 
-void ConfigureFeatures(frm1Main& main) {
+QCoro::Task<> ConfigureFeatures(frm1Main& main) {
     auto show = [&](const char* menu, bool visible) { main.action(QString::fromLatin1(menu))->setVisible(visible); };
     const QString role = main.user();
     show("mnusetup", role == u"admin");
@@ -15,8 +15,8 @@ void ConfigureFeatures(frm1Main& main) {
 
     ModComm& comm = main.comm();
     // Option word 1: the screens this laser offers (high byte, a set bit shows).
-    const std::optional<int> option1 = comm.readMemoryWord(Mem::Option1);
-    if (!option1) return;
+    const std::optional<int> option1 = co_await comm.readMemoryWordAsync(Mem::Option1);
+    if (!option1) co_return;
     const int h = *option1 / 256;
     const struct {
         const char* menu;
@@ -31,8 +31,8 @@ void ConfigureFeatures(frm1Main& main) {
     }
 
     // Availability byte 1: harmonic options (a set bit hides).
-    const std::optional<int> avail1 = comm.readMemoryWord(Mem::Availability1);
-    if (!avail1) return;
+    const std::optional<int> avail1 = co_await comm.readMemoryWordAsync(Mem::Availability1);
+    if (!avail1) co_return;
     const int l1 = *avail1 % 256;
     const struct {
         const char* menu;
@@ -46,8 +46,8 @@ void ConfigureFeatures(frm1Main& main) {
     }
 
     // Availability byte 2: wavelength tuning and first pulse suppression (a set bit hides).
-    const std::optional<int> avail2 = comm.readMemoryWord(Mem::Availability2);
-    if (!avail2) return;
+    const std::optional<int> avail2 = co_await comm.readMemoryWordAsync(Mem::Availability2);
+    if (!avail2) co_return;
     const int l2 = *avail2 % 256;
     show("mnuwavelength", !BitOf(l2, Avail2::Wavelength));
     main.harmonicEntry(4)->setVisible(!BitOf(l2, Avail2::Wavelength));
@@ -55,8 +55,8 @@ void ConfigureFeatures(frm1Main& main) {
     main.harmonicEntry(5)->setVisible(!BitOf(l2, Avail2::Fps));
 
     // Option word 2: burst and program operation (a set bit shows).
-    const std::optional<int> option2 = comm.readMemoryWord(Mem::Option2);
-    if (!option2) return;
+    const std::optional<int> option2 = co_await comm.readMemoryWordAsync(Mem::Option2);
+    if (!option2) co_return;
     const int l3 = *option2 % 256;
     show("mnuBurst", BitOf(l3, Opt2::Burst));
     main.toolbarButton(13)->setVisible(BitOf(l3, Opt2::Burst));

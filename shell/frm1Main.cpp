@@ -652,7 +652,11 @@ void frm1Main::closePort() {
 bool frm1Main::portOpen() const { return m_comm->port() && m_comm->port()->isOpen(); }
 
 void frm1Main::finishLogin() {
-    ConfigureFeatures(*this);
+    m_comm->run(this, [this] { return finishLoginAsync(); });
+}
+
+QCoro::Task<> frm1Main::finishLoginAsync() {
+    co_await ConfigureFeatures(*this);
     m_toolbar->show();
     m_loggedIn = true;
     if (m_records) {

@@ -80,6 +80,7 @@ public:
     bool portOpen() const;
     // After a good login: the feature configuration, the toolbar, the home layout.
     void finishLogin();
+    QCoro::Task<> finishLoginAsync();
     frmLogin* loginWindow() const;
     // The built-in simulated controller behind the port name "SIM".
     SimController& simulator();

@@ -159,8 +159,13 @@ void frmControl::setDiodeControlsEnabled(bool enabled) {
 void frmControl::syncDiodeControls() { setDiodeControlsEnabled(CWDiode->value()); }
 
 void frmControl::load() {
+    handle(&frmControl::loadAsync);
+}
+
+QCoro::Task<> frmControl::loadAsync() {
     // The timer runs even when the first read fails; the next tick tries again.
-    const std::optional<int> status = readStatus();
+    const std::optional<ReplyTable> reply = co_await comm().ask(Cmd::ReadStatus, 1);
+    const std::optional<int> status = reply ? std::optional<int>(int((*reply)[0])) : std::nullopt;
     if (status) {
         const bool diodes = BitOf(*status, StatusBit::DiodesOn);
         CWDiode->setValue(diodes);

@@ -27,6 +27,7 @@ public:
     // One refresh from the status word (the access switch is left alone).
     void ControlRefresh();
     // The timer's refresh, awaiting its reply.
+    QCoro::Task<> loadAsync();
     QCoro::Task<> refreshTick();
     QCoro::Task<> diodeClicked();
     QCoro::Task<> qswitchClicked();

@@ -179,12 +179,16 @@ int frmWarn::activeWarnings() const {
 }
 
 void frmWarn::load() {
+    handle(&frmWarn::loadAsync);
+}
+
+QCoro::Task<> frmWarn::loadAsync() {
     // The timer runs from the moment the window loads, whatever the first reads give.
     Timer1->start();
-    StatusUpdate();
+    co_await statusTick();
 
-    const std::optional<int> mask = comm().readMemoryWord(Mem::ErrorEnable);
-    if (!mask) return; // every group stays visible
+    const std::optional<int> mask = co_await comm().readMemoryWordAsync(Mem::ErrorEnable);
+    if (!mask) co_return; // every group stays visible
     for (int bit = 12; bit <= 15; ++bit)
         m_frames[bit]->setVisible(BitOf(*mask, bit));
     for (int bit = 0; bit <= 7; ++bit)

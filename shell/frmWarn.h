@@ -26,6 +26,7 @@ public:
     // One refresh of every bar and lamp from the controller.
     void StatusUpdate();
     // The timer's refresh, awaiting its replies.
+    QCoro::Task<> loadAsync();
     QCoro::Task<> statusTick();
     void showStatus(const ReplyTable& temps, int faultWord);
 

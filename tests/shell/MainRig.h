@@ -2,6 +2,7 @@
 // The real main window with scripted dialogs, a private program folder and the
 // built-in simulated controller, plus the login window's controls by name.
 
+#include "tests/fixture/RunHandler.h"
 #include "platform/ScriptedDialogs.h"
 #include "shell/frm1Main.h"
 #include "shell/frmLogin.h"
@@ -43,6 +44,9 @@ struct MainRig {
         child<QLineEdit>("txtPass")->setText(pass);
         child<QComboBox>("cboPortnum")->setCurrentText(port);
         child<QPushButton>("cmdLogin")->click();
+        // The features are read and the home layout loads as a handler: over a
+        // real line the test waits for it, as the operator's clicks do.
+        fixture::WaitIdle(main.comm());
     }
     bool menuVisible(const char* name) const { return main.action(QString::fromLatin1(name))->isVisible(); }
     SimController& sim() { return main.simulator(); }

@@ -62,6 +62,7 @@ void TstMemoryPty::memoryImageRoundTripOnAPseudoTerminal() {
         r.main.comm().setPort(std::move(port));
         r.main.setUser(QStringLiteral("admin"));
         r.main.finishLogin();
+        fixture::WaitIdle(r.main.comm());
         // The twin pulse and attenuator screens load over the same line first.
         r.main.action(QStringLiteral("mnuTwinPulse"))->trigger();
         QVERIFY(r.main.findScreen(QStringLiteral("frmTwin")));

@@ -213,6 +213,7 @@ void TestFrmWarn::failedMaskReadLeavesEveryGroupVisible() {
     f.host.link.setPort(std::move(port));
     f.host.boxes().answer(MsgAnswer::Ok);
     f.screen.load();
+    fixture::WaitIdle(f.host.link);
 
     QCOMPARE(f.host.boxes().shown().size(), 1);
     for (int i : kFrames)

@@ -1,6 +1,7 @@
 // The main window: feature configuration from the option bytes, the home
 // layout, screen closing, keypad lock and the help entries.
 
+#include "tests/fixture/RunHandler.h"
 #include "MainRig.h"
 #include "link/FrameCodec.h"
 #include "link/MemoryMap.h"
@@ -118,7 +119,8 @@ void TstMainWindow::optionBytes() {
     r.sim().setMemoryWord(Mem::Option2, quint16(w768));
     r.main.setUser(role);
     QVERIFY(r.main.openPort(QStringLiteral("SIM")));
-    ConfigureFeatures(r.main);
+    r.main.comm().run(&r.main, [&r] { return ConfigureFeatures(r.main); });
+    fixture::WaitIdle(r.main.comm());
     QVERIFY(r.dialogs.shown().isEmpty());
     // The four reads, in order, one word each.
     const QList<QByteArray> frames = r.sim().receivedFrames();
@@ -140,7 +142,8 @@ void TstMainWindow::configurationStopsAtTheFirstFailedRead() {
     r.sim().setMemoryWord(Mem::Option1, 0);
     r.sim().injectFault({SimFault::NoReply, 0, 1});
     r.dialogs.answer(MsgAnswer::Ok);
-    ConfigureFeatures(r.main);
+    r.main.comm().run(&r.main, [&r] { return ConfigureFeatures(r.main); });
+    fixture::WaitIdle(r.main.comm());
     QCOMPARE(r.dialogs.shown().size(), 1);
     QCOMPARE(r.sim().receivedFrames().size(), 1);
     QCOMPARE(visibleMenus(r.main), (QStringList{"mnuOption", "mnuHome", "mnuDiode", "mnuHelp", "mnusetup"}));
