@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <QVariant>
 
@@ -398,6 +399,18 @@ bool ModComm::busy() const {
 }
 
 bool ModComm::syncRefused() {
+    if (m_depth > 0 || m_closing || m_ending) return true;
+    if (mayExchange(m_running)) return false;
+    // Inside a handler whose turn it is not: refused, as inside an exchange's box.
+    if (m_running) return true;
+    // Plain code that is not a handler of the queue (a screen not yet made
+    // one) while handlers wait: it waits for them to end, the thread serving
+    // the window meanwhile, rather than losing its exchange.
+    QEventLoop queueEmpty;
+    connect(this, &ModComm::handlersLiveChanged, &queueEmpty, [&queueEmpty](bool live) {
+        if (!live) queueEmpty.quit();
+    });
+    if (handlerLive()) queueEmpty.exec();
     return m_depth > 0 || m_closing || m_ending || !mayExchange(m_running);
 }
 

@@ -1,6 +1,7 @@
 // End to end: the real main window logs in over the QSerialPort path on a
 // pseudo-terminal served by laser-sim, typed as an operator types.
 
+#include "tests/fixture/RunHandler.h"
 #include "MainRig.h"
 
 #include <QMdiArea>
@@ -48,6 +49,7 @@ void TstE2ePty::operatorLogsInOnAPseudoTerminal() {
     key(Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), r.child<QLineEdit>("txtPass"));
     key(Qt::Key_Return);
+    QVERIFY(fixture::WaitIdle(r.main.comm()));
 
     QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(" | ")));
     QCOMPARE(r.main.user(), QStringLiteral("admin"));

@@ -147,6 +147,7 @@ void TestFrmControl::failedLoadKeepsDefaultsAndTimerRuns() {
     port->queueReply(statusReply(0x0700));
     f.host.boxes().answer(MsgAnswer::Ok);
     f.panel.load();
+    fixture::WaitIdle(f.host.link);
 
     QCOMPARE(f.host.boxes().shown().size(), 1);
     QVERIFY(f.lit().isEmpty());
