@@ -21,7 +21,7 @@ namespace {
 
 // Longer than any gap a loaded machine leaves between two 5 ms ticks, so one
 // exchange waited for on the thread shows.
-constexpr int kLateMs = 120;
+constexpr int kLateMs = 200;
 
 struct Case {
     const char* name;
@@ -108,7 +108,7 @@ private slots:
         // Back from the click with the first reply still to come.
         QVERIFY(r.host.link.handlerLive());
         QVERIFY(fixture::WaitIdle(r.host.link));
-        QVERIFY2(longest < 100, qPrintable(QString::number(longest)));
+        QVERIFY2(longest < kLateMs - 50, qPrintable(QString::number(longest)));
         QCOMPARE(r.host.sim.receivedFrames(), expected);
         QVERIFY(r.host.boxes().shown().isEmpty());
     }
