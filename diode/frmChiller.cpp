@@ -1,5 +1,6 @@
 #include "diode/frmChiller.h"
 
+#include "diode/DiodeTasks.h"
 #include "diode/EntryWatch.h"
 #include "link/Commands.h"
 #include "platform/CWNumEdit.h"
@@ -161,7 +162,11 @@ QLabel[role="banner"] { background: #14286e; color: white; font-weight: bold; pa
 
 void frmChiller::load() {
     m_live = true;
-    ChillRefresh();
+    handle(&frmChiller::loadAsync);
+}
+
+QCoro::Task<> frmChiller::loadAsync() {
+    co_await refresh();
     if (m_live) Timer1->start();
 }
 
@@ -175,37 +180,46 @@ bool frmChiller::editingSetting() const {
 }
 
 void frmChiller::ChillRefresh() {
+    handle(&frmChiller::refresh);
+}
+
+QCoro::Task<> frmChiller::refresh() {
     lblTime->setText(MediumTime(QTime::currentTime()));
     // A failed read keeps the table as it was; its chiller entry is shown all the same.
     TempTable& table = host().shared().TempSettings;
-    table.ReadTempSettings(comm());
+    co_await ReadTempSettingsAsync(comm(), table);
     // A value the operator is typing or dragging stays until he sends or leaves it.
     if (!editingSetting()) {
         cwnumSeTemp->setValue(table[TempIndex::Chiller] / 10.0);
         CWSlide1->setValue(cwnumSeTemp->value());
         m_shownSetting = cwnumSeTemp->value();
     }
-    const auto measured = comm().query(Cmd::ReadTemperatures, 8);
-    if (!measured) return;
+    const std::optional<ReplyTable> measured = co_await comm().ask(Cmd::ReadTemperatures, 8);
+    if (!measured) co_return;
     txtMeatemp->setText(PlainDecimal((*measured)[TempIndex::Chiller] / 10.0));
 }
 
 void frmChiller::Timer1_Timer() {
     if (!linkFree()) return;
-    ChillRefresh();
+    handle(&frmChiller::refresh);
 }
 
 void frmChiller::cmdSet_Click() {
     // The text typed was refused on the way to this button: nothing to send.
     if (m_watch->takeRefusal()) return;
+    handle(&frmChiller::setTemperature);
+}
+
+QCoro::Task<> frmChiller::setTemperature() {
     TempTable& table = host().shared().TempSettings;
-    if (!table.ReadTempSettings(comm())) return;
+    const bool read = co_await ReadTempSettingsAsync(comm(), table);
+    if (!read) co_return;
     table[TempIndex::Chiller] = cwnumSeTemp->value() * 10;
     // Six settings: the laser crystal's and the Q-switch's are not sent from here.
     QVector<qint64> words;
     for (int i = 0; i < 6; ++i)
         words.append(RoundHalfEven(table[i]));
-    comm().setCommand(Cmd::SetTemperatures, words);
+    co_await comm().setCommandAsync(Cmd::SetTemperatures, words);
 }
 
 void frmChiller::closeEvent(QCloseEvent* event) {

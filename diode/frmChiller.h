@@ -58,6 +58,9 @@ protected:
 
 private:
     void buildUi();
+    QCoro::Task<> loadAsync();
+    QCoro::Task<> refresh();
+    QCoro::Task<> setTemperature();
     // The operator is working on the setting: a refresh leaves it alone.
     bool editingSetting() const;
 

@@ -1,5 +1,6 @@
 #include "diode/frmCrysTemp.h"
 
+#include "diode/DiodeTasks.h"
 #include "diode/EntryWatch.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
@@ -42,8 +43,8 @@ frmCrysTemp::frmCrysTemp(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
     setWindowTitle(QStringLiteral("Temperature Settings"));
     buildUi();
 
-    for (const Choice& c : std::as_const(m_choices))
-        connect(c.option, &QPushButton::clicked, this, [this, c] { choose(c); });
+    for (int i = 0; i < m_choices.size(); ++i)
+        connect(m_choices[i].option, &QPushButton::clicked, this, [this, i] { handle(&frmCrysTemp::choose, i); });
     connect(cmdSet, &QPushButton::clicked, this, &frmCrysTemp::cmdSet_Click);
     connect(cmdGet, &QPushButton::clicked, this, &frmCrysTemp::tempGet);
     connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
@@ -181,15 +182,19 @@ int frmCrysTemp::selectedIndex() const {
 }
 
 void frmCrysTemp::load() {
+    handle(&frmCrysTemp::loadAsync);
+}
+
+QCoro::Task<> frmCrysTemp::loadAsync() {
     m_selection.clear();
-    const auto option = comm().readMemoryWord(Mem::ErrorEnable);
-    if (!option) return;
+    const std::optional<int> option = co_await comm().readMemoryWordAsync(Mem::ErrorEnable);
+    if (!option) co_return;
     const int low = *option % 256;
     for (const Choice& c : std::as_const(m_choices))
         c.option->setVisible(BitOf(low, c.bit));
     cmdSet->hide();
     cmdGet->hide();
-    tempGet();
+    co_await readTemperatures();
 }
 
 void frmCrysTemp::visibleicon() {
@@ -206,17 +211,23 @@ void frmCrysTemp::showUnread() {
     txtMeatemp->clear();
 }
 
-void frmCrysTemp::choose(const Choice& c) {
+QCoro::Task<> frmCrysTemp::choose(int choice) {
+    const Choice c = m_choices.at(choice);
     visibleicon();
     if (c.selection != m_selection) showUnread();
     m_selection = c.selection;
     m_choiceLabel->setText(c.option->text());
-    tempGet();
+    co_await readTemperatures();
 }
 
 void frmCrysTemp::tempGet() {
+    handle(&frmCrysTemp::readTemperatures);
+}
+
+QCoro::Task<> frmCrysTemp::readTemperatures() {
     TempTable& table = host().shared().TempSettings;
-    if (!table.ReadTempSettings(comm())) return;
+    const bool read = co_await ReadTempSettingsAsync(comm(), table);
+    if (!read) co_return;
     const int index = selectedIndex();
     if (index >= 0) {
         cwnumSeTemp->setEnabled(true);
@@ -225,14 +236,18 @@ void frmCrysTemp::tempGet() {
         m_settingRead = true;
     }
     CWSlide1->setValue(cwnumSeTemp->value());
-    const auto measured = comm().query(Cmd::ReadTemperatures, 8);
-    if (!measured) return;
+    const std::optional<ReplyTable> measured = co_await comm().ask(Cmd::ReadTemperatures, 8);
+    if (!measured) co_return;
     if (index >= 0) txtMeatemp->setText(PlainDecimal((*measured)[index] / 10.0));
 }
 
 void frmCrysTemp::cmdSet_Click() {
     // The text typed was refused on the way to this button: nothing to send.
     if (m_watch->takeRefusal()) return;
+    handle(&frmCrysTemp::setTemperature);
+}
+
+QCoro::Task<> frmCrysTemp::setTemperature() {
     const int index = selectedIndex();
     if (index >= 0 && !m_settingRead) {
         // The entry does not hold this crystal's setting: sending it would
@@ -242,17 +257,19 @@ void frmCrysTemp::cmdSet_Click() {
                            "then set it.")
                 .arg(crystalName(m_selection)),
             kErrorCaption, MsgIcon::Warning);
-        return;
+        co_return;
     }
     TempTable& table = host().shared().TempSettings;
-    if (!table.ReadTempSettings(comm())) return;
+    const bool read = co_await ReadTempSettingsAsync(comm(), table);
+    if (!read) co_return;
     if (m_selection == QLatin1String("QSW") || m_selection == QLatin1String("laser crystal")) {
+        // Gone before the next await: a child of the screen must not outlive it there.
         frmpassword dlg(dialogs(), this);
-        if (!dlg.ask()) return;
+        if (!dlg.ask()) co_return;
     }
     if (index >= 0) table[index] = cwnumSeTemp->value() * 10;
     QVector<qint64> words;
     for (double v : table.values())
         words.append(RoundHalfEven(v));
-    comm().setCommand(Cmd::SetTemperatures, words);
+    co_await comm().setCommandAsync(Cmd::SetTemperatures, words);
 }

@@ -66,7 +66,10 @@ private:
         int bit; // of the option word at 252
     };
     void buildUi();
-    void choose(const Choice& c);
+    QCoro::Task<> loadAsync();
+    QCoro::Task<> choose(int choice);
+    QCoro::Task<> readTemperatures();
+    QCoro::Task<> setTemperature();
     // Shows the chosen crystal's setting as unknown until it has been read.
     void showUnread();
 

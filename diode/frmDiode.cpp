@@ -1,5 +1,6 @@
 #include "diode/frmDiode.h"
 
+#include "diode/DiodeTasks.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
@@ -9,6 +10,7 @@
 #include "platform/PanelParts.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -159,32 +161,53 @@ void frmDiode::connectControls() {
 
 void frmDiode::load() {
     m_live = true;
-    if (const auto option = comm().readMemoryWord(Mem::Option1)) {
+    // The main window places the home panels in a row, and the screens after
+    // this one still read with plain exchanges, which a waiting handler would
+    // refuse: from plain code, the event loop turns until this load is done.
+    const bool fromPlainCode = !comm().handlerLive();
+    handle(&frmDiode::loadAsync);
+    if (fromPlainCode && comm().handlerLive()) {
+        QEventLoop loop;
+        connect(&comm(), &ModComm::handlersLiveChanged, &loop, [&loop](bool live) {
+            if (!live) loop.quit();
+        });
+        loop.exec();
+    }
+}
+
+QCoro::Task<> frmDiode::loadAsync() {
+    const std::optional<int> option = co_await comm().readMemoryWordAsync(Mem::Option1);
+    if (option) {
         const int low = *option % 256;
         // No power monitor fitted: constant power cannot be chosen here.
         if (!BitOf(low, 0) && !BitOf(low, 1) && !BitOf(low, 2)) {
             CWButton1->setValue(false);
             CWButton1->setEnabled(false);
         }
-        if (diodeRefresh()) {
+        const bool refreshed = co_await diodeRefresh();
+        if (refreshed) {
             if (CWButton1->value())
-                showPower();
+                co_await showPower();
             else
-                showCurrent();
+                co_await showCurrent();
         }
     }
     // Runs even when a read failed: the first tick then reads the rest.
     Timer1->start();
 }
 
+void frmDiode::runStep(QCoro::Task<bool> (frmDiode::*step)()) {
+    comm().run(this, [this, step] { return Discard((this->*step)()); });
+}
+
 void frmDiode::Show_Power() {
-    showPower();
+    runStep(&frmDiode::showPower);
 }
 void frmDiode::Show_Current() {
-    showCurrent();
+    runStep(&frmDiode::showCurrent);
 }
 void frmDiode::DiodeRefresh() {
-    diodeRefresh();
+    runStep(&frmDiode::diodeRefresh);
 }
 
 void frmDiode::powerLayout() {
@@ -231,53 +254,55 @@ void frmDiode::takeSetCurrent(const ReplyTable& set) {
     CWKnob1->setValue(cwSetCur->value());
 }
 
-bool frmDiode::showPower() {
+QCoro::Task<bool> frmDiode::showPower() {
     powerLayout();
-    const auto set = comm().query(Cmd::ReadSetPower, 1);
-    if (!set) return false;
+    const std::optional<ReplyTable> set = co_await comm().ask(Cmd::ReadSetPower, 1);
+    if (!set) co_return false;
     takeSetPower(*set);
-    return readMeasuredPower();
+    co_return co_await readMeasuredPower();
 }
 
-bool frmDiode::showCurrent() {
+QCoro::Task<bool> frmDiode::showCurrent() {
     currentLayout();
-    const auto max = comm().query(Cmd::ReadMaxCurrent, 1);
-    if (!max) return false;
+    const std::optional<ReplyTable> max = co_await comm().ask(Cmd::ReadMaxCurrent, 1);
+    if (!max) co_return false;
     takeMaxCurrent(*max);
-    const auto set = comm().query(Cmd::ReadSetCurrent, 1);
-    if (!set) return false;
+    const std::optional<ReplyTable> set = co_await comm().ask(Cmd::ReadSetCurrent, 1);
+    if (!set) co_return false;
     takeSetCurrent(*set);
-    return readMeasuredCurrent();
+    co_return co_await readMeasuredCurrent();
 }
 
-bool frmDiode::diodeRefresh() {
-    const auto status = comm().query(Cmd::ReadPulseStatus, 1);
-    if (!status) return false;
+QCoro::Task<bool> frmDiode::diodeRefresh() {
+    const std::optional<ReplyTable> status = co_await comm().ask(Cmd::ReadPulseStatus, 1);
+    if (!status) co_return false;
     CWButton1->setValue(BitOf(qint64((*status)[0]), PulseBit::ConstantPower));
-    return CWButton1->value() ? readMeasuredPower() : readMeasuredCurrent();
+    if (CWButton1->value()) co_return co_await readMeasuredPower();
+    co_return co_await readMeasuredCurrent();
 }
 
-bool frmDiode::readModeAndShow() {
-    const auto status = comm().query(Cmd::ReadPulseStatus, 1);
-    if (!status) return false;
+QCoro::Task<bool> frmDiode::readModeAndShow() {
+    const std::optional<ReplyTable> status = co_await comm().ask(Cmd::ReadPulseStatus, 1);
+    if (!status) co_return false;
     CWButton1->setValue(BitOf(qint64((*status)[0]), PulseBit::ConstantPower));
-    return CWButton1->value() ? showPower() : showCurrent();
+    if (CWButton1->value()) co_return co_await showPower();
+    co_return co_await showCurrent();
 }
 
-bool frmDiode::readMeasuredCurrent() {
-    const auto r = comm().query(Cmd::ReadMeasCurrent, 1);
-    if (!r) return false;
+QCoro::Task<bool> frmDiode::readMeasuredCurrent() {
+    const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadMeasCurrent, 1);
+    if (!r) co_return false;
     m_measReply = *r;
     txtMeaCur->setText(PlainDecimal(m_measReply[0] / 100.0));
-    return true;
+    co_return true;
 }
 
-bool frmDiode::readMeasuredPower() {
-    const auto r = comm().query(Cmd::ReadMeasPower, 1);
-    if (!r) return false;
+QCoro::Task<bool> frmDiode::readMeasuredPower() {
+    const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadMeasPower, 1);
+    if (!r) co_return false;
     m_measReply = *r;
     txtMeaPow->setText(PlainDecimal(m_measReply[0] / 100.0));
-    return true;
+    co_return true;
 }
 
 void frmDiode::Timer1_Timer() {
@@ -319,38 +344,61 @@ QCoro::Task<> frmDiode::refreshTick() {
 }
 
 void frmDiode::cmdDioGet_Click() {
-    readModeAndShow();
+    runStep(&frmDiode::readModeAndShow);
 }
 
 void frmDiode::CWButton1_ValueChanged(bool on) {
-    if (!(on ? showPower() : showCurrent())) return;
-    comm().setCommand(Cmd::SetDiodeMode, {on ? Cmd::OnWord : 0});
+    handle(&frmDiode::modeChanged, on);
 }
 
-bool frmDiode::sendHundredths(int code, double value, const QString& what) {
+QCoro::Task<> frmDiode::modeChanged(bool on) {
+    bool shown = false;
+    if (on)
+        shown = co_await showPower();
+    else
+        shown = co_await showCurrent();
+    if (!shown) co_return;
+    co_await comm().set(Cmd::SetDiodeMode, on ? Cmd::OnWord : 0);
+}
+
+QCoro::Task<bool> frmDiode::sendHundredths(int code, double value, QString what) {
     const qint64 word = RoundHalfEven(value * 100);
     if (word < 0 || word > 65535) {
         dialogs().message(
             QStringLiteral("%1 %2 cannot be sent to the controller.").arg(what, PlainDecimal(value)),
             kErrorCaption, MsgIcon::Warning);
-        return false;
+        co_return false;
     }
-    return comm().setCommand(code, {word});
+    co_return co_await comm().set(code, word);
 }
 
 void frmDiode::cwSetCur_ValueChanged(double value) {
+    handle(&frmDiode::setCurrentChanged, value);
+}
+
+QCoro::Task<> frmDiode::setCurrentChanged(double value) {
     CWKnob1->setValue(value == 0 ? 0.0 : value);
-    if (!sendHundredths(Cmd::SetCurrent, value, QStringLiteral("Set current"))) return;
-    readMeasuredCurrent();
+    const bool sent = co_await sendHundredths(Cmd::SetCurrent, value, QStringLiteral("Set current"));
+    if (!sent) co_return;
+    co_await readMeasuredCurrent();
 }
 
 void frmDiode::cwSetPow_ValueChanged(double value) {
+    handle(&frmDiode::setPowerChanged, value);
+}
+
+QCoro::Task<> frmDiode::setPowerChanged(double value) {
     CWKnob3->setValue(value == 0 ? 0.0 : value);
-    if (!sendHundredths(Cmd::SetPower, value, QStringLiteral("Set power"))) return;
-    readMeasuredPower();
+    const bool sent = co_await sendHundredths(Cmd::SetPower, value, QStringLiteral("Set power"));
+    if (!sent) co_return;
+    co_await readMeasuredPower();
 }
 
 void frmDiode::cwSetCur_Refused(const QString&, bool numeric) {
+    handle(&frmDiode::currentRefused, numeric);
+}
+
+QCoro::Task<> frmDiode::currentRefused(bool numeric) {
     if (numeric)
         dialogs().message(
             QStringLiteral("Set Current out of range. Enter a value from %1 A").arg(cwSetCur->rangeText()),
@@ -359,10 +407,14 @@ void frmDiode::cwSetCur_Refused(const QString&, bool numeric) {
         dialogs().message(QStringLiteral("Invalid Input. Enter numerical value for Current"), kErrorCaption,
                           MsgIcon::None);
     // Nothing was sent; the operator still sees what the diodes draw.
-    readMeasuredCurrent();
+    co_await readMeasuredCurrent();
 }
 
 void frmDiode::cwSetPow_Refused(const QString&, bool numeric) {
+    handle(&frmDiode::powerRefused, numeric);
+}
+
+QCoro::Task<> frmDiode::powerRefused(bool numeric) {
     if (numeric)
         dialogs().message(
             QStringLiteral("Set Power out of range. Enter a value from %1 W").arg(cwSetPow->rangeText()),
@@ -370,7 +422,7 @@ void frmDiode::cwSetPow_Refused(const QString&, bool numeric) {
     else
         dialogs().message(QStringLiteral("Invalid input. Enter numerical value for Power"), kErrorCaption,
                           MsgIcon::None);
-    readMeasuredPower();
+    co_await readMeasuredPower();
 }
 
 bool frmDiode::eventFilter(QObject* watched, QEvent* event) {

@@ -63,26 +63,34 @@ private:
     void connectControls();
     // The Show_ and refresh steps, telling whether every exchange succeeded,
     // so the caller stops at the first failure.
+    QCoro::Task<> loadAsync();
     QCoro::Task<> refreshTick();
     void powerLayout();
     void currentLayout();
     void takeSetPower(const ReplyTable& set);
     void takeMaxCurrent(const ReplyTable& max);
     void takeSetCurrent(const ReplyTable& set);
-    bool showPower();
-    bool showCurrent();
-    bool diodeRefresh();
-    bool readModeAndShow();
-    bool readMeasuredCurrent();
-    bool readMeasuredPower();
+    QCoro::Task<bool> showPower();
+    QCoro::Task<bool> showCurrent();
+    QCoro::Task<bool> diodeRefresh();
+    QCoro::Task<bool> readModeAndShow();
+    QCoro::Task<bool> readMeasuredCurrent();
+    QCoro::Task<bool> readMeasuredPower();
+    // Runs one of the steps above as a handler of its own.
+    void runStep(QCoro::Task<bool> (frmDiode::*step)());
 
     void CWButton1_ValueChanged(bool on);
     void cwSetCur_ValueChanged(double value);
     void cwSetPow_ValueChanged(double value);
     void cwSetCur_Refused(const QString& typed, bool numeric);
     void cwSetPow_Refused(const QString& typed, bool numeric);
+    QCoro::Task<> modeChanged(bool on);
+    QCoro::Task<> setCurrentChanged(double value);
+    QCoro::Task<> setPowerChanged(double value);
+    QCoro::Task<> currentRefused(bool numeric);
+    QCoro::Task<> powerRefused(bool numeric);
     // Sends a value in hundredths; false (with a message) when it cannot be a word.
-    bool sendHundredths(int code, double value, const QString& what);
+    QCoro::Task<bool> sendHundredths(int code, double value, QString what);
 
     ReplyTable m_setReply{};
     ReplyTable m_measReply{};

@@ -1,5 +1,6 @@
 #include "diode/frmDiodeScreen.h"
 
+#include "diode/DiodeTasks.h"
 #include "diode/EntryWatch.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
@@ -344,12 +345,10 @@ void frmDiodeScreen::connectControls() {
     connect(cwnumSetCur, &CWNumEdit::valueChanged, this, &frmDiodeScreen::cwnumSetCur_ValueChanged);
     connect(cwnumSetPow, &CWNumEdit::valueChanged, this, &frmDiodeScreen::cwnumSetPow_ValueChanged);
     connect(cwnumSetCur, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
-        refused(cwnumSetCur, numeric, QStringLiteral("Current"), QStringLiteral("A"));
-        readMeasuredCurrent();
+        handle(&frmDiodeScreen::setRefused, false, numeric);
     });
     connect(cwnumSetPow, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
-        refused(cwnumSetPow, numeric, QStringLiteral("Power"), QStringLiteral("W"));
-        readMeasuredPower();
+        handle(&frmDiodeScreen::setRefused, true, numeric);
     });
     connect(cwnumSetMaxCur, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
         refused(cwnumSetMaxCur, numeric, QStringLiteral("Current"), QStringLiteral("A"));
@@ -367,7 +366,11 @@ void frmDiodeScreen::connectControls() {
 
 void frmDiodeScreen::load() {
     m_live = true;
-    const auto option1 = comm().readMemoryWord(Mem::Option1);
+    handle(&frmDiodeScreen::loadAsync);
+}
+
+QCoro::Task<> frmDiodeScreen::loadAsync() {
+    const std::optional<int> option1 = co_await comm().readMemoryWordAsync(Mem::Option1);
     if (option1) {
         const int low = *option1 % 256;
         // No power monitor fitted: power regulation has nothing to regulate on, so
@@ -377,31 +380,39 @@ void frmDiodeScreen::load() {
             CWButton1->setValue(false);
             CWButton1->setEnabled(false);
         }
-        if (const auto option252 = comm().readMemoryWord(Mem::ErrorEnable)) {
+        const std::optional<int> option252 = co_await comm().readMemoryWordAsync(Mem::ErrorEnable);
+        if (option252) {
             if (!BitOf(*option252 % 256, 0))
                 for (QWidget* w : std::initializer_list<QWidget*>{cwnumSeTemp, cmdsetemp, cmdTempget, Label10,
                                                                   Label11, CWSlide1})
                     w->setEnabled(false);
-            cmdSetTemGet_Click();
-            DiodeTable();
-            dioRefresh();
+            co_await readSetTemperature();
+            co_await diodeTable();
+            co_await dioRefresh();
         }
     }
     // Runs even when a read failed: the ticks then fill in the rest.
     resumeTimer();
 }
 
+void frmDiodeScreen::runStep(QCoro::Task<bool> (frmDiodeScreen::*step)()) {
+    comm().run(this, [this, step] { return Discard((this->*step)()); });
+}
+
 void frmDiodeScreen::Show_PowerS() {
-    showPowerS();
+    runStep(&frmDiodeScreen::showPowerS);
 }
 void frmDiodeScreen::Show_CurrentS() {
-    showCurrentS();
+    runStep(&frmDiodeScreen::showCurrentS);
 }
 void frmDiodeScreen::DiodeTable() {
-    diodeTable();
+    runStep(&frmDiodeScreen::diodeTable);
 }
 void frmDiodeScreen::DioRefresh() {
-    dioRefresh();
+    runStep(&frmDiodeScreen::dioRefresh);
+}
+void frmDiodeScreen::GetDioTemp() {
+    runStep(&frmDiodeScreen::getDioTemp);
 }
 
 void frmDiodeScreen::showModeControls(bool power) {
@@ -417,33 +428,33 @@ void frmDiodeScreen::showModeControls(bool power) {
         w->setVisible(!power);
 }
 
-bool frmDiodeScreen::showPowerS() {
+QCoro::Task<bool> frmDiodeScreen::showPowerS() {
     showModeControls(true);
-    const auto set = comm().query(Cmd::ReadSetPower, 1);
-    if (!set) return false;
+    const std::optional<ReplyTable> set = co_await comm().ask(Cmd::ReadSetPower, 1);
+    if (!set) co_return false;
     cwnumSetPow->setValue((*set)[0] / 100.0);
     CWSetPow->setValue(cwnumSetPow->value());
-    return readMeasuredPower();
+    co_return co_await readMeasuredPower();
 }
 
-bool frmDiodeScreen::showCurrentS() {
+QCoro::Task<bool> frmDiodeScreen::showCurrentS() {
     showModeControls(false);
-    const auto max = comm().query(Cmd::ReadMaxCurrent, 1);
-    if (!max) return false;
+    const std::optional<ReplyTable> max = co_await comm().ask(Cmd::ReadMaxCurrent, 1);
+    if (!max) co_return false;
     const double top = (*max)[0] / 100.0;
     cwnumSetMaxCur->setValue(top);
     CWSetCur->setRange(CWSetCur->minimum(), top);
     cwnumSetCur->setMaximum(qMin(top, MaxEncodableCurrent));
-    const auto set = comm().query(Cmd::ReadSetCurrent, 1);
-    if (!set) return false;
+    const std::optional<ReplyTable> set = co_await comm().ask(Cmd::ReadSetCurrent, 1);
+    if (!set) co_return false;
     cwnumSetCur->setValue((*set)[0] / 100.0);
     CWSetCur->setValue(cwnumSetCur->value());
-    return readMeasuredCurrent();
+    co_return co_await readMeasuredCurrent();
 }
 
-bool frmDiodeScreen::diodeTable() {
-    const auto option2 = comm().readMemoryWord(Mem::Option2);
-    if (!option2) return false;
+QCoro::Task<bool> frmDiodeScreen::diodeTable() {
+    const std::optional<int> option2 = co_await comm().readMemoryWordAsync(Mem::Option2);
+    if (!option2) co_return false;
     const int low = *option2 % 256;
     const int rows = 2 * int(BitOf(low, 1)) + int(BitOf(low, 0)) + 1;
     for (int r = 0; r < rows; ++r)
@@ -452,21 +463,21 @@ bool frmDiodeScreen::diodeTable() {
     if (rows == 1)
         for (int c = 0; c < 5; ++c)
             lbltable[4 * c]->setText(QStringLiteral("N/A"));
-    return true;
+    co_return true;
 }
 
-bool frmDiodeScreen::readMeasuredCurrent() {
-    const auto r = comm().query(Cmd::ReadMeasCurrent, 1);
-    if (!r) return false;
+QCoro::Task<bool> frmDiodeScreen::readMeasuredCurrent() {
+    const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadMeasCurrent, 1);
+    if (!r) co_return false;
     txtMeaCur->setText(PlainDecimal((*r)[0] / 100.0));
-    return true;
+    co_return true;
 }
 
-bool frmDiodeScreen::readMeasuredPower() {
-    const auto r = comm().query(Cmd::ReadMeasPower, 1);
-    if (!r) return false;
+QCoro::Task<bool> frmDiodeScreen::readMeasuredPower() {
+    const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadMeasPower, 1);
+    if (!r) co_return false;
     txtMeaPow->setText(PlainDecimal((*r)[0] / 100.0));
-    return true;
+    co_return true;
 }
 
 void frmDiodeScreen::setDiodeControls(bool on) {
@@ -474,110 +485,152 @@ void frmDiodeScreen::setDiodeControls(bool on) {
     cwnumSetCur->setEnabled(on);
 }
 
-bool frmDiodeScreen::readDiodeState() {
-    const auto status = comm().query(Cmd::ReadStatus, 1);
-    if (!status) return false;
+QCoro::Task<bool> frmDiodeScreen::readDiodeState() {
+    const std::optional<ReplyTable> status = co_await comm().ask(Cmd::ReadStatus, 1);
+    if (!status) co_return false;
     const bool on = BitOf(qint64((*status)[0]), StatusBit::DiodesOn);
     CWDiode->setValue(on);
     setDiodeControls(on);
-    return true;
+    co_return true;
 }
 
-bool frmDiodeScreen::dioRefresh() {
+QCoro::Task<bool> frmDiodeScreen::dioRefresh() {
     lblTime->setText(MediumTime(QTime::currentTime()));
-    const auto status = comm().query(Cmd::ReadPulseStatus, 1);
-    if (!status) return false;
+    const std::optional<ReplyTable> status = co_await comm().ask(Cmd::ReadPulseStatus, 1);
+    if (!status) co_return false;
     CWButton1->setValue(BitOf(qint64((*status)[0]), PulseBit::ConstantPower));
     if (CWButton1->value())
-        showPowerS();
+        co_await showPowerS();
     else
-        showCurrentS();
+        co_await showCurrentS();
 
-    if (!readDiodeState()) return false;
-    const auto volts = comm().query(Cmd::ReadVoltage, 1);
-    if (!volts) return false;
+    const bool state = co_await readDiodeState();
+    if (!state) co_return false;
+    const std::optional<ReplyTable> volts = co_await comm().ask(Cmd::ReadVoltage, 1);
+    if (!volts) co_return false;
     for (int r = 0; r < 4; ++r)
         lbltable[12 + r]->setText(PlainDecimal((*volts)[0] / 100.0));
-    const auto powers = comm().query(Cmd::ReadPowerMonitors, 6);
-    if (!powers) return false;
+    const std::optional<ReplyTable> powers = co_await comm().ask(Cmd::ReadPowerMonitors, 6);
+    if (!powers) co_return false;
     for (int r = 0; r < 4; ++r)
         lbltable[16 + r]->setText(PlainDecimal((*powers)[r] / 100.0));
-    GetDioTemp();
-    const auto hours = comm().query(Cmd::ReadMemory, 2, {Mem::DiodeHours, 2 * 256});
-    if (!hours) return false;
+    co_await getDioTemp();
+    const std::optional<ReplyTable> hours = co_await comm().ask(Cmd::ReadMemory, 2, Mem::DiodeHours, 2 * 256);
+    if (!hours) co_return false;
     const qint64 tenths = qint64((*hours)[0]) * 65536 + qint64((*hours)[1]);
     lblDioHrs->setText(QString::number(tenths / 10));
-    return true;
+    co_return true;
 }
 
-void frmDiodeScreen::GetDioTemp() {
-    const auto t = comm().query(Cmd::ReadTemperatures, 8);
-    if (t) txtMeaTemp->setText(PlainDecimal((*t)[TempIndex::Diode] / 10.0));
+QCoro::Task<bool> frmDiodeScreen::getDioTemp() {
+    const std::optional<ReplyTable> t = co_await comm().ask(Cmd::ReadTemperatures, 8);
+    if (!t) co_return false;
+    txtMeaTemp->setText(PlainDecimal((*t)[TempIndex::Diode] / 10.0));
+    co_return true;
 }
 
 void frmDiodeScreen::Timer1_Timer() {
     if (!linkFree()) return;
-    const auto status = comm().query(Cmd::ReadPulseStatus, 1);
-    if (!status) return;
+    handle(&frmDiodeScreen::tick);
+}
+
+QCoro::Task<> frmDiodeScreen::tick() {
+    const std::optional<ReplyTable> status = co_await comm().ask(Cmd::ReadPulseStatus, 1);
+    if (!status) co_return;
     CWButton1->setValue(BitOf(qint64((*status)[0]), PulseBit::ConstantPower));
-    if (!(CWButton1->value() ? readMeasuredPower() : readMeasuredCurrent())) return;
-    if (!readDiodeState()) return;
-    dioRefresh();
+    bool measured = false;
+    if (CWButton1->value())
+        measured = co_await readMeasuredPower();
+    else
+        measured = co_await readMeasuredCurrent();
+    if (!measured) co_return;
+    const bool state = co_await readDiodeState();
+    if (!state) co_return;
+    co_await dioRefresh();
+}
+
+QCoro::Task<bool> frmDiodeScreen::readModeAndShow() {
+    const std::optional<ReplyTable> status = co_await comm().ask(Cmd::ReadPulseStatus, 1);
+    if (!status) co_return false;
+    CWButton1->setValue(BitOf(qint64((*status)[0]), PulseBit::ConstantPower));
+    if (CWButton1->value()) co_return co_await showPowerS();
+    co_return co_await showCurrentS();
 }
 
 void frmDiodeScreen::cmdMeaGet_Click() {
-    const auto status = comm().query(Cmd::ReadPulseStatus, 1);
-    if (!status) return;
-    CWButton1->setValue(BitOf(qint64((*status)[0]), PulseBit::ConstantPower));
-    if (CWButton1->value())
-        showPowerS();
-    else
-        showCurrentS();
+    runStep(&frmDiodeScreen::readModeAndShow);
 }
 
 void frmDiodeScreen::cmdRefresh_Click() {
-    dioRefresh();
+    runStep(&frmDiodeScreen::dioRefresh);
 }
 
 void frmDiodeScreen::CWDiode_Click() {
-    const bool on = CWDiode->value();
+    // The lamp shows the operator's choice at once; the handler sends it.
+    handle(&frmDiodeScreen::diodeSwitched, CWDiode->value());
+}
+
+QCoro::Task<> frmDiodeScreen::diodeSwitched(bool on) {
     setDiodeControls(on);
-    if (!comm().setCommand(Cmd::Diode, {on ? Cmd::OnWord : 0})) {
+    const bool sent = co_await comm().set(Cmd::Diode, on ? Cmd::OnWord : 0);
+    if (!sent) {
         CWDiode->setValue(!on);
         setDiodeControls(!on);
     }
 }
 
 void frmDiodeScreen::CWButton1_ValueChanged(bool on) {
-    if (on)
-        showPowerS();
-    else
-        showCurrentS();
-    // Without a monitor the switch is locked: a change is only the screen following the controller.
-    if (m_noMonitor) return;
-    comm().setCommand(Cmd::SetDiodeMode, {on ? Cmd::OnWord : 0});
+    handle(&frmDiodeScreen::modeChanged, on);
 }
 
-bool frmDiodeScreen::sendHundredths(int code, double value, const QString& what) {
+QCoro::Task<> frmDiodeScreen::modeChanged(bool on) {
+    if (on)
+        co_await showPowerS();
+    else
+        co_await showCurrentS();
+    // Without a monitor the switch is locked: a change is only the screen following the controller.
+    if (m_noMonitor) co_return;
+    co_await comm().set(Cmd::SetDiodeMode, on ? Cmd::OnWord : 0);
+}
+
+QCoro::Task<bool> frmDiodeScreen::sendHundredths(int code, double value, QString what) {
     const qint64 word = RoundHalfEven(value * 100);
     if (word < 0 || word > 32767) {
         dialogs().message(
             QStringLiteral("%1 %2 cannot be sent to the controller.").arg(what, PlainDecimal(value)),
             kErrorCaption, MsgIcon::Warning);
-        return false;
+        co_return false;
     }
-    return comm().setCommand(code, {word});
+    co_return co_await comm().set(code, word);
 }
 
 void frmDiodeScreen::cwnumSetCur_ValueChanged(double value) {
+    handle(&frmDiodeScreen::setCurrentChanged, value);
+}
+
+QCoro::Task<> frmDiodeScreen::setCurrentChanged(double value) {
     CWSetCur->setValue(value);
-    sendHundredths(Cmd::SetCurrent, value, QStringLiteral("Set current"));
-    readMeasuredCurrent();
+    co_await sendHundredths(Cmd::SetCurrent, value, QStringLiteral("Set current"));
+    co_await readMeasuredCurrent();
 }
 
 void frmDiodeScreen::cwnumSetPow_ValueChanged(double value) {
+    handle(&frmDiodeScreen::setPowerChanged, value);
+}
+
+QCoro::Task<> frmDiodeScreen::setPowerChanged(double value) {
     CWSetPow->setValue(value);
-    sendHundredths(Cmd::SetPower, value, QStringLiteral("Set power"));
+    co_await sendHundredths(Cmd::SetPower, value, QStringLiteral("Set power"));
+}
+
+QCoro::Task<> frmDiodeScreen::setRefused(bool power, bool numeric) {
+    if (power) {
+        refused(cwnumSetPow, numeric, QStringLiteral("Power"), QStringLiteral("W"));
+        co_await readMeasuredPower();
+    } else {
+        refused(cwnumSetCur, numeric, QStringLiteral("Current"), QStringLiteral("A"));
+        co_await readMeasuredCurrent();
+    }
 }
 
 void frmDiodeScreen::refused(CWNumEdit* entry, bool numeric, const QString& quantity,
@@ -596,6 +649,10 @@ void frmDiodeScreen::refused(CWNumEdit* entry, bool numeric, const QString& quan
 void frmDiodeScreen::cmdMaxSet_Click() {
     // The text typed was refused on the way to this button: nothing to send.
     if (m_maxWatch->takeRefusal()) return;
+    handle(&frmDiodeScreen::setMaximum);
+}
+
+QCoro::Task<> frmDiodeScreen::setMaximum() {
     Timer1->stop();
     m_inMaxDialog = true;
     for (;;) {
@@ -604,7 +661,8 @@ void frmDiodeScreen::cmdMaxSet_Click() {
                                  .value_or(QString());
         if (code == kMaxCode) {
             const double top = cwnumSetMaxCur->value();
-            if (sendHundredths(Cmd::SetMaxCurrent, top, QStringLiteral("Maximum current"))) {
+            const bool sent = co_await sendHundredths(Cmd::SetMaxCurrent, top, QStringLiteral("Maximum current"));
+            if (sent) {
                 CWSetCur->setRange(0, top);
                 cwnumSetCur->setMaximum(qMin(top, MaxEncodableCurrent));
                 // The home panel, when it is open, keeps to the same limit.
@@ -628,22 +686,33 @@ void frmDiodeScreen::cmdMaxSet_Click() {
     resumeTimer();
 }
 
-void frmDiodeScreen::cmdSetTemGet_Click() {
+QCoro::Task<bool> frmDiodeScreen::readSetTemperature() {
     TempTable& table = host().shared().TempSettings;
-    if (!table.ReadTempSettings(comm())) return;
+    const bool read = co_await ReadTempSettingsAsync(comm(), table);
+    if (!read) co_return false;
     cwnumSeTemp->setValue(table[TempIndex::Diode] / 10.0);
     CWSlide1->setValue(cwnumSeTemp->value());
+    co_return true;
+}
+
+void frmDiodeScreen::cmdSetTemGet_Click() {
+    runStep(&frmDiodeScreen::readSetTemperature);
 }
 
 void frmDiodeScreen::cmdsetemp_Click() {
     if (m_tempWatch->takeRefusal()) return;
+    handle(&frmDiodeScreen::setTemperature);
+}
+
+QCoro::Task<> frmDiodeScreen::setTemperature() {
     TempTable& table = host().shared().TempSettings;
-    if (!table.ReadTempSettings(comm())) return;
+    const bool read = co_await ReadTempSettingsAsync(comm(), table);
+    if (!read) co_return;
     table[TempIndex::Diode] = cwnumSeTemp->value() * 10;
     QVector<qint64> words;
     for (double v : table.values())
         words.append(RoundHalfEven(v));
-    comm().setCommand(Cmd::SetTemperatures, words);
+    co_await comm().setCommandAsync(Cmd::SetTemperatures, words);
 }
 
 void frmDiodeScreen::cmdTempget_Click() {

@@ -100,22 +100,38 @@ private:
     void buildUi();
     void connectControls();
     // The steps, telling whether every exchange succeeded so callers stop.
-    bool showPowerS();
-    bool showCurrentS();
-    bool dioRefresh();
-    bool diodeTable();
-    bool readMeasuredCurrent();
-    bool readMeasuredPower();
-    bool readDiodeState();
+    QCoro::Task<> loadAsync();
+    QCoro::Task<bool> showPowerS();
+    QCoro::Task<bool> showCurrentS();
+    QCoro::Task<bool> dioRefresh();
+    QCoro::Task<bool> diodeTable();
+    QCoro::Task<bool> readMeasuredCurrent();
+    QCoro::Task<bool> readMeasuredPower();
+    QCoro::Task<bool> readDiodeState();
+    QCoro::Task<bool> getDioTemp();
+    QCoro::Task<bool> readModeAndShow();
+    QCoro::Task<bool> readSetTemperature();
+    // Runs one of the steps above as a handler of its own.
+    void runStep(QCoro::Task<bool> (frmDiodeScreen::*step)());
     void setDiodeControls(bool on);
     void showModeControls(bool power);
+
+    // The handlers of the slots.
+    QCoro::Task<> tick();
+    QCoro::Task<> diodeSwitched(bool on);
+    QCoro::Task<> modeChanged(bool on);
+    QCoro::Task<> setCurrentChanged(double value);
+    QCoro::Task<> setPowerChanged(double value);
+    QCoro::Task<> setRefused(bool power, bool numeric);
+    QCoro::Task<> setMaximum();
+    QCoro::Task<> setTemperature();
 
     void CWButton1_ValueChanged(bool on);
     void cwnumSetCur_ValueChanged(double value);
     void cwnumSetPow_ValueChanged(double value);
     void refused(CWNumEdit* entry, bool numeric, const QString& quantity, const QString& unitText);
     // Sends a value in hundredths as one signed word; false (with a message) when it cannot be one.
-    bool sendHundredths(int code, double value, const QString& what);
+    QCoro::Task<bool> sendHundredths(int code, double value, QString what);
     // Starts Timer1 unless the screen is closed, an entry holds the keyboard or a box is open.
     void resumeTimer();
 

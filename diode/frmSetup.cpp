@@ -325,22 +325,26 @@ QFrame* frmSetup::buildLimits() {
 }
 
 void frmSetup::load() {
-    cmdenget_Click();
-    cmdDioGet_Click();
-    cmdtempcalget_Click();
-    cmdDiohrGet_Click();
-    cmdpcget_Click();
-    cmdgethitemp_Click();
+    handle(&frmSetup::loadAsync);
 }
 
-std::optional<ReplyTable> frmSetup::readWords(int address, int count) {
-    return comm().query(Cmd::ReadMemory, count, {address, qint64(count) * 256});
+QCoro::Task<> frmSetup::loadAsync() {
+    co_await optionsGet();
+    co_await diodeGet();
+    co_await calibrationGet();
+    co_await hoursGet();
+    co_await programsGet();
+    co_await limitsGet();
 }
 
-bool frmSetup::writeWords(int address, const QVector<qint64>& words) {
+QCoro::Task<std::optional<ReplyTable>> frmSetup::readWords(int address, int count) {
+    co_return co_await comm().ask(Cmd::ReadMemory, count, address, qint64(count) * 256);
+}
+
+QCoro::Task<bool> frmSetup::writeWords(int address, QVector<qint64> words) {
     QVector<qint64> frame{address};
     frame += words;
-    return comm().setCommand(Cmd::WriteMemory, frame);
+    co_return co_await comm().setCommandAsync(Cmd::WriteMemory, frame);
 }
 
 std::optional<QVector<qint64>> frmSetup::scaled(const QVector<Field>& fields, double scale, qint64 top,
@@ -376,6 +380,10 @@ void frmSetup::refuseChoice(QComboBox* box, const QString& name, const QString& 
 }
 
 void frmSetup::cmdDioGet_Click() {
+    handle(&frmSetup::diodeGet);
+}
+
+QCoro::Task<> frmSetup::diodeGet() {
     const struct {
         int address;
         QLineEdit* box;
@@ -383,45 +391,62 @@ void frmSetup::cmdDioGet_Click() {
                    {Mem::MaxSetCurrent, txtMaxSetCur},
                    {Mem::VoltageLimit, txtMaxVolt}};
     for (const auto& s : singles) {
-        const auto r = readWords(s.address, 1);
-        if (!r) return;
+        const std::optional<ReplyTable> r = co_await readWords(s.address, 1);
+        if (!r) co_return;
         s.box->setText(PlainDecimal((*r)[0] / 100.0));
     }
-    const auto powers = readWords(Mem::PowerValues, 6);
-    if (!powers) return;
+    const std::optional<ReplyTable> powers = co_await readWords(Mem::PowerValues, 6);
+    if (!powers) co_return;
     QLineEdit* boxes[6] = {txtPowDio1, txtPowDio2, txtPowDio3, txtPowDio4, txtPowLaser, txtPowSHG};
     for (int i = 0; i < 6; ++i)
         boxes[i]->setText(PlainDecimal((*powers)[i] / 100.0));
 }
 
 void frmSetup::cmdDioSet_Click() {
-    const auto w = scaled(m_diodeFields, 100, 65535, QStringLiteral("0 to 655.35"));
-    if (!w) return;
+    handle(&frmSetup::diodeSet);
+}
+
+QCoro::Task<> frmSetup::diodeSet() {
+    const std::optional<QVector<qint64>> w = scaled(m_diodeFields, 100, 65535, QStringLiteral("0 to 655.35"));
+    if (!w) co_return;
     // Each write goes out even when the one before failed.
-    writeWords(Mem::MaxMeasCurrent, {(*w)[0]});
-    writeWords(Mem::MaxSetCurrent, {(*w)[1]});
-    writeWords(Mem::VoltageLimit, {(*w)[2]});
-    writeWords(Mem::PowerValues, w->mid(3, 6));
+    co_await writeWords(Mem::MaxMeasCurrent, w->mid(0, 1));
+    co_await writeWords(Mem::MaxSetCurrent, w->mid(1, 1));
+    co_await writeWords(Mem::VoltageLimit, w->mid(2, 1));
+    co_await writeWords(Mem::PowerValues, w->mid(3, 6));
 }
 
 void frmSetup::cmdDiohrGet_Click() {
-    const auto r = readWords(Mem::DiodeHours, 2);
-    if (!r) return;
+    handle(&frmSetup::hoursGet);
+}
+
+QCoro::Task<> frmSetup::hoursGet() {
+    const std::optional<ReplyTable> r = co_await readWords(Mem::DiodeHours, 2);
+    if (!r) co_return;
     // Tenths shown, so that Set writes back exactly what was read.
     const qint64 tenths = qint64((*r)[0]) * 65536 + qint64((*r)[1]);
     txtDioHr->setText(PlainDecimal(double(tenths) / 10.0));
 }
 
 void frmSetup::cmdDiohrSet_Click() {
-    const auto h = scaled({{txtDioHr, QStringLiteral("Diode Hours"), QString()}}, 10, 4294967295LL,
-                          QStringLiteral("0 to 429496729.5"));
-    if (!h) return;
-    writeWords(Mem::DiodeHours, {(*h)[0] / 65536, (*h)[0] % 65536});
+    handle(&frmSetup::hoursSet);
+}
+
+QCoro::Task<> frmSetup::hoursSet() {
+    const QVector<Field> fields{{txtDioHr, QStringLiteral("Diode Hours"), QString()}};
+    const std::optional<QVector<qint64>> h = scaled(fields, 10, 4294967295LL, QStringLiteral("0 to 429496729.5"));
+    if (!h) co_return;
+    const QVector<qint64> words{(*h)[0] / 65536, (*h)[0] % 65536};
+    co_await writeWords(Mem::DiodeHours, words);
 }
 
 void frmSetup::cmdtempcalget_Click() {
-    const auto r = readWords(Mem::TempCalibration, 4);
-    if (!r) return;
+    handle(&frmSetup::calibrationGet);
+}
+
+QCoro::Task<> frmSetup::calibrationGet() {
+    const std::optional<ReplyTable> r = co_await readWords(Mem::TempCalibration, 4);
+    if (!r) co_return;
     for (int i = 0; i < 4; ++i) {
         const WordBytes b = SplitWord(qint64((*r)[i]));
         txtTempCal[2 * i]->setText(QString::number(b.hi));
@@ -430,42 +455,60 @@ void frmSetup::cmdtempcalget_Click() {
 }
 
 void frmSetup::cmdtempcalset_Click() {
-    const auto bytes = scaled(m_calFields, 1, 255, QStringLiteral("0 to 255"));
-    if (!bytes) return;
+    handle(&frmSetup::calibrationSet);
+}
+
+QCoro::Task<> frmSetup::calibrationSet() {
+    const std::optional<QVector<qint64>> bytes = scaled(m_calFields, 1, 255, QStringLiteral("0 to 255"));
+    if (!bytes) co_return;
     QVector<qint64> words;
     for (int i = 0; i < 4; ++i)
         words.append((*bytes)[2 * i] * 256 + (*bytes)[2 * i + 1]);
-    writeWords(Mem::TempCalibration, words);
+    co_await writeWords(Mem::TempCalibration, words);
 }
 
 void frmSetup::cmdgethitemp_Click() {
-    const auto hi = readWords(Mem::HighTempLimits, 8);
-    if (!hi) return;
+    handle(&frmSetup::limitsGet);
+}
+
+QCoro::Task<> frmSetup::limitsGet() {
+    const std::optional<ReplyTable> hi = co_await readWords(Mem::HighTempLimits, 8);
+    if (!hi) co_return;
     for (int i = 0; i < 8; ++i)
         txthiTemp[i]->setText(PlainDecimal((*hi)[i] / 10.0));
-    const auto lo = readWords(Mem::LowTempLimits, 8);
-    if (!lo) return;
+    const std::optional<ReplyTable> lo = co_await readWords(Mem::LowTempLimits, 8);
+    if (!lo) co_return;
     for (int i = 0; i < 8; ++i)
         txtLoTemp[i]->setText(PlainDecimal((*lo)[i] / 10.0));
 }
 
 void frmSetup::cmdsethitemp_Click() {
+    handle(&frmSetup::limitsSet);
+}
+
+QCoro::Task<> frmSetup::limitsSet() {
     const QString range = QStringLiteral("0 to 6553.5");
-    const auto hi = scaled(m_hiFields, 10, 65535, range);
-    if (!hi) return;
-    const auto lo = scaled(m_loFields, 10, 65535, range);
-    if (!lo) return;
-    if (!writeWords(Mem::HighTempLimits, *hi)) {
+    const std::optional<QVector<qint64>> hi = scaled(m_hiFields, 10, 65535, range);
+    if (!hi) co_return;
+    const std::optional<QVector<qint64>> lo = scaled(m_loFields, 10, 65535, range);
+    if (!lo) co_return;
+    const bool highSet = co_await writeWords(Mem::HighTempLimits, *hi);
+    if (!highSet) {
         dialogs().message(QStringLiteral("Error in High Limit Setting"), QString::fromLatin1(kAppTitle));
-        return;
+        co_return;
     }
-    if (!writeWords(Mem::LowTempLimits, *lo))
+    const bool lowSet = co_await writeWords(Mem::LowTempLimits, *lo);
+    if (!lowSet)
         dialogs().message(QStringLiteral("Error in Low Limit Setting"), QString::fromLatin1(kAppTitle));
 }
 
 void frmSetup::cmdenget_Click() {
-    const auto word = comm().readMemoryWord(Mem::Option1);
-    if (!word) return;
+    handle(&frmSetup::optionsGet);
+}
+
+QCoro::Task<> frmSetup::optionsGet() {
+    const std::optional<int> word = co_await comm().readMemoryWordAsync(Mem::Option1);
+    if (!word) co_return;
     const int high = *word / 256;
     const int low = *word % 256;
     for (int k = 1; k <= 5; ++k)
@@ -478,25 +521,34 @@ void frmSetup::cmdenget_Click() {
 }
 
 void frmSetup::cmdenset_Click() {
+    handle(&frmSetup::optionsSet);
+}
+
+QCoro::Task<> frmSetup::optionsSet() {
     int high = 1 | 0xC0;
     for (int k = 1; k <= 5; ++k)
         if (CWButton1[k]->value()) high |= 1 << k;
     // "5" is offered but three bits hold at most 4: refused, never stored as none.
-    const auto monitors = listed(cboNoDio->currentText(), 0, 4);
+    const std::optional<int> monitors = listed(cboNoDio->currentText(), 0, 4);
     if (!monitors) {
         refuseChoice(cboNoDio, QStringLiteral("# DioPowMonitors"), QStringLiteral("0 to 4"));
-        return;
+        co_return;
     }
     int low = *monitors;
     if (const auto version = listed(cboHVer->currentText(), 1, 3))
         low |= (*version - 1) << Opt1::HarmonicVersionShift;
     if (CWButton_[2]->value()) low |= 1 << Opt1::ChillerMonitoring;
-    writeWords(Mem::Option1, {high * 256 + low});
+    const QVector<qint64> words{qint64(high) * 256 + low};
+    co_await writeWords(Mem::Option1, words);
 }
 
 void frmSetup::cmdpcget_Click() {
-    const auto word = comm().readMemoryWord(Mem::Option2);
-    if (!word) return;
+    handle(&frmSetup::programsGet);
+}
+
+QCoro::Task<> frmSetup::programsGet() {
+    const std::optional<int> word = co_await comm().readMemoryWordAsync(Mem::Option2);
+    if (!word) co_return;
     const int low = *word % 256;
     cboDiodes->setCurrentText(QString::number((low & Opt2::DiodeCountMask) + 1));
     for (int k = 2; k <= 4; ++k)
@@ -504,13 +556,18 @@ void frmSetup::cmdpcget_Click() {
 }
 
 void frmSetup::cmdpcset_Click() {
-    const auto diodes = listed(cboDiodes->currentText(), 1, 4);
+    handle(&frmSetup::programsSet);
+}
+
+QCoro::Task<> frmSetup::programsSet() {
+    const std::optional<int> diodes = listed(cboDiodes->currentText(), 1, 4);
     if (!diodes) {
         refuseChoice(cboDiodes, QStringLiteral("No. of Diodes"), QStringLiteral("1 to 4"));
-        return;
+        co_return;
     }
     int low = *diodes - 1;
     for (int k = 2; k <= 4; ++k)
         if (CWButton2[k]->value()) low |= 1 << k;
-    writeWords(Mem::Option2, {low});
+    const QVector<qint64> words{low};
+    co_await writeWords(Mem::Option2, words);
 }

@@ -98,8 +98,22 @@ private:
     QFrame* buildLimits();
     QLineEdit* box(QWidget* parent, const QString& name);
 
-    std::optional<ReplyTable> readWords(int address, int count);
-    bool writeWords(int address, const QVector<qint64>& words);
+    QCoro::Task<> loadAsync();
+    // The handlers of the Get and Set buttons.
+    QCoro::Task<> diodeGet();
+    QCoro::Task<> diodeSet();
+    QCoro::Task<> hoursGet();
+    QCoro::Task<> hoursSet();
+    QCoro::Task<> calibrationGet();
+    QCoro::Task<> calibrationSet();
+    QCoro::Task<> optionsGet();
+    QCoro::Task<> optionsSet();
+    QCoro::Task<> programsGet();
+    QCoro::Task<> programsSet();
+    QCoro::Task<> limitsGet();
+    QCoro::Task<> limitsSet();
+    QCoro::Task<std::optional<ReplyTable>> readWords(int address, int count);
+    QCoro::Task<bool> writeWords(int address, QVector<qint64> words);
     // A typed choice outside its list: a message naming it, and nothing is sent.
     void refuseChoice(QComboBox* box, const QString& name, const QString& rangeText);
     // The boxes' values scaled and rounded; nullopt, after a message naming the

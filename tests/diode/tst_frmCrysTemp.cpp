@@ -6,6 +6,7 @@
 #include "link/MemoryMap.h"
 #include "platform/CWSlide.h"
 #include "platform/frmpassword.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/diode/DiodeRig.h"
 
 #include <QApplication>
@@ -194,6 +195,7 @@ void tst_frmCrysTemp::failedReadAfterAChoiceShowsNoOldValue() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.optTHG->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.codes(), Codes{124});
     QCOMPARE(rig.screen.selection(), QStringLiteral("THG"));
     QCOMPARE(rig.screen.cwnumSeTemp->text(), QString());

@@ -2,7 +2,6 @@
 // load, on each tick and on the operator's actions, what it shows, and that a
 // failed exchange leaves the display alone.
 
-#include "tests/fixture/RunHandler.h"
 #include "diode/frmDiode.h"
 #include "link/FrameCodec.h"
 #include "link/MemoryMap.h"
@@ -10,6 +9,7 @@
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 
 #include <QFocusEvent>
@@ -383,6 +383,7 @@ void tst_frmDiode::failedOptionReadStillStartsTheTimer() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.load();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{127}));
     QVERIFY(rig.screen.Timer1->isActive());
 
@@ -400,12 +401,12 @@ void tst_frmDiode::tickSkipsWhileAnotherExchangeHoldsTheLink() {
     rig.host.boxes().onShow = [&](const ShownDialog&) {
         const qsizetype before = rig.host.codes().size();
         rig.screen.Timer1_Timer();
-    fixture::WaitIdle(rig.host.link);
         sentInsideBox = int(rig.host.codes().size() - before);
     };
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.cmdDioGet->click();
+    fixture::WaitIdleAfter(rig.screen.cmdDioGet);
     QCOMPARE(sentInsideBox, 0);
     QCOMPARE(rig.host.codes(), (Codes{40}));
 }

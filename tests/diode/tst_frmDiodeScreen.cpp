@@ -7,6 +7,7 @@
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
 #include "platform/CWSlide.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/diode/DiodeRig.h"
 
 #include <QLabel>
@@ -382,6 +383,7 @@ void tst_frmDiodeScreen::setTemperatureSendsTheWholeTable() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.cmdsetemp->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.codes(), Codes{124});
 }
 
@@ -395,6 +397,7 @@ void tst_frmDiodeScreen::failedTickLeavesDisplayAndNextTickWorks() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.codes(), (Codes{40, 11, 8, 40, 13, 10, 8, 14, 19, 125, 127}));
     QCOMPARE(rig.texts(), QStringList{kNoReply});
     // The set current read failed: entry and slider keep their values, nothing is echoed;

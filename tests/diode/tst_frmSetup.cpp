@@ -5,6 +5,7 @@
 #include "diode/frmSetup.h"
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/diode/DiodeRig.h"
 
 #include <QComboBox>
@@ -83,6 +84,7 @@ void tst_frmSetup::loadReadsEveryGroupInOrder() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.load();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.frames(127).size(), 7); // the read at 0 failed: 16, 2 and 4 are not read
     QCOMPARE(rig.texts(), QStringList{kNoReply});
 }

@@ -3,6 +3,7 @@
 
 #include "tests/fixture/RunHandler.h"
 #include "MainRig.h"
+#include "tests/fixture/RunHandler.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -85,13 +86,17 @@ void TstE2ePty::diodeScreensLoadAndSetOnAPseudoTerminal() {
     r.main.comm().setTimeoutMs(1500);
     r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"), pty);
     QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(" | ")));
-    // No event loop runs from here on, so no timer adds frames between these.
+    // The event loop turns only while a handler waits for the line, and the
+    // screens' timers skip their ticks then, so none adds frames between these.
     auto open = [&](const char* entry) {
         r.main.action(QString::fromLatin1(entry))->trigger();
+        fixture::WaitIdle(r.main.comm());
         return r.main.area()->subWindowList().last()->widget();
     };
     auto click = [](QWidget* screen, const char* name) {
-        screen->findChild<QPushButton*>(QString::fromLatin1(name))->click();
+        auto* button = screen->findChild<QPushButton*>(QString::fromLatin1(name));
+        button->click();
+        fixture::WaitIdleAfter(button);
     };
     QWidget* diode = open("mnuDiode");
     click(diode, "cmdsetemp");
