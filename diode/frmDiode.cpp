@@ -10,7 +10,6 @@
 #include "platform/PanelParts.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -161,18 +160,7 @@ void frmDiode::connectControls() {
 
 void frmDiode::load() {
     m_live = true;
-    // The main window places the home panels in a row, and the screens after
-    // this one still read with plain exchanges, which a waiting handler would
-    // refuse: from plain code, the event loop turns until this load is done.
-    const bool fromPlainCode = !comm().handlerLive();
     handle(&frmDiode::loadAsync);
-    if (fromPlainCode && comm().handlerLive()) {
-        QEventLoop loop;
-        connect(&comm(), &ModComm::handlersLiveChanged, &loop, [&loop](bool live) {
-            if (!live) loop.quit();
-        });
-        loop.exec();
-    }
 }
 
 QCoro::Task<> frmDiode::loadAsync() {

@@ -564,9 +564,12 @@ void ModComm::onActivity(bool timedOut) {
 
 void ModComm::liveCheck() {
     const bool live = handlerLive();
-    if (live == m_wasLive) return;
-    m_wasLive = live;
-    emit handlersLiveChanged(live);
+    if (live != m_wasLive) {
+        m_wasLive = live;
+        emit handlersLiveChanged(live);
+    }
+    // Also after a handler that never waited (one that sat in a box): ticks
+    // put off meanwhile come back now.
     if (!live && !m_whenFree.empty() && !m_freeCallQueued) {
         m_freeCallQueued = true;
         QMetaObject::invokeMethod(this, &ModComm::callWhenFree, Qt::QueuedConnection);

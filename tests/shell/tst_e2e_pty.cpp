@@ -1,7 +1,6 @@
 // End to end: the real main window logs in over the QSerialPort path on a
 // pseudo-terminal served by laser-sim, typed as an operator types.
 
-#include "tests/fixture/RunHandler.h"
 #include "MainRig.h"
 #include "tests/fixture/RunHandler.h"
 
