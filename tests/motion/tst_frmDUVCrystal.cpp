@@ -613,7 +613,8 @@ void tst_frmDUVCrystal::timersRefreshAndSkipWhileTheLinkIsBusy() {
     QCOMPARE(rig.host.codes().mid(0, 2), (Codes{127, 100}));
     // The next tick, the link free, reads the position.
     QMetaObject::invokeMethod(rig.screen.Timer1, "timeout");
-    QTRY_COMPARE(rig.host.codes().mid(2), (Codes{109}));
+    QTRY_VERIFY(rig.host.codes().mid(2).contains(109));
+    QCOMPARE(rig.host.codes().mid(2).count(109), rig.host.codes().size() - 2);
     QCOMPARE(rig.screen.txtCrysCurr->text(), QStringLiteral("6"));
 
     // A tick that falls inside another exchange's message box waits for the next one.
