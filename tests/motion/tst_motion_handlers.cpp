@@ -112,8 +112,10 @@ void tst_motion_handlers::lateRepliesLeaveTheThreadFree() {
     });
     probe.start();
     c.start(run.host, run.screen.get());
-    // The start returned with the handler still waiting: the thread did not.
+    // The start returned with the handler waiting for the reply to its first
+    // frame: the thread did not wait for it.
     QVERIFY(run.host.link.handlerLive());
+    QCOMPARE(run.host.codes().size(), 1);
     QVERIFY(fixture::WaitIdle(run.host.link));
     QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
     QCOMPARE(codesOnePoll(run.host), expected);
