@@ -77,17 +77,29 @@ FpsTableFrame::FpsTableFrame(ScreenBase& screen, QWidget* parent)
     connect(cmdgetFPS, &QPushButton::clicked, this, &FpsTableFrame::cmdgetFPS_Click);
 }
 
-std::optional<QVector<qint64>> FpsTableFrame::readWords(int address, int count) {
-    const auto r = m_screen.comm().query(Cmd::ReadMemory, count, {address, qint64(count) * 256});
-    if (!r) return std::nullopt;
+QCoro::Task<std::optional<QVector<qint64>>> FpsTableFrame::readWords(int address, int count) {
+    const std::optional<ReplyTable> r = co_await m_screen.comm().ask(Cmd::ReadMemory, count, address, qint64(count) * 256);
+    if (!r) co_return std::nullopt;
     QVector<qint64> words;
     for (int k = 0; k < count; ++k)
         words.append(qint64((*r)[k]));
-    return words;
+    co_return words;
 }
 
-bool FpsTableFrame::writeWords(int address, const QVector<qint64>& words) {
-    return m_screen.comm().setCommand(Cmd::WriteMemory, QVector<qint64>{address} + words);
+QCoro::Task<bool> FpsTableFrame::writeWords(int address, QVector<qint64> words) {
+    QVector<qint64> all{address};
+    all += words;
+    const bool ok = co_await m_screen.comm().setCommandAsync(Cmd::WriteMemory, all);
+    co_return ok;
+}
+
+QCoro::Task<bool> FpsTableFrame::writeWord(int address, qint64 word) {
+    const bool ok = co_await writeWords(address, QVector<qint64>(1, word));
+    co_return ok;
+}
+
+void FpsTableFrame::run(QCoro::Task<> (FpsTableFrame::*fn)()) {
+    m_screen.comm().run(&m_screen, [this, fn] { return (this->*fn)(); });
 }
 
 void FpsTableFrame::showWords(const QVector<qint64>& words) {
@@ -121,70 +133,90 @@ std::optional<QVector<qint64>> FpsTableFrame::boxWords() {
 }
 
 void FpsTableFrame::Frequency_Click(int n) {
-    writeWords(Mem::FpsSelected, {n});
-    m_frequency = n;
-    FrequencySelect();
-}
-
-void FpsTableFrame::FrequencySelect() {
-    if (m_frequency < 1 || m_frequency > 8) return;
-    const auto set = readWords(Mem::FpsSetAddress(m_frequency), 5);
-    if (!set) return;
-    showWords(*set);
-    const auto words = boxWords();
-    if (!words) return;
-    m_screen.comm().setCommand(Cmd::LoadFpsSet, *words);
+    m_screen.comm().run(&m_screen, [this, n] { return frequencyAsync(n); });
 }
 
 void FpsTableFrame::cmdgetFPS_Click() {
-    const auto selected = m_screen.comm().readMemoryWord(Mem::FpsSelected);
-    if (!selected) return;
+    run(&FpsTableFrame::cmdgetFPSAsync);
+}
+
+void FpsTableFrame::cmdsend_Click() {
+    run(&FpsTableFrame::cmdsendAsync);
+}
+
+void FpsTableFrame::CmdFreqGet_Click() {
+    run(&FpsTableFrame::CmdFreqGetAsync);
+}
+
+void FpsTableFrame::CmdFreqSet_Click() {
+    run(&FpsTableFrame::CmdFreqSetAsync);
+}
+
+QCoro::Task<> FpsTableFrame::frequencyAsync(int n) {
+    co_await writeWord(Mem::FpsSelected, n);
+    m_frequency = n;
+    co_await FrequencySelect();
+}
+
+QCoro::Task<> FpsTableFrame::FrequencySelect() {
+    if (m_frequency < 1 || m_frequency > 8) co_return;
+    const std::optional<QVector<qint64>> set = co_await readWords(Mem::FpsSetAddress(m_frequency), 5);
+    if (!set) co_return;
+    showWords(*set);
+    const auto words = boxWords();
+    if (!words) co_return;
+    co_await m_screen.comm().setCommandAsync(Cmd::LoadFpsSet, *words);
+}
+
+QCoro::Task<> FpsTableFrame::cmdgetFPSAsync() {
+    const std::optional<int> selected = co_await m_screen.comm().readMemoryWordAsync(Mem::FpsSelected);
+    if (!selected) co_return;
     // Selecting another button loads its set, as the operator's click would.
     if (*selected >= 1 && *selected <= 8) Frequency[*selected - 1]->setChecked(true);
-    const auto working = m_screen.comm().query(Cmd::ReadFpsSet, 5);
-    if (!working) return;
+    const std::optional<ReplyTable> working = co_await m_screen.comm().ask(Cmd::ReadFpsSet, 5);
+    if (!working) co_return;
     showWords(QVector<qint64>{qint64((*working)[0]), qint64((*working)[1]), qint64((*working)[2]),
                               qint64((*working)[3]), qint64((*working)[4])});
 }
 
-void FpsTableFrame::cmdsend_Click() {
+QCoro::Task<> FpsTableFrame::cmdsendAsync() {
     // Refused before anything is sent.
     const auto words = boxWords();
-    if (!words) return;
-    const auto selected = m_screen.comm().readMemoryWord(Mem::FpsSelected);
-    if (!selected) return;
+    if (!words) co_return;
+    const std::optional<int> selected = co_await m_screen.comm().readMemoryWordAsync(Mem::FpsSelected);
+    if (!selected) co_return;
     // Stored whatever the acknowledgement of the working set said.
-    m_screen.comm().setCommand(Cmd::LoadFpsSet, *words);
+    co_await m_screen.comm().setCommandAsync(Cmd::LoadFpsSet, *words);
     // A selection outside 1..8 has no set to store into.
-    if (*selected >= 1 && *selected <= 8) writeWords(Mem::FpsSetAddress(*selected), *words);
+    if (*selected >= 1 && *selected <= 8) co_await writeWords(Mem::FpsSetAddress(*selected), *words);
 }
 
-void FpsTableFrame::CmdFreqGet_Click() {
+QCoro::Task<> FpsTableFrame::CmdFreqGetAsync() {
     m_offeredRead = false;
-    const auto offered = m_screen.comm().readMemoryWord(Mem::FpsOffered);
-    if (!offered) return;
+    const std::optional<int> offered = co_await m_screen.comm().readMemoryWordAsync(Mem::FpsOffered);
+    if (!offered) co_return;
     for (int i = 0; i < 8; ++i)
         CheckFreq[i]->setChecked(BitOf(*offered % 256, i));
     m_offeredRead = true;
 }
 
-void FpsTableFrame::CmdFreqSet_Click() {
+QCoro::Task<> FpsTableFrame::CmdFreqSetAsync() {
     // Boxes never read would offer operators no frequency at all: read them first.
     if (!m_offeredRead) {
-        CmdFreqGet_Click();
+        co_await CmdFreqGetAsync();
         if (m_offeredRead)
             m_screen.dialogs().message(
                 QStringLiteral("The offered frequencies had not been read. They now show "
                                "the controller's selection: change it and press Set "
                                "Selection again."),
                 QString::fromLatin1(kAppTitle), MsgIcon::Warning);
-        return;
+        co_return;
     }
     int byte = 0;
     for (int i = 0; i < 8; ++i)
         if (CheckFreq[i]->isChecked()) byte |= 1 << i;
     // The high byte of the word is not ours: it goes back as the controller has it.
-    const auto word = m_screen.comm().readMemoryWord(Mem::FpsOffered);
-    if (!word) return;
-    writeWords(Mem::FpsOffered, {(*word / 256) * 256 + byte});
+    const std::optional<int> word = co_await m_screen.comm().readMemoryWordAsync(Mem::FpsOffered);
+    if (!word) co_return;
+    co_await writeWord(Mem::FpsOffered, (*word / 256) * 256 + byte);
 }

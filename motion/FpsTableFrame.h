@@ -10,6 +10,7 @@
 #include <QVector>
 #include <array>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QButtonGroup;
 class QCheckBox;
@@ -25,14 +26,18 @@ public:
 
     // Loads the stored set of the frequency last clicked into the boxes and
     // into the controller's working set.
-    void FrequencySelect();
+    QCoro::Task<> FrequencySelect();
 
-    // The handlers, by control.
+    // The handlers, by control: each runs through the link's queue, owned by
+    // the screen the frame sits on.
     void Frequency_Click(int n); // n = 1..8
     void cmdgetFPS_Click();
     void cmdsend_Click();
     void CmdFreqGet_Click();
     void CmdFreqSet_Click();
+    // The same, awaited inside a handler of the screen (its loading).
+    QCoro::Task<> cmdgetFPSAsync();
+    QCoro::Task<> CmdFreqGetAsync();
 
     int lastClicked() const { return m_frequency; }
 
@@ -49,8 +54,14 @@ private:
     void showWords(const QVector<qint64>& words);
     // The five words of the boxes; empty, after a message, when a box does not hold a byte.
     std::optional<QVector<qint64>> boxWords();
-    std::optional<QVector<qint64>> readWords(int address, int count);
-    bool writeWords(int address, const QVector<qint64>& words);
+    QCoro::Task<std::optional<QVector<qint64>>> readWords(int address, int count);
+    QCoro::Task<bool> writeWords(int address, QVector<qint64> words);
+    QCoro::Task<bool> writeWord(int address, qint64 word);
+    QCoro::Task<> frequencyAsync(int n);
+    QCoro::Task<> cmdsendAsync();
+    QCoro::Task<> CmdFreqSetAsync();
+    // Runs fn as a handler of the screen.
+    void run(QCoro::Task<> (FpsTableFrame::*fn)());
 
     ScreenBase& m_screen;
     QButtonGroup* m_group;

@@ -1,5 +1,7 @@
 #include "motion/MotionParts.h"
 
+#include "link/Commands.h"
+#include "link/ModComm.h"
 #include "platform/ScreenHost.h"
 
 #include <QPainter>
@@ -33,4 +35,14 @@ QIcon TurnIcon(bool clockwise) {
     p.setBrush(pen.color());
     p.drawPath(head);
     return QIcon(pm);
+}
+
+namespace {
+QCoro::Task<> leaveMotorScreen(ModComm* comm) {
+    co_await comm->set(Cmd::MotorScreen, 0);
+}
+} // namespace
+
+void LeaveMotorScreenMode(ModComm& comm) {
+    comm.run(nullptr, [c = &comm] { return leaveMotorScreen(c); });
 }

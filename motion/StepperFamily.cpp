@@ -55,22 +55,24 @@ bool StepperFamily::waitsFor(int busyValue) const {
     return m_style.anyMotorWaits && (busyValue == 512 || busyValue == 1024 || busyValue == 2048);
 }
 
-bool StepperFamily::CW(double steps) {
-    return move(Turn::Clockwise, steps);
+QCoro::Task<bool> StepperFamily::CW(double steps) {
+    const bool moved = co_await move(Turn::Clockwise, steps);
+    co_return moved;
 }
 
-bool StepperFamily::CCW(double steps) {
-    return move(Turn::CounterClockwise, steps);
+QCoro::Task<bool> StepperFamily::CCW(double steps) {
+    const bool moved = co_await move(Turn::CounterClockwise, steps);
+    co_return moved;
 }
 
-bool StepperFamily::move(Turn turn, double steps) {
+QCoro::Task<bool> StepperFamily::move(Turn turn, double steps) {
     const std::optional<StepBytes> bytes = SplitSteps(steps, m_style.stepBytes);
     if (!bytes) {
         if (RoundHalfEven(steps) < 0)
             warn(kStepsNegative);
         else
             warn(QStringLiteral("steps can not be greater than %1 ").arg(StepCapacity(m_style.stepBytes)));
-        return false;
+        co_return false;
     }
     ScreenHost& host = m_screen.host();
     ModComm& comm = m_screen.comm();
@@ -82,115 +84,117 @@ bool StepperFamily::move(Turn turn, double steps) {
     m_lo[0] = m_style.stepBytes >= 3 ? bytes->b2 : 0;
     m_hi[1] = bytes->b1;
     m_lo[1] = bytes->b0;
-    comm.SendCommand(2, code, m_hi, m_lo);
+    co_await comm.SendCommandAsync(2, code, m_hi, m_lo);
     // A refused move has been reported; the status is read and the keypad unlocked all the same.
-    comm.WaitAck(code);
-    comm.SendCommand(0, Cmd::ReadMotorBusy, m_hi, m_lo);
-    const ReplyTable status = comm.ReadReply(1, Cmd::ReplyCode(Cmd::ReadMotorBusy));
+    co_await comm.WaitAckAsync(code);
+    co_await comm.SendCommandAsync(0, Cmd::ReadMotorBusy, m_hi, m_lo);
+    const ReplyTable status = co_await comm.ReadReplyAsync(1, Cmd::ReplyCode(Cmd::ReadMotorBusy));
     // The distance on the line: the wait's bound follows from it.
     const qint64 sent =
         (m_style.stepBytes >= 3 ? qint64(bytes->b2) * 65536 : 0) + bytes->b1 * 256 + bytes->b0;
-    if (comm.CommOk() && waitsFor(int(status[0]))) WaitForMotor(host, int(status[0]), sent);
+    if (comm.CommOk() && waitsFor(int(status[0]))) co_await WaitForMotor(host, int(status[0]), sent);
     host.keypadon();
-    return true;
+    co_return true;
 }
 
-std::optional<qint64> StepperFamily::readIndex() {
+QCoro::Task<std::optional<qint64>> StepperFamily::readIndex() {
     ModComm& comm = m_screen.comm();
     m_hi[0] = m_motor;
     m_lo[0] = 0;
-    comm.SendCommand(1, Cmd::ReadMotorIndex, m_hi, m_lo);
-    const ReplyTable r = comm.ReadReply(2, Cmd::ReplyCode(Cmd::ReadMotorIndex));
-    if (!comm.CommOk()) return std::nullopt;
+    co_await comm.SendCommandAsync(1, Cmd::ReadMotorIndex, m_hi, m_lo);
+    const ReplyTable r = co_await comm.ReadReplyAsync(2, Cmd::ReplyCode(Cmd::ReadMotorIndex));
+    if (!comm.CommOk()) co_return std::nullopt;
     const qint64 word0 = qint64(r[0]), word1 = qint64(r[1]);
-    if (m_style.wideIndex) return word1 + 65536 * (word0 % 256);
+    if (m_style.wideIndex) co_return word1 + 65536 * (word0 % 256);
     const int named = int(word0 / 256);
     if (named >= 0 && named <= 4 && onMotorReported) onMotorReported(named);
-    return word1;
+    co_return word1;
 }
 
-double StepperFamily::Getindex() {
-    return double(readIndex().value_or(0));
+QCoro::Task<double> StepperFamily::Getindex() {
+    const std::optional<qint64> index = co_await readIndex();
+    co_return double(index.value_or(0));
 }
 
-bool StepperFamily::stepClicked(Turn turn, QLineEdit* entry, const StepMessages& messages) {
+QCoro::Task<bool> StepperFamily::stepClicked(Turn turn, QLineEdit* entry, StepMessages messages) {
     const QString text = entry->text();
     const double v = entryValue(text);
     // Read even when the entry is empty. From an unknown position no move is
     // made: it would drive the optics by the whole count from nowhere.
-    const std::optional<qint64> index = readIndex();
-    if (!index) return false;
+    const std::optional<qint64> index = co_await readIndex();
+    if (!index) co_return false;
     if (runsOn(text)) {
         warn(NotANumberMessage(QStringLiteral("steps"), text));
-        return false;
+        co_return false;
     }
     const double i = double(*index);
     if (turn == Turn::Clockwise && i - v < 0) {
         warn(messages.belowZero);
-        return false;
+        co_return false;
     }
     if (turn == Turn::CounterClockwise && i + v > double(MaxOperatorIndex)) {
         warn(messages.aboveMax);
-        return false;
+        co_return false;
     }
     if (noNumber(text)) {
         warn(kStepsEmpty);
-        return false;
+        co_return false;
     }
     if (v < 0) {
         warn(kStepsNegative);
-        return false;
+        co_return false;
     }
-    return move(turn, v);
+    const bool moved = co_await move(turn, v);
+    co_return moved;
 }
 
-bool StepperFamily::goClicked(QLineEdit* entry) {
+QCoro::Task<bool> StepperFamily::goClicked(QLineEdit* entry) {
     const QString text = entry->text();
     if (runsOn(text)) {
         warn(NotANumberMessage(QStringLiteral("Index position"), text));
-        return false;
+        co_return false;
     }
     const double t = entryValue(text);
     if (t < 0) {
         warn(kIndexBelowZero);
-        return false;
+        co_return false;
     }
     if (t > double(MaxOperatorIndex)) {
         warn(kIndexAboveMax);
-        return false;
+        co_return false;
     }
     if (noNumber(text)) {
         warn(kIndexEmpty);
-        return false;
+        co_return false;
     }
-    const std::optional<qint64> index = readIndex();
-    if (!index) return false;
+    const std::optional<qint64> index = co_await readIndex();
+    if (!index) co_return false;
     // The target is a whole index: rounded before the distance is taken.
     const qint64 d = RoundHalfEven(t) - *index;
-    if (d < 0) return CW(double(-d));
-    if (d > 0) return CCW(double(d));
-    return true;
+    if (d == 0) co_return true;
+    const bool moved = co_await move(d < 0 ? Turn::Clockwise : Turn::CounterClockwise, double(qAbs(d)));
+    co_return moved;
 }
 
-bool StepperFamily::setIndexClicked(QLineEdit* entry) {
+QCoro::Task<bool> StepperFamily::setIndexClicked(QLineEdit* entry) {
     const QString text = entry->text();
     if (noNumber(text)) {
         warn(kSetIndexEmpty);
-        return false;
+        co_return false;
     }
     if (runsOn(text)) {
         warn(NotANumberMessage(QStringLiteral("Index"), text));
-        return false;
+        co_return false;
     }
     const double typed = entryValue(text);
     const qint64 v = std::isfinite(typed) ? RoundHalfEven(typed) : typed < 0 ? -1 : MaxOperatorIndex + 1;
     if (v < 0) {
         warn(kIndexBelowZero);
-        return false;
+        co_return false;
     }
     if (v > MaxOperatorIndex) {
         warn(kIndexAboveMax);
-        return false;
+        co_return false;
     }
     ModComm& comm = m_screen.comm();
     const WordBytes b = SplitWord(v);
@@ -198,7 +202,7 @@ bool StepperFamily::setIndexClicked(QLineEdit* entry) {
     m_lo[0] = 0;
     m_hi[1] = b.hi;
     m_lo[1] = b.lo;
-    comm.SendCommand(2, Cmd::SetMotorIndex, m_hi, m_lo);
-    comm.WaitAck(Cmd::SetMotorIndex);
-    return comm.CommOk();
+    co_await comm.SendCommandAsync(2, Cmd::SetMotorIndex, m_hi, m_lo);
+    co_await comm.WaitAckAsync(Cmd::SetMotorIndex);
+    co_return comm.CommOk();
 }

@@ -8,11 +8,12 @@
 //   - it owns one StepperFamily, made with the style of that screen
 //     (MotorStyle, PhaseStyle or WavelengthStyle);
 //   - before acting it names the motor it drives with setMotor (0 to 4);
-//   - its button handlers call stepClicked, goClicked or setIndexClicked with
-//     their entry box; a true result means the checks passed and the move was
-//     made (or none was needed), so the screen may refresh what it shows.
+//   - its button handlers (coroutines run through the link's queue) await
+//     stepClicked, goClicked or setIndexClicked with their entry box; a true
+//     result means the checks passed and the move was made (or none was
+//     needed), so the screen may refresh what it shows.
 //
-// A move is one synchronous sequence: keypad locked (remotemode), command 96
+// A move is one awaited sequence: keypad locked (remotemode), command 96
 // or 97, the busy status (command 100), the wait screen frmMotorStat while the
 // motor is busy, keypad unlocked (keypadon). Nothing outside 0 to 255 ever
 // reaches a frame: step counts and indexes are rounded half to even first, then
@@ -23,6 +24,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QLineEdit;
 class ScreenBase;
@@ -86,23 +88,23 @@ public:
 
     // Moves the current motor by `steps`: clockwise lowers its index, counter-
     // clockwise raises it. False when the count was refused (a message said why)
-    // and nothing was sent.
-    bool CW(double steps);
-    bool CCW(double steps);
-    bool move(Turn turn, double steps);
+    // and nothing was sent. All of these run inside a handler of the screen.
+    QCoro::Task<bool> CW(double steps);
+    QCoro::Task<bool> CCW(double steps);
+    QCoro::Task<bool> move(Turn turn, double steps);
 
     // The current motor's index; empty when the read failed (the exchange has
     // reported it).
-    std::optional<qint64> readIndex();
+    QCoro::Task<std::optional<qint64>> readIndex();
     // The same as the screens show it: 0 when the read failed.
-    double Getindex();
+    QCoro::Task<double> Getindex();
 
     // The step buttons: checks the entry against the index and moves.
-    bool stepClicked(Turn turn, QLineEdit* entry, const StepMessages& messages = StepMessages());
+    QCoro::Task<bool> stepClicked(Turn turn, QLineEdit* entry, StepMessages messages = StepMessages());
     // The go-to buttons: one relative move to the index typed in `entry`.
-    bool goClicked(QLineEdit* entry);
+    QCoro::Task<bool> goClicked(QLineEdit* entry);
     // frmmotor's "Set": gives the motor's present position the index in `entry`.
-    bool setIndexClicked(QLineEdit* entry);
+    QCoro::Task<bool> setIndexClicked(QLineEdit* entry);
 
     // The message box of this family: OK, warning icon, the application's title.
     void warn(const QString& text) const;

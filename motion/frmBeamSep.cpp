@@ -78,15 +78,20 @@ void frmBeamSep::buildUi() {
 }
 
 void frmBeamSep::load() {
-    if (motorScreenOff()) {
-        DUVRefresh();
-        HoursRefresh();
+    handle(&frmBeamSep::loadAsync);
+}
+
+QCoro::Task<> frmBeamSep::loadAsync() {
+    const bool off = co_await motorScreenOff();
+    if (off) {
+        co_await refreshAsync();
+        co_await hoursAsync();
     }
     Timer1->start();
 }
 
-void frmBeamSep::zeroHours() {
+QCoro::Task<> frmBeamSep::zeroHours() {
     QVector<qint64> words{Mem::BeamHours};
     words.resize(11, 0);
-    comm().setCommand(Cmd::WriteMemory, words);
+    co_await comm().setCommandAsync(Cmd::WriteMemory, words);
 }

@@ -42,8 +42,9 @@ public:
     QTimer* Timer1;
 
 protected:
-    void zeroHours() override;
+    QCoro::Task<> zeroHours() override;
 
 private:
+    QCoro::Task<> loadAsync();
     void buildUi();
 };

@@ -118,10 +118,10 @@ void PositionScreen::wire(const Controls& c) {
     // Choosing from the list is the combo box's Click; typing is its Change.
     connect(m_sel, &QComboBox::activated, this, &PositionScreen::sel_Click);
     connect(m_sel->lineEdit(), &QLineEdit::textEdited, this, &PositionScreen::sel_Change);
-    connect(c.set, &QPushButton::clicked, this, &PositionScreen::cmdSet_Click);
+    connect(c.set, &QPushButton::clicked, this, [this] { handle(&PositionScreen::cmdSet_Click); });
     connect(c.get, &QPushButton::clicked, this, &PositionScreen::DUVRefresh);
     connect(c.refresh, &QPushButton::clicked, this, &PositionScreen::DUVRefresh);
-    connect(c.reset, &QPushButton::clicked, this, &PositionScreen::Reset_Click);
+    connect(c.reset, &QPushButton::clicked, this, [this] { handle(&PositionScreen::Reset_Click); });
     connect(c.home, &QPushButton::clicked, this, &PositionScreen::cmdHome_Click);
     connect(c.exit, &QPushButton::clicked, this, [this] { closeScreen(); });
     addTimer(c.timer1, &PositionScreen::DUVRefresh);
@@ -281,16 +281,29 @@ void PositionScreen::timerTick(void (PositionScreen::*refresh)()) {
     (this->*refresh)();
 }
 
-bool PositionScreen::motorScreenOff() {
-    return comm().setCommand(Cmd::MotorScreen, {0});
+QCoro::Task<bool> PositionScreen::motorScreenOff() {
+    const bool ok = co_await comm().set(Cmd::MotorScreen, 0);
+    co_return ok;
 }
 
 void PositionScreen::DUVRefresh() {
-    const auto r = comm().query(m_setup.readCode, 1);
-    if (!r) return;
+    handle(&PositionScreen::refreshAsync);
+}
+
+void PositionScreen::PosHist(int p) {
+    handle(&PositionScreen::posHistAsync, p);
+}
+
+void PositionScreen::HoursRefresh() {
+    handle(&PositionScreen::hoursAsync);
+}
+
+QCoro::Task<> PositionScreen::refreshAsync() {
+    const std::optional<ReplyTable> r = co_await comm().ask(m_setup.readCode, 1);
+    if (!r) co_return;
     const int p = int((*r)[0]) / 256;
     // A position this screen does not have is no position at all.
-    if (p < 0 || p >= m_count) return;
+    if (p < 0 || p >= m_count) co_return;
     // "Last Updated" says when the position shown was read, so it moves only with it.
     m_time->setText(MediumTime(QTime::currentTime()));
     m_curr->setText(QString::number(p + 1));
@@ -304,8 +317,8 @@ void PositionScreen::DUVRefresh() {
     }
 }
 
-void PositionScreen::PosHist(int p) {
-    if (p < 0 || p >= m_count) return;
+QCoro::Task<> PositionScreen::posHistAsync(int p) {
+    if (p < 0 || p >= m_count) co_return;
     // Emptied first: a failed read must not leave another position's hours and
     // comment under this number.
     m_pno->setText(QString::number(p + 1));
@@ -314,10 +327,10 @@ void PositionScreen::PosHist(int p) {
     m_panelRead = -1;
     m_panelFault.clear();
     m_panelFileFault = false;
-    const auto word = comm().readMemoryWord(m_setup.hoursBase + 2 * p);
+    const std::optional<int> word = co_await comm().readMemoryWordAsync(m_setup.hoursBase + 2 * p);
     if (!word) {
         m_panelFault = QStringLiteral("its hours could not be read from the controller");
-        return;
+        co_return;
     }
     m_hours->setText(PlainDecimal(*word / 10.0));
     QStringList comments;
@@ -325,14 +338,14 @@ void PositionScreen::PosHist(int p) {
     if (!history().load(comments, &fault)) {
         m_panelFault = fault;
         m_panelFileFault = true;
-        return;
+        co_return;
     }
     // A file without this record shows no comment rather than another position's.
     m_hist->setPlainText(comments.at(p));
     m_panelRead = p;
 }
 
-void PositionScreen::HoursRefresh() {
+QCoro::Task<> PositionScreen::hoursAsync() {
     auto cell = [this](int row, int col, const QString& text) {
         QTableWidgetItem* item = m_grid->item(row, col);
         if (!item) {
@@ -346,7 +359,7 @@ void PositionScreen::HoursRefresh() {
     cell(0, 1, QStringLiteral("Hour"));
     for (int i = 1; i <= m_count; ++i) {
         cell(i, 0, QString::number(i));
-        const auto word = comm().readMemoryWord(m_setup.hoursBase + 2 * (i - 1));
+        const std::optional<int> word = co_await comm().readMemoryWordAsync(m_setup.hoursBase + 2 * (i - 1));
         if (!word) break;
         cell(i, 1, PlainDecimal(*word / 10.0));
     }
@@ -394,28 +407,28 @@ void PositionScreen::sel_Change() {
     if (k >= 0) PosHist(k);
 }
 
-void PositionScreen::cmdSet_Click() {
+QCoro::Task<> PositionScreen::cmdSet_Click() {
     const QString app = QString::fromLatin1(kAppTitle);
     QStringList table;
     for (int i = 0; i < m_count; ++i)
         table << QString();
     if (m_sel->currentText().isEmpty()) {
         dialogs().message(QStringLiteral("Please Select a position"), app);
-        return;
+        co_return;
     }
     const int sel = selection();
     if (sel < 0) {
         dialogs().message(QStringLiteral("Please Select a position from 1 to %1").arg(m_count), app);
-        return;
+        co_return;
     }
     // The comment belongs to the position being left; without one read there is nowhere to put it.
     const int c = m_curr->text().isEmpty() ? -1 : int(LeadingNumber(m_curr->text())) - 1;
     if (c < 0 || c >= m_count) {
         dialogs().message(
             QStringLiteral("The current position is not known yet. Press \"Get\" and try again"), app);
-        return;
+        co_return;
     }
-    PosHist(c);
+    co_await posHistAsync(c);
     // Without the record of the position being left, the dialog would offer
     // another position's comment, or none, to be stored under this one.
     if (m_panelRead != c) {
@@ -427,40 +440,47 @@ void PositionScreen::cmdSet_Click() {
                                   .arg(c + 1)
                                   .arg(m_panelFault),
                               app, MsgIcon::Warning);
-        return;
+        co_return;
     }
 
     // The positions left and chosen, once the controller took the move.
     std::optional<std::pair<int, int>> moved;
-    frmPass pass(dialogs(), this);
-    pass.Label2->setText(QStringLiteral("Enter Comments for Current Position ") + QString::number(c + 1));
-    pass.txtComment->setPlainText(m_hist->toPlainText());
-    if (pass.ask()) {
+    // The comment dialog is a child of the screen: it is gone before the first
+    // await, so a screen deleted meanwhile never takes it along.
+    bool granted = false;
+    QString typed;
+    {
+        frmPass pass(dialogs(), this);
+        pass.Label2->setText(QStringLiteral("Enter Comments for Current Position ") + QString::number(c + 1));
+        pass.txtComment->setPlainText(m_hist->toPlainText());
+        granted = pass.ask();
+        typed = pass.histtxt;
+    }
+    if (granted) {
         const PositionHistory file = history();
         QString error;
         // Checked before anything moves: a file that cannot be read now could not be kept whole.
         if (!file.load(table, &error)) {
             historyUnusable(error);
-            return;
+            co_return;
         }
-        const QString comment = PositionHistory::storable(pass.histtxt);
+        const QString comment = PositionHistory::storable(typed);
         m_hist->setPlainText(comment);
-        if (!file.setComment(c, pass.histtxt, &error))
+        if (!file.setComment(c, typed, &error))
             dialogs().message(QStringLiteral("The position history could not be saved to %1: %2")
                                   .arg(QDir::toNativeSeparators(file.path()), error),
                               QStringLiteral("Error !"), MsgIcon::Warning);
-        comm().setCommand(m_setup.moveCode, {qint64(sel) * 256});
-        pass.HistSet = false;
-        if (!comm().CommOk()) return;
+        const bool ok = co_await comm().set(m_setup.moveCode, qint64(sel) * 256);
+        if (!ok) co_return;
         paint(m_buttons[sel], LastSet);
         m_buttons[sel]->setToolTip(kLastSetTip);
-        PosHist(sel);
+        co_await posHistAsync(sel);
         moved = {c, sel};
     }
-    const auto busy = comm().query(Cmd::ReadMotorBusy, 1);
-    if (!busy) return;
+    const std::optional<ReplyTable> busy = co_await comm().ask(Cmd::ReadMotorBusy, 1);
+    if (!busy) co_return;
     for (const Axis& axis : m_setup.axes)
-        if (int((*busy)[0]) == axis.busy) waitForMotor(axis, moved);
+        if (int((*busy)[0]) == axis.busy) co_await waitForMotor(axis, moved);
 }
 
 void PositionScreen::historyUnusable(const QString& fault) {
@@ -472,34 +492,40 @@ void PositionScreen::historyUnusable(const QString& fault) {
         QStringLiteral("Error !"), MsgIcon::Warning);
 }
 
-void PositionScreen::Reset_Click() {
-    frmpassword1 dlg(dialogs(), this);
-    if (dlg.ask()) zeroHours();
-    HoursRefresh();
+QCoro::Task<> PositionScreen::Reset_Click() {
+    bool granted = false;
+    {
+        // Gone before the first await, as the comment dialog of Set.
+        frmpassword1 dlg(dialogs(), this);
+        granted = dlg.ask();
+    }
+    if (granted) co_await zeroHours();
+    co_await hoursAsync();
 }
 
 void PositionScreen::cmdHome_Click() {
     hideForHome();
 }
 
-std::optional<qint64> PositionScreen::storedIndex(const Axis& axis, int position) {
-    const auto r = comm().query(axis.readIndexCode, 2, {qint64(axis.entryOf(position)) * 256});
-    if (!r) return std::nullopt;
-    return qint64((*r)[1]) + 65536 * (qint64((*r)[0]) % 256);
+QCoro::Task<std::optional<qint64>> PositionScreen::storedIndex(Axis axis, int position) {
+    const std::optional<ReplyTable> r = co_await comm().ask(axis.readIndexCode, 2, qint64(axis.entryOf(position)) * 256);
+    if (!r) co_return std::nullopt;
+    co_return qint64((*r)[1]) + 65536 * (qint64((*r)[0]) % 256);
 }
 
-void PositionScreen::waitForMotor(const Axis& axis, std::optional<std::pair<int, int>> moved) {
+QCoro::Task<> PositionScreen::waitForMotor(Axis axis, std::optional<std::pair<int, int>> moved) {
     // The distance is the one between the indexes stored for the two positions
     // on this motor's axis. Without a move of this screen's own, or with the
     // axis' entry unchanged, the motor moves for another reason: the distance
     // is not known.
     std::optional<qint64> steps;
     if (moved && axis.entryOf(moved->first) != axis.entryOf(moved->second)) {
-        const auto from = storedIndex(axis, moved->first);
-        const auto to = from ? storedIndex(axis, moved->second) : std::nullopt;
+        const std::optional<qint64> from = co_await storedIndex(axis, moved->first);
+        std::optional<qint64> to;
+        if (from) to = co_await storedIndex(axis, moved->second);
         if (from && to) steps = std::abs(*to - *from);
     }
-    WaitForMotor(host(), axis.busy, steps);
+    co_await WaitForMotor(host(), axis.busy, steps);
 }
 
 void PositionScreen::closeEvent(QCloseEvent* event) {
@@ -583,19 +609,23 @@ void frmDUVCrystal::buildUi() {
 }
 
 void frmDUVCrystal::load() {
+    handle(&frmDUVCrystal::loadAsync);
+}
+
+QCoro::Task<> frmDUVCrystal::loadAsync() {
     host().shared().MotorPassword = false;
-    motorScreenOff();
-    DUVRefresh();
-    HoursRefresh();
+    co_await motorScreenOff();
+    co_await refreshAsync();
+    co_await hoursAsync();
     Timer1->start();
     Timer2->start();
 }
 
-void frmDUVCrystal::zeroHours() {
+QCoro::Task<> frmDUVCrystal::zeroHours() {
     // Three writes of 12 words; each goes out whatever the one before it got back.
     for (int block = 0; block < 3; ++block) {
         QVector<qint64> words{Mem::CrystalHours + 24 * block};
         words.resize(13, 0);
-        comm().setCommand(Cmd::WriteMemory, words);
+        co_await comm().setCommandAsync(Cmd::WriteMemory, words);
     }
 }

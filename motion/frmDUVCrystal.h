@@ -36,6 +36,7 @@ public:
     ~PositionScreen() override;
 
     int count() const { return m_count; }
+    // Each runs as a handler of the screen.
     // Reads and marks the current position.
     void DUVRefresh();
     // Fills the detail panel for a 0-based position.
@@ -104,9 +105,12 @@ protected:
     static QWidget* makeSpots(QWidget* parent, const QList<QPair<QVector<QPushButton*>, QColor>>& groups);
 
     // Command 4 with word 0; true when acknowledged.
-    bool motorScreenOff();
+    QCoro::Task<bool> motorScreenOff();
     // The memory writes that zero every hour word.
-    virtual void zeroHours() = 0;
+    virtual QCoro::Task<> zeroHours() = 0;
+    QCoro::Task<> refreshAsync();
+    QCoro::Task<> posHistAsync(int p);
+    QCoro::Task<> hoursAsync();
     void timerTick(void (PositionScreen::*refresh)());
     void closeEvent(QCloseEvent* event) override;
     static void paint(QPushButton* button, const QColor& colour);
@@ -115,16 +119,16 @@ private:
     void position_Click(int k);
     void sel_Click();
     void sel_Change();
-    void cmdSet_Click();
-    void Reset_Click();
+    QCoro::Task<> cmdSet_Click();
+    QCoro::Task<> Reset_Click();
     void cmdHome_Click();
     void markSelected(int k);
     // The typed selection as a 0-based position, or -1.
     int selection() const;
     // The motor wait for the axis reported busy, bounded by the distance of
     // the move from the first to the second position when it is known.
-    void waitForMotor(const Axis& axis, std::optional<std::pair<int, int>> moved);
-    std::optional<qint64> storedIndex(const Axis& axis, int position);
+    QCoro::Task<> waitForMotor(Axis axis, std::optional<std::pair<int, int>> moved);
+    QCoro::Task<std::optional<qint64>> storedIndex(Axis axis, int position);
     // The history file cannot be read: nothing is changed, and the operator is told what to do.
     void historyUnusable(const QString& fault);
 
@@ -185,8 +189,9 @@ public:
     QTimer* Timer2;
 
 protected:
-    void zeroHours() override;
+    QCoro::Task<> zeroHours() override;
 
 private:
+    QCoro::Task<> loadAsync();
     void buildUi();
 };

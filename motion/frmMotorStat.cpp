@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -107,7 +106,11 @@ frmMotorStat::frmMotorStat(ScreenHost& host, QWidget* parent)
     cmdStopWait->setObjectName(QStringLiteral("cmdStopWait"));
     cmdStopWait->setToolTip(QStringLiteral("Ends the wait only: the motor is not stopped"));
     cmdStopWait->hide();
-    connect(cmdStopWait, &QPushButton::clicked, this, [this] { finish(Outcome::Abandoned); });
+    // Passes the input gate while the wait's handler awaits a poll.
+    cmdStopWait->setProperty("lcStop", true);
+    connect(cmdStopWait, &QPushButton::clicked, this, [this] {
+        if (!m_finished) finish(Outcome::Abandoned);
+    });
     setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; font-size: 11pt; }"));
     setFixedSize(340, 160);
 
@@ -117,13 +120,9 @@ frmMotorStat::frmMotorStat(ScreenHost& host, QWidget* parent)
     v->addWidget(lblElapsed);
     v->addWidget(cmdStopWait, 0, Qt::AlignHCenter);
     v->addStretch(1);
-
-    m_pollTimer = new QTimer(this);
-    m_pollTimer->setSingleShot(true);
-    connect(m_pollTimer, &QTimer::timeout, this, &frmMotorStat::poll);
 }
 
-frmMotorStat::Outcome frmMotorStat::waitWhileBusy() {
+QCoro::Task<frmMotorStat::Outcome> frmMotorStat::waitWhileBusy() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     m_finished = false;
@@ -131,12 +130,54 @@ frmMotorStat::Outcome frmMotorStat::waitWhileBusy() {
     m_startMs = m_statusMs = nowMs();
     cmdStopWait->hide();
     showElapsed(0);
+    ModComm& comm = m_host.comm();
     // Timer refreshes of other screens skip their ticks until the wait is over.
-    LinkHold hold(m_host.comm());
-    m_pollTimer->start(0);
-    exec();
-    m_pollTimer->stop();
-    return m_outcome;
+    LinkHold hold(comm);
+    // Modal to the whole program, as exec() made it, but the thread is not held.
+    show();
+    while (!m_finished) {
+        const std::optional<ReplyTable> reply = co_await comm.ask(Cmd::ReadMotorBusy, 1);
+        // "Stop waiting" was pressed while the poll was on the line.
+        if (m_finished) break;
+        const int value = reply ? int((*reply)[0]) : 0;
+        if (m_host.shared().MotorPassword) {
+            const QString caption = motorCaption(value);
+            if (!caption.isEmpty()) setWindowTitle(caption);
+        } else {
+            setWindowTitle(QStringLiteral("Wait"));
+        }
+        if (!reply) {
+            finish(Outcome::ReadFailed);
+            break;
+        }
+        if (value != Text1->text().toInt()) {
+            finish(Outcome::Stopped);
+            break;
+        }
+        const qint64 now = nowMs();
+        const qint64 waited = now - m_startMs;
+        if (waited >= m_times.limitMs) {
+            finish(Outcome::TimedOut);
+            break;
+        }
+        showElapsed(waited);
+        // Past the time the move should take, the operator may stop waiting.
+        if (waited >= m_times.expectedMs && cmdStopWait->isHidden()) cmdStopWait->show();
+        // The status monitor polls at its own pace between two busy polls.
+        if (now - m_statusMs >= StatusIntervalMs) {
+            m_statusMs = now;
+            m_host.refreshStatusMonitor();
+            // The operator chose to close the program in the exchange's box.
+            if (comm.closing()) {
+                finish(Outcome::ReadFailed);
+                break;
+            }
+        }
+        // A short pause lets the window paint and the operator press "Stop waiting".
+        co_await comm.sleep(PollIntervalMs);
+    }
+    hide();
+    co_return m_outcome;
 }
 
 void frmMotorStat::showElapsed(qint64 waitedMs) {
@@ -144,41 +185,11 @@ void frmMotorStat::showElapsed(qint64 waitedMs) {
         QStringLiteral("%1 s of about %2 s").arg(waitedMs / 1000).arg((m_times.expectedMs + 999) / 1000));
 }
 
-void frmMotorStat::poll() {
-    if (m_finished) return;
-    ModComm& comm = m_host.comm();
-    const auto reply = comm.query(Cmd::ReadMotorBusy, 1);
-    const int value = reply ? int((*reply)[0]) : 0;
-    if (m_host.shared().MotorPassword) {
-        const QString caption = motorCaption(value);
-        if (!caption.isEmpty()) setWindowTitle(caption);
-    } else {
-        setWindowTitle(QStringLiteral("Wait"));
-    }
-    if (!reply) return finish(Outcome::ReadFailed);
-    if (value != Text1->text().toInt()) return finish(Outcome::Stopped);
-    const qint64 now = nowMs();
-    const qint64 waited = now - m_startMs;
-    if (waited >= m_times.limitMs) return finish(Outcome::TimedOut);
-    showElapsed(waited);
-    // Past the time the move should take, the operator may stop waiting.
-    if (waited >= m_times.expectedMs && cmdStopWait->isHidden()) cmdStopWait->show();
-    // The status monitor polls at its own pace between two busy polls.
-    if (now - m_statusMs >= StatusIntervalMs) {
-        m_statusMs = now;
-        m_host.refreshStatusMonitor();
-        // The operator chose to close the program in the exchange's box.
-        if (comm.closing()) return finish(Outcome::ReadFailed);
-    }
-    m_pollTimer->start(PollIntervalMs);
-}
-
 void frmMotorStat::finish(Outcome outcome) {
     m_finished = true;
     m_outcome = outcome;
     // Hidden, not closed: the move that opened the screen goes on.
     hide();
-    done(0);
 }
 
 void frmMotorStat::closeEvent(QCloseEvent* event) {
@@ -196,7 +207,7 @@ void frmMotorStat::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), g);
 }
 
-frmMotorStat::Outcome WaitForMotor(ScreenHost& host, int busyValue, std::optional<qint64> steps) {
+QCoro::Task<frmMotorStat::Outcome> WaitForMotor(ScreenHost& host, int busyValue, std::optional<qint64> steps) {
     // Held through the message as well: the move is not over until it is answered.
     LinkHold hold(host.comm());
     MotorWaitTimes times = UnknownMoveWait();
@@ -204,19 +215,20 @@ frmMotorStat::Outcome WaitForMotor(ScreenHost& host, int busyValue, std::optiona
         // The moving motor's rate, read for this move: its byte in the word holding two motors.
         // An unknown rate counts as the slowest.
         int rateByte = 1;
-        if (const int m = busyMotor(busyValue); m >= 0)
-            if (const auto word = host.comm().readMemoryWord(Mem::StepRates + 2 * (m / 2)))
-                rateByte = m % 2 == 0 ? *word / 256 : *word % 256;
+        if (const int m = busyMotor(busyValue); m >= 0) {
+            const std::optional<int> word = co_await host.comm().readMemoryWordAsync(Mem::StepRates + 2 * (m / 2));
+            if (word) rateByte = m % 2 == 0 ? *word / 256 : *word % 256;
+        }
         times = MotorWaitBound(*steps, rateByte);
     }
     // The operator chose to close the program in an exchange's box: no wait.
-    if (host.comm().closing()) return frmMotorStat::Outcome::ReadFailed;
+    if (host.comm().closing()) co_return frmMotorStat::Outcome::ReadFailed;
     times.expectedMs = qint64(double(times.expectedMs) * frmMotorStat::timeScale());
     times.limitMs = qint64(double(times.limitMs) * frmMotorStat::timeScale());
     frmMotorStat wait(host);
     wait.Text1->setText(QString::number(busyValue));
     wait.setTimes(times);
-    const frmMotorStat::Outcome outcome = wait.waitWhileBusy();
+    const frmMotorStat::Outcome outcome = co_await wait.waitWhileBusy();
     if (outcome == frmMotorStat::Outcome::TimedOut)
         host.dialogs().message(QStringLiteral("The motor did not stop within %1. Check the motor and its "
                                               "driver before moving it again.")
@@ -228,5 +240,5 @@ frmMotorStat::Outcome WaitForMotor(ScreenHost& host, int busyValue, std::optiona
                            "motor was not stopped and may still be moving. Check it before "
                            "moving it again."),
             QString::fromLatin1(kAppTitle), MsgIcon::Warning);
-    return outcome;
+    co_return outcome;
 }

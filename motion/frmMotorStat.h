@@ -1,8 +1,9 @@
 #pragma once
 // The wait screen of every motor move: a small modal window shown while the
 // controller reports the moving motor's busy value. It polls the busy status
-// (command 100) until the value changes or a read fails, keeps painting while it
-// waits, and holds the link so that no timer refresh exchanges meanwhile; every
+// (command 100) until the value changes or a read fails, awaiting each poll so
+// the thread stays free, and holds the link so that no timer refresh exchanges
+// meanwhile; every
 // two seconds the status monitor takes its own poll between two busy polls, so
 // its warnings keep showing. The time the move should take comes from its
 // distance and the motor's step rate; the wait ends by itself at a generous bound
@@ -12,11 +13,11 @@
 #include <QDialog>
 #include <QtGlobal>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 class ScreenHost;
 
 // How long a move should take and how long its wait lasts at most.
@@ -56,8 +57,8 @@ public:
     const MotorWaitTimes& times() const { return m_times; }
 
     // Shows the screen modally while command 100 answers the value written in
-    // Text1; returns once it has been hidden.
-    Outcome waitWhileBusy();
+    // Text1; ends once it has been hidden. Inside a handler of the link's queue.
+    QCoro::Task<Outcome> waitWhileBusy();
 
     // Every wait's times are multiplied by this; tests shorten them.
     static void setTimeScale(double scale);
@@ -77,12 +78,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void poll();
     void finish(Outcome outcome);
     void showElapsed(qint64 waitedMs);
 
     ScreenHost& m_host;
-    QTimer* m_pollTimer;
     MotorWaitTimes m_times;
     Outcome m_outcome = Outcome::Stopped;
     qint64 m_startMs = 0;
@@ -95,6 +94,6 @@ private:
 // `steps` is the distance of the move: known, the moving motor's step rate is
 // read and the bound follows from both; unknown, the wait has the bound of
 // UnknownMoveWait. The moves of the stepper family and the position changes of
-// the crystal and beam screens use it.
-frmMotorStat::Outcome WaitForMotor(ScreenHost& host, int busyValue,
-                                   std::optional<qint64> steps = std::nullopt);
+// the crystal and beam screens await it inside their handlers.
+QCoro::Task<frmMotorStat::Outcome> WaitForMotor(ScreenHost& host, int busyValue,
+                                                std::optional<qint64> steps = std::nullopt);

@@ -52,17 +52,13 @@ frmPhase::frmPhase(ScreenHost& host, QWidget* parent)
     m_family.setMotor(0);
 
     connect(cmdUpdPow, &QPushButton::clicked, this, &frmPhase::UpdatePower);
-    connect(cmdGet, &QPushButton::clicked, this, &frmPhase::showIndex);
+    connect(cmdGet, &QPushButton::clicked, this, [this] { handle(&frmPhase::showIndexAsync); });
     connect(cmdRefresh, &QPushButton::clicked, this, &frmPhase::PMRefresh);
-    connect(cmdCW, &QPushButton::clicked, this, [this] {
-        if (m_family.stepClicked(StepperFamily::Turn::Clockwise, txtStePos)) PMRefresh();
-    });
-    connect(cmdCCW, &QPushButton::clicked, this, [this] {
-        if (m_family.stepClicked(StepperFamily::Turn::CounterClockwise, txtStePos)) PMRefresh();
-    });
-    connect(cmdGo, &QPushButton::clicked, this, [this] {
-        if (m_family.goClicked(txtMovPos)) PMRefresh();
-    });
+    connect(cmdCW, &QPushButton::clicked, this,
+            [this] { handle(&frmPhase::stepAsync, StepperFamily::Turn::Clockwise); });
+    connect(cmdCCW, &QPushButton::clicked, this,
+            [this] { handle(&frmPhase::stepAsync, StepperFamily::Turn::CounterClockwise); });
+    connect(cmdGo, &QPushButton::clicked, this, [this] { handle(&frmPhase::goAsync); });
     connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { closeScreen(); });
 }
@@ -74,7 +70,7 @@ frmPhase::~frmPhase() {
 void frmPhase::leaveMotorScreenMode() {
     if (!m_loaded) return;
     m_loaded = false;
-    comm().setCommand(Cmd::MotorScreen, {0});
+    LeaveMotorScreenMode(comm());
 }
 
 void frmPhase::closeEvent(QCloseEvent* event) {
@@ -173,32 +169,56 @@ void frmPhase::buildUi() {
 }
 
 void frmPhase::load() {
+    handle(&frmPhase::loadAsync);
+}
+
+QCoro::Task<> frmPhase::loadAsync() {
     // The wait screen's caption names no motor here.
     host().shared().MotorPassword = false;
-    comm().setCommand(Cmd::MotorScreen, {Cmd::OnWord});
+    // Marked before the await: a screen closed meanwhile still ends the mode.
     m_loaded = true;
-    PMRefresh();
+    co_await comm().set(Cmd::MotorScreen, Cmd::OnWord);
+    co_await refreshAsync();
 }
 
 void frmPhase::PMRefresh() {
-    lblTime->setText(MediumTime(QTime::currentTime()));
-    UpdatePower();
-    showIndex();
+    handle(&frmPhase::refreshAsync);
 }
 
 void frmPhase::UpdatePower() {
-    const auto availability = comm().readMemoryWord(Mem::Availability1);
-    if (!availability) return;
+    handle(&frmPhase::updatePowerAsync);
+}
+
+QCoro::Task<> frmPhase::stepAsync(StepperFamily::Turn turn) {
+    const bool moved = co_await m_family.stepClicked(turn, txtStePos);
+    if (moved) co_await refreshAsync();
+}
+
+QCoro::Task<> frmPhase::goAsync() {
+    const bool moved = co_await m_family.goClicked(txtMovPos);
+    if (moved) co_await refreshAsync();
+}
+
+QCoro::Task<> frmPhase::refreshAsync() {
+    lblTime->setText(MediumTime(QTime::currentTime()));
+    co_await updatePowerAsync();
+    co_await showIndexAsync();
+}
+
+QCoro::Task<> frmPhase::updatePowerAsync() {
+    const std::optional<int> availability = co_await comm().readMemoryWordAsync(Mem::Availability1);
+    if (!availability) co_return;
     // The laser has no harmonic power reading: nothing to ask for.
     if (BitOf(*availability % 256, Avail1::HarmonicPowerMonitor)) {
         txtPower->setText(QStringLiteral("n/a"));
-        return;
+        co_return;
     }
-    const auto power = comm().query(Cmd::ReadPowerMonitors, 6);
-    if (!power) return;
+    const std::optional<ReplyTable> power = co_await comm().ask(Cmd::ReadPowerMonitors, 6);
+    if (!power) co_return;
     txtPower->setText(PlainDecimal((*power)[4] / 100.0));
 }
 
-void frmPhase::showIndex() {
-    txtindex->setText(PlainDecimal(m_family.Getindex()));
+QCoro::Task<> frmPhase::showIndexAsync() {
+    const double index = co_await m_family.Getindex();
+    txtindex->setText(PlainDecimal(index));
 }

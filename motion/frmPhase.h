@@ -19,6 +19,7 @@ public:
 
     void load() override;
 
+    // Run as handlers of the screen.
     void PMRefresh();
     void UpdatePower();
     StepperFamily& family() { return m_family; }
@@ -50,7 +51,12 @@ private:
     // Once, on closing or when the main window deletes the screen.
     void leaveMotorScreenMode();
     void buildUi();
-    void showIndex();
+    QCoro::Task<> loadAsync();
+    QCoro::Task<> refreshAsync();
+    QCoro::Task<> updatePowerAsync();
+    QCoro::Task<> showIndexAsync();
+    QCoro::Task<> stepAsync(StepperFamily::Turn turn);
+    QCoro::Task<> goAsync();
 
     StepperFamily m_family;
     bool m_loaded = false;

@@ -82,30 +82,42 @@ frmfps::frmfps(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
 }
 
 void frmfps::load() {
-    const auto offered = comm().readMemoryWord(Mem::FpsOffered);
+    handle(&frmfps::loadAsync);
+}
+
+void frmfps::CmdFreqGet_Click() {
+    handle(&frmfps::getAsync);
+}
+
+void frmfps::Frequency_Click(int index) {
+    handle(&frmfps::frequencyAsync, index);
+}
+
+QCoro::Task<> frmfps::loadAsync() {
+    const std::optional<int> offered = co_await comm().readMemoryWordAsync(Mem::FpsOffered);
     if (!offered) {
         // Unknown offers are none: no frequency is shown, selected or loaded.
         for (QPushButton* f : Frequency)
             f->setVisible(false);
-        return;
+        co_return;
     }
     for (int i = 0; i < 8; ++i)
         Frequency[i]->setVisible(BitOf(*offered % 256, i));
-    CmdFreqGet_Click();
+    co_await getAsync();
 }
 
-void frmfps::CmdFreqGet_Click() {
-    const auto selected = comm().readMemoryWord(Mem::FpsSelected);
-    if (!selected) return;
+QCoro::Task<> frmfps::getAsync() {
+    const std::optional<int> selected = co_await comm().readMemoryWordAsync(Mem::FpsSelected);
+    if (!selected) co_return;
     if (*selected >= 1 && *selected <= 8) Frequency[*selected - 1]->setChecked(true);
 }
 
-void frmfps::Frequency_Click(int index) {
+QCoro::Task<> frmfps::frequencyAsync(int index) {
     const int n = index + 1;
-    comm().setCommand(Cmd::WriteMemory, {Mem::FpsSelected, n});
-    const auto set = comm().query(Cmd::ReadMemory, 5, {Mem::FpsSetAddress(n), 5 * 256});
-    if (!set) return;
+    co_await comm().set(Cmd::WriteMemory, Mem::FpsSelected, n);
+    const std::optional<ReplyTable> set = co_await comm().ask(Cmd::ReadMemory, 5, Mem::FpsSetAddress(n), 5 * 256);
+    if (!set) co_return;
     // The stored set goes out unchanged as the working set.
-    comm().setCommand(Cmd::LoadFpsSet, {qint64((*set)[0]), qint64((*set)[1]), qint64((*set)[2]),
-                                        qint64((*set)[3]), qint64((*set)[4])});
+    co_await comm().set(Cmd::LoadFpsSet, qint64((*set)[0]), qint64((*set)[1]), qint64((*set)[2]),
+                        qint64((*set)[3]), qint64((*set)[4]));
 }

@@ -28,5 +28,9 @@ public:
     QPushButton* cmdExit;
 
 private:
+    QCoro::Task<> loadAsync();
+    QCoro::Task<> getAsync();
+    QCoro::Task<> frequencyAsync(int index);
+
     QButtonGroup* m_group;
 };

@@ -3,6 +3,7 @@
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "motion/FpsTableFrame.h"
+#include "motion/MotionParts.h"
 #include "platform/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
@@ -89,7 +90,7 @@ frmmotor::~frmmotor() {
 void frmmotor::leaveMotorScreenMode() {
     if (!m_loaded) return;
     m_loaded = false;
-    comm().setCommand(Cmd::MotorScreen, {0});
+    LeaveMotorScreenMode(comm());
 }
 
 void frmmotor::closeEvent(QCloseEvent* event) {
@@ -320,14 +321,13 @@ void frmmotor::connectControls() {
     });
     connect(cmdgetrate, &QPushButton::clicked, this, &frmmotor::cmdgetrate_Click);
     connect(cmdsetrate, &QPushButton::clicked, this, &frmmotor::cmdsetrate_Click);
-    connect(cmdGetindx, &QPushButton::clicked, this,
-            [this] { txtindex->setText(PlainDecimal(m_family.Getindex())); });
-    connect(cmdsetindx, &QPushButton::clicked, this, [this] { m_family.setIndexClicked(txtCPindex); });
-    connect(cmdgo, &QPushButton::clicked, this, [this] { m_family.goClicked(txtMovPos); });
+    connect(cmdGetindx, &QPushButton::clicked, this, [this] { handle(&frmmotor::showIndexAsync); });
+    connect(cmdsetindx, &QPushButton::clicked, this, [this] { handle(&frmmotor::setIndexAsync); });
+    connect(cmdgo, &QPushButton::clicked, this, [this] { handle(&frmmotor::goAsync); });
     connect(cmdCW, &QPushButton::clicked, this,
-            [this] { m_family.stepClicked(StepperFamily::Turn::Clockwise, txtStePos); });
+            [this] { handle(&frmmotor::stepAsync, StepperFamily::Turn::Clockwise); });
     connect(cmdCCW, &QPushButton::clicked, this,
-            [this] { m_family.stepClicked(StepperFamily::Turn::CounterClockwise, txtStePos); });
+            [this] { handle(&frmmotor::stepAsync, StepperFamily::Turn::CounterClockwise); });
     connect(cmdPMgetlmt, &QPushButton::clicked, this, &frmmotor::cmdPMgetlmt_Click);
     connect(cmdPMsetlmt, &QPushButton::clicked, this, &frmmotor::cmdPMsetlmt_Click);
     const std::array<QComboBox*, 3> positions{txtXpos, txtYpos, txtBeampos};
@@ -351,47 +351,131 @@ void frmmotor::connectControls() {
 }
 
 void frmmotor::load() {
-    comm().setCommand(Cmd::MotorScreen, {Cmd::OnWord});
+    handle(&frmmotor::loadAsync);
+}
+
+QCoro::Task<> frmmotor::loadAsync() {
+    // Marked before the await: a screen closed meanwhile still ends the mode.
     m_loaded = true;
-    cmdGeten_Click();
-    cmdShutcurget_Click();
-    fps->cmdgetFPS_Click();
-    fps->CmdFreqGet_Click();
+    co_await comm().set(Cmd::MotorScreen, Cmd::OnWord);
+    co_await cmdGetenAsync();
+    co_await cmdShutcurgetAsync();
+    co_await fps->cmdgetFPSAsync();
+    co_await fps->CmdFreqGetAsync();
 }
 
 void frmmotor::warn(const QString& text) {
     dialogs().message(text, QString::fromLatin1(kAppTitle), MsgIcon::Warning);
 }
 
-std::optional<int> frmmotor::readWord(int address) {
-    return comm().readMemoryWord(address);
+QCoro::Task<std::optional<int>> frmmotor::readWord(int address) {
+    const std::optional<int> word = co_await comm().readMemoryWordAsync(address);
+    co_return word;
 }
 
-std::optional<QVector<qint64>> frmmotor::readWords(int address, int count) {
-    const auto r = comm().query(Cmd::ReadMemory, count, {address, qint64(count) * 256});
-    if (!r) return std::nullopt;
+QCoro::Task<std::optional<QVector<qint64>>> frmmotor::readWords(int address, int count) {
+    const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadMemory, count, address, qint64(count) * 256);
+    if (!r) co_return std::nullopt;
     QVector<qint64> words;
     for (int k = 0; k < count; ++k)
         words.append(qint64((*r)[k]));
-    return words;
+    co_return words;
 }
 
-bool frmmotor::writeWords(int address, const QVector<qint64>& words) {
-    return comm().setCommand(Cmd::WriteMemory, QVector<qint64>{address} + words);
+QCoro::Task<bool> frmmotor::writeWords(int address, QVector<qint64> words) {
+    QVector<qint64> all{address};
+    all += words;
+    const bool ok = co_await comm().setCommandAsync(Cmd::WriteMemory, all);
+    co_return ok;
+}
+
+QCoro::Task<bool> frmmotor::writeWord(int address, qint64 word) {
+    const bool ok = co_await writeWords(address, QVector<qint64>(1, word));
+    co_return ok;
+}
+
+// The buttons' slots: each runs its handler through the link's queue.
+void frmmotor::Option_Click(int motor) {
+    handle(&frmmotor::optionAsync, motor);
+}
+void frmmotor::cmdgetrate_Click() {
+    handle(&frmmotor::cmdgetrateAsync);
+}
+void frmmotor::cmdsetrate_Click() {
+    handle(&frmmotor::cmdsetrateAsync);
+}
+void frmmotor::cmdPMgetlmt_Click() {
+    handle(&frmmotor::cmdPMgetlmtAsync);
+}
+void frmmotor::cmdPMsetlmt_Click() {
+    handle(&frmmotor::cmdPMsetlmtAsync);
+}
+void frmmotor::tableGet(int table) {
+    handle(&frmmotor::tableGetAsync, table);
+}
+void frmmotor::tableSet(int table) {
+    handle(&frmmotor::tableSetAsync, table);
+}
+void frmmotor::cmdUpdPow_Click() {
+    handle(&frmmotor::cmdUpdPowAsync);
+}
+void frmmotor::cmdGeten_Click() {
+    handle(&frmmotor::cmdGetenAsync);
+}
+void frmmotor::cmdSeten_Click() {
+    handle(&frmmotor::cmdSetenAsync);
+}
+void frmmotor::cmdFPSdelget_Click() {
+    handle(&frmmotor::cmdFPSdelgetAsync);
+}
+void frmmotor::cmdFPSdelset_Click() {
+    handle(&frmmotor::writeHighByte, int(Mem::FpsDelay), txtFPSdel->text(), QStringLiteral("FPS delay time"),
+           QStringLiteral("FPS delay time must be from 0 to 255 "));
+}
+void frmmotor::cmddelcompget_Click() {
+    handle(&frmmotor::cmddelcompgetAsync);
+}
+void frmmotor::cmddelcompset_Click() {
+    handle(&frmmotor::writeHighByte, int(Mem::GateDelay), txtdelcomp->text(),
+           QStringLiteral("Gate Delay to compensate OffTime"),
+           QStringLiteral("Gate Delay to compensate OffTime must be from 0 to 255 ns "));
+}
+void frmmotor::cmdShutcurget_Click() {
+    handle(&frmmotor::cmdShutcurgetAsync);
+}
+void frmmotor::cmdShutcurset_Click() {
+    handle(&frmmotor::cmdShutcursetAsync);
 }
 
 // ---------------------------------------------------------------- stepping
 
-void frmmotor::Option_Click(int motor) {
+QCoro::Task<> frmmotor::optionAsync(int motor) {
     m_family.setMotor(motor);
-    txtindex->setText(PlainDecimal(m_family.Getindex()));
+    co_await showIndexAsync();
+}
+
+QCoro::Task<> frmmotor::showIndexAsync() {
+    const double index = co_await m_family.Getindex();
+    txtindex->setText(PlainDecimal(index));
+}
+
+QCoro::Task<> frmmotor::setIndexAsync() {
+    co_await m_family.setIndexClicked(txtCPindex);
+}
+
+QCoro::Task<> frmmotor::goAsync() {
+    co_await m_family.goClicked(txtMovPos);
+}
+
+QCoro::Task<> frmmotor::stepAsync(StepperFamily::Turn turn) {
+    co_await m_family.stepClicked(turn, txtStePos);
 }
 
 // ---------------------------------------------------------------- step rates
 
-void frmmotor::cmdgetrate_Click() {
-    const auto words = readWords(Mem::StepRates, 3);
-    if (!words) return;
+QCoro::Task<> frmmotor::cmdgetrateAsync() {
+    const std::optional<QVector<qint64>> words = co_await readWords(Mem::StepRates, 3);
+    if (!words) co_return;
     const int bytes[5] = {int(words->at(0) / 256), int(words->at(0) % 256), int(words->at(1) / 256),
                           int(words->at(1) % 256), int(words->at(2) / 256)};
     for (int m = 0; m < 5; ++m) {
@@ -400,71 +484,73 @@ void frmmotor::cmdgetrate_Click() {
     }
 }
 
-void frmmotor::cmdsetrate_Click() {
+QCoro::Task<> frmmotor::cmdsetrateAsync() {
     int bytes[5];
     for (int m = 0; m < 5; ++m) {
         const QString name = QString::fromLatin1(kOptionCaptions[m]).trimmed();
         if (StrictNumberKind(rate[m]->text()) == LeadingKind::RunOn) {
             warn(NotANumberMessage(QStringLiteral("StepRate of %1").arg(name), rate[m]->text()));
-            return;
+            co_return;
         }
         const qint64 r = RoundHalfEven(LeadingNumber(rate[m]->text()));
         // A rate of 128 or more would turn the direction bit on (or overflow the byte);
         // a box holding no number is no rate of 0.
         if (!HoldsNumber(rate[m]->text()) || r < 0 || r > kMaxRate) {
             warn(QStringLiteral("StepRate of %1 must be from 0 to 127 ").arg(name));
-            return;
+            co_return;
         }
         bytes[m] = int(r) + (Check[m]->isChecked() ? 128 : 0);
     }
     // The byte at 1925 is not a rate: it goes back as the controller has it.
-    const auto last = readWord(Mem::StepRates + 4);
-    if (!last) return;
-    writeWords(Mem::StepRates,
-               {bytes[0] * 256 + bytes[1], bytes[2] * 256 + bytes[3], bytes[4] * 256 + *last % 256});
+    const std::optional<int> last = co_await readWord(Mem::StepRates + 4);
+    if (!last) co_return;
+    const QVector<qint64> words{bytes[0] * 256 + bytes[1], bytes[2] * 256 + bytes[3], bytes[4] * 256 + *last % 256};
+    co_await writeWords(Mem::StepRates, words);
 }
 
 // ---------------------------------------------------------------- phase-matching limits
 
-void frmmotor::cmdPMgetlmt_Click() {
+QCoro::Task<> frmmotor::cmdPMgetlmtAsync() {
     // Each limit on its own: a failed read leaves its box only.
-    if (const auto hi = readWord(Mem::PhaseHighLimit)) txtPMhi->setText(QString::number(*hi));
-    if (const auto lo = readWord(Mem::PhaseLowLimit)) txtPMlo->setText(QString::number(*lo));
+    const std::optional<int> hi = co_await readWord(Mem::PhaseHighLimit);
+    if (hi) txtPMhi->setText(QString::number(*hi));
+    const std::optional<int> lo = co_await readWord(Mem::PhaseLowLimit);
+    if (lo) txtPMlo->setText(QString::number(*lo));
 }
 
-void frmmotor::cmdPMsetlmt_Click() {
+QCoro::Task<> frmmotor::cmdPMsetlmtAsync() {
     for (const QLineEdit* limit : {txtPMhi, txtPMlo})
         if (StrictNumberKind(limit->text()) == LeadingKind::RunOn) {
             warn(NotANumberMessage(QStringLiteral("Limit"), limit->text()));
-            return;
+            co_return;
         }
     const qint64 hi = RoundHalfEven(LeadingNumber(txtPMhi->text()));
     const qint64 lo = RoundHalfEven(LeadingNumber(txtPMlo->text()));
     if (!HoldsNumber(txtPMhi->text()) || !HoldsNumber(txtPMlo->text()) || hi < 0 || hi > 65535 || lo < 0 ||
         lo > 65535) {
         warn(QStringLiteral("Limits must be from 0 to 65535 "));
-        return;
+        co_return;
     }
-    writeWords(Mem::PhaseHighLimit, {hi});
-    writeWords(Mem::PhaseLowLimit, {lo});
+    co_await writeWord(Mem::PhaseHighLimit, hi);
+    co_await writeWord(Mem::PhaseLowLimit, lo);
 }
 
 // ---------------------------------------------------------------- position tables
 
-void frmmotor::tableGet(int table) {
+QCoro::Task<> frmmotor::tableGetAsync(int table) {
     QComboBox* pos = table == 0 ? txtXpos : table == 1 ? txtYpos : txtBeampos;
     QLineEdit* ind = table == 0 ? txtXind : table == 1 ? txtYind : txtBeamind;
     const qint64 p = RoundHalfEven(LeadingNumber(pos->currentText()));
-    if (p < 0 || p >= kTables[table].positions) return;
-    const auto r = comm().query(kTables[table].read, 2, {p * 256});
-    if (!r) return;
+    if (p < 0 || p >= kTables[table].positions) co_return;
+    const std::optional<ReplyTable> r = co_await comm().ask(kTables[table].read, 2, p * 256);
+    if (!r) co_return;
     const qint64 word0 = qint64((*r)[0]), word1 = qint64((*r)[1]);
     ind->setText(QString::number(word1 + 65536 * (word0 % 256)));
     const int named = int(word0 / 256);
     if (named < pos->count()) pos->setCurrentIndex(named);
 }
 
-void frmmotor::tableSet(int table) {
+QCoro::Task<> frmmotor::tableSetAsync(int table) {
     QComboBox* pos = table == 0 ? txtXpos : table == 1 ? txtYpos : txtBeampos;
     QLineEdit* ind = table == 0 ? txtXind : table == 1 ? txtYind : txtBeamind;
     const qint64 p = RoundHalfEven(LeadingNumber(pos->currentText()));
@@ -474,133 +560,125 @@ void frmmotor::tableSet(int table) {
     const LeadingKind kind = StrictNumberKind(ind->text());
     if (kind == LeadingKind::None) {
         warn(QStringLiteral("Index position can not be empty "));
-        return;
+        co_return;
     }
     if (kind == LeadingKind::RunOn) {
         warn(NotANumberMessage(QStringLiteral("Index position"), ind->text()));
-        return;
+        co_return;
     }
     if (kind == LeadingKind::TooLarge && ind->text().trimmed().startsWith(u'-')) {
         warn(QStringLiteral("Index position can not be less than Zero "));
-        return;
+        co_return;
     }
     if (kind == LeadingKind::TooLarge) {
         warn(QStringLiteral("Index position can not be greater than 65535 "));
-        return;
+        co_return;
     }
     if (index < 0) {
         warn(QStringLiteral("Index position can not be less than Zero "));
-        return;
+        co_return;
     }
     if (index > MaxOperatorIndex) {
         warn(QStringLiteral("Index position can not be greater than 65535 "));
-        return;
+        co_return;
     }
-    if (p < 0 || p >= kTables[table].positions) return;
+    if (p < 0 || p >= kTables[table].positions) co_return;
     const auto bytes = SplitSteps(v);
-    comm().setCommand(kTables[table].write, {p * 256 + bytes->b2, bytes->b1 * 256 + bytes->b0});
+    co_await comm().set(kTables[table].write, p * 256 + bytes->b2, bytes->b1 * 256 + bytes->b0);
 }
 
 // ---------------------------------------------------------------- power
 
-void frmmotor::cmdUpdPow_Click() {
-    const auto r = comm().query(Cmd::ReadPowerMonitors, 6);
-    if (!r) return;
+QCoro::Task<> frmmotor::cmdUpdPowAsync() {
+    const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadPowerMonitors, 6);
+    if (!r) co_return;
     txtPower->setText(PlainDecimal((*r)[4]));
 }
 
 // ---------------------------------------------------------------- availability
 
-void frmmotor::cmdGeten_Click() {
+QCoro::Task<> frmmotor::cmdGetenAsync() {
     m_availabilityRead = false;
-    const auto byte1 = readWord(Mem::Availability1);
-    if (!byte1) return;
+    const std::optional<int> byte1 = co_await readWord(Mem::Availability1);
+    if (!byte1) co_return;
     // A set bit: the feature is absent, its switch off.
     for (int i = 0; i < 8; ++i)
         CWButtons[i]->setValue(!BitOf(*byte1 % 256, i));
-    const auto byte2 = readWord(Mem::Availability2);
-    if (!byte2) return;
+    const std::optional<int> byte2 = co_await readWord(Mem::Availability2);
+    if (!byte2) co_return;
     CWButtons[8]->setValue(!BitOf(*byte2 % 256, Avail2::Wavelength));
     CWButtons[9]->setValue(!BitOf(*byte2 % 256, Avail2::Fps));
     m_availabilityRead = true;
 }
 
-void frmmotor::cmdSeten_Click() {
+QCoro::Task<> frmmotor::cmdSetenAsync() {
     // Switches never read show no setting of the laser: writing them would hide
     // its features at the next start. Read them first; nothing is sent this time.
     if (!m_availabilityRead) {
-        cmdGeten_Click();
+        co_await cmdGetenAsync();
         if (m_availabilityRead)
             warn(QStringLiteral("The availability switches had not been read. They now show the "
                                 "controller's settings: change them and press Set again."));
-        return;
+        co_return;
     }
     int byte1 = 0;
     for (int i = 0; i < 8; ++i)
         if (!CWButtons[i]->value()) byte1 |= 1 << i;
     const int byte2 = (CWButtons[8]->value() ? 0 : 1) + (CWButtons[9]->value() ? 0 : 2);
     // Only the low bytes are ours; the high bytes go back as the controller has them.
-    const auto word1 = readWord(Mem::Availability1);
-    if (!word1) return;
-    const auto word2 = readWord(Mem::Availability2);
-    if (!word2) return;
-    writeWords(Mem::Availability1, {(*word1 / 256) * 256 + byte1});
-    writeWords(Mem::Availability2, {(*word2 / 256) * 256 + byte2});
+    const std::optional<int> word1 = co_await readWord(Mem::Availability1);
+    if (!word1) co_return;
+    const std::optional<int> word2 = co_await readWord(Mem::Availability2);
+    if (!word2) co_return;
+    co_await writeWord(Mem::Availability1, (*word1 / 256) * 256 + byte1);
+    co_await writeWord(Mem::Availability2, (*word2 / 256) * 256 + byte2);
 }
 
 // ---------------------------------------------------------------- delays
 
-void frmmotor::writeHighByte(int address, const QLineEdit* entry, const QString& subject,
-                             const QString& refusal) {
-    if (StrictNumberKind(entry->text()) == LeadingKind::RunOn) {
-        warn(NotANumberMessage(subject, entry->text()));
-        return;
+QCoro::Task<> frmmotor::writeHighByte(int address, QString text, QString subject, QString refusal) {
+    if (StrictNumberKind(text) == LeadingKind::RunOn) {
+        warn(NotANumberMessage(subject, text));
+        co_return;
     }
-    const qint64 v = RoundHalfEven(LeadingNumber(entry->text()));
-    if (!HoldsNumber(entry->text()) || v < 0 || v > 255) {
+    const qint64 v = RoundHalfEven(LeadingNumber(text));
+    if (!HoldsNumber(text) || v < 0 || v > 255) {
         warn(refusal);
-        return;
+        co_return;
     }
     // The low byte belongs to another setting: it goes back as read.
-    const auto word = readWord(address);
-    if (!word) return;
-    writeWords(address, {v * 256 + *word % 256});
+    const std::optional<int> word = co_await readWord(address);
+    if (!word) co_return;
+    co_await writeWord(address, v * 256 + *word % 256);
 }
 
-void frmmotor::cmdFPSdelget_Click() {
-    if (const auto w = readWord(Mem::FpsDelay)) txtFPSdel->setText(QString::number(*w / 256));
+QCoro::Task<> frmmotor::cmdFPSdelgetAsync() {
+    const std::optional<int> w = co_await readWord(Mem::FpsDelay);
+    if (w) txtFPSdel->setText(QString::number(*w / 256));
 }
 
-void frmmotor::cmdFPSdelset_Click() {
-    writeHighByte(Mem::FpsDelay, txtFPSdel, QStringLiteral("FPS delay time"),
-                  QStringLiteral("FPS delay time must be from 0 to 255 "));
-}
-
-void frmmotor::cmddelcompget_Click() {
-    if (const auto w = readWord(Mem::GateDelay)) txtdelcomp->setText(QString::number(*w / 256));
-}
-
-void frmmotor::cmddelcompset_Click() {
-    writeHighByte(Mem::GateDelay, txtdelcomp, QStringLiteral("Gate Delay to compensate OffTime"),
-                  QStringLiteral("Gate Delay to compensate OffTime must be from 0 to 255 ns "));
+QCoro::Task<> frmmotor::cmddelcompgetAsync() {
+    const std::optional<int> w = co_await readWord(Mem::GateDelay);
+    if (w) txtdelcomp->setText(QString::number(*w / 256));
 }
 
 // ---------------------------------------------------------------- shutter current limit
 
-void frmmotor::cmdShutcurget_Click() {
-    if (const auto w = readWord(Mem::ShutterCurrentLimit)) txtshutON->setText(PlainDecimal(*w / 100.0));
+QCoro::Task<> frmmotor::cmdShutcurgetAsync() {
+    const std::optional<int> w = co_await readWord(Mem::ShutterCurrentLimit);
+    if (w) txtshutON->setText(PlainDecimal(*w / 100.0));
 }
 
-void frmmotor::cmdShutcurset_Click() {
+QCoro::Task<> frmmotor::cmdShutcursetAsync() {
     if (StrictNumberKind(txtshutON->text()) == LeadingKind::RunOn) {
         warn(NotANumberMessage(QStringLiteral("Current limit for Shutter ON"), txtshutON->text()));
-        return;
+        co_return;
     }
     // Rounded first, then split: 12.5 A is the word 1250.
     const qint64 v = RoundHalfEven(LeadingNumber(txtshutON->text()) * 100);
     if (!HoldsNumber(txtshutON->text()) || v < 0 || v > 65535) {
         warn(QStringLiteral("Current limit for Shutter ON must be from 0 to 655.35 A "));
-        return;
+        co_return;
     }
-    writeWords(Mem::ShutterCurrentLimit, {v});
+    co_await writeWord(Mem::ShutterCurrentLimit, v);
 }

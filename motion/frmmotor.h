@@ -91,7 +91,7 @@ public:
     // FPS Table
     FpsTableFrame* fps;
 
-    // Handlers, by control.
+    // Handlers, by control: each runs through the link's queue.
     void Option_Click(int motor);
     void cmdgetrate_Click();
     void cmdsetrate_Click();
@@ -118,11 +118,32 @@ private:
     void buildUi();
     void connectControls();
     void warn(const QString& text);
-    std::optional<int> readWord(int address);
-    std::optional<QVector<qint64>> readWords(int address, int count);
-    bool writeWords(int address, const QVector<qint64>& words);
-    // Reads the word, then writes it back with its high byte replaced.
-    void writeHighByte(int address, const QLineEdit* entry, const QString& subject, const QString& refusal);
+    QCoro::Task<std::optional<int>> readWord(int address);
+    QCoro::Task<std::optional<QVector<qint64>>> readWords(int address, int count);
+    QCoro::Task<bool> writeWords(int address, QVector<qint64> words);
+    QCoro::Task<bool> writeWord(int address, qint64 word);
+    // Reads the word, then writes it back with its high byte replaced by the typed value.
+    QCoro::Task<> writeHighByte(int address, QString text, QString subject, QString refusal);
+    // The handlers behind the slots above.
+    QCoro::Task<> loadAsync();
+    QCoro::Task<> optionAsync(int motor);
+    QCoro::Task<> showIndexAsync();
+    QCoro::Task<> setIndexAsync();
+    QCoro::Task<> goAsync();
+    QCoro::Task<> stepAsync(StepperFamily::Turn turn);
+    QCoro::Task<> cmdgetrateAsync();
+    QCoro::Task<> cmdsetrateAsync();
+    QCoro::Task<> cmdPMgetlmtAsync();
+    QCoro::Task<> cmdPMsetlmtAsync();
+    QCoro::Task<> tableGetAsync(int table);
+    QCoro::Task<> tableSetAsync(int table);
+    QCoro::Task<> cmdUpdPowAsync();
+    QCoro::Task<> cmdGetenAsync();
+    QCoro::Task<> cmdSetenAsync();
+    QCoro::Task<> cmdFPSdelgetAsync();
+    QCoro::Task<> cmddelcompgetAsync();
+    QCoro::Task<> cmdShutcurgetAsync();
+    QCoro::Task<> cmdShutcursetAsync();
 
     StepperFamily m_family;
     QButtonGroup* m_options;

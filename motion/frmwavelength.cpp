@@ -124,10 +124,10 @@ frmwavelength::~frmwavelength() {
 }
 
 void frmwavelength::leaveMotorScreenMode() {
-    // Once, as the screen closes or goes, unless another exchange still holds the link.
-    if (!m_open || comm().busy() || comm().closing()) return;
+    // Once, as the screen closes or goes; queued behind a handler still running.
+    if (!m_open || comm().closing()) return;
     m_open = false;
-    comm().setCommand(Cmd::MotorScreen, {0});
+    LeaveMotorScreenMode(comm());
 }
 
 void frmwavelength::closeEvent(QCloseEvent* event) {
@@ -140,22 +140,24 @@ void frmwavelength::warn(const QString& text) {
 }
 
 void frmwavelength::load() {
+    handle(&frmwavelength::loadAsync);
+}
+
+QCoro::Task<> frmwavelength::loadAsync() {
     host().shared().MotorPassword = true;
-    UpdatePower();
+    co_await updatePowerAsync();
     m_open = true;
-    comm().setCommand(Cmd::MotorScreen, {Cmd::OnWord});
-    m_motor = 0;
-    get(0);
-    m_motor = 1;
-    get(1);
+    co_await comm().set(Cmd::MotorScreen, Cmd::OnWord);
+    co_await get(0);
+    co_await get(1);
     m_motor = 2;
     m_k = LeadingNumber(txtconstant->text());
     // Nothing read, nothing written back: the stored calibration stays as it is.
-    if (const float lambdaC = getcalwav(); comm().CommOk()) Initialize(lambdaC);
-    const float nm = GetWavelength();
+    const float lambdaC = co_await getcalwav();
+    if (comm().CommOk()) co_await Initialize(lambdaC);
+    const float nm = co_await GetWavelength();
     if (comm().CommOk() && m_scale.calibrated()) txtCurrentWav->setText(SingleText(nm));
-    m_motor = 3;
-    get(3);
+    co_await get(3);
 }
 
 void frmwavelength::buildUi() {
@@ -359,29 +361,49 @@ void frmwavelength::buildUi() {
 void frmwavelength::connectControls() {
     auto on = [this](QPushButton* b, auto&& f) { connect(b, &QPushButton::clicked, this, f); };
     on(cmdCW,
-       [this] { step(0, txtStePos, true, QStringLiteral("Index position can not be less than Zero ")); });
-    on(cmdCCW, [this] { step(0, txtStePos, false, QStringLiteral("Index can not greater than 65535 ")); });
+       [this] {
+           handle(&frmwavelength::step, 0, txtStePos, true,
+                  QStringLiteral("Index position can not be less than Zero "));
+       });
+    on(cmdCCW, [this] {
+        handle(&frmwavelength::step, 0, txtStePos, false, QStringLiteral("Index can not greater than 65535 "));
+    });
     on(cmdcwh,
-       [this] { step(1, bsstep, true, QStringLiteral("Index position can not be less than Zero ")); });
+       [this] {
+           handle(&frmwavelength::step, 1, bsstep, true, QStringLiteral("Index position can not be less than Zero "));
+       });
     on(cmdccwh,
-       [this] { step(1, bsstep, false, QStringLiteral("Index position can not greater than 65535 ")); });
-    on(cmdcwx, [this] { step(2, Xstep, true, QStringLiteral("Index position can not be less than Zero ")); });
+       [this] {
+           handle(&frmwavelength::step, 1, bsstep, false,
+                  QStringLiteral("Index position can not greater than 65535 "));
+       });
+    on(cmdcwx, [this] {
+        handle(&frmwavelength::step, 2, Xstep, true, QStringLiteral("Index position can not be less than Zero "));
+    });
     on(cmdccwx,
-       [this] { step(2, Xstep, false, QStringLiteral("Index position can not greater than 65535 ")); });
-    on(cmdcwv, [this] { step(3, ystep, true, QStringLiteral("Index can not be less than Zero ")); });
+       [this] {
+           handle(&frmwavelength::step, 2, Xstep, false,
+                  QStringLiteral("Index position can not greater than 65535 "));
+       });
+    on(cmdcwv, [this] {
+        handle(&frmwavelength::step, 3, ystep, true, QStringLiteral("Index can not be less than Zero "));
+    });
     on(cmdccwv,
-       [this] { step(3, ystep, false, QStringLiteral("Index position can not greater than 65535 ")); });
-    on(cmdGo, [this] { goTo(0, txtMovPos); });
-    on(cmdgohor, [this] { goTo(1, txtmovhor); });
-    on(cmdgover, [this] { goTo(3, txtmovver); });
-    on(cmdGet, [this] { get(0); });
-    on(cmdgethor, [this] { get(1); });
-    on(GetWav, [this] { get(2); });
-    on(GetCurrentIndex, [this] { get(2); });
-    on(cmdgetver, [this] { get(3); });
-    on(MovWav, [this] { MovWav_Click(); });
-    on(StartCal, [this] { StartCal_Click(); });
-    on(CalFinish, [this] { CalFinish_Click(); });
+       [this] {
+           handle(&frmwavelength::step, 3, ystep, false,
+                  QStringLiteral("Index position can not greater than 65535 "));
+       });
+    on(cmdGo, [this] { handle(&frmwavelength::goTo, 0, txtMovPos); });
+    on(cmdgohor, [this] { handle(&frmwavelength::goTo, 1, txtmovhor); });
+    on(cmdgover, [this] { handle(&frmwavelength::goTo, 3, txtmovver); });
+    on(cmdGet, [this] { handle(&frmwavelength::get, 0); });
+    on(cmdgethor, [this] { handle(&frmwavelength::get, 1); });
+    on(GetWav, [this] { handle(&frmwavelength::get, 2); });
+    on(GetCurrentIndex, [this] { handle(&frmwavelength::get, 2); });
+    on(cmdgetver, [this] { handle(&frmwavelength::get, 3); });
+    on(MovWav, [this] { handle(&frmwavelength::MovWav_Click); });
+    on(StartCal, [this] { handle(&frmwavelength::StartCal_Click); });
+    on(CalFinish, [this] { handle(&frmwavelength::CalFinish_Click); });
     on(cmdstepangle, [this] { cmdstepangle_Click(); });
     on(cmdpower1, [this] { UpdatePower(); });
     on(cmdpower2, [this] { UpdatePower(); });
@@ -395,83 +417,89 @@ void frmwavelength::connectControls() {
 
 // ---------------------------------------------------------------- the motor family
 
-double frmwavelength::Getindex() {
+QCoro::Task<double> frmwavelength::Getindex() {
     m_family.setMotor(m_motor);
-    return m_family.Getindex();
+    const double index = co_await m_family.Getindex();
+    co_return index;
 }
 
-void frmwavelength::CW(double steps) {
+QCoro::Task<> frmwavelength::CW(double steps) {
     m_family.setMotor(m_motor);
-    m_family.CW(steps);
+    co_await m_family.CW(steps);
 }
 
-void frmwavelength::CCW(double steps) {
+QCoro::Task<> frmwavelength::CCW(double steps) {
     m_family.setMotor(m_motor);
-    m_family.CCW(steps);
+    co_await m_family.CCW(steps);
 }
 
 // One relative move of the current motor to `target`, from the index just read.
-void frmwavelength::moveTo(qint64 target) {
+QCoro::Task<> frmwavelength::moveTo(qint64 target) {
     m_family.setMotor(m_motor);
-    const std::optional<qint64> index = m_family.readIndex();
-    if (!index) return; // from an unknown position no move is made
+    const std::optional<qint64> index = co_await m_family.readIndex();
+    if (!index) co_return; // from an unknown position no move is made
     const qint64 d = target - *index;
     if (d < 0)
-        m_family.CW(double(-d));
+        co_await m_family.CW(double(-d));
     else if (d > 0)
-        m_family.CCW(double(d));
-    PMRefresh();
+        co_await m_family.CCW(double(d));
+    co_await refreshAsync();
 }
 
 // ---------------------------------------------------------------- displays
 
-void frmwavelength::get(int motor) {
+QCoro::Task<> frmwavelength::get(int motor) {
     m_motor = motor;
-    PMRefresh();
+    co_await refreshAsync();
 }
 
 void frmwavelength::PMRefresh() {
-    // A failed read leaves the display: 0 would be a position the motor is not at.
-    auto index = [this](QLineEdit* box) {
-        const double i = Getindex();
-        if (comm().CommOk()) box->setText(PlainDecimal(i));
-    };
+    handle(&frmwavelength::refreshAsync);
+}
+
+QCoro::Task<> frmwavelength::refreshAsync() {
+    QLineEdit* box = nullptr;
     switch (m_motor) {
     case 0:
-        index(txtindex);
+        box = txtindex;
         break;
     case 1:
-        index(txthorizontal);
+        box = txthorizontal;
         break;
     case 2: {
-        const float lambda = GetWavelength();
+        const float lambda = co_await GetWavelength();
         if (comm().CommOk() && m_scale.calibrated()) txtCurrentWav->setText(SingleText(lambda));
-        index(txtCurrentIndex);
+        box = txtCurrentIndex;
         break;
     }
     case 3:
-        index(txtvertical);
+        box = txtvertical;
         break;
     }
+    if (!box) co_return;
+    const double i = co_await Getindex();
+    // A failed read leaves the display: 0 would be a position the motor is not at.
+    if (comm().CommOk()) box->setText(PlainDecimal(i));
 }
 
-float frmwavelength::GetWavelength() {
+QCoro::Task<float> frmwavelength::GetWavelength() {
     m_motor = 2;
-    const qint64 n = RoundHalfEven(Getindex());
-    if (!comm().CommOk()) return 0;
+    const double index = co_await Getindex();
+    const qint64 n = RoundHalfEven(index);
+    if (!comm().CommOk()) co_return 0.f;
     txtCurrentIndex->setText(QString::number(n));
-    return m_scale.wavelengthAt(double(n), m_k);
+    co_return m_scale.wavelengthAt(double(n), m_k);
 }
 
-float frmwavelength::getcalwav() {
-    const auto r = comm().query(Cmd::ReadMemory, 2, {Mem::CalWavelength, 2 * 256});
-    if (!r) return 0;
+QCoro::Task<float> frmwavelength::getcalwav() {
+    const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadMemory, 2, Mem::CalWavelength, 2 * 256);
+    if (!r) co_return 0.f;
     const float nm = float(((*r)[0] * 65536 + (*r)[1]) / 10000.0);
     lambda->setText(SingleText(nm));
-    return nm;
+    co_return nm;
 }
 
-void frmwavelength::Initialize(float lambdaC) {
+QCoro::Task<> frmwavelength::Initialize(float lambdaC) {
     // Rounded once, so the four bytes carry one whole number.
     qint64 v = RoundHalfEven(double(lambdaC) * 10000);
     const int b0 = int(v % 256);
@@ -480,7 +508,7 @@ void frmwavelength::Initialize(float lambdaC) {
     v /= 256;
     const int b2 = int(v % 256);
     const int b3 = int((v / 256) % 256);
-    comm().setCommand(Cmd::WriteMemory, {Mem::CalWavelength, b3 * 256 + b2, b1 * 256 + b0});
+    co_await comm().set(Cmd::WriteMemory, Mem::CalWavelength, b3 * 256 + b2, b1 * 256 + b0);
     m_scale.Initialize(lambdaC, m_k);
     if (m_scale.calibrated()) {
         lowWav->setText(QString::number(m_scale.lower()));
@@ -489,12 +517,16 @@ void frmwavelength::Initialize(float lambdaC) {
 }
 
 void frmwavelength::UpdatePower() {
-    const auto option = comm().readMemoryWord(Mem::Option1);
-    if (!option) return;
+    handle(&frmwavelength::updatePowerAsync);
+}
+
+QCoro::Task<> frmwavelength::updatePowerAsync() {
+    const std::optional<int> option = co_await comm().readMemoryWordAsync(Mem::Option1);
+    if (!option) co_return;
     const int low = *option % 256;
     const int c = 100 * int(BitOf(low, 2)) + 10 * int(BitOf(low, 1)) + int(BitOf(low, 0));
-    const auto r = comm().query(Cmd::ReadPowerMonitors, 6);
-    if (!r) return;
+    const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadPowerMonitors, 6);
+    if (!r) co_return;
     const QString na = QStringLiteral("n/a");
     if (c == 0) {
         txtlaserpower1->setText(na);
@@ -510,31 +542,33 @@ void frmwavelength::UpdatePower() {
 
 // ---------------------------------------------------------------- handlers
 
-void frmwavelength::step(int motor, QLineEdit* entry, bool clockwise, const QString& rangeMessage) {
+QCoro::Task<> frmwavelength::step(int motor, QLineEdit* entry, bool clockwise, QString rangeMessage) {
     m_motor = motor;
     m_family.setMotor(motor);
     StepRangeMessages messages;
     (clockwise ? messages.belowZero : messages.aboveMax) = rangeMessage;
     const auto turn = clockwise ? StepperFamily::Turn::Clockwise : StepperFamily::Turn::CounterClockwise;
-    if (m_family.stepClicked(turn, entry, messages)) PMRefresh();
+    const bool moved = co_await m_family.stepClicked(turn, entry, messages);
+    if (moved) co_await refreshAsync();
 }
 
-void frmwavelength::goTo(int motor, QLineEdit* entry) {
+QCoro::Task<> frmwavelength::goTo(int motor, QLineEdit* entry) {
     m_motor = motor;
     m_family.setMotor(motor);
-    if (m_family.goClicked(entry)) PMRefresh();
+    const bool moved = co_await m_family.goClicked(entry);
+    if (moved) co_await refreshAsync();
 }
 
-void frmwavelength::MovWav_Click() {
+QCoro::Task<> frmwavelength::MovWav_Click() {
     m_motor = 2;
     if (StrictNumberKind(txtMovWav->text()) == LeadingKind::RunOn) {
         dialogs().message(NotANumberMessage(QStringLiteral("Wavelength"), txtMovWav->text()),
                           QString::fromLatin1(kAppTitle));
-        return;
+        co_return;
     }
     if (!HoldsNumber(txtMovWav->text())) {
         dialogs().message(kRangeMessage, QString::fromLatin1(kAppTitle));
-        return;
+        co_return;
     }
     const float t = float(LeadingNumber(txtMovWav->text()));
     const auto target = m_scale.calibrated() ? m_scale.indexOf(t, m_k) : std::nullopt;
@@ -542,40 +576,47 @@ void frmwavelength::MovWav_Click() {
     if (!m_scale.calibrated() || t < m_scale.lower() || t > m_scale.upper() || !target || *target < 0 ||
         *target > kMaxIndex) {
         dialogs().message(kRangeMessage, QString::fromLatin1(kAppTitle));
-        return;
+        co_return;
     }
-    moveTo(*target);
+    co_await moveTo(*target);
 }
 
-void frmwavelength::StartCal_Click() {
+// The access code, asked before anything is sent. The dialog is a child of the
+// screen: it is gone before the first await, so a screen deleted meanwhile never
+// takes it along.
+bool frmwavelength::accessGranted() {
     frmpassword dlg(dialogs(), this);
-    if (!dlg.ask()) return;
-    m_motor = 2;
-    moveTo(WavelengthScale::CalibrationIndex);
+    return dlg.ask();
 }
 
-void frmwavelength::CalFinish_Click() {
-    frmpassword dlg(dialogs(), this);
-    if (!dlg.ask()) return;
+QCoro::Task<> frmwavelength::StartCal_Click() {
+    if (!accessGranted()) co_return;
     m_motor = 2;
-    if (RoundHalfEven(Getindex()) != WavelengthScale::CalibrationIndex) {
+    co_await moveTo(WavelengthScale::CalibrationIndex);
+}
+
+QCoro::Task<> frmwavelength::CalFinish_Click() {
+    if (!accessGranted()) co_return;
+    m_motor = 2;
+    const double index = co_await Getindex();
+    if (RoundHalfEven(index) != WavelengthScale::CalibrationIndex) {
         dialogs().message(QStringLiteral("Press Start Caliberation and try again"),
                           QString::fromLatin1(kAppTitle));
-        return;
+        co_return;
     }
     if (StrictNumberKind(lambda->text()) == LeadingKind::RunOn) {
         dialogs().message(NotANumberMessage(QStringLiteral("Caliberation Wavelength"), lambda->text()),
                           QString::fromLatin1(kAppTitle));
-        return;
+        co_return;
     }
     const float lambdaC = float(LeadingNumber(lambda->text()));
     // The conversion has no meaning at 1000 nm and above, or at 0 and below.
     if (!HoldsNumber(lambda->text()) || !(lambdaC > 0 && lambdaC < 1000)) {
         dialogs().message(kRangeMessage, QString::fromLatin1(kAppTitle));
-        return;
+        co_return;
     }
-    Initialize(lambdaC);
-    PMRefresh();
+    co_await Initialize(lambdaC);
+    co_await refreshAsync();
 }
 
 void frmwavelength::cmdstepangle_Click() {

@@ -54,17 +54,18 @@ public:
     // the stored calibration (written back as read).
     void load() override;
 
-    // The motor family on the current motor.
-    void CW(double steps);
-    void CCW(double steps);
-    double Getindex();
-
+    // Run as handlers of the screen.
     void PMRefresh();
     void UpdatePower();
-    float GetWavelength();
+
+    // Inside a handler of the screen: the motor family on the current motor.
+    QCoro::Task<> CW(double steps);
+    QCoro::Task<> CCW(double steps);
+    QCoro::Task<double> Getindex();
+    QCoro::Task<float> GetWavelength();
     // The stored calibration wavelength (nm), shown in lambda; 0 when the read failed.
-    float getcalwav();
-    void Initialize(float lambdaC);
+    QCoro::Task<float> getcalwav();
+    QCoro::Task<> Initialize(float lambdaC);
 
     int currentMotor() const { return m_motor; }
     double stepAngle() const { return m_k; }
@@ -134,16 +135,20 @@ private:
     void leaveMotorScreenMode();
     void connectControls();
     // The step buttons: range against the index, empty, negative, then the move.
-    void step(int motor, QLineEdit* entry, bool clockwise, const QString& rangeMessage);
-    // The go-to buttons of motors 0, 1 and 3.
-    void goTo(int motor, QLineEdit* entry);
-    void get(int motor);
-    void MovWav_Click();
-    void StartCal_Click();
-    void CalFinish_Click();
+    // The handlers behind the buttons.
+    QCoro::Task<> loadAsync();
+    QCoro::Task<> refreshAsync();
+    QCoro::Task<> updatePowerAsync();
+    QCoro::Task<> step(int motor, QLineEdit* entry, bool clockwise, QString rangeMessage);
+    QCoro::Task<> goTo(int motor, QLineEdit* entry);
+    QCoro::Task<> get(int motor);
+    QCoro::Task<> MovWav_Click();
+    QCoro::Task<> StartCal_Click();
+    QCoro::Task<> CalFinish_Click();
     void cmdstepangle_Click();
     void cmdHome_Click();
-    void moveTo(qint64 target);
+    QCoro::Task<> moveTo(qint64 target);
+    bool accessGranted();
     void warn(const QString& text);
 
     StepperFamily m_family;

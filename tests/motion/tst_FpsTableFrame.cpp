@@ -4,6 +4,7 @@
 
 #include "motion/FpsTableFrame.h"
 #include "platform/AppInfo.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/motion/MotionRig.h"
 
 #include <QCheckBox>
@@ -190,6 +191,7 @@ void tst_FpsTableFrame::offersNeverReadAreNotWritten() {
     rig.host.sim.setMemoryWord(1144, 0x5A0A);
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.frame->CmdFreqGet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.frame->CmdFreqGet));
     rig.host.clearLog();
     // The boxes show no offer of the laser: Set reads them and sends nothing.
     rig.frame->CmdFreqSet->click();

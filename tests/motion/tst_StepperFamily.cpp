@@ -4,6 +4,7 @@
 
 #include "motion/StepperFamily.h"
 #include "platform/AppInfo.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/motion/MotionRig.h"
 
 #include <QLabel>
@@ -32,6 +33,14 @@ struct Rig {
     void setIndex(int motor, quint32 index) {
         host.sim.state().motorIndex[motor] = index;
         host.clearLog();
+    }
+    // Runs a family operation as a handler of the screen, to its end.
+    template <class T>
+    T run(std::function<QCoro::Task<T>()> op) {
+        return RunHandler<T>(host.link, &screen, std::move(op));
+    }
+    bool move(bool clockwise, double steps) {
+        return run<bool>([&] { return clockwise ? family.CW(steps) : family.CCW(steps); });
     }
 };
 
@@ -126,7 +135,7 @@ void tst_StepperFamily::moveExchange() {
     QFETCH(int, indexAfter);
     Rig rig;
     rig.setIndex(0, 100000);
-    QVERIFY(clockwise ? rig.family.CW(steps) : rig.family.CCW(steps));
+    QVERIFY(rig.move(clockwise, steps));
     const int code = clockwise ? 96 : 97;
     const Frames frames = framesOf(rig.host);
     QVERIFY(frames.size() >= 4);
@@ -160,7 +169,7 @@ void tst_StepperFamily::countsTheBytesCannotCarryAreRefused() {
     QFETCH(QString, message);
     Rig rig(wavelength ? StepperFamily::WavelengthStyle() : StepperFamily::PhaseStyle());
     rig.setIndex(0, 100000);
-    QVERIFY(!rig.family.CW(steps));
+    QVERIFY(!rig.move(true, steps));
     QVERIFY(rig.host.codes().isEmpty());
     QCOMPARE(messageTexts(rig.host), QStringList{message});
     QCOMPARE(rig.host.dialogsImpl.shown().first().caption, kTitle);
@@ -199,7 +208,7 @@ void tst_StepperFamily::waitScreenHoldsTheLinkUntilTheMotorStops() {
             rig.host.sim.setMotorStuck(motor, false);
         },
         &seen);
-    QVERIFY(rig.family.CCW(100));
+    QVERIFY(rig.move(false, 100));
     QVERIFY(seen);
     QCOMPARE(shownCaption, caption);
     QVERIFY(!tickFree);
@@ -229,7 +238,7 @@ void tst_StepperFamily::onlyTheStylesBusyValuesOpenTheWait() {
     rig.host.sim.setMotorStuck(motor, true);
     bool seen = false;
     whenWaitScreenShows([&](frmMotorStat*) { rig.host.sim.setMotorStuck(motor, false); }, &seen, 500);
-    QVERIFY(rig.family.CCW(10));
+    QVERIFY(rig.move(false, 10));
     QCOMPARE(seen, waits);
     QCOMPARE(framesOf(rig.host).last(), Frame(3, Words{0}));
 }
@@ -290,7 +299,7 @@ void tst_StepperFamily::jammedMotorWaitsItsBound() {
     rig.host.clearLog();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(rig.family.CCW(100));
+    QVERIFY(rig.move(false, 100));
     const qint64 waited = clock.elapsed();
     // Not before the bound; past it by less than the bound itself (one poll, however slow the machine).
     const qint64 limit = qint64(double(MotorWaitBound(100, rate).limitMs) * scale);
@@ -303,7 +312,7 @@ void tst_StepperFamily::jammedMotorWaitsItsBound() {
     QCOMPARE(framesOf(rig.host).last(), Frame(3, Words{0}));
     // The program goes on: the link is free and the next exchange works.
     QVERIFY(rig.screen.tickMayExchange());
-    QVERIFY(rig.family.readIndex().has_value());
+    QVERIFY(rig.run<std::optional<qint64>>([&] { return rig.family.readIndex(); }).has_value());
 }
 
 void tst_StepperFamily::stopWaitingAfterTheExpectedTime() {
@@ -329,7 +338,7 @@ void tst_StepperFamily::stopWaitingAfterTheExpectedTime() {
         },
         &seen);
     clock.start();
-    QVERIFY(rig.family.CW(100));
+    QVERIFY(rig.move(true, 100));
     const qint64 waited = clock.elapsed();
     QVERIFY(seen);
     QVERIFY(hiddenAtFirst);
@@ -358,7 +367,7 @@ void tst_StepperFamily::failedPollClosesTheWait() {
     rig.host.sim.setMotorStuck(0, true);
     bool seen = false;
     whenWaitScreenShows([&](frmMotorStat*) { rig.host.sim.injectFault({SimFault::NoReply, 0, 1}); }, &seen);
-    QVERIFY(rig.family.CW(10));
+    QVERIFY(rig.move(true, 10));
     QVERIFY(seen);
     QCOMPARE(rig.host.dialogsImpl.shown().size(), 1); // the exchange's own box
     QCOMPARE(framesOf(rig.host).last(), Frame(3, Words{0}));
@@ -385,13 +394,13 @@ void tst_StepperFamily::indexWidth() {
     const int index = wide ? (motor + 1) * 65536 + 7 + motor : 7 + motor;
     int reported = -1;
     rig.family.onMotorReported = [&](int m) { reported = m; };
-    QCOMPARE(rig.family.Getindex(), double(index));
+    QCOMPARE(rig.run<double>([&] { return rig.family.Getindex(); }), double(index));
     QCOMPARE(framesOf(rig.host), Frames{Frame(98, Words{quint16(motor * 256)})});
     QCOMPARE(reported, wide ? -1 : motor);
     // A failed read gives 0 and names no motor.
     reported = -1;
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
-    QCOMPARE(rig.family.Getindex(), 0.0);
+    QCOMPARE(rig.run<double>([&] { return rig.family.Getindex(); }), 0.0);
     QCOMPARE(reported, -1);
 }
 
@@ -446,8 +455,10 @@ void tst_StepperFamily::stepChecks() {
     rig.setIndex(0, quint32(index));
     if (readFails) rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.entry.setText(text);
-    const bool moved = rig.family.stepClicked(
-        clockwise ? StepperFamily::Turn::Clockwise : StepperFamily::Turn::CounterClockwise, &rig.entry);
+    const bool moved = rig.run<bool>([&] {
+        return rig.family.stepClicked(
+            clockwise ? StepperFamily::Turn::Clockwise : StepperFamily::Turn::CounterClockwise, &rig.entry);
+    });
     QCOMPARE(moved, !move.isEmpty());
     QCOMPARE(messageTexts(rig.host), message.isEmpty() ? QStringList{} : QStringList{message});
     // One index read comes first in every case.
@@ -511,7 +522,7 @@ void tst_StepperFamily::goTo() {
     rig.setIndex(0, 1000);
     if (readFails) rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.entry.setText(text);
-    rig.family.goClicked(&rig.entry);
+    rig.run<bool>([&] { return rig.family.goClicked(&rig.entry); });
     QCOMPARE(messageTexts(rig.host), message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(codesOnePoll(rig.host), codes);
     if (!move.isEmpty()) QCOMPARE(lastWords(rig.host, codes.at(2)), move);
@@ -550,7 +561,7 @@ void tst_StepperFamily::setIndex() {
     rig.family.setMotor(2);
     rig.host.clearLog();
     rig.entry.setText(text);
-    QCOMPARE(rig.family.setIndexClicked(&rig.entry), word1 >= 0);
+    QCOMPARE(rig.run<bool>([&] { return rig.family.setIndexClicked(&rig.entry); }), word1 >= 0);
     QCOMPARE(messageTexts(rig.host), message.isEmpty() ? QStringList{} : QStringList{message});
     if (word1 < 0) {
         QVERIFY(rig.host.codes().isEmpty());

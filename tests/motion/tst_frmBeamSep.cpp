@@ -7,6 +7,7 @@
 #include "motion/frmBeamSep.h"
 #include "motion/frmMotorStat.h"
 #include "tests/fixture/AccessAnswer.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/fixture/TripPort.h"
 #include "tests/motion/MotionRig.h"
@@ -135,6 +136,7 @@ void tst_frmBeamSep::setMovesWithCommand108AndWaitsFor512() {
         },
         &shown);
     rig.screen.cmdBeamSet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdBeamSet));
 
     QCOMPARE(seen->label, QStringLiteral("Enter Comments for Current Position 1"));
     const Codes codes = rig.host.codes();
@@ -172,6 +174,7 @@ void tst_frmBeamSep::setMovesWithCommand108AndWaitsFor512() {
     rig.host.clearLog();
     const auto cancel = answerAccessCode(std::nullopt);
     rig.screen.cmdBeamSet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdBeamSet));
     QCOMPARE(rig.host.codes(), (Codes{127, 100}));
 }
 
@@ -188,6 +191,7 @@ void tst_frmBeamSep::setNeedsTheHoursOfThePositionLeft() {
     rig.host.clearLog();
     const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("not for 3"));
     rig.screen.cmdBeamSet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdBeamSet));
     QCoreApplication::processEvents();
     QVERIFY(seen->dialog.isEmpty());
     QVERIFY(rig.host.boxes().texts().last().startsWith(
@@ -212,6 +216,7 @@ void tst_frmBeamSep::aSetKeepsTheOtherRecordsAsWritten() {
     rig.screen.cmdbeam[1]->click();
     const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("left \"here\""));
     rig.screen.cmdBeamSet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdBeamSet));
     QFile f(rig.screen.history().path());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), "\"left 'here'\"" + rest);

@@ -10,6 +10,7 @@
 #include "motion/frmMotorStat.h"
 #include "motion/frmwavelength.h"
 #include "tests/fixture/AccessAnswer.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/fixture/TripPort.h"
 #include "tests/motion/MotionRig.h"
@@ -44,6 +45,7 @@ struct Rig {
     void loadAt(int position) {
         host.sim.state().crystalPosition = position;
         screen.load();
+        fixture::WaitIdle(host.link);
         host.clearLog();
     }
     QVector<quint16> words(int code, int nth = -1) const { return host.sentWords(code, nth); }
@@ -171,6 +173,7 @@ void tst_frmDUVCrystal::refreshRepaintsOnlyTheGreenMark() {
 
     rig.host.sim.state().crystalPosition = 7; // a reply of 0x0700: the selected spot is now current
     rig.screen.cmdCrysGet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdCrysGet));
     QCOMPARE(rig.host.codes(), (Codes{109}));
     QCOMPARE(rig.screen.txtCrysCurr->text(), QStringLiteral("8"));
     QCOMPARE(rig.colour(7), PositionScreen::Current);
@@ -180,6 +183,7 @@ void tst_frmDUVCrystal::refreshRepaintsOnlyTheGreenMark() {
     rig.screen.cmdcrys[20]->click(); // cyan again, elsewhere
     rig.host.sim.state().crystalPosition = 30;
     rig.screen.cmdRefresh->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdRefresh));
     QCOMPARE(rig.colour(30), PositionScreen::Current);
     QCOMPARE(rig.colour(7), PositionScreen::Normal);
     QCOMPARE(rig.colour(20), PositionScreen::Selected); // cyan is not the refresh's business
@@ -192,6 +196,7 @@ void tst_frmDUVCrystal::clickingButtonsSelectsAndShowsTheirHistory() {
     rig.loadAt(0);
 
     rig.screen.cmdcrys[4]->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdcrys[4]));
     QCOMPARE(rig.colour(4), PositionScreen::Selected);
     QCOMPARE(rig.screen.cmdcrys[4]->toolTip(), QStringLiteral("Selected Position"));
     QCOMPARE(rig.screen.cboCrysSel->currentText(), QStringLiteral("5"));
@@ -203,6 +208,7 @@ void tst_frmDUVCrystal::clickingButtonsSelectsAndShowsTheirHistory() {
     QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QStringLiteral("five"));
 
     rig.screen.cmdcrys[9]->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdcrys[9]));
     QCOMPARE(rig.colour(4), PositionScreen::Normal);
     QCOMPARE(rig.colour(9), PositionScreen::Selected);
     // No record 10 in the file: no comment, rather than position 5's.
@@ -240,9 +246,11 @@ void tst_frmDUVCrystal::setWritesTheCommentAndMoves() {
     rig.loadAt(4);
 
     rig.screen.cmdcrys[8]->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdcrys[8]));
     rig.host.clearLog();
     const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("left at 5: \"fine\""));
     rig.screen.cmdCrysSet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdCrysSet));
 
     QCOMPARE(seen->dialog, QStringLiteral("frmPass"));
     QCOMPARE(seen->label, QStringLiteral("Enter Comments for Current Position 5"));
@@ -281,6 +289,7 @@ void tst_frmDUVCrystal::setWithAShortFileWritesAll36Records() {
     rig.screen.cboCrysSel->setEditText(QStringLiteral("3"));
     const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("new"));
     rig.screen.cmdCrysSet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdCrysSet));
 
     QCOMPARE(seen->prefilled, QStringLiteral("second"));
     QStringList expected{"first", "new", "third"};
@@ -295,9 +304,11 @@ void tst_frmDUVCrystal::cancelledSetChangesNothingButReadsTheBusyStatus() {
     rig.writeHistory("\"a\"\r\n");
     rig.loadAt(0);
     rig.screen.cmdcrys[5]->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdcrys[5]));
     rig.host.clearLog();
     const auto seen = answerAccessCode(std::nullopt, QStringLiteral("typed but cancelled"));
     rig.screen.cmdCrysSet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdCrysSet));
 
     QCOMPARE(seen->dialog, QStringLiteral("frmPass"));
     QCOMPARE(rig.host.codes(), (Codes{127, 100}));
@@ -329,6 +340,7 @@ void tst_frmDUVCrystal::setRefusesWhatItCannotPlace() {
     rig.host.clearLog();
     const auto seen = answerAccessCode(QStringLiteral("zeb"));
     rig.screen.cmdCrysSet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdCrysSet));
     QCoreApplication::processEvents();
 
     QCOMPARE(rig.host.boxes().texts(), QStringList{message});
@@ -343,12 +355,14 @@ void tst_frmDUVCrystal::refusedMoveKeepsTheRewrittenFileAndSetsNoMark() {
     Rig rig;
     rig.loadAt(0);
     rig.screen.cmdcrys[3]->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdcrys[3]));
     rig.host.clearLog();
     TripPort::install(rig.host.link, rig.host.sim,
                       [](const DecodedFrame& f) { return f.code == Cmd::MoveCrystal; },
                       {SimFault::Status, SimController::MotorBusy, 1});
     const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("kept"));
     rig.screen.cmdCrysSet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdCrysSet));
 
     QCOMPARE(rig.host.codes(), (Codes{127, 107}));
     QCOMPARE(rig.history().comment(0), QStringLiteral("kept"));
@@ -364,9 +378,11 @@ void tst_frmDUVCrystal::unwritableHistoryIsReportedAndTheMoveGoesOn() {
                         rig.history().path()));
     rig.loadAt(0);
     rig.screen.cmdcrys[1]->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdcrys[1]));
     rig.host.clearLog();
     const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("lost"));
     rig.screen.cmdCrysSet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdCrysSet));
     QCOMPARE(rig.host.boxes().shown().size(), 1);
     QVERIFY(rig.host.boxes().texts().first().startsWith(
         QStringLiteral("The position history could not be saved")));
@@ -406,6 +422,7 @@ void tst_frmDUVCrystal::setNeedsTheRecordOfThePositionLeft() {
     rig.loadAt(4);
     // The panel shows position 9 first; a failed read of position 5 must not leave it there.
     rig.screen.cmdcrys[8]->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdcrys[8]));
     QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QStringLiteral("note 9"));
     if (fault == u"hours") {
         TripPort::install(rig.host.link, rig.host.sim, [](const DecodedFrame& f) {
@@ -420,6 +437,7 @@ void tst_frmDUVCrystal::setNeedsTheRecordOfThePositionLeft() {
     rig.host.boxes().clear();
     const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("stored under 5"));
     rig.screen.cmdCrysSet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdCrysSet));
     QCoreApplication::processEvents();
 
     QVERIFY(seen->dialog.isEmpty());
@@ -462,9 +480,11 @@ void tst_frmDUVCrystal::olderHistoriesKeepTheirRecordsThroughASet() {
     rig.writeHistory("\"one\"\r\n" + rest + last);
     rig.loadAt(0);
     rig.screen.cmdcrys[35]->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdcrys[35]));
     QCOMPARE(rig.screen.txtCrysHistory->toPlainText(), QStringLiteral("note 36"));
     const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("first \"new\"\fone"));
     rig.screen.cmdCrysSet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdCrysSet));
 
     // Only the record set changes; every other stays as it was written.
     expected[0] = QStringLiteral("first 'new' one");
@@ -519,6 +539,7 @@ void tst_frmDUVCrystal::theMotorWaitFollowsTheDistanceMoved() {
         },
         &shown);
     rig.screen.cmdCrysSet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdCrysSet));
     QVERIFY(shown);
 
     MotorWaitTimes expected = UnknownMoveWait();
@@ -552,6 +573,7 @@ void tst_frmDUVCrystal::resetZeroesThreeBlocksBehindTheCode() {
     rig.loadAt(0);
     const auto seen = answerAccessCode(code.isEmpty() ? std::nullopt : std::optional<QString>(code));
     rig.screen.Reset->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.Reset));
 
     QCOMPARE(seen->dialog, QStringLiteral("frmpassword1"));
     if (zeroed) {
@@ -579,13 +601,20 @@ void tst_frmDUVCrystal::timersRefreshAndSkipWhileTheLinkIsBusy() {
     rig.screen.Timer2_Timer();
     QCOMPARE(rig.host.codes(), hourReads(36));
 
-    // A tick while the comment dialog waits for the operator refreshes at once.
+    // A tick while the comment dialog waits for the operator finds Set's
+    // handler running: it does not exchange among that handler's frames.
     rig.host.clearLog();
     rig.screen.cboCrysSel->setEditText(QStringLiteral("2"));
     rig.host.sim.state().crystalPosition = 5;
-    const auto seen = answerAccessCode(std::nullopt, std::nullopt, [&] { rig.screen.Timer1_Timer(); });
+    const auto seen = answerAccessCode(std::nullopt, std::nullopt,
+                                       [&] { QMetaObject::invokeMethod(rig.screen.Timer1, "timeout"); });
     rig.screen.cmdCrysSet->click();
-    QCOMPARE(rig.host.codes(), (Codes{127, 109, 100}));
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdCrysSet));
+    QCOMPARE(rig.host.codes().mid(0, 2), (Codes{127, 100}));
+    // The next tick, the link free, reads the position.
+    QMetaObject::invokeMethod(rig.screen.Timer1, "timeout");
+    QTRY_VERIFY(rig.host.codes().mid(2).contains(109));
+    QCOMPARE(rig.host.codes().mid(2).count(109), rig.host.codes().size() - 2);
     QCOMPARE(rig.screen.txtCrysCurr->text(), QStringLiteral("6"));
 
     // A tick that falls inside another exchange's message box waits for the next one.
@@ -621,17 +650,20 @@ void tst_frmDUVCrystal::failedReadsLeaveTheDisplay() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.screen.lblTime->setText(QStringLiteral("read before"));
     rig.screen.cmdCrysGet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdCrysGet));
     QCOMPARE(rig.screen.txtCrysCurr->text(), QStringLiteral("7"));
     QCOMPARE(rig.screen.lblTime->text(), QStringLiteral("read before"));
     QCOMPARE(rig.colour(6), PositionScreen::Current);
     // The next one works.
     rig.screen.cmdCrysGet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdCrysGet));
     QCOMPARE(rig.screen.txtCrysCurr->text(), QStringLiteral("10"));
     QVERIFY(rig.screen.lblTime->text() != QStringLiteral("read before"));
 
     // A position the screen does not have is ignored.
     rig.host.sim.state().crystalPosition = 40;
     rig.screen.cmdCrysGet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen.cmdCrysGet));
     QCOMPARE(rig.screen.txtCrysCurr->text(), QStringLiteral("10"));
     QCOMPARE(rig.colour(9), PositionScreen::Current);
 
@@ -661,6 +693,7 @@ void tst_frmDUVCrystal::harmonicMenuOpensTheScreensAndHomeKeepsThemLoaded() {
 
     r.sim().clearLog();
     r.main.action(QStringLiteral("mnuCrysPos"))->trigger();
+    QVERIFY(fixture::WaitIdle(r.main.comm()));
     auto* crystal = qobject_cast<frmDUVCrystal*>(r.main.findScreen(QStringLiteral("frmDUVCrystal")));
     QVERIFY(crystal);
     QVERIFY(!r.main.findScreen(QStringLiteral("frmControl")));
@@ -706,10 +739,12 @@ void tst_frmDUVCrystal::setAndWavelengthOverAPseudoTerminal() {
     QCOMPARE(r.main.user(), QStringLiteral("admin"));
 
     r.main.action(QStringLiteral("mnuCrysPos"))->trigger();
+    QVERIFY(fixture::WaitIdle(r.main.comm()));
     auto* crystal = qobject_cast<frmDUVCrystal*>(r.main.findScreen(QStringLiteral("frmDUVCrystal")));
     QVERIFY(crystal);
     QCOMPARE(crystal->txtCrysCurr->text(), QStringLiteral("1"));
     crystal->cmdcrys[1]->click(); // 2000 steps of the X motor: two seconds at the simulator's rate
+    QVERIFY(fixture::WaitIdleAfter(crystal->cmdcrys[1]));
     bool waited = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, [&] {
@@ -718,6 +753,7 @@ void tst_frmDUVCrystal::setAndWavelengthOverAPseudoTerminal() {
     poll.start(20);
     const auto seen = answerAccessCode(QStringLiteral("zeb"), QStringLiteral("over the line"));
     crystal->cmdCrysSet->click();
+    QVERIFY(fixture::WaitIdleAfter(crystal->cmdCrysSet));
     QCOMPARE(seen->prefilled, QStringLiteral("one"));
     QVERIFY(waited);
     QStringList expected{"over the line", "two", "three"};
@@ -727,11 +763,13 @@ void tst_frmDUVCrystal::setAndWavelengthOverAPseudoTerminal() {
     QCOMPARE(file.readAll(), PositionHistory::encode(expected, 36));
 
     r.main.action(QStringLiteral("mnuwavelength"))->trigger();
+    QVERIFY(fixture::WaitIdle(r.main.comm()));
     auto* wave = qobject_cast<frmwavelength*>(r.main.findScreen(QStringLiteral("frmwavelength")));
     QVERIFY(wave);
     QCOMPARE(wave->highWav->text(), QStringLiteral("820"));
     wave->txtMovWav->setText(QStringLiteral("820"));
     wave->MovWav->click();
+    QVERIFY(fixture::WaitIdleAfter(wave->MovWav));
     QCOMPARE(r.dialogs.texts(), QStringList{"Caliberation Wavelength is out of range or empty"});
     r.main.close();
 

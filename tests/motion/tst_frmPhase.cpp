@@ -4,6 +4,7 @@
 
 #include "motion/frmPhase.h"
 #include "platform/Numbers.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/motion/MotionRig.h"
 
 #include <QLabel>
@@ -126,6 +127,7 @@ void tst_frmPhase::movesThatPassTheirChecksRefresh() {
     rig.screen->txtStePos->setText(steps);
     rig.screen->txtMovPos->setText(target);
     rig.screen->findChild<QPushButton*>(button)->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(codesOnePoll(rig.host), codes);
     QCOMPARE(rig.screen->txtindex->text(), index);
 }
@@ -135,6 +137,7 @@ void tst_frmPhase::failedIndexReadShowsZero() {
     rig.loadFresh();
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.screen->cmdGet->click();
+    QVERIFY(fixture::WaitIdleAfter(rig.screen->cmdGet));
     QCOMPARE(rig.screen->txtindex->text(), QStringLiteral("0"));
 }
 

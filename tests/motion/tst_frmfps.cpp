@@ -2,6 +2,7 @@
 // frequencies, the stored selection, and a click's three exchanges.
 
 #include "motion/frmfps.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/motion/MotionRig.h"
 
 #include <QPushButton>
@@ -89,6 +90,7 @@ void tst_frmfps::failedSetReadSendsNoWorkingSet() {
     rig.host.sim.injectFault({SimFault::Status, 0, 1});  // the selection write is acknowledged
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1}); // the set read is not answered
     rig.screen.Frequency[5]->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.host.codes(), (Codes{126, 127}));
 }
 
@@ -97,6 +99,7 @@ void tst_frmfps::failedOfferReadEndsTheLoad() {
     rig.host.sim.setMemoryWord(1028, 2);
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.screen.load();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     // Nothing is offered, selected, stored or loaded.
     for (int i = 0; i < 8; ++i)
         QVERIFY(rig.screen.Frequency[i]->isHidden());

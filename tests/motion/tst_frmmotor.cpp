@@ -5,6 +5,7 @@
 #include "motion/FpsTableFrame.h"
 #include "motion/frmmotor.h"
 #include "platform/CWButton.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/motion/MotionRig.h"
 
 #include <QCheckBox>
@@ -27,6 +28,7 @@ struct Rig {
     }
     void loadFresh() {
         screen->load();
+        fixture::WaitIdle(host.link);
         host.clearLog();
     }
     SimController& sim() { return host.sim; }
@@ -85,6 +87,7 @@ void tst_frmmotor::loadOrderAndClose() {
     Rig rig;
     rig.sim().setMemoryWord(1028, 2);
     rig.screen->load();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     const Frames frames = framesOf(rig.host);
     QCOMPARE(frames.mid(0, 4), (Frames{{4, {256}}, {127, {250, 256}}, {127, {772, 256}}, {127, {234, 256}}}));
     // The FPS table: the stored selection is clicked, loading its set, then the working set.
@@ -105,6 +108,7 @@ void tst_frmmotor::optionsReadTheirMotorsIndex() {
     rig.loadFresh();
     rig.sim().state().motorIndex[3] = 5 * 65536 + 7;
     rig.screen->Option[3]->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(framesOf(rig.host), (Frames{{98, {3 * 256}}}));
     QCOMPARE(rig.screen->txtindex->text(), QStringLiteral("7")); // bits 0-15 here
     QCOMPARE(rig.screen->family().motor(), 3);
@@ -112,11 +116,13 @@ void tst_frmmotor::optionsReadTheirMotorsIndex() {
     rig.host.clearLog();
     rig.screen->txtStePos->setText("8");
     rig.screen->cmdCW->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(framesOf(rig.host), (Frames{{98, {3 * 256}}}));
     QCOMPARE(messageTexts(rig.host), QStringList{"Index position can not be less than Zero "});
     rig.host.clearLog();
     rig.screen->txtStePos->setText("7");
     rig.screen->cmdCW->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(lastWords(rig.host, 96), (Words{3 * 256, 7}));
 }
 
@@ -142,6 +148,7 @@ void tst_frmmotor::goToTypoMovesNothing() {
     rig.sim().state().motorIndex[0] = 1000;
     rig.screen->txtMovPos->setText(typed);
     rig.screen->cmdgo->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(messageTexts(rig.host), message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(codesOnePoll(rig.host), codes);
     QCOMPARE(int(rig.sim().state().motorIndex[0]), message.isEmpty() ? 990 : 1000);
@@ -154,6 +161,7 @@ void tst_frmmotor::stepRates() {
     rig.sim().setMemoryWord(1922, 0x0203);
     rig.sim().setMemoryWord(1924, 0x04EE); // 1925 belongs to no motor
     rig.screen->cmdgetrate->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(framesOf(rig.host), (Frames{{127, {1920, 3 * 256}}}));
     // Each motor its own rate: a box showing its neighbour's byte shows here.
     const char* rates[5] = {"5", "16", "2", "3", "4"};
@@ -165,6 +173,7 @@ void tst_frmmotor::stepRates() {
     rig.screen->Check[4]->setChecked(true);
     rig.host.clearLog();
     rig.screen->cmdsetrate->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(framesOf(rig.host), (Frames{{127, {1924, 256}}, {126, {1920, 0x8511, 0x0203, 0x84EE}}}));
 }
 
@@ -180,9 +189,11 @@ void tst_frmmotor::stepRatesOutsideSevenBitsAreRefused() {
     Rig rig;
     rig.loadFresh();
     rig.screen->cmdgetrate->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     rig.host.clearLog();
     rig.screen->rate[2]->setText(value);
     rig.screen->cmdsetrate->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QVERIFY(rig.host.codes().isEmpty());
     QCOMPARE(messageTexts(rig.host), QStringList{"StepRate of X must be from 0 to 127 "});
 }
@@ -191,6 +202,7 @@ void tst_frmmotor::phaseMatchingLimits() {
     Rig rig;
     rig.loadFresh();
     rig.screen->cmdPMgetlmt->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.screen->txtPMhi->text(), QStringLiteral("60000"));
     QCOMPARE(rig.screen->txtPMlo->text(), QStringLiteral("1000"));
     // A failed read leaves its own box; the other is still read.
@@ -199,6 +211,7 @@ void tst_frmmotor::phaseMatchingLimits() {
     rig.sim().injectFault({SimFault::NoReply, 0, 1});
     rig.host.clearLog();
     rig.screen->cmdPMgetlmt->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.host.codes(), (Codes{127, 127}));
     QCOMPARE(rig.screen->txtPMhi->text(), QStringLiteral("x"));
     QCOMPARE(rig.screen->txtPMlo->text(), QStringLiteral("900"));
@@ -206,10 +219,12 @@ void tst_frmmotor::phaseMatchingLimits() {
     rig.screen->txtPMhi->setText("511.6");
     rig.screen->txtPMlo->setText("12");
     rig.screen->cmdPMsetlmt->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(framesOf(rig.host), (Frames{{126, {1926, 512}}, {126, {1928, 12}}}));
     rig.host.clearLog();
     rig.screen->txtPMhi->setText("65536");
     rig.screen->cmdPMsetlmt->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QVERIFY(rig.host.codes().isEmpty());
     QCOMPARE(messageTexts(rig.host), QStringList{"Limits must be from 0 to 65535 "});
 }
@@ -260,8 +275,10 @@ void tst_frmmotor::positionIndexOutsideItsRangeIsRefused() {
     rig.loadFresh();
     rig.screen->txtXind->setText("70000");
     rig.screen->cmdXset->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     rig.screen->txtXind->setText("-2");
     rig.screen->cmdXset->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QVERIFY(rig.host.codes().isEmpty());
     QCOMPARE(messageTexts(rig.host), (QStringList{"Index position can not be greater than 65535 ",
                                                   "Index position can not be less than Zero "}));
@@ -273,6 +290,7 @@ void tst_frmmotor::availability() {
     rig.sim().setMemoryWord(250, 0x7705);
     rig.sim().setMemoryWord(772, 0x3302);
     rig.screen->cmdGeten->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     for (int i = 0; i < 8; ++i)
         QCOMPARE(rig.screen->CWButtons[i]->value(), i != 0 && i != 2);
     QVERIFY(rig.screen->CWButtons[8]->value());
@@ -282,12 +300,14 @@ void tst_frmmotor::availability() {
     rig.screen->CWButtons[7]->setValue(false);
     rig.host.clearLog();
     rig.screen->cmdSeten->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(framesOf(rig.host),
              (Frames{{127, {250, 256}}, {127, {772, 256}}, {126, {250, 0x7780}}, {126, {772, 0x3300}}}));
     // A failed read: nothing is written.
     rig.host.clearLog();
     rig.sim().injectFault({SimFault::NoReply, 0, 1});
     rig.screen->cmdSeten->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.host.codes(), Codes{127});
 }
 
@@ -298,13 +318,16 @@ void tst_frmmotor::availabilityNeverReadIsNotWritten() {
     // The first read of the switches at opening fails: they show no setting of the laser.
     rig.sim().injectFault({SimFault::NoReply, 0, 1});
     rig.screen->cmdGeten->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     rig.host.clearLog();
     // Set reads them first and sends nothing; when that read fails too, nothing at all.
     rig.sim().injectFault({SimFault::NoReply, 0, 1});
     rig.screen->cmdSeten->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.host.codes(), Codes{127});
     rig.host.clearLog();
     rig.screen->cmdSeten->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(framesOf(rig.host), (Frames{{127, {250, 256}}, {127, {772, 256}}}));
     QCOMPARE(
         messageTexts(rig.host),
@@ -314,6 +337,7 @@ void tst_frmmotor::availabilityNeverReadIsNotWritten() {
     // Now known, the next Set writes what they show.
     rig.host.clearLog();
     rig.screen->cmdSeten->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(framesOf(rig.host),
              (Frames{{127, {250, 256}}, {127, {772, 256}}, {126, {250, 0x7705}}, {126, {772, 0x3302}}}));
 }
@@ -362,10 +386,13 @@ void tst_frmmotor::typoIsNeverStored() {
     Rig rig;
     rig.loadFresh();
     rig.screen->cmdgetrate->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     rig.screen->cmdPMgetlmt->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     rig.host.clearLog();
     rig.screen->findChild<QLineEdit*>(entryName)->setText(text);
     rig.screen->findChild<QPushButton*>(setName)->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.host.codes(), Codes{});
     QCOMPARE(messageTexts(rig.host), QStringList{message});
 }
@@ -397,14 +424,17 @@ void tst_frmmotor::highByteSettingsKeepTheLowByte() {
     auto* entry = rig.screen->findChild<QLineEdit*>(entryName);
     rig.sim().setMemoryWord(address, 0x1E5A);
     rig.screen->findChild<QPushButton*>(getName)->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(entry->text(), QStringLiteral("30"));
     entry->setText("200");
     rig.host.clearLog();
     rig.screen->findChild<QPushButton*>(setName)->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(framesOf(rig.host), (Frames{{127, {quint16(address), 256}}, {126, {quint16(address), 0xC85A}}}));
     rig.host.clearLog();
     entry->setText("256");
     rig.screen->findChild<QPushButton*>(setName)->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QVERIFY(rig.host.codes().isEmpty());
     QCOMPARE(messageTexts(rig.host), QStringList{refusal});
 }
@@ -426,6 +456,7 @@ void tst_frmmotor::shutterCurrentLimit() {
     rig.loadFresh();
     rig.screen->txtshutON->setText(entry);
     rig.screen->cmdShutcurset->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     if (word < 0) {
         QVERIFY(rig.host.codes().isEmpty());
         QCOMPARE(messageTexts(rig.host),
@@ -435,6 +466,7 @@ void tst_frmmotor::shutterCurrentLimit() {
     QCOMPARE(framesOf(rig.host), (Frames{{126, {234, quint16(word)}}}));
     rig.screen->txtshutON->clear();
     rig.screen->cmdShutcurget->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.screen->txtshutON->text(), PlainDecimal(word / 100.0));
 }
 
@@ -445,6 +477,7 @@ void tst_frmmotor::powerUnscaled() {
     s.diodesOn = s.shutterOpen = s.qswitchOn = true;
     const int reported = rig.sim().powerMonitors()[4];
     rig.screen->cmdUpdPow->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.host.codes(), Codes{19});
     QCOMPARE(rig.screen->txtPower->text(), QString::number(reported));
 }

@@ -10,6 +10,7 @@
 #include "tests/fixture/AccessAnswer.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/fixture/TripPort.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/motion/MotionRig.h"
 
 #include <QLabel>
@@ -32,6 +33,7 @@ struct Rig {
     }
     void loaded() {
         screen->load();
+        fixture::WaitIdle(host.link);
         host.clearLog();
     }
     QList<QPair<int, Words>> frames() const {
@@ -134,6 +136,7 @@ void tst_frmwavelength::loadReadsWritesBackAndShows() {
     rig.host.sim.setMemoryWord(Mem::CalWavelength + 2, 47824);
     rig.index(2) = 32767;
     rig.screen->load();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
 
     QCOMPARE(rig.codes(), (Codes{127, 19, 4, 98, 98, 127, 126, 98, 98}));
     const auto f = rig.frames();
@@ -165,6 +168,7 @@ void tst_frmwavelength::failedCalibrationReadIsNotWrittenBack() {
         return f.code == 127 && f.words.value(0) == Mem::CalWavelength;
     });
     rig.screen->load();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.codes(), (Codes{127, 19, 4, 98, 98, 127, 98, 98}));
     QCOMPARE(rig.screen->lowWav->text(), QStringLiteral("780"));
     QCOMPARE(rig.screen->highWav->text(), QStringLiteral("900"));
@@ -175,6 +179,7 @@ void tst_frmwavelength::failedCalibrationReadIsNotWrittenBack() {
     rig.host.clearLog();
     rig.screen->txtMovWav->setText(QStringLiteral("800"));
     rig.screen->MovWav->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.host.boxes().texts(), QStringList{"Caliberation Wavelength is out of range or empty"});
     QVERIFY(rig.host.codes().isEmpty());
 }
@@ -183,6 +188,7 @@ void tst_frmwavelength::closingEndsMotorScreenMode() {
     Rig rig;
     rig.loaded();
     rig.screen->cmdExit->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.host.codes(), (Codes{4}));
     rig.screen.reset(); // once is enough
     QCOMPARE(rig.host.codes(), (Codes{4}));
@@ -220,6 +226,7 @@ void tst_frmwavelength::goToWavelength() {
     if (calibration == 995.0) QCOMPARE(rig.screen->highWav->text(), QStringLiteral("1000"));
     rig.screen->txtMovWav->setText(typed);
     rig.screen->MovWav->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
 
     if (code < 0) {
         QCOMPARE(rig.host.boxes().texts(), QStringList{"Caliberation Wavelength is out of range or empty"});
@@ -246,11 +253,14 @@ void tst_frmwavelength::noMoveFromAnIndexThatWasNotRead() {
     const QString before = rig.screen->txtCurrentIndex->text();
     rig.screen->txtMovWav->setText(QStringLiteral("780"));
     rig.screen->MovWav->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     rig.screen->Xstep->setText(QStringLiteral("10"));
     rig.screen->cmdccwx->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.host.codes(), (Codes{98, 98}));
     // The display keeps the index it had rather than a 0 nobody read.
     rig.screen->GetCurrentIndex->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.screen->txtCurrentIndex->text(), before);
 }
 
@@ -262,12 +272,14 @@ void tst_frmwavelength::calibrationNeedsTheCodeAndTheParkedMotor() {
     {
         const auto seen = answerAccessCode(std::nullopt);
         rig.screen->StartCal->click();
+        QVERIFY(fixture::WaitIdle(rig.host.link));
         QCOMPARE(seen->dialog, QStringLiteral("frmpassword"));
         QVERIFY(rig.host.codes().isEmpty());
     }
     {
         const auto seen = answerAccessCode(QStringLiteral("zeb"));
         rig.screen->StartCal->click();
+        QVERIFY(fixture::WaitIdle(rig.host.link));
         QCOMPARE(rig.codes(), (Codes{98, 3, 97, 100, 127, 100, 3, 98, 98}));
         QCOMPARE(rig.words(97), (Words{512, 22767}));
         QCOMPARE(rig.index(2), quint32(32767));
@@ -277,6 +289,7 @@ void tst_frmwavelength::calibrationNeedsTheCodeAndTheParkedMotor() {
         rig.screen->lambda->setText(QStringLiteral("800"));
         const auto seen = answerAccessCode(QStringLiteral("zeb"));
         rig.screen->CalFinish->click();
+        QVERIFY(fixture::WaitIdle(rig.host.link));
         QCOMPARE(rig.codes(), (Codes{98, 126, 98, 98}));
         QCOMPARE(rig.words(126), (Words{776, 122, 4608}));
         QCOMPARE(rig.screen->lowWav->text(), QStringLiteral("743"));
@@ -289,6 +302,7 @@ void tst_frmwavelength::calibrationNeedsTheCodeAndTheParkedMotor() {
         rig.screen->lambda->setText(QStringLiteral("1000"));
         const auto seen = answerAccessCode(QStringLiteral("zeb"));
         rig.screen->CalFinish->click();
+        QVERIFY(fixture::WaitIdle(rig.host.link));
         QCOMPARE(rig.host.codes(), (Codes{98}));
         QCOMPARE(rig.host.boxes().texts(), QStringList{"Caliberation Wavelength is out of range or empty"});
     }
@@ -298,6 +312,7 @@ void tst_frmwavelength::calibrationNeedsTheCodeAndTheParkedMotor() {
         rig.screen->lambda->setText(QStringLiteral("790"));
         const auto seen = answerAccessCode(QStringLiteral("zeb"));
         rig.screen->CalFinish->click();
+        QVERIFY(fixture::WaitIdle(rig.host.link));
         QCOMPARE(rig.host.codes(), (Codes{98}));
         QCOMPARE(rig.host.boxes().texts(), QStringList{"Press Start Caliberation and try again"});
         QCOMPARE(rig.host.boxes().shown().first().icon, MsgIcon::None);
@@ -328,6 +343,7 @@ void tst_frmwavelength::powersFollowTheConfiguration() {
     rig.screen->txtlaserpower1->setText(QStringLiteral("old"));
     rig.screen->txtlaserpower2->setText(QStringLiteral("old"));
     rig.screen->cmdpower2->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.host.codes(), (Codes{127, 19}));
     const auto monitors = rig.host.sim.powerMonitors();
     QCOMPARE(rig.screen->txtlaserpower1->text(), first ? PlainDecimal(monitors[0] / 100.0) : na);
@@ -341,10 +357,12 @@ void tst_frmwavelength::stepAngleChangesOnlyTheLocalValue() {
     QCOMPARE(rig.screen->txtCurrentWav->text(), QStringLiteral("723.0854"));
     rig.screen->txtconstant->setText(QStringLiteral("0.0002"));
     rig.screen->cmdstepangle->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QVERIFY(rig.host.codes().isEmpty());
     QCOMPARE(rig.screen->stepAngle(), 0.0002);
     QCOMPARE(rig.screen->highWav->text(), QStringLiteral("820"));
     rig.screen->GetWav->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.screen->txtCurrentWav->text(), QStringLiteral("728.1295"));
     QCOMPARE(rig.host.codes(), (Codes{98, 98}));
 }
@@ -388,6 +406,7 @@ void tst_frmwavelength::typoInAnEntryActsOnNothing() {
     rig.screen->findChild<QLineEdit*>(entry)->setText(typed);
     const auto seen = answerAccessCode(QStringLiteral("zeb"));
     rig.screen->findChild<QPushButton*>(button)->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QCOMPARE(rig.host.boxes().texts(), QStringList{message});
     QCOMPARE(rig.host.codes(), codes);
     QCOMPARE(rig.screen->stepAngle(), angle);
@@ -453,6 +472,7 @@ void tst_frmwavelength::stepAndGoButtonsUseTheirMotorsAndMessages() {
     rig.index(motor) = quint32(index);
     rig.screen->findChild<QLineEdit*>(entry)->setText(typed);
     rig.screen->findChild<QPushButton*>(button)->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
 
     QCOMPARE(rig.screen->currentMotor(), motor);
     if (code == 0) {
@@ -473,6 +493,7 @@ void tst_frmwavelength::homeHidesTheScreen() {
     rig.loaded();
     rig.screen->show();
     rig.screen->cmdHome->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QVERIFY(rig.screen->isHidden());
     QCOMPARE(rig.host.calls, QStringList{"ShowHome"});
     QVERIFY(rig.host.codes().isEmpty());
@@ -514,6 +535,7 @@ void tst_frmwavelength::waitScreenNamesTheMovingMotor() {
     QString title;
     whenWaitScreenShows([&](frmMotorStat* wait) { title = wait->windowTitle(); }, &seen);
     rig.screen->findChild<QPushButton*>(button)->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
     QVERIFY(seen);
     QCOMPARE(title, caption);
 }

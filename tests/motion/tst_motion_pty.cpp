@@ -3,6 +3,7 @@
 
 #include "motion/frmMotorStat.h"
 #include "motion/frmPhase.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/shell/MainRig.h"
 
 #include <QAction>
@@ -58,6 +59,7 @@ void tst_motion_pty::screensOpenAndAMoveWaitsForTheMotor() {
     QCOMPARE(r.main.user(), QStringLiteral("admin"));
 
     r.main.action(QStringLiteral("mnuPhaseMat"))->trigger();
+    QVERIFY(fixture::WaitIdle(r.main.comm()));
     auto* phase = qobject_cast<frmPhase*>(r.main.findScreen(QStringLiteral("frmPhase")));
     QVERIFY(phase);
     const int before = phase->txtindex->text().toInt();
@@ -69,6 +71,7 @@ void tst_motion_pty::screensOpenAndAMoveWaitsForTheMotor() {
     });
     poll.start(20);
     phase->cmdCCW->click();
+    QVERIFY(fixture::WaitIdleAfter(phase->cmdCCW));
     QVERIFY(waited);
     QCOMPARE(phase->txtindex->text().toInt(), before + 400);
     // HOME: the home layout; the screen is hidden, still loaded, until another one opens.
@@ -79,7 +82,10 @@ void tst_motion_pty::screensOpenAndAMoveWaitsForTheMotor() {
     QVERIFY(r.main.findChild<QAction*>(QStringLiteral("tb_phasemat"))->isEnabled());
 
     for (const char* menu : {"mnuSetting2", "mnufps", "mnusubadmin"})
-        r.main.action(QString::fromLatin1(menu))->trigger();
+        {
+            r.main.action(QString::fromLatin1(menu))->trigger();
+            QVERIFY(fixture::WaitIdle(r.main.comm()));
+        }
     QVERIFY(r.main.findScreen(QStringLiteral("frmsubadmin")));
     QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(" | ")));
     r.main.close();
@@ -119,15 +125,18 @@ void tst_motion_pty::aStuckMotorEndsInAMessage() {
     r.main.comm().setTimeoutMs(1500);
     r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"), sim.pty);
     r.main.action(QStringLiteral("mnuPhaseMat"))->trigger();
+    QVERIFY(fixture::WaitIdle(r.main.comm()));
     auto* phase = qobject_cast<frmPhase*>(r.main.findScreen(QStringLiteral("frmPhase")));
     QVERIFY(phase);
     phase->txtStePos->setText(QStringLiteral("10"));
     phase->cmdCW->click();
+    QVERIFY(fixture::WaitIdleAfter(phase->cmdCW));
     QCOMPARE(r.dialogs.texts(), QStringList{"The motor did not stop within 1 second. Check the motor and its "
                                             "driver before moving it again."});
     // The program goes on: the screen closes and the home layout opens and reads.
     phase->cmdExit->click();
     QTRY_VERIFY(!r.main.findScreen(QStringLiteral("frmPhase")));
+    QVERIFY(fixture::WaitIdle(r.main.comm()));
     r.main.goHome();
     QVERIFY(r.main.findScreen(QStringLiteral("frmControl")));
     r.main.close();
