@@ -337,6 +337,7 @@ std::optional<int> ModComm::readMemoryWord(int address) {
 
 struct HandlerRun {
     HandlerRun* parent = nullptr;
+    quint64 order = 0; // when it started: earlier handlers go first
     QPointer<QObject> owner;
     bool hasOwner = false;
     bool done = false;
@@ -398,6 +399,10 @@ bool ModComm::busy() const {
     return m_depth > 0 || !m_live.empty() || !m_pending.empty() || m_dialogs.anyOpen();
 }
 
+namespace {
+quint64 g_runsStarted = 0; // numbers the handlers in the order they start
+} // namespace
+
 bool ModComm::syncRefused() {
     if (m_depth > 0 || m_closing || m_ending) return true;
     if (mayExchange(m_running)) return false;
@@ -416,13 +421,27 @@ bool ModComm::syncRefused() {
 
 bool ModComm::mayExchange(const HandlerRun* run) const {
     if (m_depth > 0) return false;
-    // Every other handler still at work must be one that this one runs inside.
+    // The order plain calls would have had: a handler goes after those it
+    // started (they ran inside it) and after the branches started before its
+    // own; its ancestors wait for it. A handler's place is the start numbers
+    // of its ancestors and its own, compared as words in a dictionary.
+    auto place = [](const HandlerRun* r) {
+        std::vector<quint64> p;
+        for (; r; r = r->parent)
+            p.insert(p.begin(), r->order);
+        return p;
+    };
+    auto startsWith = [](const std::vector<quint64>& whole, const std::vector<quint64>& head) {
+        return head.size() <= whole.size() && std::equal(head.begin(), head.end(), whole.begin());
+    };
+    const std::vector<quint64> mine = place(run);
     for (const auto& r : m_live) {
-        if (r.get() == run || r->done) continue;
-        bool ancestor = false;
-        for (const HandlerRun* a = run ? run->parent : nullptr; a && !ancestor; a = a->parent)
-            ancestor = a == r.get();
-        if (!ancestor) return false;
+        const HandlerRun* other = r.get();
+        if (other == run || other->done) continue;
+        const std::vector<quint64> theirs = place(other);
+        if (startsWith(mine, theirs)) continue;        // it runs this one inside it
+        if (startsWith(theirs, mine)) return false;     // this one started it
+        if (theirs < mine) return false;                // an earlier branch
     }
     return true;
 }
@@ -433,6 +452,7 @@ void ModComm::run(QObject* owner, Handler handler) {
         // Now: either nothing else is at work, or the running handler's own
         // code started this one, which then runs where a call would have.
         auto r = std::make_unique<HandlerRun>();
+        r->order = ++g_runsStarted;
         r->parent = m_running;
         r->owner = owner;
         r->hasOwner = owner != nullptr;
@@ -500,6 +520,7 @@ void ModComm::pump() {
                 m_pending.pop_front();
                 if (p.hasOwner && (!p.owner || p.owner->property("lcClosed").toBool())) continue;
                 auto r = std::make_unique<HandlerRun>();
+                r->order = ++g_runsStarted;
                 r->owner = p.owner;
                 r->hasOwner = p.hasOwner;
                 HandlerRun* raw = r.get();

@@ -34,6 +34,12 @@ public:
             co_await comm().set(9, w);
         log << QStringLiteral("end %1").arg(words.value(0));
     }
+    // One exchange, then a handler started from here (a control it set), then another.
+    QCoro::Task<> setThenNest(qint64 first, qint64 nestedFirst, qint64 last) {
+        co_await comm().set(9, first);
+        handle(&Screen::setWords, QVector<qint64>{nestedFirst, nestedFirst + 1});
+        co_await comm().set(9, last);
+    }
     // The same with a pause between the exchanges, when no exchange is open.
     QCoro::Task<> setSlowly(QVector<qint64> words) {
         for (qint64 w : words) {
@@ -100,6 +106,34 @@ private slots:
         host->link.run(&s, [&s] { return Nest::outer(&s); });
         QVERIFY(fixture::WaitIdle(host->link));
         QCOMPARE(currents(*host), QList<int>({1, 50, 51, 2}));
+
+        // Two started one after the other, both waiting at once: the first
+        // runs whole, then the second, then the rest of the one that started them.
+        struct Two {
+            static QCoro::Task<> outer(Screen* s) {
+                s->handle(&Screen::setWords, QVector<qint64>{60, 61});
+                s->handle(&Screen::setWords, QVector<qint64>{70, 71});
+                co_await s->comm().set(9, 3);
+            }
+        };
+        host->sim.clearLog();
+        host->link.run(&s, [&s] { return Two::outer(&s); });
+        QVERIFY(fixture::WaitIdle(host->link, 5000));
+        QCOMPARE(currents(*host), QList<int>({60, 61, 70, 71, 3}));
+
+        // A handler started deep inside the first branch, after the second
+        // branch began waiting, still belongs to the first branch.
+        struct Deep {
+            static QCoro::Task<> outer(Screen* s) {
+                s->handle(&Screen::setThenNest, qint64(80), qint64(85), qint64(81));
+                s->handle(&Screen::setWords, QVector<qint64>{90, 91});
+                co_await s->comm().set(9, 4);
+            }
+        };
+        host->sim.clearLog();
+        host->link.run(&s, [&s] { return Deep::outer(&s); });
+        QVERIFY(fixture::WaitIdle(host->link, 5000));
+        QCOMPARE(currents(*host), QList<int>({80, 85, 86, 81, 90, 91, 4}));
     }
 
     // A tick that finds a handler running or waiting is skipped.

@@ -3,6 +3,7 @@
 
 #include "link/Commands.h"
 #include "motion/frmMotorStat.h"
+#include "tests/fixture/RunHandler.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteLine.h"
 #include "remote/RemoteServer.h"
@@ -417,7 +418,9 @@ void TstRemote::busyWhileTheLinkIsHeld() {
         duringWait = ask(*c, "Current = 3");
         busyDuringWait = ask(*c, "Busy?");
     });
-    QCOMPARE(WaitForMotor(r.main, 256, 100), frmMotorStat::Outcome::TimedOut);
+    QCOMPARE(RunHandler<frmMotorStat::Outcome>(r.main.comm(), nullptr,
+                                               [&] { return WaitForMotor(r.main, 256, 100); }),
+             frmMotorStat::Outcome::TimedOut);
     frmMotorStat::setTimeScale(1.0);
     QCOMPARE(duringWait, QStringLiteral("ERR busy a motor is moving"));
     QCOMPARE(busyDuringWait, QStringLiteral("1"));
