@@ -141,7 +141,7 @@ void frmPow::buildUi() {
 
 void frmPow::connectControls() {
     connect(Timer1, &QTimer::timeout, this, &frmPow::Timer1_Timer);
-    connect(cmdSet, &QPushButton::clicked, this, &frmPow::cmdSet_Click);
+    connect(cmdSet, &QPushButton::clicked, this, [this] { handle(&frmPow::setAttenuation); });
     connect(cmdGet, &QPushButton::clicked, this, &frmPow::UpdatePowerPow);
     connect(cwnumPowSet, &CWNumEdit::valueChanged, this, [this](double v) { CWPowSet->setValue(v); });
     connect(CWPowSet, &CWKnob::valueChanged, this, [this](double v) { cwnumPowSet->setValue(v); });
@@ -166,28 +166,33 @@ void frmPow::showNotAvailable() {
 }
 
 void frmPow::UpdatePowerPow() {
-    const auto att = comm().query(Cmd::ReadAttenuation, 1);
-    if (!att) return;
+    handle(&frmPow::updatePower);
+}
+
+QCoro::Task<> frmPow::updatePower() {
+    ModComm& link = comm();
+    const std::optional<ReplyTable> att = co_await link.ask(Cmd::ReadAttenuation, 1);
+    if (!att) co_return;
     cwnumPowSet->setValue((*att)[0] / 10.0);
     CWPowSet->setValue(LeadingNumber(cwnumPowSet->text()));
-    const auto option = comm().readMemoryWord(Mem::Availability1);
-    if (!option) return;
+    const std::optional<int> option = co_await link.readMemoryWordAsync(Mem::Availability1);
+    if (!option) co_return;
     m_monitorKnown = true;
     m_noMonitor = BitOf(*option % 256, Avail1::HarmonicPowerMonitor);
     if (m_noMonitor) {
         showNotAvailable();
-        return;
+        co_return;
     }
-    readMonitor();
+    co_await readMonitor();
 }
 
-bool frmPow::readMonitor() {
-    const auto r = comm().query(Cmd::ReadPowerMonitors, 6);
-    if (!r) return false;
+QCoro::Task<bool> frmPow::readMonitor() {
+    const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadPowerMonitors, 6);
+    if (!r) co_return false;
     m_x = (*r)[4] / 100.0;
     txtPowMea->setText(PlainDecimal(OutputPower(m_x)));
     CWKnob2->setValue(LeadingNumber(txtPowMea->text()));
-    return true;
+    co_return true;
 }
 
 void frmPow::Timer1_Timer() {
@@ -197,17 +202,21 @@ void frmPow::Timer1_Timer() {
         showNotAvailable();
         return;
     }
-    readMonitor();
+    handle(&frmPow::tick);
 }
 
-void frmPow::cmdSet_Click() {
+QCoro::Task<> frmPow::tick() {
+    co_await readMonitor();
+}
+
+QCoro::Task<> frmPow::setAttenuation() {
     const qint64 word = RoundHalfEven(cwnumPowSet->value() * 10);
     if (word < 0 || word > 65535) {
         dialogs().message(QStringLiteral("Power Attenuation should be in the range 0 % to 100 %"),
                           QStringLiteral("Error !"), MsgIcon::Warning);
-        return;
+        co_return;
     }
-    comm().setCommand(Cmd::SetAttenuation, {word});
+    co_await comm().set(Cmd::SetAttenuation, word);
 }
 
 void frmPow::closeEvent(QCloseEvent* event) {

@@ -19,6 +19,7 @@ public:
     ~frmPow() override;
 
     void load() override;
+    // Reads the attenuation, the option word and the monitor, through the link's queue.
     void UpdatePowerPow();
 
     // Output power in W from the monitor reading x, rounded to two decimals
@@ -51,9 +52,11 @@ protected:
 private:
     void buildUi();
     void connectControls();
-    bool readMonitor();
+    QCoro::Task<> updatePower();
+    QCoro::Task<> tick();
+    QCoro::Task<> setAttenuation();
+    QCoro::Task<bool> readMonitor();
     void showNotAvailable();
-    void cmdSet_Click();
 
     // Whether a monitor is fitted is known only after a successful read of
     // the option word; until then nothing is computed.

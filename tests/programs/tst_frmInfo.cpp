@@ -6,6 +6,7 @@
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
 #include "programs/frmInfo.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/fixture/TripPort.h"
 
@@ -32,6 +33,7 @@ struct Rig {
     }
     void loadFresh() {
         screen.load();
+        fixture::WaitIdle(host.link);
         host.clearLog();
     }
     Frames frames(int code) const {
@@ -156,6 +158,7 @@ void tst_frmInfo::textWriteStopsAtTheFirstFailedPiece() {
     rig.host.sim.injectFault({SimFault::Late, 0, 1});
     rig.host.sim.injectFault({SimFault::Status, SimController::OutOfRange, 1});
     rig.screen.cmdSend->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.frames(126).size(), 2);
     QCOMPARE(rig.texts().size(), 3);
     QVERIFY(rig.texts().last().contains(QStringLiteral("Info for Screen1")));
@@ -450,24 +453,29 @@ void tst_frmInfo::failedReadAfterAChangeOfTableBlocksSet() {
     Rig rig;
     rig.loadFresh();
     rig.screen.Option1->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.cell(2, 1), QStringLiteral("40"));
     rig.host.clearLog();
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.Option3->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.screen.Label7->text(), QStringLiteral("BeamSep Hr"));
     QCOMPARE(rig.screen.MSFlexGrid1->rowCount(), 10);
     for (int r = 1; r <= 10; ++r)
         QVERIFY(rig.cell(r, 1).isEmpty());
     rig.host.clearLog();
     rig.screen.cmdPIVset->click();
+    fixture::WaitIdle(rig.host.link);
     QVERIFY(rig.host.codes().isEmpty());
     QCOMPARE(rig.texts().size(), 1);
 
     // Read now, it may be written.
     rig.host.clearLog();
     rig.screen.cmdPIVget->click();
+    fixture::WaitIdle(rig.host.link);
     rig.screen.cmdPIVset->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.frames(126).size(), 1);
 }
 
@@ -475,10 +483,12 @@ void tst_frmInfo::failedTableWriteStopsWithItsMessage() {
     Rig rig;
     rig.loadFresh();
     rig.screen.Option1->click();
+    fixture::WaitIdle(rig.host.link);
     rig.host.clearLog();
     rig.host.sim.injectFault({SimFault::Late, 0, 2});
     rig.host.sim.injectFault({SimFault::Status, SimController::OutOfRange, 1});
     rig.screen.cmdPIVset->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.frames(126).size(), 3);
     QCOMPARE(rig.texts().last(), QStringLiteral("Error Occured.. Please Retry"));
     QCOMPARE(rig.host.boxes().shown().last().icon, MsgIcon::Warning);

@@ -46,6 +46,7 @@ struct Rig {
         screen->fileName = file;
         screen->show();
         screen->load();
+        fixture::WaitIdle(host.link);
         return *screen;
     }
     QString text() const { return screen->RichTextBox1->toPlainText(); }
@@ -130,6 +131,7 @@ void tst_frmSettings::failedReadLeavesAPartialTextThatSaves() {
     const QString path = rig.host.folder.filePath(QStringLiteral("part.Par"));
     rig.host.dialogsImpl.answerText(path);
     s.cmdSave->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(readAll(path).count("\r\n"), 2);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
 #include "pulse/frmPulse.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 
 #include <QLabel>
@@ -37,6 +38,7 @@ struct Rig {
     SimState& state() { return host.sim.state(); }
     void loadFresh() {
         screen.load();
+        fixture::WaitIdle(host.link);
         host.clearLog();
     }
     // The data words of the last frame of a code the controller received.
@@ -151,6 +153,7 @@ void tst_frmPulse::failedReadStopsTheLoadButNotTheTimer() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.load();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{127, 127, 40, 25}));
     QCOMPARE(rig.screen.cwRepRate->value(), 1000.0);
     QCOMPARE(rig.screen.cwOffTime->value(), 2000.0);
@@ -242,6 +245,7 @@ void tst_frmPulse::failedTickLeavesTheDisplayAndTheNextOneRecovers() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{40}));
     QCOMPARE(rig.boxes().size(), 1);
     QVERIFY(!rig.screen.CWFPS->value());
@@ -249,6 +253,7 @@ void tst_frmPulse::failedTickLeavesTheDisplayAndTheNextOneRecovers() {
 
     rig.host.clearLog();
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     QVERIFY(rig.screen.CWFPS->value());
     QVERIFY(rig.screen.OptGate->value());
     QVERIFY(rig.boxes().isEmpty());
@@ -474,6 +479,7 @@ void tst_frmPulse::switchClickSendsAndRevertsOnFailure() {
         rig.host.sim.injectFault({SimFault::Kind(fault), SimController::OutOfRange, 1});
 
     QTest::keyClick(sw, Qt::Key_Space);
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), Codes{code});
     QCOMPARE(rig.words(code), (Words{256}));
     QCOMPARE(rig.host.boxes().texts(), messages);
@@ -484,6 +490,7 @@ void tst_frmPulse::switchClickSendsAndRevertsOnFailure() {
     if (accepted) {
         rig.host.clearLog();
         QTest::keyClick(sw, Qt::Key_Space);
+        fixture::WaitIdle(rig.host.link);
         QCOMPARE(rig.words(code), (Words{0}));
         QVERIFY(!sw->value());
     }
