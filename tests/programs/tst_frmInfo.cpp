@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextCursor>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -60,6 +61,8 @@ class tst_frmInfo : public QObject {
     Q_OBJECT
 private slots:
     void loadReadsTextsSwitchesAndErrorEnables();
+    void lateRepliesLeaveTheThreadFreeInOrder();
+    void deletedWhileWaitingSendsNothingMore();
     void sendWritesTheFourTextsInPieces();
     void textsWithCharactersBeyondOneByteAreRefused();
     void textWriteStopsAtTheFirstFailedPiece();
@@ -520,6 +523,45 @@ void tst_frmInfo::entryBoxesEditTheGrid() {
     rig.screen.cmdPIVset->click();
     QCOMPARE(rig.host.sim.memoryWord(Mem::PivTable), quint16(777));
     QCOMPARE(rig.host.sim.memoryWord(Mem::PivTable + 4), quint16(5));
+}
+
+void tst_frmInfo::lateRepliesLeaveTheThreadFreeInOrder() {
+    Rig rig;
+    rig.loadFresh();
+    rig.screen.Option1->click();
+    rig.screen.cmdPIVset->click();
+    const QList<QByteArray> reference = rig.host.sim.receivedFrames();
+    QCOMPARE(reference.size(), 7 + 8); // the table read in blocks, then written in blocks
+    rig.host.clearLog();
+
+    rig.host.sim.injectFault({SimFault::Late, 15, 1000000});
+    int beats = 0;
+    QTimer beat;
+    beat.setInterval(5);
+    connect(&beat, &QTimer::timeout, this, [&beats] { ++beats; });
+    beat.start();
+    rig.screen.Option1->click();
+    QVERIFY(rig.host.link.handlerLive());
+    // Clicked while the read waits: written once the read is whole.
+    rig.screen.cmdPIVset->click();
+    QCOMPARE(rig.host.sim.receivedFrames().size(), 1);
+    QVERIFY(fixture::WaitIdle(rig.host.link));
+    QVERIFY(beats > 0);
+    QCOMPARE(rig.host.sim.receivedFrames(), reference);
+    QVERIFY(rig.texts().isEmpty());
+}
+
+void tst_frmInfo::deletedWhileWaitingSendsNothingMore() {
+    TestHost host;
+    host.sim.setNoise(false);
+    auto* screen = new frmInfo(host);
+    host.sim.injectFault({SimFault::Late, 15, 1000000});
+    screen->Option1->click();
+    QCOMPARE(host.codes(), QList<int>{127});
+    delete screen;
+    QVERIFY(fixture::WaitIdle(host.link));
+    QCOMPARE(host.codes(), QList<int>{127});
+    QVERIFY(host.dialogsImpl.texts().isEmpty());
 }
 
 QTEST_MAIN(tst_frmInfo)

@@ -265,6 +265,7 @@ void tst_frmSettings::roundTripOnAPseudoTerminal() {
     rig.screen = std::make_unique<frmSettings>(rig.host);
     rig.screen->mode = QStringLiteral("save");
     rig.screen->load();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(line.frames(), (QStringList{"10", "25", "27", "127:254,256", "40", "40", "40", "127:768,256",
                                          "87", "40", "119", "120", "113"}));
     const QString saved = rig.text();
@@ -296,6 +297,7 @@ void tst_frmSettings::roundTripOnAPseudoTerminal() {
     rig.screen = std::make_unique<frmSettings>(rig.host);
     rig.screen->mode = QStringLiteral("save");
     rig.screen->load();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.text(), saved);
 
     // A bad value in a file sends nothing.

@@ -88,6 +88,8 @@ private slots:
     void refusedTypingIsExplained();
     void programValuesOutsideTheFieldAreNeverSent();
     void closingStopsTheTimer();
+    void lateRepliesLeaveTheThreadFreeInOrder();
+    void closedWhileWaitingSendsNothingMore();
 };
 
 void tst_frmPulse::controlsCarryTheirNames() {
@@ -566,6 +568,47 @@ void tst_frmPulse::closingStopsTheTimer() {
     QVERIFY(rig.screen.Timer1->isActive());
     rig.screen.close();
     QVERIFY(!rig.screen.Timer1->isActive());
+}
+
+void tst_frmPulse::lateRepliesLeaveTheThreadFreeInOrder() {
+    Rig rig;
+    rig.loadFresh();
+    rig.state().repRate = 4321;
+    rig.host.sim.injectFault({SimFault::Late, 15, 1000000});
+    int beats = 0;
+    QTimer beat;
+    beat.setInterval(5);
+    connect(&beat, &QTimer::timeout, this, [&beats] { ++beats; });
+    beat.start();
+
+    rig.screen.optExt->click();
+    // The click's handler waits for its reply; the thread goes on.
+    QVERIFY(rig.host.link.handlerLive());
+    QCOMPARE(rig.host.codes(), Codes{38});
+    // A tick meanwhile sends nothing now and comes back once the handler is done.
+    QMetaObject::invokeMethod(rig.screen.Timer1, "timeout");
+    QCOMPARE(rig.host.codes(), Codes{38});
+    QVERIFY(fixture::WaitIdle(rig.host.link));
+    QTRY_COMPARE(rig.host.codes(), (Codes{38, 25, 40}));
+    QVERIFY(fixture::WaitIdle(rig.host.link));
+    QVERIFY(beats > 0);
+    QCOMPARE(rig.screen.cwRepRate->value(), 4321.0);
+    QVERIFY(rig.screen.optExt->isChecked());
+    QVERIFY(rig.boxes().isEmpty());
+}
+
+void tst_frmPulse::closedWhileWaitingSendsNothingMore() {
+    Rig rig;
+    rig.loadFresh();
+    rig.host.sim.injectFault({SimFault::Late, 15, 1000000});
+    rig.screen.optExt->click();
+    QCOMPARE(rig.host.codes(), Codes{38});
+    rig.screen.close();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
+    // The rate read that would have followed is never sent.
+    QCOMPARE(rig.host.codes(), Codes{38});
+    QCOMPARE(rig.screen.cwRepRate->value(), 10000.0);
+    QVERIFY(rig.boxes().isEmpty());
 }
 
 QTEST_MAIN(tst_frmPulse)
