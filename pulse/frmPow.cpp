@@ -158,7 +158,17 @@ void frmPow::connectControls() {
 }
 
 void frmPow::load() {
+    // The main window goes on at once after a screen's load, with blocking
+    // calls of its own: until it awaits the load, this one waits in place.
+    m_loadInPlace = true;
     UpdatePowerPow();
+    m_loadInPlace = false;
+}
+
+QCoro::Task<std::optional<ReplyTable>> frmPow::ask(int code, int words) {
+    if (m_loadInPlace) co_return comm().query(code, words);
+    std::optional<ReplyTable> r = co_await comm().ask(code, words);
+    co_return r;
 }
 
 void frmPow::showNotAvailable() {
@@ -170,12 +180,15 @@ void frmPow::UpdatePowerPow() {
 }
 
 QCoro::Task<> frmPow::updatePower() {
-    ModComm& link = comm();
-    const std::optional<ReplyTable> att = co_await link.ask(Cmd::ReadAttenuation, 1);
+    const std::optional<ReplyTable> att = co_await ask(Cmd::ReadAttenuation, 1);
     if (!att) co_return;
     cwnumPowSet->setValue((*att)[0] / 10.0);
     CWPowSet->setValue(LeadingNumber(cwnumPowSet->text()));
-    const std::optional<int> option = co_await link.readMemoryWordAsync(Mem::Availability1);
+    std::optional<int> option;
+    if (m_loadInPlace)
+        option = comm().readMemoryWord(Mem::Availability1);
+    else
+        option = co_await comm().readMemoryWordAsync(Mem::Availability1);
     if (!option) co_return;
     m_monitorKnown = true;
     m_noMonitor = BitOf(*option % 256, Avail1::HarmonicPowerMonitor);
@@ -187,7 +200,7 @@ QCoro::Task<> frmPow::updatePower() {
 }
 
 QCoro::Task<bool> frmPow::readMonitor() {
-    const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadPowerMonitors, 6);
+    const std::optional<ReplyTable> r = co_await ask(Cmd::ReadPowerMonitors, 6);
     if (!r) co_return false;
     m_x = (*r)[4] / 100.0;
     txtPowMea->setText(PlainDecimal(OutputPower(m_x)));

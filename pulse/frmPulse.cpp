@@ -271,20 +271,36 @@ void frmPulse::refused(const QString& what, const QString& range, bool numeric) 
 }
 
 void frmPulse::load() {
+    // The main window places its first screens one after another, and the next
+    // one reads at once with the blocking calls: until it awaits their loads,
+    // this load waits for its replies in place.
+    m_loadInPlace = true;
     handle(&frmPulse::loadAsync);
+    m_loadInPlace = false;
+}
+
+QCoro::Task<std::optional<ReplyTable>> frmPulse::ask(int code, int words) {
+    if (m_loadInPlace) co_return comm().query(code, words);
+    std::optional<ReplyTable> r = co_await comm().ask(code, words);
+    co_return r;
+}
+
+QCoro::Task<std::optional<int>> frmPulse::memoryWord(int address) {
+    if (m_loadInPlace) co_return comm().readMemoryWord(address);
+    std::optional<int> w = co_await comm().readMemoryWordAsync(address);
+    co_return w;
 }
 
 QCoro::Task<> frmPulse::loadAsync() {
-    ModComm& link = comm();
     // A failed read leaves the rest to the timer, which runs in any case.
-    const std::optional<int> option2 = co_await link.readMemoryWordAsync(Mem::Option2);
+    const std::optional<int> option2 = co_await memoryWord(Mem::Option2);
     if (option2) {
         if (!BitOf(*option2 % 256, Opt2::PulseEnergy)) {
             for (QWidget* w :
                  std::initializer_list<QWidget*>{cmdEnerGet, cmdEnerSet, cwEnergy, Label8, Label7})
                 w->setEnabled(false);
         }
-        const std::optional<int> errEnable = co_await link.readMemoryWordAsync(Mem::ErrorEnable);
+        const std::optional<int> errEnable = co_await memoryWord(Mem::ErrorEnable);
         if (errEnable) {
             if (!BitOf(*errEnable % 256, ErrEnable::QSwitchTemp)) {
                 for (QWidget* w : std::initializer_list<QWidget*>{Label9, Label10, lblTemp, cmdTempGet})
@@ -297,7 +313,7 @@ QCoro::Task<> frmPulse::loadAsync() {
 }
 
 QCoro::Task<bool> frmPulse::statusRefresh() {
-    const std::optional<ReplyTable> status = co_await comm().ask(Cmd::ReadPulseStatus, 1);
+    const std::optional<ReplyTable> status = co_await ask(Cmd::ReadPulseStatus, 1);
     if (!status) co_return false;
     const qint64 word = qint64((*status)[0]);
     CWFPS->setValue(BitOf(word, PulseBit::Fps));
@@ -350,28 +366,27 @@ QCoro::Task<> frmPulse::getValue(Reading which) {
 }
 
 QCoro::Task<bool> frmPulse::readValue(Reading which) {
-    ModComm& link = comm();
     switch (which) {
     case Reading::Rate: {
-        const std::optional<ReplyTable> r = co_await link.ask(Cmd::ReadRepRate, 2);
+        const std::optional<ReplyTable> r = co_await ask(Cmd::ReadRepRate, 2);
         if (!r) co_return false;
         cwRepRate->setValue((*r)[0] * 65536 + (*r)[1]);
         co_return true;
     }
     case Reading::OffTime: {
-        const std::optional<ReplyTable> r = co_await link.ask(Cmd::ReadOffTime, 1);
+        const std::optional<ReplyTable> r = co_await ask(Cmd::ReadOffTime, 1);
         if (!r) co_return false;
         cwOffTime->setValue((*r)[0]);
         co_return true;
     }
     case Reading::Energy: {
-        const std::optional<ReplyTable> r = co_await link.ask(Cmd::ReadEnergy, 1);
+        const std::optional<ReplyTable> r = co_await ask(Cmd::ReadEnergy, 1);
         if (!r) co_return false;
         cwEnergy->setValue((*r)[0] / 10.0);
         co_return true;
     }
     case Reading::Temperature: {
-        const std::optional<ReplyTable> r = co_await link.ask(Cmd::ReadTemperatures, TempIndex::Count);
+        const std::optional<ReplyTable> r = co_await ask(Cmd::ReadTemperatures, TempIndex::Count);
         if (!r) co_return false;
         lblTemp->setText(PlainDecimal((*r)[TempIndex::QSwitch] / 10.0));
         co_return true;
@@ -391,8 +406,13 @@ QCoro::Task<bool> frmPulse::send(int code, QVector<qint64> words) {
         ++n;
     }
     ModComm& link = comm();
-    co_await link.SendCommandAsync(n, code, m_hi, m_lo);
-    co_await link.WaitAckAsync(code);
+    if (m_loadInPlace) {
+        link.SendCommand(n, code, m_hi, m_lo);
+        link.WaitAck(code);
+    } else {
+        co_await link.SendCommandAsync(n, code, m_hi, m_lo);
+        co_await link.WaitAckAsync(code);
+    }
     co_return link.CommOk();
 }
 

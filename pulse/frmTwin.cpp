@@ -295,7 +295,17 @@ void frmTwin::setShares(double first, double second) {
 }
 
 void frmTwin::load() {
+    // The main window goes on at once after a screen's load, with blocking
+    // calls of its own: until it awaits the load, this one waits in place.
+    m_loadInPlace = true;
     handle(&frmTwin::loadAsync);
+    m_loadInPlace = false;
+}
+
+QCoro::Task<std::optional<ReplyTable>> frmTwin::ask(int code, int words) {
+    if (m_loadInPlace) co_return comm().query(code, words);
+    std::optional<ReplyTable> r = co_await comm().ask(code, words);
+    co_return r;
 }
 
 QCoro::Task<> frmTwin::loadAsync() {
@@ -315,7 +325,7 @@ void frmTwin::PIVRefresh() {
 
 QCoro::Task<> frmTwin::refresh() {
     lblTime->setText(MediumTime(QTime::currentTime()));
-    const std::optional<ReplyTable> status = co_await comm().ask(Cmd::ReadPulseStatus, 1);
+    const std::optional<ReplyTable> status = co_await ask(Cmd::ReadPulseStatus, 1);
     if (!status) co_return;
     // A new state runs the switch's change handler, which echoes it to the controller.
     CWPIV->setValue(BitOf(qint64((*status)[0]), PulseBit::TwinPulse));
@@ -327,7 +337,7 @@ QCoro::Task<> frmTwin::refresh() {
 }
 
 QCoro::Task<bool> frmTwin::readDelays() {
-    const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadTwinDelays, 2);
+    const std::optional<ReplyTable> r = co_await ask(Cmd::ReadTwinDelays, 2);
     if (!r) co_return false;
     cwnumDelay->setValue((*r)[0] / 10.0);
     cwnumSep->setValue((*r)[1] / 10.0);
@@ -335,7 +345,7 @@ QCoro::Task<bool> frmTwin::readDelays() {
 }
 
 QCoro::Task<bool> frmTwin::readOffTimes() {
-    const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadTwinOffTimes, 2);
+    const std::optional<ReplyTable> r = co_await ask(Cmd::ReadTwinOffTimes, 2);
     if (!r) co_return false;
     m_showingRead = true;
     cwnumOff1->setValue((*r)[0]);
@@ -347,7 +357,7 @@ QCoro::Task<bool> frmTwin::readOffTimes() {
 }
 
 QCoro::Task<bool> frmTwin::readShare() {
-    const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadEnergyShare, 1);
+    const std::optional<ReplyTable> r = co_await ask(Cmd::ReadEnergyShare, 1);
     if (!r) co_return false;
     const double first = (*r)[0] / 10.0;
     setShares(first, 100 - first);
@@ -371,6 +381,7 @@ QCoro::Task<bool> frmTwin::send(int code, QVector<qint64> words) {
             co_return false;
         }
     }
+    if (m_loadInPlace) co_return comm().setCommand(code, words);
     const bool ok = co_await comm().setCommandAsync(code, words);
     co_return ok;
 }
@@ -423,7 +434,7 @@ QCoro::Task<> frmTwin::setTimes() {
     // unless the operator set it, it takes the value read here.
     const bool hidden = FraOff1->isHidden();
     if (hidden || !m_offRead) {
-        const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadTwinOffTimes, 2);
+        const std::optional<ReplyTable> r = co_await ask(Cmd::ReadTwinOffTimes, 2);
         if (!r) {
             dialogs().message(QStringLiteral("Offtime 1 could not be read from the laser, so the "
                                              "off times were not sent. Please Retry"),
