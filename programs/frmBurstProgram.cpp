@@ -197,8 +197,13 @@ void frmBurstProgram::MSFlexGrid1_DblClick() {
 }
 
 void frmBurstProgram::cmdgetcurval_Click() {
+    handle(&frmBurstProgram::readTable);
+}
+
+QCoro::Task<> frmBurstProgram::readTable() {
+    ModComm& link = comm();
     for (int i = 0; i < MaxEntries; ++i) {
-        const auto t = comm().query(Cmd::ReadBurstEntry, 6, {qint64(i) * 256});
+        const std::optional<ReplyTable> t = co_await link.ask(Cmd::ReadBurstEntry, 6, qint64(i) * 256);
         if (!t) break;
         const qint64 w0 = qint64((*t)[0]);
         const qint64 freq = (w0 % 256) * 65536 + qint64((*t)[1]);

@@ -53,6 +53,8 @@ protected:
 
 private:
     void buildUi();
+    // Reads the controller's table back into the grid.
+    QCoro::Task<> readTable();
     void newTable();
     void setCell(int row, int col, const QString& text);
     QString cell(int row, int col) const;

@@ -253,17 +253,17 @@ QPushButton:checked { background: #2d6a8a; color: white; }
 }
 
 void frmInfo::connectControls() {
-    connect(cmdGetinfo, &QPushButton::clicked, this, &frmInfo::cmdGetinfo_Click);
-    connect(cmdSend, &QPushButton::clicked, this, &frmInfo::cmdSend_Click);
-    connect(cmdGetErr, &QPushButton::clicked, this, &frmInfo::cmdGetErr_Click);
-    connect(cmdSetErr, &QPushButton::clicked, this, &frmInfo::cmdSetErr_Click);
-    connect(cmdRiseGet, &QPushButton::clicked, this, &frmInfo::cmdRiseGet_Click);
-    connect(cmdRiseSet, &QPushButton::clicked, this, &frmInfo::cmdRiseSet_Click);
+    connect(cmdGetinfo, &QPushButton::clicked, this, [this] { handle(&frmInfo::getTexts); });
+    connect(cmdSend, &QPushButton::clicked, this, [this] { handle(&frmInfo::sendTexts); });
+    connect(cmdGetErr, &QPushButton::clicked, this, [this] { handle(&frmInfo::getErrors); });
+    connect(cmdSetErr, &QPushButton::clicked, this, [this] { handle(&frmInfo::setErrors); });
+    connect(cmdRiseGet, &QPushButton::clicked, this, [this] { handle(&frmInfo::getSwitches); });
+    connect(cmdRiseSet, &QPushButton::clicked, this, [this] { handle(&frmInfo::setSwitches); });
     connect(Option1, &QPushButton::clicked, this, [this] { chooseTable(1); });
     connect(Option2, &QPushButton::clicked, this, [this] { chooseTable(2); });
     connect(Option3, &QPushButton::clicked, this, [this] { chooseTable(3); });
     connect(cmdPIVget, &QPushButton::clicked, this, &frmInfo::GetTable);
-    connect(cmdPIVset, &QPushButton::clicked, this, &frmInfo::cmdPIVset_Click);
+    connect(cmdPIVset, &QPushButton::clicked, this, [this] { handle(&frmInfo::writeTable); });
     connect(cmdNext, &QPushButton::clicked, this, &frmInfo::cmdNext_Click);
     connect(txtPIV, &QLineEdit::textChanged, this, &frmInfo::txtPIV_Change);
     connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, &frmInfo::grid_DblClick);
@@ -273,27 +273,33 @@ void frmInfo::load() {
     MSFlexGrid1->setHorizontalHeaderLabels({QStringLiteral("Number"), QStringLiteral("PIVEntry")});
     m_currentRow = 1;
     txtNumber->setText(QStringLiteral("1"));
-    cmdGetinfo_Click();
-    cmdRiseGet_Click();
-    cmdGetErr_Click();
+    handle(&frmInfo::loadAsync);
 }
 
-std::optional<ReplyTable> frmInfo::readWords(int address, int n) {
-    return comm().query(Cmd::ReadMemory, n, {address, qint64(n) * 256});
+QCoro::Task<> frmInfo::loadAsync() {
+    co_await getTexts();
+    co_await getSwitches();
+    co_await getErrors();
 }
 
-bool frmInfo::writeWords(int address, const QVector<qint64>& words) {
+QCoro::Task<std::optional<ReplyTable>> frmInfo::readWords(int address, int n) {
+    std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadMemory, n, address, qint64(n) * 256);
+    co_return r;
+}
+
+QCoro::Task<bool> frmInfo::writeWords(int address, QVector<qint64> words) {
     QVector<qint64> frame{address};
     frame += words;
-    return comm().setCommand(Cmd::WriteMemory, frame);
+    const bool ok = co_await comm().setCommandAsync(Cmd::WriteMemory, frame);
+    co_return ok;
 }
 
-std::optional<QByteArray> frmInfo::readText(int address, int words) {
+QCoro::Task<std::optional<QByteArray>> frmInfo::readText(int address, int words) {
     QByteArray bytes;
     while (words > 0) {
         const int k = std::min(Mem::MaxReadWords, words);
-        const auto r = readWords(address, k);
-        if (!r) return std::nullopt;
+        const std::optional<ReplyTable> r = co_await readWords(address, k);
+        if (!r) co_return std::nullopt;
         for (int i = 0; i < k; ++i) {
             const int w = int((*r)[i]);
             bytes += char(w / 256);
@@ -302,15 +308,16 @@ std::optional<QByteArray> frmInfo::readText(int address, int words) {
         words -= k;
         address += 2 * k;
     }
-    return bytes;
+    co_return bytes;
 }
 
-QString frmInfo::getinfo(int address, int words) {
+QCoro::Task<QString> frmInfo::getinfo(int address, int words) {
+    const std::optional<QByteArray> read = co_await readText(address, words);
     // One character per byte, whatever the byte.
-    return QString::fromLatin1(readText(address, words).value_or(QByteArray()));
+    co_return QString::fromLatin1(read.value_or(QByteArray()));
 }
 
-bool frmInfo::sendBytes(const QByteArray& bytes, int address) {
+QCoro::Task<bool> frmInfo::sendBytes(QByteArray bytes, int address) {
     int left = int(bytes.size());
     int at = 0;
     while (left > 0) {
@@ -319,15 +326,17 @@ bool frmInfo::sendBytes(const QByteArray& bytes, int address) {
         for (int i = 0; i < k; ++i, at += 2)
             words << qint64(uchar(bytes.at(at))) * 256 + uchar(bytes.at(at + 1));
         // A refused piece would leave the controller's text half old, half new.
-        if (!writeWords(address, words)) return false;
+        const bool ok = co_await writeWords(address, words);
+        if (!ok) co_return false;
         address += 2 * k;
         left -= 2 * k;
     }
-    return true;
+    co_return true;
 }
 
-bool frmInfo::sendinfo(const QString& text, int address, int bytes) {
-    return sendBytes(text.leftJustified(bytes, QLatin1Char(' ')).toLatin1(), address);
+QCoro::Task<bool> frmInfo::sendinfo(QString text, int address, int bytes) {
+    const bool ok = co_await sendBytes(text.leftJustified(bytes, QLatin1Char(' ')).toLatin1(), address);
+    co_return ok;
 }
 
 namespace {
@@ -441,9 +450,9 @@ void frmInfo::limitText(int i) {
     m_counts[i]->setText(QStringLiteral("%1 of %2").arg(n).arg(limit));
 }
 
-void frmInfo::cmdGetinfo_Click() {
+QCoro::Task<> frmInfo::getTexts() {
     for (int i = 0; i < 4; ++i) {
-        m_textRead[i] = readText(kTexts[i].address, kTexts[i].bytes / 2);
+        m_textRead[i] = co_await readText(kTexts[i].address, kTexts[i].bytes / 2);
         {
             // Counted once it is known as shown, against the bytes it came from.
             const QSignalBlocker block(m_boxes[i]);
@@ -454,7 +463,7 @@ void frmInfo::cmdGetinfo_Click() {
     }
 }
 
-void frmInfo::cmdSend_Click() {
+QCoro::Task<> frmInfo::sendTexts() {
     QPlainTextEdit* boxes[4] = {Text1, Text2, Text3, Text4};
     QByteArray out[4];
     // Every text is checked before the first piece goes out.
@@ -466,7 +475,7 @@ void frmInfo::cmdSend_Click() {
                                              "first. Nothing was sent.")
                                   .arg(label),
                               kErrorCaption, MsgIcon::Warning);
-            return;
+            co_return;
         }
         const QString t = boxText(boxes[i]);
         // An unchanged text goes back as the bytes read, line breaks and all.
@@ -481,7 +490,7 @@ void frmInfo::cmdSend_Click() {
                                                  "display. Nothing was sent.")
                                       .arg(label, t.at(k)),
                                   kErrorCaption, MsgIcon::Warning);
-                return;
+                co_return;
             }
         }
         out[i] = textBytes(i);
@@ -490,39 +499,42 @@ void frmInfo::cmdSend_Click() {
                                   .arg(label)
                                   .arg(kTexts[i].bytes),
                               kErrorCaption, MsgIcon::Warning);
-            return;
+            co_return;
         }
         out[i] = out[i].leftJustified(kTexts[i].bytes, ' ');
     }
     for (int i = 0; i < 4; ++i) {
-        if (!sendBytes(out[i], kTexts[i].address)) {
+        const bool sent = co_await sendBytes(out[i], kTexts[i].address);
+        if (!sent) {
             dialogs().message(QStringLiteral("Sending \"%1\" stopped at a failed piece; the laser's text may "
                                              "be incomplete. Please Retry")
                                   .arg(QString::fromLatin1(kTexts[i].label)),
                               kErrorCaption, MsgIcon::Warning);
-            return;
+            co_return;
         }
     }
 }
 
-void frmInfo::cmdGetErr_Click() {
-    const auto r = readWords(Mem::ErrorEnable, 1);
-    if (!r) return;
+QCoro::Task<> frmInfo::getErrors() {
+    const std::optional<ReplyTable> r = co_await readWords(Mem::ErrorEnable, 1);
+    if (!r) co_return;
     const qint64 w = qint64((*r)[0]);
     for (const SwitchLabel& s : kErrorSwitches)
         m_err[s.bit]->setValue(BitOf(w, s.bit));
 }
 
-void frmInfo::cmdSetErr_Click() {
+QCoro::Task<> frmInfo::setErrors() {
     qint64 w = 0;
     for (const SwitchLabel& s : kErrorSwitches)
         if (m_err[s.bit]->value()) w |= qint64(1) << s.bit;
-    writeWords(Mem::ErrorEnable, {w});
+    QVector<qint64> words;
+    words << w;
+    co_await writeWords(Mem::ErrorEnable, words);
 }
 
-void frmInfo::cmdRiseGet_Click() {
-    const auto r = readWords(Mem::SwitchWord, 1);
-    if (!r) return;
+QCoro::Task<> frmInfo::getSwitches() {
+    const std::optional<ReplyTable> r = co_await readWords(Mem::SwitchWord, 1);
+    if (!r) co_return;
     const qint64 w = qint64((*r)[0]);
     for (const SwitchLabel& s : kRiseSwitches)
         m_rise[s.bit]->setValue(BitOf(w % 256, s.bit));
@@ -530,13 +542,15 @@ void frmInfo::cmdRiseGet_Click() {
         m_options[s.bit]->setValue(BitOf(w / 256, s.bit));
 }
 
-void frmInfo::cmdRiseSet_Click() {
+QCoro::Task<> frmInfo::setSwitches() {
     qint64 high = 0, low = 0;
     for (const SwitchLabel& s : kRiseSwitches)
         if (m_rise[s.bit]->value()) low |= qint64(1) << s.bit;
     for (const SwitchLabel& s : kOptionSwitches)
         if (m_options[s.bit]->value()) high |= qint64(1) << s.bit;
-    writeWords(Mem::SwitchWord, {high * 256 + low});
+    QVector<qint64> words;
+    words << high * 256 + low;
+    co_await writeWords(Mem::SwitchWord, words);
 }
 
 void frmInfo::chooseTable(int option) {
@@ -553,7 +567,11 @@ void frmInfo::chooseTable(int option) {
 }
 
 void frmInfo::GetTable() {
-    if (m_option == 0) return;
+    handle(&frmInfo::readTable);
+}
+
+QCoro::Task<> frmInfo::readTable() {
+    if (m_option == 0) co_return;
     const TableChoice& t = kTables[m_option - 1];
     int row = 0;
     int address = t.start;
@@ -561,8 +579,8 @@ void frmInfo::GetTable() {
     m_tableRead = false;
     while (left > 0) {
         const int k = std::min(Mem::MaxReadWords, left);
-        const auto r = readWords(address, k);
-        if (!r) return;
+        const std::optional<ReplyTable> r = co_await readWords(address, k);
+        if (!r) co_return;
         for (int i = 0; i < k; ++i, ++row) {
             MSFlexGrid1->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
             MSFlexGrid1->setItem(row, 1, new QTableWidgetItem(PlainDecimal((*r)[i] / t.scale)));
@@ -573,8 +591,8 @@ void frmInfo::GetTable() {
     m_tableRead = true;
 }
 
-void frmInfo::cmdPIVset_Click() {
-    if (m_option == 0) return;
+QCoro::Task<> frmInfo::writeTable() {
+    if (m_option == 0) co_return;
     const TableChoice& t = kTables[m_option - 1];
     if (!m_tableRead) {
         dialogs().message(
@@ -582,7 +600,7 @@ void frmInfo::cmdPIVset_Click() {
                            "was written.")
                 .arg(cmdPIVget->text()),
             kErrorCaption, MsgIcon::Warning);
-        return;
+        co_return;
     }
     // The whole table is checked before the first block goes out.
     QVector<qint64> words;
@@ -599,7 +617,7 @@ void frmInfo::cmdPIVset_Click() {
                                   .arg(row + 1)
                                   .arg(Excerpt(text), PlainDecimal(65535.0 / t.scale)),
                               kErrorCaption, MsgIcon::Warning);
-            return;
+            co_return;
         }
         words << w;
     }
@@ -607,10 +625,11 @@ void frmInfo::cmdPIVset_Click() {
     for (qsizetype at = 0; at < words.size();) {
         const qsizetype left = words.size() - at;
         const qsizetype k = left > 13 ? Mem::MaxWriteWords : left;
-        if (!writeWords(address, words.mid(at, k))) {
+        const bool ok = co_await writeWords(address, words.mid(at, k));
+        if (!ok) {
             dialogs().message(QStringLiteral("Error Occured.. Please Retry"), QString::fromLatin1(kAppTitle),
                               MsgIcon::Warning);
-            return;
+            co_return;
         }
         address += 2 * int(k);
         at += k;

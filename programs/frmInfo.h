@@ -28,10 +28,11 @@ public:
     void load() override;
 
     // Reads n words of text from address; an empty text when a read fails.
-    QString getinfo(int address, int words);
+    QCoro::Task<QString> getinfo(int address, int words);
     // Writes the text padded with spaces to bytes characters; false (with a
     // message) when it stopped.
-    bool sendinfo(const QString& text, int address, int bytes);
+    QCoro::Task<bool> sendinfo(QString text, int address, int bytes);
+    // Reads the chosen table, through the link's queue.
     void GetTable();
 
     // Elements of the switch arrays CWButton, CWRise and CWOptions by bit;
@@ -67,24 +68,27 @@ public:
 private:
     void buildUi();
     void connectControls();
-    std::optional<ReplyTable> readWords(int address, int n);
+    QCoro::Task<std::optional<ReplyTable>> readWords(int address, int n);
     // The bytes of a text, or nothing when a read failed.
-    std::optional<QByteArray> readText(int address, int words);
-    bool sendBytes(const QByteArray& bytes, int address);
+    QCoro::Task<std::optional<QByteArray>> readText(int address, int words);
+    QCoro::Task<bool> sendBytes(QByteArray bytes, int address);
     // Text i as Send would write it, before its padding: the one count of the
     // box, its limit and the Send check.
     QByteArray textBytes(int i) const;
     // Keeps text i within its field and shows how much of it is used.
     void limitText(int i);
-    bool writeWords(int address, const QVector<qint64>& words);
+    QCoro::Task<bool> writeWords(int address, QVector<qint64> words);
     void chooseTable(int option);
-    void cmdGetinfo_Click();
-    void cmdSend_Click();
-    void cmdGetErr_Click();
-    void cmdSetErr_Click();
-    void cmdRiseGet_Click();
-    void cmdRiseSet_Click();
-    void cmdPIVset_Click();
+    // The handlers: each awaits its exchanges in turn.
+    QCoro::Task<> loadAsync();
+    QCoro::Task<> getTexts();
+    QCoro::Task<> sendTexts();
+    QCoro::Task<> getErrors();
+    QCoro::Task<> setErrors();
+    QCoro::Task<> getSwitches();
+    QCoro::Task<> setSwitches();
+    QCoro::Task<> readTable();
+    QCoro::Task<> writeTable();
     void cmdNext_Click();
     void txtPIV_Change();
     void grid_DblClick();

@@ -244,7 +244,8 @@ void frmProgram::buildUi() {
                 QStringLiteral("OFF"), QStringLiteral("PIV = "));
     // Both entries of the current frame share one place; the mode button picks one.
     fraDioCur = frame(QStringLiteral("Diode Current"), "fraDioCur");
-    entry(fraDioCur, CWDioCur, "CWDioCur", 40, 0.01, cmdDioCur, "cmdDioCur", QStringLiteral("Current = "), QStringLiteral("A"));
+    entry(fraDioCur, CWDioCur, "CWDioCur", 40, 0.01, cmdDioCur, "cmdDioCur", QStringLiteral("Current = "),
+          QStringLiteral("A"));
     entry(fraDioCur, CWDioPow, "CWDioPow", 40, 0.01, cmdDioPow, "cmdDioPow",
           QStringLiteral("Average Power= "), QStringLiteral("W"));
     // Before the mode is first chosen the current entry is the one seen.
@@ -360,20 +361,26 @@ void frmProgram::load() {
     cmddelete->setVisible(admin);
     cmdSave->setVisible(admin);
 
-    auto disable = [this](const char* frame) {
-        if (auto* g = findChild<QGroupBox*>(QString::fromLatin1(frame))) g->setEnabled(false);
-    };
     if (!offered("mnuTwinPulse"))
         for (const char* f : {"fraPIV", "fraPIVdel", "fraPIVsep", "fraPIVoff2", "fraPIV1ener"})
-            disable(f);
-    if (!offered("mnuPowAtt")) disable("fraAttPow");
-    if (!offered("mnuBurst")) disable("fraBurstCycle");
+            disableFrame(f);
+    if (!offered("mnuPowAtt")) disableFrame("fraAttPow");
+    if (!offered("mnuBurst")) disableFrame("fraBurstCycle");
+    handle(&frmProgram::readOptions);
+}
 
-    const auto option2 = comm().readMemoryWord(Mem::Option2);
-    if (!option2) return;
-    if (!BitOf(*option2 % 256, Opt2::PulseEnergy)) disable("fraEner");
-    const auto option1 = comm().readMemoryWord(Mem::Option1);
-    if (!option1) return;
+void frmProgram::disableFrame(const char* frame) {
+    if (auto* g = findChild<QGroupBox*>(QString::fromLatin1(frame))) g->setEnabled(false);
+}
+
+// The option words gate what the laser does not have.
+QCoro::Task<> frmProgram::readOptions() {
+    ModComm& link = comm();
+    const std::optional<int> option2 = co_await link.readMemoryWordAsync(Mem::Option2);
+    if (!option2) co_return;
+    if (!BitOf(*option2 % 256, Opt2::PulseEnergy)) disableFrame("fraEner");
+    const std::optional<int> option1 = co_await link.readMemoryWordAsync(Mem::Option1);
+    if (!option1) co_return;
     if ((*option1 % 256 & Opt1::MonitorMask) == 0) {
         CWDioMode->setValue(true);
         CWDioMode->setEnabled(false);

@@ -105,6 +105,8 @@ private:
     void textSaved();
     void print();
     bool offered(const char* menu) const;
+    void disableFrame(const char* frame);
+    QCoro::Task<> readOptions();
 
     QString m_dialogFile; // the file last chosen in this screen's dialogs
     bool m_listRead = false;

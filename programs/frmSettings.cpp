@@ -96,6 +96,11 @@ void frmSettings::load() {
 }
 
 void frmSettings::LoadSetting() {
+    handle(&frmSettings::readSettings);
+}
+
+QCoro::Task<> frmSettings::readSettings() {
+    ModComm& link = comm();
     auto line = [this](const QString& text) {
         QTextCursor c(RichTextBox1->document());
         c.movePosition(QTextCursor::End);
@@ -104,40 +109,66 @@ void frmSettings::LoadSetting() {
     auto fail = [this](const QString& message) {
         dialogs().message(message, QString::fromLatin1(kAppTitle));
     };
-    auto read = [this](int code, int words) { return comm().query(code, words); };
     auto onOff = [](double word, int bit, const char* on, const char* off) {
         return QString::fromLatin1(BitOf(qint64(word), bit) ? on : off);
     };
 
-    const auto current = read(Cmd::ReadSetCurrent, 1);
-    if (!current) return fail(QStringLiteral("Problem in getting Current setting.. Retry !"));
+    const std::optional<ReplyTable> current = co_await link.ask(Cmd::ReadSetCurrent, 1);
+    if (!current) {
+        fail(QStringLiteral("Problem in getting Current setting.. Retry !"));
+        co_return;
+    }
     line(QStringLiteral("Current = ") + PlainDecimal((*current)[0] / 100.0));
-    const auto rate = read(Cmd::ReadRepRate, 2);
-    if (!rate) return fail(QStringLiteral("Problem in getting Internal Frequency.. Retry !"));
+    const std::optional<ReplyTable> rate = co_await link.ask(Cmd::ReadRepRate, 2);
+    if (!rate) {
+        fail(QStringLiteral("Problem in getting Internal Frequency.. Retry !"));
+        co_return;
+    }
     line(QStringLiteral("Internal Frequency = ") + PlainDecimal((*rate)[0] * 65536.0 + (*rate)[1]));
-    const auto off = read(Cmd::ReadOffTime, 1);
-    if (!off) return fail(QStringLiteral("Problem in getting QSW Offtime.. Retry !"));
+    const std::optional<ReplyTable> off = co_await link.ask(Cmd::ReadOffTime, 1);
+    if (!off) {
+        fail(QStringLiteral("Problem in getting QSW Offtime.. Retry !"));
+        co_return;
+    }
     line(QStringLiteral("QSW Offtime = ") + PlainDecimal((*off)[0]));
 
-    const auto option1 = comm().readMemoryWord(Mem::Option1);
-    if (!option1) return fail(QStringLiteral("Problem in getting Diode Mode.. Retry !"));
+    const std::optional<int> option1 = co_await link.readMemoryWordAsync(Mem::Option1);
+    if (!option1) {
+        fail(QStringLiteral("Problem in getting Diode Mode.. Retry !"));
+        co_return;
+    }
     if ((*option1 % 256 & Opt1::MonitorMask) != 0) {
-        const auto st = read(Cmd::ReadPulseStatus, 1);
-        if (!st) return fail(QStringLiteral("Problem in getting Diode Mode.. Retry !"));
+        const std::optional<ReplyTable> st = co_await link.ask(Cmd::ReadPulseStatus, 1);
+        if (!st) {
+            fail(QStringLiteral("Problem in getting Diode Mode.. Retry !"));
+            co_return;
+        }
         line(QStringLiteral("Diode Mode = ") + onOff((*st)[0], PulseBit::ConstantPower, "P", "I"));
     }
-    const auto fps = read(Cmd::ReadPulseStatus, 1);
-    if (!fps) return fail(QStringLiteral("Problem in getting FPS status.. Retry !"));
+    const std::optional<ReplyTable> fps = co_await link.ask(Cmd::ReadPulseStatus, 1);
+    if (!fps) {
+        fail(QStringLiteral("Problem in getting FPS status.. Retry !"));
+        co_return;
+    }
     line(QStringLiteral("FPS = ") + onOff((*fps)[0], PulseBit::Fps, "ON", "OFF"));
-    const auto src = read(Cmd::ReadPulseStatus, 1);
-    if (!src) return fail(QStringLiteral("Problem in getting Frequency Source.. Retry !"));
+    const std::optional<ReplyTable> src = co_await link.ask(Cmd::ReadPulseStatus, 1);
+    if (!src) {
+        fail(QStringLiteral("Problem in getting Frequency Source.. Retry !"));
+        co_return;
+    }
     line(QStringLiteral("Frequency Source = ") + onOff((*src)[0], PulseBit::ExternalTrigger, "EXT", "INT"));
 
-    const auto option2 = comm().readMemoryWord(Mem::Option2);
-    if (!option2) return fail(QStringLiteral("Error Occured in Pulse Energy"));
+    const std::optional<int> option2 = co_await link.readMemoryWordAsync(Mem::Option2);
+    if (!option2) {
+        fail(QStringLiteral("Error Occured in Pulse Energy"));
+        co_return;
+    }
     if (BitOf(*option2 % 256, Opt2::PulseEnergy)) {
-        const auto energy = read(Cmd::ReadEnergy, 1);
-        if (!energy) return fail(QStringLiteral("Problem in getting Pulse Energy.. Retry !"));
+        const std::optional<ReplyTable> energy = co_await link.ask(Cmd::ReadEnergy, 1);
+        if (!energy) {
+            fail(QStringLiteral("Problem in getting Pulse Energy.. Retry !"));
+            co_return;
+        }
         line(QStringLiteral("Pulse Energy = ") + PlainDecimal((*energy)[0] / 10.0));
     }
 
@@ -145,20 +176,32 @@ void frmSettings::LoadSetting() {
         return !menuOffered || menuOffered(QString::fromLatin1(menu));
     };
     if (offered("mnuTwinPulse")) {
-        const auto piv = read(Cmd::ReadPulseStatus, 1);
-        if (!piv) return fail(QStringLiteral("Problem in getting PIV status.. Retry !"));
+        const std::optional<ReplyTable> piv = co_await link.ask(Cmd::ReadPulseStatus, 1);
+        if (!piv) {
+            fail(QStringLiteral("Problem in getting PIV status.. Retry !"));
+            co_return;
+        }
         line(QStringLiteral("PIV = ") + onOff((*piv)[0], PulseBit::TwinPulse, "ON", "OFF"));
-        const auto delays = read(Cmd::ReadTwinDelays, 2);
-        if (!delays) return fail(QStringLiteral("Problem in getting PIV First Delay.. Retry !"));
+        const std::optional<ReplyTable> delays = co_await link.ask(Cmd::ReadTwinDelays, 2);
+        if (!delays) {
+            fail(QStringLiteral("Problem in getting PIV First Delay.. Retry !"));
+            co_return;
+        }
         line(QStringLiteral("PIV First Delay = ") + PlainDecimal((*delays)[0] / 10.0));
         line(QStringLiteral("PIV Pulse Seperation = ") + PlainDecimal((*delays)[1] / 10.0));
-        const auto offs = read(Cmd::ReadTwinOffTimes, 2);
-        if (!offs) return fail(QStringLiteral("Problem in getting Second Offtime.. Retry !"));
+        const std::optional<ReplyTable> offs = co_await link.ask(Cmd::ReadTwinOffTimes, 2);
+        if (!offs) {
+            fail(QStringLiteral("Problem in getting Second Offtime.. Retry !"));
+            co_return;
+        }
         line(QStringLiteral("PIV Second Offtime = ") + PlainDecimal((*offs)[1]));
     }
     if (offered("mnuPowAtt")) {
-        const auto att = read(Cmd::ReadAttenuation, 1);
-        if (!att) return fail(QStringLiteral("Problem in getting Attenuation Percentage.. Retry !"));
+        const std::optional<ReplyTable> att = co_await link.ask(Cmd::ReadAttenuation, 1);
+        if (!att) {
+            fail(QStringLiteral("Problem in getting Attenuation Percentage.. Retry !"));
+            co_return;
+        }
         line(QStringLiteral("Att Power Percentage = ") + PlainDecimal((*att)[0] / 10.0));
     }
 }

@@ -26,6 +26,7 @@ public:
     std::function<bool(const QString& menu)> menuOffered;
 
     void load() override;
+    // Reads the present settings into the editor, through the link's queue.
     void LoadSetting();
     void cmdSave_Click();
     void cmdSet_Click();
@@ -42,4 +43,5 @@ public:
 
 private:
     void buildUi();
+    QCoro::Task<> readSettings();
 };

@@ -137,9 +137,13 @@ frmsubadmin::frmsubadmin(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
 }
 
 void frmsubadmin::load() {
-    cmdGetErr_Click();
+    handle(&frmsubadmin::loadAsync);
+}
+
+QCoro::Task<> frmsubadmin::loadAsync() {
+    co_await getErrors();
     fps->cmdgetFPS_Click();
-    cmdRiseGet_Click();
+    co_await getInputs();
     fps->CmdFreqGet_Click();
 }
 
@@ -148,56 +152,75 @@ bool frmsubadmin::accessGranted() {
     return dialog.ask();
 }
 
-bool frmsubadmin::switchesKnown(bool& known, void (frmsubadmin::*get)(), const QString& what) {
-    if (known) return true;
-    (this->*get)();
-    if (known)
+QCoro::Task<bool> frmsubadmin::switchesKnown(bool* known, QCoro::Task<> (frmsubadmin::*get)(), QString what) {
+    if (*known) co_return true;
+    co_await (this->*get)();
+    if (*known)
         dialogs().message(QStringLiteral("The %1 had not been read. They now show the controller's settings: "
                                          "change them and press Set again.")
                               .arg(what),
                           QString::fromLatin1(kAppTitle), MsgIcon::Warning);
-    return false;
+    co_return false;
 }
 
 void frmsubadmin::cmdGetErr_Click() {
+    handle(&frmsubadmin::getErrors);
+}
+
+void frmsubadmin::cmdSetErr_Click() {
+    handle(&frmsubadmin::setErrors);
+}
+
+void frmsubadmin::cmdRiseGet_Click() {
+    handle(&frmsubadmin::getInputs);
+}
+
+void frmsubadmin::cmdRiseSet_Click() {
+    handle(&frmsubadmin::setInputs);
+}
+
+QCoro::Task<> frmsubadmin::getErrors() {
     m_errorsRead = false;
-    const auto word = comm().readMemoryWord(Mem::ErrorEnable);
-    if (!word) return;
+    const std::optional<int> word = co_await comm().readMemoryWordAsync(Mem::ErrorEnable);
+    if (!word) co_return;
     for (const ErrorBit& e : kErrorBits)
         CWButtons[e.bit]->setValue(BitOf(*word, e.bit));
     m_errorsRead = true;
 }
 
-void frmsubadmin::cmdSetErr_Click() {
-    if (!switchesKnown(m_errorsRead, &frmsubadmin::cmdGetErr_Click, QStringLiteral("error enables"))) return;
-    if (!accessGranted()) return;
+QCoro::Task<> frmsubadmin::setErrors() {
+    const bool known =
+        co_await switchesKnown(&m_errorsRead, &frmsubadmin::getErrors, QStringLiteral("error enables"));
+    if (!known) co_return;
+    if (!accessGranted()) co_return;
     qint64 word = 0;
     for (const ErrorBit& e : kErrorBits)
         if (CWButtons[e.bit]->value()) word |= qint64(1) << e.bit;
-    comm().setCommand(Cmd::WriteMemory, {Mem::ErrorEnable, word});
+    co_await comm().set(Cmd::WriteMemory, Mem::ErrorEnable, word);
 }
 
-void frmsubadmin::cmdRiseGet_Click() {
+QCoro::Task<> frmsubadmin::getInputs() {
     m_optionsRead = false;
-    const auto word = comm().readMemoryWord(Mem::SwitchWord);
-    if (!word) return;
+    const std::optional<int> word = co_await comm().readMemoryWordAsync(Mem::SwitchWord);
+    if (!word) co_return;
     OptionByte = *word / 256;
     for (int i = 0; i < 3; ++i)
         CWRise[i]->setValue(BitOf(*word % 256, i));
     m_optionsRead = true;
 }
 
-void frmsubadmin::cmdRiseSet_Click() {
-    if (!switchesKnown(m_optionsRead, &frmsubadmin::cmdRiseGet_Click, QStringLiteral("input switches")))
-        return;
-    if (!accessGranted()) return;
+QCoro::Task<> frmsubadmin::setInputs() {
+    const bool known =
+        co_await switchesKnown(&m_optionsRead, &frmsubadmin::getInputs, QStringLiteral("input switches"));
+    if (!known) co_return;
+    if (!accessGranted()) co_return;
     // The option switches share the word: take them fresh from the controller,
     // and send nothing if that read fails, rather than clearing them.
-    const auto word = comm().readMemoryWord(Mem::SwitchWord);
-    if (!word) return;
+    const std::optional<int> word = co_await comm().readMemoryWordAsync(Mem::SwitchWord);
+    if (!word) co_return;
     OptionByte = *word / 256;
     int low = 0;
     for (int i = 0; i < 3; ++i)
         if (CWRise[i]->value()) low |= 1 << i;
-    comm().setCommand(Cmd::WriteMemory, {Mem::SwitchWord, qint64(OptionByte) * 256 + low});
+    co_await comm().set(Cmd::WriteMemory, Mem::SwitchWord, qint64(OptionByte) * 256 + low);
 }

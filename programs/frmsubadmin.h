@@ -39,10 +39,15 @@ public:
     int OptionByte = 0;
 
 private:
+    QCoro::Task<> loadAsync();
+    QCoro::Task<> getErrors();
+    QCoro::Task<> setErrors();
+    QCoro::Task<> getInputs();
+    QCoro::Task<> setInputs();
     bool accessGranted();
     // Switches never read show no setting of the laser: Set reads them first and
     // sends nothing that time. False when nothing may be sent.
-    bool switchesKnown(bool& known, void (frmsubadmin::*get)(), const QString& what);
+    QCoro::Task<bool> switchesKnown(bool* known, QCoro::Task<> (frmsubadmin::*get)(), QString what);
 
     bool m_errorsRead = false;
     bool m_optionsRead = false;

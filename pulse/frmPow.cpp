@@ -141,7 +141,7 @@ void frmPow::buildUi() {
 
 void frmPow::connectControls() {
     connect(Timer1, &QTimer::timeout, this, &frmPow::Timer1_Timer);
-    connect(cmdSet, &QPushButton::clicked, this, &frmPow::cmdSet_Click);
+    connect(cmdSet, &QPushButton::clicked, this, [this] { handle(&frmPow::setAttenuation); });
     connect(cmdGet, &QPushButton::clicked, this, &frmPow::UpdatePowerPow);
     connect(cwnumPowSet, &CWNumEdit::valueChanged, this, [this](double v) { CWPowSet->setValue(v); });
     connect(CWPowSet, &CWKnob::valueChanged, this, [this](double v) { cwnumPowSet->setValue(v); });
@@ -158,7 +158,17 @@ void frmPow::connectControls() {
 }
 
 void frmPow::load() {
+    // The main window goes on at once after a screen's load, with blocking
+    // calls of its own: until it awaits the load, this one waits in place.
+    m_loadInPlace = true;
     UpdatePowerPow();
+    m_loadInPlace = false;
+}
+
+QCoro::Task<std::optional<ReplyTable>> frmPow::ask(int code, int words) {
+    if (m_loadInPlace) co_return comm().query(code, words);
+    std::optional<ReplyTable> r = co_await comm().ask(code, words);
+    co_return r;
 }
 
 void frmPow::showNotAvailable() {
@@ -166,28 +176,36 @@ void frmPow::showNotAvailable() {
 }
 
 void frmPow::UpdatePowerPow() {
-    const auto att = comm().query(Cmd::ReadAttenuation, 1);
-    if (!att) return;
+    handle(&frmPow::updatePower);
+}
+
+QCoro::Task<> frmPow::updatePower() {
+    const std::optional<ReplyTable> att = co_await ask(Cmd::ReadAttenuation, 1);
+    if (!att) co_return;
     cwnumPowSet->setValue((*att)[0] / 10.0);
     CWPowSet->setValue(LeadingNumber(cwnumPowSet->text()));
-    const auto option = comm().readMemoryWord(Mem::Availability1);
-    if (!option) return;
+    std::optional<int> option;
+    if (m_loadInPlace)
+        option = comm().readMemoryWord(Mem::Availability1);
+    else
+        option = co_await comm().readMemoryWordAsync(Mem::Availability1);
+    if (!option) co_return;
     m_monitorKnown = true;
     m_noMonitor = BitOf(*option % 256, Avail1::HarmonicPowerMonitor);
     if (m_noMonitor) {
         showNotAvailable();
-        return;
+        co_return;
     }
-    readMonitor();
+    co_await readMonitor();
 }
 
-bool frmPow::readMonitor() {
-    const auto r = comm().query(Cmd::ReadPowerMonitors, 6);
-    if (!r) return false;
+QCoro::Task<bool> frmPow::readMonitor() {
+    const std::optional<ReplyTable> r = co_await ask(Cmd::ReadPowerMonitors, 6);
+    if (!r) co_return false;
     m_x = (*r)[4] / 100.0;
     txtPowMea->setText(PlainDecimal(OutputPower(m_x)));
     CWKnob2->setValue(LeadingNumber(txtPowMea->text()));
-    return true;
+    co_return true;
 }
 
 void frmPow::Timer1_Timer() {
@@ -197,17 +215,21 @@ void frmPow::Timer1_Timer() {
         showNotAvailable();
         return;
     }
-    readMonitor();
+    handle(&frmPow::tick);
 }
 
-void frmPow::cmdSet_Click() {
+QCoro::Task<> frmPow::tick() {
+    co_await readMonitor();
+}
+
+QCoro::Task<> frmPow::setAttenuation() {
     const qint64 word = RoundHalfEven(cwnumPowSet->value() * 10);
     if (word < 0 || word > 65535) {
         dialogs().message(QStringLiteral("Power Attenuation should be in the range 0 % to 100 %"),
                           QStringLiteral("Error !"), MsgIcon::Warning);
-        return;
+        co_return;
     }
-    comm().setCommand(Cmd::SetAttenuation, {word});
+    co_await comm().set(Cmd::SetAttenuation, word);
 }
 
 void frmPow::closeEvent(QCloseEvent* event) {

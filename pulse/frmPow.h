@@ -19,6 +19,7 @@ public:
     ~frmPow() override;
 
     void load() override;
+    // Reads the attenuation, the option word and the monitor, through the link's queue.
     void UpdatePowerPow();
 
     // Output power in W from the monitor reading x, rounded to two decimals
@@ -51,12 +52,17 @@ protected:
 private:
     void buildUi();
     void connectControls();
-    bool readMonitor();
+    QCoro::Task<> updatePower();
+    QCoro::Task<> tick();
+    QCoro::Task<> setAttenuation();
+    QCoro::Task<bool> readMonitor();
+    // A read, awaited; blocking while load() waits in place.
+    QCoro::Task<std::optional<ReplyTable>> ask(int code, int words);
     void showNotAvailable();
-    void cmdSet_Click();
 
     // Whether a monitor is fitted is known only after a successful read of
     // the option word; until then nothing is computed.
+    bool m_loadInPlace = false;
     bool m_monitorKnown = false;
     bool m_noMonitor = false;
     double m_x = 0;

@@ -234,13 +234,16 @@ void frmPulse::connectControls() {
         if (optInt->isChecked()) cwRepRate->setValue(std::floor(v));
     });
 
-    connect(cmdRepSet, &QPushButton::clicked, this, &frmPulse::cmdRepSet_Click);
-    connect(cmdRepGet, &QPushButton::clicked, this, &frmPulse::readRate);
-    connect(cmdEnerSet, &QPushButton::clicked, this, &frmPulse::cmdEnerSet_Click);
-    connect(cmdEnerGet, &QPushButton::clicked, this, &frmPulse::readEnergy);
-    connect(cmdOffSet, &QPushButton::clicked, this, &frmPulse::cmdOffSet_Click);
-    connect(cmdOffGet, &QPushButton::clicked, this, &frmPulse::readOffTime);
-    connect(cmdTempGet, &QPushButton::clicked, this, &frmPulse::readTemperature);
+    connect(cmdRepSet, &QPushButton::clicked, this, [this] { handle(&frmPulse::setRate); });
+    connect(cmdRepGet, &QPushButton::clicked, this, [this] { handle(&frmPulse::getValue, Reading::Rate); });
+    connect(cmdEnerSet, &QPushButton::clicked, this, [this] { handle(&frmPulse::setEnergy); });
+    connect(cmdEnerGet, &QPushButton::clicked, this,
+            [this] { handle(&frmPulse::getValue, Reading::Energy); });
+    connect(cmdOffSet, &QPushButton::clicked, this, [this] { handle(&frmPulse::setOffTime); });
+    connect(cmdOffGet, &QPushButton::clicked, this,
+            [this] { handle(&frmPulse::getValue, Reading::OffTime); });
+    connect(cmdTempGet, &QPushButton::clicked, this,
+            [this] { handle(&frmPulse::getValue, Reading::Temperature); });
 
     connect(cwRepRate, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
         if (numeric)
@@ -268,28 +271,50 @@ void frmPulse::refused(const QString& what, const QString& range, bool numeric) 
 }
 
 void frmPulse::load() {
+    // The main window places its first screens one after another, and the next
+    // one reads at once with the blocking calls: until it awaits their loads,
+    // this load waits for its replies in place.
+    m_loadInPlace = true;
+    handle(&frmPulse::loadAsync);
+    m_loadInPlace = false;
+}
+
+QCoro::Task<std::optional<ReplyTable>> frmPulse::ask(int code, int words) {
+    if (m_loadInPlace) co_return comm().query(code, words);
+    std::optional<ReplyTable> r = co_await comm().ask(code, words);
+    co_return r;
+}
+
+QCoro::Task<std::optional<int>> frmPulse::memoryWord(int address) {
+    if (m_loadInPlace) co_return comm().readMemoryWord(address);
+    std::optional<int> w = co_await comm().readMemoryWordAsync(address);
+    co_return w;
+}
+
+QCoro::Task<> frmPulse::loadAsync() {
     // A failed read leaves the rest to the timer, which runs in any case.
-    const auto option2 = comm().readMemoryWord(Mem::Option2);
+    const std::optional<int> option2 = co_await memoryWord(Mem::Option2);
     if (option2) {
         if (!BitOf(*option2 % 256, Opt2::PulseEnergy)) {
             for (QWidget* w :
                  std::initializer_list<QWidget*>{cmdEnerGet, cmdEnerSet, cwEnergy, Label8, Label7})
                 w->setEnabled(false);
         }
-        if (const auto errEnable = comm().readMemoryWord(Mem::ErrorEnable)) {
+        const std::optional<int> errEnable = co_await memoryWord(Mem::ErrorEnable);
+        if (errEnable) {
             if (!BitOf(*errEnable % 256, ErrEnable::QSwitchTemp)) {
                 for (QWidget* w : std::initializer_list<QWidget*>{Label9, Label10, lblTemp, cmdTempGet})
                     w->setEnabled(false);
             }
-            PulseRefresh();
+            co_await refreshAll();
         }
     }
     Timer1->start();
 }
 
-bool frmPulse::statusRefresh() {
-    const auto status = comm().query(Cmd::ReadPulseStatus, 1);
-    if (!status) return false;
+QCoro::Task<bool> frmPulse::statusRefresh() {
+    const std::optional<ReplyTable> status = co_await ask(Cmd::ReadPulseStatus, 1);
+    if (!status) co_return false;
     const qint64 word = qint64((*status)[0]);
     CWFPS->setValue(BitOf(word, PulseBit::Fps));
     // Selecting the other option runs its click, as the operator's would.
@@ -302,21 +327,29 @@ bool frmPulse::statusRefresh() {
     else
         internal();
     OptGate->setValue(BitOf(word, PulseBit::Gate));
-    return true;
+    co_return true;
 }
 
 void frmPulse::PulseRefresh() {
-    if (!statusRefresh()) return;
-    if (!readRate()) return;
-    if (!readOffTime()) return;
+    handle(&frmPulse::refreshAll);
+}
+
+QCoro::Task<> frmPulse::refreshAll() {
+    bool ok = co_await statusRefresh();
     // Read even when the feature is absent and its controls are disabled.
-    if (!readEnergy()) return;
-    readTemperature();
+    for (Reading r : {Reading::Rate, Reading::OffTime, Reading::Energy, Reading::Temperature}) {
+        if (!ok) co_return;
+        ok = co_await readValue(r);
+    }
 }
 
 void frmPulse::Timer1_Timer() {
     if (!linkFree()) return;
-    statusRefresh();
+    handle(&frmPulse::tick);
+}
+
+QCoro::Task<> frmPulse::tick() {
+    co_await statusRefresh();
 }
 
 void frmPulse::internal() {
@@ -328,106 +361,131 @@ void frmPulse::external() {
     cwRepRate->setEnabled(false);
 }
 
-bool frmPulse::readRate() {
-    const auto r = comm().query(Cmd::ReadRepRate, 2);
-    if (!r) return false;
-    cwRepRate->setValue((*r)[0] * 65536 + (*r)[1]);
-    return true;
+QCoro::Task<> frmPulse::getValue(Reading which) {
+    co_await readValue(which);
 }
 
-bool frmPulse::readOffTime() {
-    const auto r = comm().query(Cmd::ReadOffTime, 1);
-    if (!r) return false;
-    cwOffTime->setValue((*r)[0]);
-    return true;
+QCoro::Task<bool> frmPulse::readValue(Reading which) {
+    switch (which) {
+    case Reading::Rate: {
+        const std::optional<ReplyTable> r = co_await ask(Cmd::ReadRepRate, 2);
+        if (!r) co_return false;
+        cwRepRate->setValue((*r)[0] * 65536 + (*r)[1]);
+        co_return true;
+    }
+    case Reading::OffTime: {
+        const std::optional<ReplyTable> r = co_await ask(Cmd::ReadOffTime, 1);
+        if (!r) co_return false;
+        cwOffTime->setValue((*r)[0]);
+        co_return true;
+    }
+    case Reading::Energy: {
+        const std::optional<ReplyTable> r = co_await ask(Cmd::ReadEnergy, 1);
+        if (!r) co_return false;
+        cwEnergy->setValue((*r)[0] / 10.0);
+        co_return true;
+    }
+    case Reading::Temperature: {
+        const std::optional<ReplyTable> r = co_await ask(Cmd::ReadTemperatures, TempIndex::Count);
+        if (!r) co_return false;
+        lblTemp->setText(PlainDecimal((*r)[TempIndex::QSwitch] / 10.0));
+        co_return true;
+    }
+    }
+    co_return false;
 }
 
-bool frmPulse::readEnergy() {
-    const auto r = comm().query(Cmd::ReadEnergy, 1);
-    if (!r) return false;
-    cwEnergy->setValue((*r)[0] / 10.0);
-    return true;
-}
-
-bool frmPulse::readTemperature() {
-    const auto r = comm().query(Cmd::ReadTemperatures, TempIndex::Count);
-    if (!r) return false;
-    lblTemp->setText(PlainDecimal((*r)[TempIndex::QSwitch] / 10.0));
-    return true;
-}
-
-bool frmPulse::send(int code, std::initializer_list<qint64> words) {
+QCoro::Task<bool> frmPulse::send(int code, QVector<qint64> words) {
     int n = 0;
     for (qint64 w : words) {
         // Callers check their values first; a word that still does not fit is never framed.
-        if (w < 0 || w > 65535 || n >= m_hi.size()) return false;
+        if (w < 0 || w > 65535 || n >= m_hi.size()) co_return false;
         const WordBytes b = SplitWord(w);
         m_hi[n] = b.hi;
         m_lo[n] = b.lo;
         ++n;
     }
-    comm().SendCommand(n, code, m_hi, m_lo);
-    comm().WaitAck(code);
-    return comm().CommOk();
+    ModComm& link = comm();
+    if (m_loadInPlace) {
+        link.SendCommand(n, code, m_hi, m_lo);
+        link.WaitAck(code);
+    } else {
+        co_await link.SendCommandAsync(n, code, m_hi, m_lo);
+        co_await link.WaitAckAsync(code);
+    }
+    co_return link.CommOk();
 }
 
 void frmPulse::optExt_Click() {
-    external();
-    send(Cmd::TriggerSource, {Cmd::OnWord});
-    // Read back whatever the acknowledgement said.
-    readRate();
+    handle(&frmPulse::triggerSource, true);
 }
 
 void frmPulse::optInt_Click() {
-    internal();
-    send(Cmd::TriggerSource, {0});
-    readRate();
+    handle(&frmPulse::triggerSource, false);
 }
 
-void frmPulse::cmdRepSet_Click() {
+QCoro::Task<> frmPulse::triggerSource(bool toExternal) {
+    if (toExternal)
+        external();
+    else
+        internal();
+    QVector<qint64> word;
+    word << (toExternal ? Cmd::OnWord : 0);
+    co_await send(Cmd::TriggerSource, word);
+    // Read back whatever the acknowledgement said.
+    co_await readValue(Reading::Rate);
+}
+
+QCoro::Task<> frmPulse::setRate() {
     if (!optInt->isChecked()) {
         dialogs().message(QStringLiteral("RepRate can not be set. Select Internal mode"),
                           QString::fromLatin1(kAppTitle));
-        return;
+        co_return;
     }
     if (!IsNumeric(cwRepRate->text())) {
         dialogs().message(QStringLiteral("Invalid Input for Repetition Rate. Enter Numeric value"),
                           QString::fromLatin1(kAppTitle));
-        return;
+        co_return;
     }
     const double x = cwRepRate->value();
     if (x < kRateLow || x > kRateHigh) {
         dialogs().message(QStringLiteral("Repetition Rate should be in the range 10 Hz to 200 kHz"),
                           kErrorCaption);
-        return;
+        co_return;
     }
     const qint64 rate = RoundHalfEven(x);
-    send(Cmd::SetRepRate, {rate / 65536, rate % 65536});
+    QVector<qint64> words;
+    words << rate / 65536 << rate % 65536;
+    co_await send(Cmd::SetRepRate, words);
 }
 
-void frmPulse::cmdEnerSet_Click() {
+QCoro::Task<> frmPulse::setEnergy() {
     const double x = cwEnergy->value();
     // The entry only takes 0..100, but a reply may have put anything there.
     if (x < 0 || x > kEnergyHigh) {
         refused(QStringLiteral("Pulse Energy"), QStringLiteral("0 % to 100 %"), true);
-        return;
+        co_return;
     }
-    send(Cmd::SetEnergy, {RoundHalfEven(x * 10)});
+    QVector<qint64> words;
+    words << RoundHalfEven(x * 10);
+    co_await send(Cmd::SetEnergy, words);
 }
 
-void frmPulse::cmdOffSet_Click() {
+QCoro::Task<> frmPulse::setOffTime() {
     const qint64 offTime = RoundHalfEven(cwOffTime->value());
     // Checked before the access code is asked for: a refused value is not worth the code.
     if (offTime < 0 || offTime > qint64(kOffTimeHigh)) {
         refused(QStringLiteral("QSW OffTime"), QStringLiteral("0 ns to 10000 ns"), true);
-        return;
+        co_return;
     }
     for (;;) {
         const auto code =
             dialogs().input(QStringLiteral("EnterPassword"), QStringLiteral("Enter Password.."));
         if (code && *code == kAccessCode) {
-            send(Cmd::SetOffTime, {offTime});
-            return;
+            QVector<qint64> words;
+            words << offTime;
+            co_await send(Cmd::SetOffTime, words);
+            co_return;
         }
         const MsgAnswer again = dialogs().message(QStringLiteral("Please Enter Correct Password"),
                                                   QStringLiteral("Password Incorrect"), MsgIcon::None,
@@ -435,20 +493,34 @@ void frmPulse::cmdOffSet_Click() {
         if (again != MsgAnswer::Ok) {
             dialogs().message(QStringLiteral("U didn't set the QSW OffTime!"),
                               QString::fromLatin1(kAppTitle));
-            return;
+            co_return;
         }
     }
 }
 
+// The switch's state is taken at the click: a click held back while another
+// handler ran still sends what the operator chose.
 void frmPulse::CWFPS_Click() {
-    const bool on = CWFPS->value();
-    // A refused switch goes back: it must show what the laser does.
-    if (!send(Cmd::Fps, {on ? Cmd::OnWord : 0})) CWFPS->setValue(!on);
+    handle(&frmPulse::fpsSwitch, CWFPS->value());
 }
 
 void frmPulse::OptGate_Click() {
-    const bool on = OptGate->value();
-    if (!send(Cmd::Gate, {on ? Cmd::OnWord : 0})) OptGate->setValue(!on);
+    handle(&frmPulse::gateSwitch, OptGate->value());
+}
+
+QCoro::Task<> frmPulse::fpsSwitch(bool on) {
+    QVector<qint64> words;
+    words << (on ? Cmd::OnWord : 0);
+    const bool ok = co_await send(Cmd::Fps, words);
+    // A refused switch goes back: it must show what the laser does.
+    if (!ok) CWFPS->setValue(!on);
+}
+
+QCoro::Task<> frmPulse::gateSwitch(bool on) {
+    QVector<qint64> words;
+    words << (on ? Cmd::OnWord : 0);
+    const bool ok = co_await send(Cmd::Gate, words);
+    if (!ok) OptGate->setValue(!on);
 }
 
 void frmPulse::closeEvent(QCloseEvent* event) {

@@ -28,6 +28,7 @@ public:
     // then starts Timer1. The main window calls it right after creating the screen.
     void load() override;
 
+    // Reads every value once, through the link's queue.
     void PulseRefresh();
     void internal();
     void external();
@@ -76,26 +77,37 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    enum class Reading { Rate, OffTime, Energy, Temperature };
+
     void buildUi();
     void connectControls();
+    // The handlers: each awaits its exchanges in turn.
+    QCoro::Task<> loadAsync();
+    QCoro::Task<> refreshAll();
+    QCoro::Task<> tick();
+    QCoro::Task<> getValue(Reading which);
+    QCoro::Task<> triggerSource(bool toExternal);
+    QCoro::Task<> setRate();
+    QCoro::Task<> setEnergy();
+    QCoro::Task<> setOffTime();
+    QCoro::Task<> fpsSwitch(bool on);
+    QCoro::Task<> gateSwitch(bool on);
     // Steps 1 to 5 of the refresh: the status bits. False when the read failed.
-    bool statusRefresh();
-    bool readRate();
-    bool readOffTime();
-    bool readEnergy();
-    bool readTemperature();
+    QCoro::Task<bool> statusRefresh();
+    QCoro::Task<bool> readValue(Reading which);
     // The request words of the next command, as high and low bytes.
-    bool send(int code, std::initializer_list<qint64> words);
+    QCoro::Task<bool> send(int code, QVector<qint64> words);
+    // The reads, awaited; blocking while load() waits in place.
+    QCoro::Task<std::optional<ReplyTable>> ask(int code, int words);
+    QCoro::Task<std::optional<int>> memoryWord(int address);
 
     void optExt_Click();
     void optInt_Click();
-    void cmdRepSet_Click();
-    void cmdEnerSet_Click();
-    void cmdOffSet_Click();
     void CWFPS_Click();
     void OptGate_Click();
     void refused(const QString& what, const QString& range, bool numeric);
 
+    bool m_loadInPlace = false;
     QVector<int> m_hi = QVector<int>(2);
     QVector<int> m_lo = QVector<int>(2);
 };

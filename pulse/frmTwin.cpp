@@ -236,10 +236,10 @@ void frmTwin::buildUi() {
 void frmTwin::connectControls() {
     connect(Timer1, &QTimer::timeout, this, &frmTwin::Timer1_Timer);
     connect(CWPIV, &CWButton::valueChanged, this, &frmTwin::CWPIV_ValueChanged);
-    connect(cmdPIVSet, &QPushButton::clicked, this, &frmTwin::cmdPIVSet_Click);
-    connect(cmdGet, &QPushButton::clicked, this, &frmTwin::cmdGet_Click);
-    connect(cmdenerset, &QPushButton::clicked, this, &frmTwin::cmdenerset_Click);
-    connect(cmdenerget, &QPushButton::clicked, this, &frmTwin::readShare);
+    connect(cmdPIVSet, &QPushButton::clicked, this, [this] { handle(&frmTwin::setTimes); });
+    connect(cmdGet, &QPushButton::clicked, this, [this] { handle(&frmTwin::getTimes); });
+    connect(cmdenerset, &QPushButton::clicked, this, [this] { handle(&frmTwin::setShare); });
+    connect(cmdenerget, &QPushButton::clicked, this, [this] { handle(&frmTwin::getShare); });
     connect(cmdRefresh, &QPushButton::clicked, this, &frmTwin::PIVRefresh);
     connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { closeScreen(); });
@@ -295,99 +295,137 @@ void frmTwin::setShares(double first, double second) {
 }
 
 void frmTwin::load() {
+    // The main window goes on at once after a screen's load, with blocking
+    // calls of its own: until it awaits the load, this one waits in place.
+    m_loadInPlace = true;
+    handle(&frmTwin::loadAsync);
+    m_loadInPlace = false;
+}
+
+QCoro::Task<std::optional<ReplyTable>> frmTwin::ask(int code, int words) {
+    if (m_loadInPlace) co_return comm().query(code, words);
+    std::optional<ReplyTable> r = co_await comm().ask(code, words);
+    co_return r;
+}
+
+QCoro::Task<> frmTwin::loadAsync() {
     FraOff1->setVisible(host().user() == u"admin");
-    PIVRefresh();
+    co_await refresh();
     Timer1->start();
 }
 
 void frmTwin::Timer1_Timer() {
     if (!linkFree()) return;
-    PIVRefresh();
+    handle(&frmTwin::refresh);
 }
 
 void frmTwin::PIVRefresh() {
+    handle(&frmTwin::refresh);
+}
+
+QCoro::Task<> frmTwin::refresh() {
     lblTime->setText(MediumTime(QTime::currentTime()));
-    const auto status = comm().query(Cmd::ReadPulseStatus, 1);
-    if (!status) return;
+    const std::optional<ReplyTable> status = co_await ask(Cmd::ReadPulseStatus, 1);
+    if (!status) co_return;
     // A new state runs the switch's change handler, which echoes it to the controller.
     CWPIV->setValue(BitOf(qint64((*status)[0]), PulseBit::TwinPulse));
-    if (!readDelays()) return;
-    if (!readOffTimes()) return;
-    readShare();
+    const bool delays = co_await readDelays();
+    if (!delays) co_return;
+    const bool offTimes = co_await readOffTimes();
+    if (!offTimes) co_return;
+    co_await readShare();
 }
 
-bool frmTwin::readDelays() {
-    const auto r = comm().query(Cmd::ReadTwinDelays, 2);
-    if (!r) return false;
+QCoro::Task<bool> frmTwin::readDelays() {
+    const std::optional<ReplyTable> r = co_await ask(Cmd::ReadTwinDelays, 2);
+    if (!r) co_return false;
     cwnumDelay->setValue((*r)[0] / 10.0);
     cwnumSep->setValue((*r)[1] / 10.0);
-    return true;
+    co_return true;
 }
 
-bool frmTwin::readOffTimes() {
-    const auto r = comm().query(Cmd::ReadTwinOffTimes, 2);
-    if (!r) return false;
+QCoro::Task<bool> frmTwin::readOffTimes() {
+    const std::optional<ReplyTable> r = co_await ask(Cmd::ReadTwinOffTimes, 2);
+    if (!r) co_return false;
     m_showingRead = true;
     cwnumOff1->setValue((*r)[0]);
     cwnumOff2->setValue((*r)[1]);
     m_showingRead = false;
     m_offRead = true;
     m_offEdited[0] = m_offEdited[1] = false;
-    return true;
+    co_return true;
 }
 
-bool frmTwin::readShare() {
-    const auto r = comm().query(Cmd::ReadEnergyShare, 1);
-    if (!r) return false;
+QCoro::Task<bool> frmTwin::readShare() {
+    const std::optional<ReplyTable> r = co_await ask(Cmd::ReadEnergyShare, 1);
+    if (!r) co_return false;
     const double first = (*r)[0] / 10.0;
     setShares(first, 100 - first);
-    return true;
+    co_return true;
 }
 
-void frmTwin::cmdGet_Click() {
-    if (readDelays()) readOffTimes();
+QCoro::Task<> frmTwin::getTimes() {
+    const bool delays = co_await readDelays();
+    if (delays) co_await readOffTimes();
 }
 
-bool frmTwin::send(int code, std::initializer_list<qint64> words) {
+QCoro::Task<> frmTwin::getShare() {
+    co_await readShare();
+}
+
+QCoro::Task<bool> frmTwin::send(int code, QVector<qint64> words) {
     for (qint64 w : words) {
         if (w < 0 || w > 65535) {
             dialogs().message(QStringLiteral("Value out of range: command %1 was not sent").arg(code),
                               QStringLiteral("Error !"), MsgIcon::Warning);
-            return false;
+            co_return false;
         }
     }
-    return comm().setCommand(code, words);
+    if (m_loadInPlace) co_return comm().setCommand(code, words);
+    const bool ok = co_await comm().setCommandAsync(code, words);
+    co_return ok;
 }
 
 void frmTwin::CWPIV_ValueChanged(bool on) {
+    // Checked here, not in the handler: the revert below sets the switch back
+    // while this flag is up, and that change must send nothing.
     if (m_reverting) return;
-    if (send(Cmd::TwinPulse, {on ? Cmd::OnWord : 0})) return;
+    handle(&frmTwin::twinSwitch, on);
+}
+
+QCoro::Task<> frmTwin::twinSwitch(bool on) {
+    QVector<qint64> words;
+    words << (on ? Cmd::OnWord : 0);
+    const bool ok = co_await send(Cmd::TwinPulse, words);
+    if (ok) co_return;
     // The switch must show what the laser does; going back sends nothing.
     m_reverting = true;
     CWPIV->setValue(!on);
     m_reverting = false;
 }
 
-void frmTwin::cmdPIVSet_Click() {
+QCoro::Task<> frmTwin::setTimes() {
     const QString title = QString::fromLatin1(kAppTitle);
     if (!IsNumeric(cwnumDelay->text())) {
         dialogs().message(QStringLiteral("Enter numeric value for Delay"), title);
-        return;
+        co_return;
     }
     if (!IsNumeric(cwnumSep->text())) {
         dialogs().message(QStringLiteral("Enter numeric value for Pulse Seperation"), title);
-        return;
+        co_return;
     }
-    send(Cmd::SetTwinDelays, {RoundHalfEven(LeadingNumber(cwnumDelay->text()) * 10),
-                              RoundHalfEven(LeadingNumber(cwnumSep->text()) * 10)});
+    QVector<qint64> delays;
+    delays << RoundHalfEven(LeadingNumber(cwnumDelay->text()) * 10)
+           << RoundHalfEven(LeadingNumber(cwnumSep->text()) * 10);
+    co_await send(Cmd::SetTwinDelays, delays);
     // The off times go out even when the delays were refused.
     if (!IsNumeric(cwnumOff1->text())) {
         dialogs().message(QStringLiteral("Enter numeric value for Offtime 1"), title);
-        return;
+        co_return;
     }
     if (!IsNumeric(cwnumOff2->text())) {
         dialogs().message(QStringLiteral("Enter numeric value for Offtime 2"), title);
-        return;
+        co_return;
     }
     qint64 off1 = RoundHalfEven(LeadingNumber(cwnumOff1->text()));
     qint64 off2 = RoundHalfEven(LeadingNumber(cwnumOff2->text()));
@@ -396,12 +434,12 @@ void frmTwin::cmdPIVSet_Click() {
     // unless the operator set it, it takes the value read here.
     const bool hidden = FraOff1->isHidden();
     if (hidden || !m_offRead) {
-        const auto r = comm().query(Cmd::ReadTwinOffTimes, 2);
+        const std::optional<ReplyTable> r = co_await ask(Cmd::ReadTwinOffTimes, 2);
         if (!r) {
             dialogs().message(QStringLiteral("Offtime 1 could not be read from the laser, so the "
                                              "off times were not sent. Please Retry"),
                               QStringLiteral("Error !"), MsgIcon::Warning);
-            return;
+            co_return;
         }
         const bool fresh = !m_offRead;
         // Text typed and not yet taken counts as the operator's too.
@@ -418,18 +456,22 @@ void frmTwin::cmdPIVSet_Click() {
         }
         m_showingRead = false;
     }
-    send(Cmd::SetTwinOffTimes, {off1, off2});
+    QVector<qint64> offTimes;
+    offTimes << off1 << off2;
+    co_await send(Cmd::SetTwinOffTimes, offTimes);
 }
 
-void frmTwin::cmdenerset_Click() {
+QCoro::Task<> frmTwin::setShare() {
     const double share = LeadingNumber(CWNumEdit1->text());
     // Text with no number would read as 0 and send a share of 0 %.
     if (!HoldsNumber(CWNumEdit1->text()) || share < 0 || share > 100) {
         dialogs().message(QStringLiteral("Pulse Energy Ratio should be in the range 0 % to 100 %"),
                           QStringLiteral("Error !"), MsgIcon::Warning);
-        return;
+        co_return;
     }
-    send(Cmd::SetEnergyShare, {RoundHalfEven(share * 10)});
+    QVector<qint64> words;
+    words << RoundHalfEven(share * 10);
+    co_await send(Cmd::SetEnergyShare, words);
 }
 
 void frmTwin::closeEvent(QCloseEvent* event) {

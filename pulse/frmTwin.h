@@ -23,6 +23,7 @@ public:
 
     // Shows off time 1 to the administrator, refreshes, starts Timer1.
     void load() override;
+    // Re-reads everything, through the link's queue.
     void PIVRefresh();
 
     QGroupBox* Frame8;
@@ -73,17 +74,24 @@ protected:
 private:
     void buildUi();
     void connectControls();
-    bool readDelays();
-    bool readOffTimes();
-    bool readShare();
-    bool send(int code, std::initializer_list<qint64> words);
+    QCoro::Task<> loadAsync();
+    QCoro::Task<> refresh();
+    QCoro::Task<> twinSwitch(bool on);
+    QCoro::Task<> setTimes();
+    QCoro::Task<> setShare();
+    QCoro::Task<> getTimes();
+    QCoro::Task<> getShare();
+    QCoro::Task<bool> readDelays();
+    QCoro::Task<bool> readOffTimes();
+    QCoro::Task<bool> readShare();
+    QCoro::Task<bool> send(int code, QVector<qint64> words);
+    // A read, awaited; blocking while load() waits in place.
+    QCoro::Task<std::optional<ReplyTable>> ask(int code, int words);
     void CWPIV_ValueChanged(bool on);
-    void cmdPIVSet_Click();
-    void cmdenerset_Click();
-    void cmdGet_Click();
     // Both shares at once, so the four controls never chase each other.
     void setShares(double first, double second);
 
+    bool m_loadInPlace = false;
     bool m_reverting = false;
     bool m_coupling = false;
     // The off times have been read from the controller at least once.

@@ -87,6 +87,7 @@ private slots:
     void sendsEntriesEndMarkAndCycles();
     void twentyAndMoreEntries();
     void refusedEntryStopsAndReports();
+    void stopEndsTheSendingAfterTheEntryInFlight();
     void cellsCheckedBeforeTheFirstFrame_data();
     void cellsCheckedBeforeTheFirstFrame();
     void readBackFillsTheGrid();
@@ -249,6 +250,7 @@ void tst_frmBurstProgram::readBackFillsTheGrid() {
         rig.row({"1"});
     rig.host.clearLog();
     rig.s().cmdgetcurval->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.frames().size(), 5);
     QCOMPARE(rig.frames()[4], QStringLiteral("95:1024"));
     QCOMPARE(rig.s().MSFlexGrid1->rowCount(), 6);
@@ -262,6 +264,7 @@ void tst_frmBurstProgram::readBackFillsTheGrid() {
     rig.host.sim.injectFault({SimFault::Late, 0, 2});
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.s().cmdgetcurval->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.s().MSFlexGrid1->rowCount(), 3);
 }
 
@@ -363,6 +366,7 @@ void tst_frmBurstProgram::sentAndReadBackOnAPseudoTerminal() {
              (QStringList{"94:256,1000,100,2,3,50", "94:513,34464,200,4,5,60", "94:768,0,0,0,0,0", "93:3"}));
     rig.tool("new");
     rig.s().cmdgetcurval->click();
+    fixture::WaitIdleAfter(rig.s().cmdgetcurval);
     QCOMPARE(line.frames(), (QStringList{"95:0", "95:256", "95:512"}));
     QCOMPARE(rig.s().MSFlexGrid1->rowCount(), 4);
     QCOMPARE(rig.cells(2), (QStringList{"2", "100000", "200", "4", "5", "60"}));
@@ -373,6 +377,29 @@ void tst_frmBurstProgram::sentAndReadBackOnAPseudoTerminal() {
     rig.s().cmdSet->click();
     fixture::WaitIdleAfter(rig.s().cmdSet);
     QCOMPARE(line.frames(), QStringList{});
+}
+
+void tst_frmBurstProgram::stopEndsTheSendingAfterTheEntryInFlight() {
+    Rig rig;
+    rig.row({"1000"}, false);
+    rig.row({"2000"});
+    rig.row({"3000"});
+    rig.host.clearLog();
+    rig.host.dialogsImpl.answer(MsgAnswer::Yes);
+    rig.host.sim.injectFault({SimFault::Late, 15, 1000000});
+    rig.s().cmdSet->click();
+    QCOMPARE(rig.frames(), QStringList{"94:256,1000,0,0,0,0"});
+    auto* stop = rig.s().findChild<QPushButton*>(QStringLiteral("cmdStopRun"));
+    QVERIFY(stop);
+    QVERIFY(stop->property("lcStop").toBool());
+    stop->click();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
+    // The entry in flight is finished; nothing follows it, not even the cycles.
+    QCOMPARE(rig.frames(), QStringList{"94:256,1000,0,0,0,0"});
+    QCOMPARE(rig.lastBox().text, QStringLiteral("Stopped by the operator at entry 1 of 3"));
+    QCOMPARE(rig.lastBox().caption, QStringLiteral("Burst Program"));
+    QVERIFY(!rig.host.link.stoppable());
+    QVERIFY(!rig.s().findChild<QPushButton*>(QStringLiteral("cmdStopRun")));
 }
 
 QTEST_MAIN(tst_frmBurstProgram)

@@ -6,6 +6,7 @@
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
 #include "programs/frmInfo.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/fixture/TripPort.h"
 
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextCursor>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -32,6 +34,7 @@ struct Rig {
     }
     void loadFresh() {
         screen.load();
+        fixture::WaitIdle(host.link);
         host.clearLog();
     }
     Frames frames(int code) const {
@@ -58,6 +61,8 @@ class tst_frmInfo : public QObject {
     Q_OBJECT
 private slots:
     void loadReadsTextsSwitchesAndErrorEnables();
+    void lateRepliesLeaveTheThreadFreeInOrder();
+    void deletedWhileWaitingSendsNothingMore();
     void sendWritesTheFourTextsInPieces();
     void textsWithCharactersBeyondOneByteAreRefused();
     void textWriteStopsAtTheFirstFailedPiece();
@@ -156,6 +161,7 @@ void tst_frmInfo::textWriteStopsAtTheFirstFailedPiece() {
     rig.host.sim.injectFault({SimFault::Late, 0, 1});
     rig.host.sim.injectFault({SimFault::Status, SimController::OutOfRange, 1});
     rig.screen.cmdSend->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.frames(126).size(), 2);
     QCOMPARE(rig.texts().size(), 3);
     QVERIFY(rig.texts().last().contains(QStringLiteral("Info for Screen1")));
@@ -450,24 +456,29 @@ void tst_frmInfo::failedReadAfterAChangeOfTableBlocksSet() {
     Rig rig;
     rig.loadFresh();
     rig.screen.Option1->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.cell(2, 1), QStringLiteral("40"));
     rig.host.clearLog();
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.Option3->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.screen.Label7->text(), QStringLiteral("BeamSep Hr"));
     QCOMPARE(rig.screen.MSFlexGrid1->rowCount(), 10);
     for (int r = 1; r <= 10; ++r)
         QVERIFY(rig.cell(r, 1).isEmpty());
     rig.host.clearLog();
     rig.screen.cmdPIVset->click();
+    fixture::WaitIdle(rig.host.link);
     QVERIFY(rig.host.codes().isEmpty());
     QCOMPARE(rig.texts().size(), 1);
 
     // Read now, it may be written.
     rig.host.clearLog();
     rig.screen.cmdPIVget->click();
+    fixture::WaitIdle(rig.host.link);
     rig.screen.cmdPIVset->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.frames(126).size(), 1);
 }
 
@@ -475,10 +486,12 @@ void tst_frmInfo::failedTableWriteStopsWithItsMessage() {
     Rig rig;
     rig.loadFresh();
     rig.screen.Option1->click();
+    fixture::WaitIdle(rig.host.link);
     rig.host.clearLog();
     rig.host.sim.injectFault({SimFault::Late, 0, 2});
     rig.host.sim.injectFault({SimFault::Status, SimController::OutOfRange, 1});
     rig.screen.cmdPIVset->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.frames(126).size(), 3);
     QCOMPARE(rig.texts().last(), QStringLiteral("Error Occured.. Please Retry"));
     QCOMPARE(rig.host.boxes().shown().last().icon, MsgIcon::Warning);
@@ -510,6 +523,45 @@ void tst_frmInfo::entryBoxesEditTheGrid() {
     rig.screen.cmdPIVset->click();
     QCOMPARE(rig.host.sim.memoryWord(Mem::PivTable), quint16(777));
     QCOMPARE(rig.host.sim.memoryWord(Mem::PivTable + 4), quint16(5));
+}
+
+void tst_frmInfo::lateRepliesLeaveTheThreadFreeInOrder() {
+    Rig rig;
+    rig.loadFresh();
+    rig.screen.Option1->click();
+    rig.screen.cmdPIVset->click();
+    const QList<QByteArray> reference = rig.host.sim.receivedFrames();
+    QCOMPARE(reference.size(), 7 + 8); // the table read in blocks, then written in blocks
+    rig.host.clearLog();
+
+    rig.host.sim.injectFault({SimFault::Late, 15, 1000000});
+    int beats = 0;
+    QTimer beat;
+    beat.setInterval(5);
+    connect(&beat, &QTimer::timeout, this, [&beats] { ++beats; });
+    beat.start();
+    rig.screen.Option1->click();
+    QVERIFY(rig.host.link.handlerLive());
+    // Clicked while the read waits: written once the read is whole.
+    rig.screen.cmdPIVset->click();
+    QCOMPARE(rig.host.sim.receivedFrames().size(), 1);
+    QVERIFY(fixture::WaitIdle(rig.host.link));
+    QVERIFY(beats > 0);
+    QCOMPARE(rig.host.sim.receivedFrames(), reference);
+    QVERIFY(rig.texts().isEmpty());
+}
+
+void tst_frmInfo::deletedWhileWaitingSendsNothingMore() {
+    TestHost host;
+    host.sim.setNoise(false);
+    auto* screen = new frmInfo(host);
+    host.sim.injectFault({SimFault::Late, 15, 1000000});
+    screen->Option1->click();
+    QCOMPARE(host.codes(), QList<int>{127});
+    delete screen;
+    QVERIFY(fixture::WaitIdle(host.link));
+    QCOMPARE(host.codes(), QList<int>{127});
+    QVERIFY(host.dialogsImpl.texts().isEmpty());
 }
 
 QTEST_MAIN(tst_frmInfo)

@@ -8,6 +8,7 @@
 #include "platform/CWNumEdit.h"
 #include "programs/ModValue.h"
 #include "programs/frmProgram.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/shell/MainRig.h"
 
@@ -48,6 +49,7 @@ struct Rig {
         screen = std::make_unique<frmProgram>(host);
         screen->menuOffered = [this](const QString& m) { return !hiddenMenus.contains(m); };
         screen->load();
+        fixture::WaitIdle(host.link);
         return *screen;
     }
     QString listPath() const { return host.folder.filePath(QStringLiteral("templst.txt")); }

@@ -46,6 +46,7 @@ struct Rig {
         screen->fileName = file;
         screen->show();
         screen->load();
+        fixture::WaitIdle(host.link);
         return *screen;
     }
     QString text() const { return screen->RichTextBox1->toPlainText(); }
@@ -130,6 +131,7 @@ void tst_frmSettings::failedReadLeavesAPartialTextThatSaves() {
     const QString path = rig.host.folder.filePath(QStringLiteral("part.Par"));
     rig.host.dialogsImpl.answerText(path);
     s.cmdSave->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(readAll(path).count("\r\n"), 2);
 }
 
@@ -263,6 +265,7 @@ void tst_frmSettings::roundTripOnAPseudoTerminal() {
     rig.screen = std::make_unique<frmSettings>(rig.host);
     rig.screen->mode = QStringLiteral("save");
     rig.screen->load();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(line.frames(), (QStringList{"10", "25", "27", "127:254,256", "40", "40", "40", "127:768,256",
                                          "87", "40", "119", "120", "113"}));
     const QString saved = rig.text();
@@ -294,6 +297,7 @@ void tst_frmSettings::roundTripOnAPseudoTerminal() {
     rig.screen = std::make_unique<frmSettings>(rig.host);
     rig.screen->mode = QStringLiteral("save");
     rig.screen->load();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.text(), saved);
 
     // A bad value in a file sends nothing.

@@ -7,6 +7,7 @@
 #include "platform/CWButton.h"
 #include "platform/frmpassword.h"
 #include "programs/frmsubadmin.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ struct Rig {
     }
     void loadFresh() {
         screen.load();
+        fixture::WaitIdle(host.link);
         host.clearLog();
     }
 };
@@ -166,11 +168,13 @@ void tst_frmsubadmin::failedReadOfTheOptionsSendsNothing() {
     rig.host.sim.setMemoryWord(238, 0x2105);
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.screen.cmdRiseGet->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.screen.OptionByte, 0);
     rig.host.clearLog();
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     answerAccessCode("brisk");
     rig.screen.cmdRiseSet->click();
+    fixture::WaitIdle(rig.host.link);
     // The option bits are not cleared: nothing is written.
     QCOMPARE(rig.host.codes(), Codes{127});
     QCOMPARE(rig.host.sim.memoryWord(238), quint16(0x2105));
@@ -196,9 +200,11 @@ void tst_frmsubadmin::switchesNeverReadAreNotWritten() {
     QPushButton* set = errors ? rig.screen.cmdSetErr : rig.screen.cmdRiseSet;
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     get->click();
+    fixture::WaitIdle(rig.host.link);
     rig.host.clearLog();
     // Set reads the switches first and sends nothing, not even the access-code question.
     set->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(framesOf(rig.host), (Frames{{127, {quint16(address), 256}}}));
     QCOMPARE(rig.host.dialogsImpl.texts(),
              QStringList{"The " + what +
@@ -208,6 +214,7 @@ void tst_frmsubadmin::switchesNeverReadAreNotWritten() {
     rig.host.clearLog();
     answerAccessCode("brisk");
     set->click();
+    fixture::WaitIdle(rig.host.link);
     QVERIFY(!framesOf(rig.host).isEmpty());
     QCOMPARE(framesOf(rig.host).last(),
              Frame(126, (Words{quint16(address), quint16(errors ? 0x00C3 : 0x2105)})));

@@ -7,6 +7,7 @@
 #include "platform/CWKnob.h"
 #include "platform/CWNumEdit.h"
 #include "pulse/frmPow.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 
 #include <QLabel>
@@ -121,9 +122,11 @@ void tst_frmPow::outputPower() {
 void tst_frmPow::tickReadsTheMonitorOnly() {
     Rig rig;
     rig.screen.load();
+    fixture::WaitIdle(rig.host.link);
     rig.host.clearLog();
     rig.emitting(500);
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{19}));
     QCOMPARE(rig.screen.txtPowMea->text(), QStringLiteral("7.43"));
 
@@ -133,8 +136,10 @@ void tst_frmPow::tickReadsTheMonitorOnly() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.screen.txtPowMea->text(), QStringLiteral("7.43"));
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{19, 19}));
     QCOMPARE(rig.screen.txtPowMea->text(), QStringLiteral("111.12"));
 }
@@ -163,18 +168,23 @@ void tst_frmPow::unknownMonitorSendsNothingUntilGetSucceeds() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.load();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{113, 127}));
     rig.host.clearLog();
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     QVERIFY(rig.host.codes().isEmpty());
     QCOMPARE(rig.screen.txtPowMea->text(), QStringLiteral("n/a"));
 
     rig.screen.cmdGet->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{113, 127, 19}));
     QCOMPARE(rig.screen.txtPowMea->text(), QStringLiteral("7.43"));
     rig.host.clearLog();
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{19}));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
 #include "pulse/frmPulse.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 
 #include <QLabel>
@@ -37,6 +38,7 @@ struct Rig {
     SimState& state() { return host.sim.state(); }
     void loadFresh() {
         screen.load();
+        fixture::WaitIdle(host.link);
         host.clearLog();
     }
     // The data words of the last frame of a code the controller received.
@@ -86,6 +88,8 @@ private slots:
     void refusedTypingIsExplained();
     void programValuesOutsideTheFieldAreNeverSent();
     void closingStopsTheTimer();
+    void lateRepliesLeaveTheThreadFreeInOrder();
+    void closedWhileWaitingSendsNothingMore();
 };
 
 void tst_frmPulse::controlsCarryTheirNames() {
@@ -151,6 +155,7 @@ void tst_frmPulse::failedReadStopsTheLoadButNotTheTimer() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.load();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{127, 127, 40, 25}));
     QCOMPARE(rig.screen.cwRepRate->value(), 1000.0);
     QCOMPARE(rig.screen.cwOffTime->value(), 2000.0);
@@ -242,6 +247,7 @@ void tst_frmPulse::failedTickLeavesTheDisplayAndTheNextOneRecovers() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{40}));
     QCOMPARE(rig.boxes().size(), 1);
     QVERIFY(!rig.screen.CWFPS->value());
@@ -249,6 +255,7 @@ void tst_frmPulse::failedTickLeavesTheDisplayAndTheNextOneRecovers() {
 
     rig.host.clearLog();
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     QVERIFY(rig.screen.CWFPS->value());
     QVERIFY(rig.screen.OptGate->value());
     QVERIFY(rig.boxes().isEmpty());
@@ -474,6 +481,7 @@ void tst_frmPulse::switchClickSendsAndRevertsOnFailure() {
         rig.host.sim.injectFault({SimFault::Kind(fault), SimController::OutOfRange, 1});
 
     QTest::keyClick(sw, Qt::Key_Space);
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), Codes{code});
     QCOMPARE(rig.words(code), (Words{256}));
     QCOMPARE(rig.host.boxes().texts(), messages);
@@ -484,6 +492,7 @@ void tst_frmPulse::switchClickSendsAndRevertsOnFailure() {
     if (accepted) {
         rig.host.clearLog();
         QTest::keyClick(sw, Qt::Key_Space);
+        fixture::WaitIdle(rig.host.link);
         QCOMPARE(rig.words(code), (Words{0}));
         QVERIFY(!sw->value());
     }
@@ -559,6 +568,47 @@ void tst_frmPulse::closingStopsTheTimer() {
     QVERIFY(rig.screen.Timer1->isActive());
     rig.screen.close();
     QVERIFY(!rig.screen.Timer1->isActive());
+}
+
+void tst_frmPulse::lateRepliesLeaveTheThreadFreeInOrder() {
+    Rig rig;
+    rig.loadFresh();
+    rig.state().repRate = 4321;
+    rig.host.sim.injectFault({SimFault::Late, 15, 1000000});
+    int beats = 0;
+    QTimer beat;
+    beat.setInterval(5);
+    connect(&beat, &QTimer::timeout, this, [&beats] { ++beats; });
+    beat.start();
+
+    rig.screen.optExt->click();
+    // The click's handler waits for its reply; the thread goes on.
+    QVERIFY(rig.host.link.handlerLive());
+    QCOMPARE(rig.host.codes(), Codes{38});
+    // A tick meanwhile sends nothing now and comes back once the handler is done.
+    QMetaObject::invokeMethod(rig.screen.Timer1, "timeout");
+    QCOMPARE(rig.host.codes(), Codes{38});
+    QVERIFY(fixture::WaitIdle(rig.host.link));
+    QTRY_COMPARE(rig.host.codes(), (Codes{38, 25, 40}));
+    QVERIFY(fixture::WaitIdle(rig.host.link));
+    QVERIFY(beats > 0);
+    QCOMPARE(rig.screen.cwRepRate->value(), 4321.0);
+    QVERIFY(rig.screen.optExt->isChecked());
+    QVERIFY(rig.boxes().isEmpty());
+}
+
+void tst_frmPulse::closedWhileWaitingSendsNothingMore() {
+    Rig rig;
+    rig.loadFresh();
+    rig.host.sim.injectFault({SimFault::Late, 15, 1000000});
+    rig.screen.optExt->click();
+    QCOMPARE(rig.host.codes(), Codes{38});
+    rig.screen.close();
+    QVERIFY(fixture::WaitIdle(rig.host.link));
+    // The rate read that would have followed is never sent.
+    QCOMPARE(rig.host.codes(), Codes{38});
+    QCOMPARE(rig.screen.cwRepRate->value(), 10000.0);
+    QVERIFY(rig.boxes().isEmpty());
 }
 
 QTEST_MAIN(tst_frmPulse)

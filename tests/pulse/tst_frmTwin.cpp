@@ -9,6 +9,7 @@
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
 #include "pulse/frmTwin.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 
 #include <QGroupBox>
@@ -36,6 +37,7 @@ struct Rig {
     SimState& state() { return host.sim.state(); }
     void loadFresh() {
         screen.load();
+        fixture::WaitIdle(host.link);
         host.clearLog();
     }
     Words words(int code) const {
@@ -160,12 +162,14 @@ void tst_frmTwin::failedReadStopsTheRefreshAndTheTimerGoesOn() {
     rig.state().twinOff2 = 2222;
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.load();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{40, 119}));
     QCOMPARE(rig.screen.cwnumOff2->value(), 100.0);
     QVERIFY(rig.screen.Timer1->isActive());
 
     rig.host.clearLog();
     rig.screen.Timer1_Timer();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{40, 119, 120, 116}));
     QCOMPARE(rig.screen.cwnumOff2->value(), 2222.0);
 }
@@ -252,10 +256,12 @@ void tst_frmTwin::hiddenOffTime1ComesFromTheController() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.load();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.screen.cwnumOff1->value(), 0.0);
     rig.host.clearLog();
     rig.type(rig.screen.cwnumOff2, QStringLiteral("900"));
     rig.screen.cmdPIVSet->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{117, 120, 118}));
     QCOMPARE(rig.words(118), (Words{777, 900}));
     QCOMPARE(rig.state().twinOff1, 777);
@@ -264,6 +270,7 @@ void tst_frmTwin::hiddenOffTime1ComesFromTheController() {
     rig.state().twinOff1 = 650;
     rig.host.clearLog();
     rig.screen.cmdPIVSet->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{117, 120, 118}));
     QCOMPARE(rig.words(118), (Words{650, 900}));
 }
@@ -306,6 +313,7 @@ void tst_frmTwin::offTimesNeverReadTakeTheReadForTheWrite() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.load();
+    fixture::WaitIdle(rig.host.link);
     rig.host.clearLog();
     if (!typedOff1.isEmpty()) rig.type(rig.screen.cwnumOff1, typedOff1);
     if (typedOff2.startsWith(u'~'))
@@ -313,6 +321,7 @@ void tst_frmTwin::offTimesNeverReadTakeTheReadForTheWrite() {
     else if (!typedOff2.isEmpty())
         rig.type(rig.screen.cwnumOff2, typedOff2);
     rig.screen.cmdPIVSet->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{117, 120, 118}));
     QCOMPARE(rig.words(118), sent);
     QCOMPARE(rig.screen.cwnumOff2->text().toDouble(), double(sent.at(1)));
@@ -325,12 +334,14 @@ void tst_frmTwin::hiddenOffTime1UnreadableSendsNoOffTimes() {
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.load();
+    fixture::WaitIdle(rig.host.link);
     rig.host.clearLog();
     // 117 passes, the read of off time 1 goes unanswered.
     rig.host.sim.injectFault({SimFault::Late, 0, 1});
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     rig.host.boxes().answer(MsgAnswer::Ok);
     rig.screen.cmdPIVSet->click();
+    fixture::WaitIdle(rig.host.link);
     QCOMPARE(rig.host.codes(), (Codes{117, 120}));
     QCOMPARE(rig.texts().size(), 2);
     QVERIFY(rig.texts().at(1).contains(QStringLiteral("not sent")));
