@@ -158,15 +158,10 @@ void frmPow::connectControls() {
 }
 
 void frmPow::load() {
-    // The main window goes on at once after a screen's load, with blocking
-    // calls of its own: until it awaits the load, this one waits in place.
-    m_loadInPlace = true;
     UpdatePowerPow();
-    m_loadInPlace = false;
 }
 
 QCoro::Task<std::optional<ReplyTable>> frmPow::ask(int code, int words) {
-    if (m_loadInPlace) co_return comm().query(code, words);
     std::optional<ReplyTable> r = co_await comm().ask(code, words);
     co_return r;
 }
@@ -184,11 +179,7 @@ QCoro::Task<> frmPow::updatePower() {
     if (!att) co_return;
     cwnumPowSet->setValue((*att)[0] / 10.0);
     CWPowSet->setValue(LeadingNumber(cwnumPowSet->text()));
-    std::optional<int> option;
-    if (m_loadInPlace)
-        option = comm().readMemoryWord(Mem::Availability1);
-    else
-        option = co_await comm().readMemoryWordAsync(Mem::Availability1);
+    const std::optional<int> option = co_await comm().readMemoryWordAsync(Mem::Availability1);
     if (!option) co_return;
     m_monitorKnown = true;
     m_noMonitor = BitOf(*option % 256, Avail1::HarmonicPowerMonitor);

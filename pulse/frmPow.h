@@ -56,13 +56,10 @@ private:
     QCoro::Task<> tick();
     QCoro::Task<> setAttenuation();
     QCoro::Task<bool> readMonitor();
-    // A read, awaited; blocking while load() waits in place.
+    // A read of `words` reply words, awaited.
     QCoro::Task<std::optional<ReplyTable>> ask(int code, int words);
     void showNotAvailable();
 
-    // Whether a monitor is fitted is known only after a successful read of
-    // the option word; until then nothing is computed.
-    bool m_loadInPlace = false;
     bool m_monitorKnown = false;
     bool m_noMonitor = false;
     double m_x = 0;

@@ -271,22 +271,15 @@ void frmPulse::refused(const QString& what, const QString& range, bool numeric) 
 }
 
 void frmPulse::load() {
-    // The main window places its first screens one after another, and the next
-    // one reads at once with the blocking calls: until it awaits their loads,
-    // this load waits for its replies in place.
-    m_loadInPlace = true;
     handle(&frmPulse::loadAsync);
-    m_loadInPlace = false;
 }
 
 QCoro::Task<std::optional<ReplyTable>> frmPulse::ask(int code, int words) {
-    if (m_loadInPlace) co_return comm().query(code, words);
     std::optional<ReplyTable> r = co_await comm().ask(code, words);
     co_return r;
 }
 
 QCoro::Task<std::optional<int>> frmPulse::memoryWord(int address) {
-    if (m_loadInPlace) co_return comm().readMemoryWord(address);
     std::optional<int> w = co_await comm().readMemoryWordAsync(address);
     co_return w;
 }
@@ -406,13 +399,8 @@ QCoro::Task<bool> frmPulse::send(int code, QVector<qint64> words) {
         ++n;
     }
     ModComm& link = comm();
-    if (m_loadInPlace) {
-        link.SendCommand(n, code, m_hi, m_lo);
-        link.WaitAck(code);
-    } else {
-        co_await link.SendCommandAsync(n, code, m_hi, m_lo);
-        co_await link.WaitAckAsync(code);
-    }
+    co_await link.SendCommandAsync(n, code, m_hi, m_lo);
+    co_await link.WaitAckAsync(code);
     co_return link.CommOk();
 }
 

@@ -97,7 +97,7 @@ private:
     QCoro::Task<bool> readValue(Reading which);
     // The request words of the next command, as high and low bytes.
     QCoro::Task<bool> send(int code, QVector<qint64> words);
-    // The reads, awaited; blocking while load() waits in place.
+    // The reads, awaited.
     QCoro::Task<std::optional<ReplyTable>> ask(int code, int words);
     QCoro::Task<std::optional<int>> memoryWord(int address);
 
@@ -107,7 +107,6 @@ private:
     void OptGate_Click();
     void refused(const QString& what, const QString& range, bool numeric);
 
-    bool m_loadInPlace = false;
     QVector<int> m_hi = QVector<int>(2);
     QVector<int> m_lo = QVector<int>(2);
 };

@@ -295,15 +295,10 @@ void frmTwin::setShares(double first, double second) {
 }
 
 void frmTwin::load() {
-    // The main window goes on at once after a screen's load, with blocking
-    // calls of its own: until it awaits the load, this one waits in place.
-    m_loadInPlace = true;
     handle(&frmTwin::loadAsync);
-    m_loadInPlace = false;
 }
 
 QCoro::Task<std::optional<ReplyTable>> frmTwin::ask(int code, int words) {
-    if (m_loadInPlace) co_return comm().query(code, words);
     std::optional<ReplyTable> r = co_await comm().ask(code, words);
     co_return r;
 }
@@ -381,7 +376,6 @@ QCoro::Task<bool> frmTwin::send(int code, QVector<qint64> words) {
             co_return false;
         }
     }
-    if (m_loadInPlace) co_return comm().setCommand(code, words);
     const bool ok = co_await comm().setCommandAsync(code, words);
     co_return ok;
 }

@@ -85,13 +85,12 @@ private:
     QCoro::Task<bool> readOffTimes();
     QCoro::Task<bool> readShare();
     QCoro::Task<bool> send(int code, QVector<qint64> words);
-    // A read, awaited; blocking while load() waits in place.
+    // A read of `words` reply words, awaited.
     QCoro::Task<std::optional<ReplyTable>> ask(int code, int words);
     void CWPIV_ValueChanged(bool on);
     // Both shares at once, so the four controls never chase each other.
     void setShares(double first, double second);
 
-    bool m_loadInPlace = false;
     bool m_reverting = false;
     bool m_coupling = false;
     // The off times have been read from the controller at least once.

@@ -64,9 +64,12 @@ void TstMemoryPty::memoryImageRoundTripOnAPseudoTerminal() {
         r.main.finishLogin();
         fixture::WaitIdle(r.main.comm());
         // The twin pulse and attenuator screens load over the same line first.
+        // Each load has its turn before the next menu, as the operator's clicks wait for it.
         r.main.action(QStringLiteral("mnuTwinPulse"))->trigger();
         QVERIFY(r.main.findScreen(QStringLiteral("frmTwin")));
+        QVERIFY(fixture::WaitIdle(r.main.comm()));
         r.main.action(QStringLiteral("mnuPowAtt"))->trigger();
+        QVERIFY(fixture::WaitIdle(r.main.comm()));
         QVERIFY(r.main.findScreen(QStringLiteral("frmPow")));
         QVERIFY(!r.main.findScreen(QStringLiteral("frmTwin")));
         QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(" | ")));
