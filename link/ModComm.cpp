@@ -401,6 +401,7 @@ bool ModComm::busy() const {
 
 namespace {
 quint64 g_runsStarted = 0; // numbers the handlers in the order they start
+bool g_inWhenFree = false; // put-off ticks are being given their turn
 } // namespace
 
 bool ModComm::syncRefused() {
@@ -448,6 +449,12 @@ bool ModComm::mayExchange(const HandlerRun* run) const {
 
 void ModComm::run(QObject* owner, Handler handler) {
     if (m_ending || !handler) return;
+    // Ticks put off while the link was busy came before this handler: one of
+    // them takes its turn first, so a stream of handlers (a script's lines)
+    // never starves a screen's refresh.
+    if (!m_running && m_live.empty() && m_pending.empty() && m_depth == 0 && !m_whenFree.empty() &&
+        !g_inWhenFree)
+        callWhenFree();
     if (m_running || (m_live.empty() && m_pending.empty() && m_depth == 0)) {
         // Now: either nothing else is at work, or the running handler's own
         // code started this one, which then runs where a call would have.
@@ -515,6 +522,14 @@ void ModComm::pump() {
         this,
         [this] {
             m_pumpQueued = false;
+            // A put-off tick came before the handlers now waiting: it goes first.
+            if (!m_whenFree.empty() && m_live.empty() && m_depth == 0 && !m_ending && !m_dialogs.anyOpen()) {
+                auto waiting = std::move(m_pending);
+                m_pending.clear();
+                callWhenFree();
+                for (auto& p : waiting)
+                    m_pending.push_back(std::move(p));
+            }
             while (!m_pending.empty() && m_live.empty() && m_depth == 0 && !m_ending) {
                 Pending p = std::move(m_pending.front());
                 m_pending.pop_front();
@@ -609,7 +624,8 @@ void ModComm::whenFree(QObject* key, std::function<void()> again) {
 void ModComm::callWhenFree() {
     m_freeCallQueued = false;
     // Still busy (a box, a handler started meanwhile): they wait for the next time.
-    if (busy() || m_closing || m_ending) return;
+    if (busy() || m_closing || m_ending || g_inWhenFree) return;
+    g_inWhenFree = true;
     auto calls = std::move(m_whenFree);
     m_whenFree.clear();
     for (auto& c : calls) {
@@ -621,6 +637,7 @@ void ModComm::callWhenFree() {
         }
         c.second();
     }
+    g_inWhenFree = false;
 }
 
 void ModComm::endHandlers() {
