@@ -7,8 +7,8 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTimer>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>

@@ -11,8 +11,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QEventLoop>
+#include <QHash>
 #include <QProcess>
 #include <QTimer>
 #include <algorithm>
@@ -27,8 +27,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override {
         if (counting && depth > 0 && event->type() == QEvent::Paint) {
             // Paints happen inside the window's update: timed on their own.
-            const QString who = QString::fromLatin1(receiver->metaObject()->className()) + QStringLiteral(" ") +
-                                receiver->objectName();
+            const QString who = QString::fromLatin1(receiver->metaObject()->className()) +
+                                QStringLiteral(" ") + receiver->objectName();
             QElapsedTimer t;
             t.start();
             const bool r = QApplication::notify(receiver, event);
@@ -39,7 +39,9 @@ public:
         if (!counting || depth > 0) return QApplication::notify(receiver, event);
         const QEvent::Type type = event->type();
         QString who = QString::fromLatin1(receiver->metaObject()->className());
-        if (receiver->parent()) who += QStringLiteral(" in ") + QString::fromLatin1(receiver->parent()->metaObject()->className());
+        if (receiver->parent())
+            who +=
+                QStringLiteral(" in ") + QString::fromLatin1(receiver->parent()->metaObject()->className());
         ++depth;
         QElapsedTimer t;
         t.start();
@@ -112,11 +114,14 @@ int main(int argc, char** argv) {
                     double(counter->chars) / wallS);
         std::printf("  blocked / wire %.3f\n", wireMs > 0 ? blockedMs / wireMs : 0.0);
         probe.print("polling");
-        std::printf("  longest single event %.1f ms: %s\n", double(app.longestNs) / 1e6, qPrintable(app.longestWhat));
+        std::printf("  longest single event %.1f ms: %s\n", double(app.longestNs) / 1e6,
+                    qPrintable(app.longestWhat));
         // Where painting goes, the costliest first.
         QList<QPair<qint64, QString>> byCost;
-        for (auto it = app.paintNs.cbegin(); it != app.paintNs.cend(); ++it) byCost.append({it.value(), it.key()});
-        std::sort(byCost.begin(), byCost.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (auto it = app.paintNs.cbegin(); it != app.paintNs.cend(); ++it)
+            byCost.append({it.value(), it.key()});
+        std::sort(byCost.begin(), byCost.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
         for (int i = 0; i < std::min<int>(5, int(byCost.size())); ++i)
             std::printf("  painting %-40s %4d paints, %7.1f ms\n", qPrintable(byCost[i].second),
                         app.paints.value(byCost[i].second), double(byCost[i].first) / 1e6);

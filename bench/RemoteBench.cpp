@@ -25,8 +25,8 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -113,14 +113,15 @@ int main(int argc, char** argv) {
     // The handler timed inside the program as well: what the line costs there,
     // apart from the sockets and the wake-ups of the threads on the machine.
     std::vector<double> handled;
-    remote.server().setHandler([&](const QString& line, const QString& peer, bool units, RemoteServer::Reply reply) {
-        auto t = std::make_shared<QElapsedTimer>();
-        t->start();
-        remote.commands().run(line, peer, units, [&handled, t, line, reply](const QString& answer) {
-            if (line == QLatin1String("Current?")) handled.push_back(double(t->nsecsElapsed()) / 1e6);
-            reply(answer);
+    remote.server().setHandler(
+        [&](const QString& line, const QString& peer, bool units, RemoteServer::Reply reply) {
+            auto t = std::make_shared<QElapsedTimer>();
+            t->start();
+            remote.commands().run(line, peer, units, [&handled, t, line, reply](const QString& answer) {
+                if (line == QLatin1String("Current?")) handled.push_back(double(t->nsecsElapsed()) / 1e6);
+                reply(answer);
+            });
         });
-    });
 
     // The exchange alone and the same query through the server, in turns, so
     // that both meet the same load on the machine; medians keep a scheduler's

@@ -44,7 +44,8 @@ frmCrysTemp::frmCrysTemp(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
     buildUi();
 
     for (int i = 0; i < m_choices.size(); ++i)
-        connect(m_choices[i].option, &QPushButton::clicked, this, [this, i] { handle(&frmCrysTemp::choose, i); });
+        connect(m_choices[i].option, &QPushButton::clicked, this,
+                [this, i] { handle(&frmCrysTemp::choose, i); });
     connect(cmdSet, &QPushButton::clicked, this, &frmCrysTemp::cmdSet_Click);
     connect(cmdGet, &QPushButton::clicked, this, &frmCrysTemp::tempGet);
     connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });

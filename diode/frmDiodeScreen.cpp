@@ -344,12 +344,10 @@ void frmDiodeScreen::connectControls() {
     connect(cwnumSeTemp, &CWNumEdit::valueChanged, this, [this](double v) { CWSlide1->setValue(v); });
     connect(cwnumSetCur, &CWNumEdit::valueChanged, this, &frmDiodeScreen::cwnumSetCur_ValueChanged);
     connect(cwnumSetPow, &CWNumEdit::valueChanged, this, &frmDiodeScreen::cwnumSetPow_ValueChanged);
-    connect(cwnumSetCur, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
-        handle(&frmDiodeScreen::setRefused, false, numeric);
-    });
-    connect(cwnumSetPow, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
-        handle(&frmDiodeScreen::setRefused, true, numeric);
-    });
+    connect(cwnumSetCur, &CWNumEdit::inputRefused, this,
+            [this](const QString&, bool numeric) { handle(&frmDiodeScreen::setRefused, false, numeric); });
+    connect(cwnumSetPow, &CWNumEdit::inputRefused, this,
+            [this](const QString&, bool numeric) { handle(&frmDiodeScreen::setRefused, true, numeric); });
     connect(cwnumSetMaxCur, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
         refused(cwnumSetMaxCur, numeric, QStringLiteral("Current"), QStringLiteral("A"));
     });
@@ -661,7 +659,8 @@ QCoro::Task<> frmDiodeScreen::setMaximum() {
                                  .value_or(QString());
         if (code == kMaxCode) {
             const double top = cwnumSetMaxCur->value();
-            const bool sent = co_await sendHundredths(Cmd::SetMaxCurrent, top, QStringLiteral("Maximum current"));
+            const bool sent =
+                co_await sendHundredths(Cmd::SetMaxCurrent, top, QStringLiteral("Maximum current"));
             if (sent) {
                 CWSetCur->setRange(0, top);
                 cwnumSetCur->setMaximum(qMin(top, MaxEncodableCurrent));

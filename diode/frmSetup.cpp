@@ -434,7 +434,8 @@ void frmSetup::cmdDiohrSet_Click() {
 
 QCoro::Task<> frmSetup::hoursSet() {
     const QVector<Field> fields{{txtDioHr, QStringLiteral("Diode Hours"), QString()}};
-    const std::optional<QVector<qint64>> h = scaled(fields, 10, 4294967295LL, QStringLiteral("0 to 429496729.5"));
+    const std::optional<QVector<qint64>> h =
+        scaled(fields, 10, 4294967295LL, QStringLiteral("0 to 429496729.5"));
     if (!h) co_return;
     const QVector<qint64> words{(*h)[0] / 65536, (*h)[0] % 65536};
     co_await writeWords(Mem::DiodeHours, words);

@@ -440,9 +440,9 @@ bool ModComm::mayExchange(const HandlerRun* run) const {
         const HandlerRun* other = r.get();
         if (other == run || other->done) continue;
         const std::vector<quint64> theirs = place(other);
-        if (startsWith(mine, theirs)) continue;        // it runs this one inside it
-        if (startsWith(theirs, mine)) return false;     // this one started it
-        if (theirs < mine) return false;                // an earlier branch
+        if (startsWith(mine, theirs)) continue;     // it runs this one inside it
+        if (startsWith(theirs, mine)) return false; // this one started it
+        if (theirs < mine) return false;            // an earlier branch
     }
     return true;
 }
@@ -499,8 +499,8 @@ void ModComm::runFinished(HandlerRun* run) {
             const bool parentOfLive = std::any_of(m_live.begin(), m_live.end(), [&](const auto& other) {
                 return !other->done && other->parent == it->get();
             });
-            const bool parentOfAny = std::any_of(m_live.begin(), m_live.end(),
-                                                 [&](const auto& other) { return other->parent == it->get(); });
+            const bool parentOfAny = std::any_of(
+                m_live.begin(), m_live.end(), [&](const auto& other) { return other->parent == it->get(); });
             if (parentOfLive || parentOfAny) continue;
             m_live.erase(it);
             swept = true;
@@ -589,7 +589,8 @@ void ModComm::onActivity(bool timedOut) {
     // A reply arrives a few characters at a time: wake the waiter only once
     // it has what it waits for (or the port has failed).
     if (!timedOut && m_port && m_port->isOpen()) {
-        const bool ready = m_lineNeed < 0 ? m_port->bytesToWrite() == 0 : m_port->bytesAvailable() >= m_lineNeed;
+        const bool ready =
+            m_lineNeed < 0 ? m_port->bytesToWrite() == 0 : m_port->bytesAvailable() >= m_lineNeed;
         if (!ready) return;
     }
     m_lineTimer->stop();

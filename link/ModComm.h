@@ -96,7 +96,8 @@ public:
     // True while a handler of the queue runs or waits its turn.
     bool handlerLive() const { return !m_live.empty() || !m_pending.empty(); }
     // Awaited forms of the exchange. Inside a handler only.
-    QCoro::Task<> SendCommandAsync(int wordCount, int commandCode, QVector<int> highBytes, QVector<int> lowBytes);
+    QCoro::Task<> SendCommandAsync(int wordCount, int commandCode, QVector<int> highBytes,
+                                   QVector<int> lowBytes);
     QCoro::Task<> WaitAckAsync(int commandCode);
     QCoro::Task<ReplyTable> ReadReplyAsync(int expectedWords, int expectedCode);
     QCoro::Task<bool> setCommandAsync(int code, QVector<qint64> words);
@@ -104,12 +105,10 @@ public:
     QCoro::Task<std::optional<int>> readMemoryWordAsync(int address);
     // The same with the words as arguments: a braced list inside a co_await
     // trips GCC 12, so handlers write co_await comm.set(9, word).
-    template <class... W>
-    QCoro::Task<bool> set(int code, W... words) {
+    template <class... W> QCoro::Task<bool> set(int code, W... words) {
         return setCommandAsync(code, QVector<qint64>{qint64(words)...});
     }
-    template <class... W>
-    QCoro::Task<std::optional<ReplyTable>> ask(int code, int replyWords, W... words) {
+    template <class... W> QCoro::Task<std::optional<ReplyTable>> ask(int code, int replyWords, W... words) {
         return queryAsync(code, replyWords, QVector<qint64>{qint64(words)...});
     }
     // Lets time pass inside a handler; a stop request ends it early.
@@ -168,8 +167,8 @@ private:
     void ackCheck(int commandCode, bool arrived);
     bool replyPrecheck();
     ReplyTable replyCheck(int expectedWords, int expectedCode, bool arrived);
-    void sendPrepared(int wordCount, int commandCode, const QVector<int>& highBytes, const QVector<int>& lowBytes,
-                      QByteArray* frame);
+    void sendPrepared(int wordCount, int commandCode, const QVector<int>& highBytes,
+                      const QVector<int>& lowBytes, QByteArray* frame);
 
     bool waitForCharacters(qint64 count);
     bool portReady(); // shows the closed-port message of the waits
@@ -204,7 +203,7 @@ private:
         std::coroutine_handle<> handle;
         HandlerRun* run;
     };
-    std::vector<Waiter> m_turnWaiters; // waiting for their turn to exchange
+    std::vector<Waiter> m_turnWaiters;  // waiting for their turn to exchange
     std::optional<Waiter> m_lineWaiter; // waiting for the line (characters or a write)
     std::vector<std::pair<Waiter, QTimer*>> m_sleepers;
     std::vector<Waiter> m_ready; // woken, their resumption queued

@@ -78,7 +78,8 @@ FpsTableFrame::FpsTableFrame(ScreenBase& screen, QWidget* parent)
 }
 
 QCoro::Task<std::optional<QVector<qint64>>> FpsTableFrame::readWords(int address, int count) {
-    const std::optional<ReplyTable> r = co_await m_screen.comm().ask(Cmd::ReadMemory, count, address, qint64(count) * 256);
+    const std::optional<ReplyTable> r =
+        co_await m_screen.comm().ask(Cmd::ReadMemory, count, address, qint64(count) * 256);
     if (!r) co_return std::nullopt;
     QVector<qint64> words;
     for (int k = 0; k < count; ++k)

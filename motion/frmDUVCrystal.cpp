@@ -508,7 +508,8 @@ void PositionScreen::cmdHome_Click() {
 }
 
 QCoro::Task<std::optional<qint64>> PositionScreen::storedIndex(Axis axis, int position) {
-    const std::optional<ReplyTable> r = co_await comm().ask(axis.readIndexCode, 2, qint64(axis.entryOf(position)) * 256);
+    const std::optional<ReplyTable> r =
+        co_await comm().ask(axis.readIndexCode, 2, qint64(axis.entryOf(position)) * 256);
     if (!r) co_return std::nullopt;
     co_return qint64((*r)[1]) + 65536 * (qint64((*r)[0]) % 256);
 }

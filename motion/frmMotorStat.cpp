@@ -207,7 +207,8 @@ void frmMotorStat::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), g);
 }
 
-QCoro::Task<frmMotorStat::Outcome> WaitForMotor(ScreenHost& host, int busyValue, std::optional<qint64> steps) {
+QCoro::Task<frmMotorStat::Outcome> WaitForMotor(ScreenHost& host, int busyValue,
+                                                std::optional<qint64> steps) {
     // Held through the message as well: the move is not over until it is answered.
     LinkHold hold(host.comm());
     MotorWaitTimes times = UnknownMoveWait();
@@ -216,7 +217,8 @@ QCoro::Task<frmMotorStat::Outcome> WaitForMotor(ScreenHost& host, int busyValue,
         // An unknown rate counts as the slowest.
         int rateByte = 1;
         if (const int m = busyMotor(busyValue); m >= 0) {
-            const std::optional<int> word = co_await host.comm().readMemoryWordAsync(Mem::StepRates + 2 * (m / 2));
+            const std::optional<int> word =
+                co_await host.comm().readMemoryWordAsync(Mem::StepRates + 2 * (m / 2));
             if (word) rateByte = m % 2 == 0 ? *word / 256 : *word % 256;
         }
         times = MotorWaitBound(*steps, rateByte);

@@ -374,7 +374,8 @@ QCoro::Task<std::optional<int>> frmmotor::readWord(int address) {
 }
 
 QCoro::Task<std::optional<QVector<qint64>>> frmmotor::readWords(int address, int count) {
-    const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadMemory, count, address, qint64(count) * 256);
+    const std::optional<ReplyTable> r =
+        co_await comm().ask(Cmd::ReadMemory, count, address, qint64(count) * 256);
     if (!r) co_return std::nullopt;
     QVector<qint64> words;
     for (int k = 0; k < count; ++k)
@@ -504,7 +505,8 @@ QCoro::Task<> frmmotor::cmdsetrateAsync() {
     // The byte at 1925 is not a rate: it goes back as the controller has it.
     const std::optional<int> last = co_await readWord(Mem::StepRates + 4);
     if (!last) co_return;
-    const QVector<qint64> words{bytes[0] * 256 + bytes[1], bytes[2] * 256 + bytes[3], bytes[4] * 256 + *last % 256};
+    const QVector<qint64> words{bytes[0] * 256 + bytes[1], bytes[2] * 256 + bytes[3],
+                                bytes[4] * 256 + *last % 256};
     co_await writeWords(Mem::StepRates, words);
 }
 

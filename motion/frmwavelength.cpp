@@ -360,39 +360,37 @@ void frmwavelength::buildUi() {
 
 void frmwavelength::connectControls() {
     auto on = [this](QPushButton* b, auto&& f) { connect(b, &QPushButton::clicked, this, f); };
-    on(cmdCW,
-       [this] {
-           handle(&frmwavelength::step, 0, txtStePos, true,
-                  QStringLiteral("Index position can not be less than Zero "));
-       });
+    on(cmdCW, [this] {
+        handle(&frmwavelength::step, 0, txtStePos, true,
+               QStringLiteral("Index position can not be less than Zero "));
+    });
     on(cmdCCW, [this] {
-        handle(&frmwavelength::step, 0, txtStePos, false, QStringLiteral("Index can not greater than 65535 "));
+        handle(&frmwavelength::step, 0, txtStePos, false,
+               QStringLiteral("Index can not greater than 65535 "));
     });
-    on(cmdcwh,
-       [this] {
-           handle(&frmwavelength::step, 1, bsstep, true, QStringLiteral("Index position can not be less than Zero "));
-       });
-    on(cmdccwh,
-       [this] {
-           handle(&frmwavelength::step, 1, bsstep, false,
-                  QStringLiteral("Index position can not greater than 65535 "));
-       });
+    on(cmdcwh, [this] {
+        handle(&frmwavelength::step, 1, bsstep, true,
+               QStringLiteral("Index position can not be less than Zero "));
+    });
+    on(cmdccwh, [this] {
+        handle(&frmwavelength::step, 1, bsstep, false,
+               QStringLiteral("Index position can not greater than 65535 "));
+    });
     on(cmdcwx, [this] {
-        handle(&frmwavelength::step, 2, Xstep, true, QStringLiteral("Index position can not be less than Zero "));
+        handle(&frmwavelength::step, 2, Xstep, true,
+               QStringLiteral("Index position can not be less than Zero "));
     });
-    on(cmdccwx,
-       [this] {
-           handle(&frmwavelength::step, 2, Xstep, false,
-                  QStringLiteral("Index position can not greater than 65535 "));
-       });
+    on(cmdccwx, [this] {
+        handle(&frmwavelength::step, 2, Xstep, false,
+               QStringLiteral("Index position can not greater than 65535 "));
+    });
     on(cmdcwv, [this] {
         handle(&frmwavelength::step, 3, ystep, true, QStringLiteral("Index can not be less than Zero "));
     });
-    on(cmdccwv,
-       [this] {
-           handle(&frmwavelength::step, 3, ystep, false,
-                  QStringLiteral("Index position can not greater than 65535 "));
-       });
+    on(cmdccwv, [this] {
+        handle(&frmwavelength::step, 3, ystep, false,
+               QStringLiteral("Index position can not greater than 65535 "));
+    });
     on(cmdGo, [this] { handle(&frmwavelength::goTo, 0, txtMovPos); });
     on(cmdgohor, [this] { handle(&frmwavelength::goTo, 1, txtmovhor); });
     on(cmdgover, [this] { handle(&frmwavelength::goTo, 3, txtmovver); });

@@ -59,8 +59,7 @@ bool InputGate::eventFilter(QObject* watched, QEvent* event) {
     // A pointer moving with no button held is only hover: it may pass.
     if (type == QEvent::MouseMove && !m_pressHeld) return false;
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) m_pressHeld = true;
-    if (type == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+    if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
         m_pressHeld = false;
     m_held.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
     return true;

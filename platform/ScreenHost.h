@@ -79,8 +79,7 @@ public:
     // Runs a handler of this screen through the link's queue: now when the
     // link is free, else after those before it. It ends at its next await
     // once the screen has closed.
-    template <class S, class... P, class... A>
-    void handle(QCoro::Task<> (S::*fn)(P...), A... args) {
+    template <class S, class... P, class... A> void handle(QCoro::Task<> (S::*fn)(P...), A... args) {
         S* self = static_cast<S*>(this);
         comm().run(this, [self, fn, args...] { return (self->*fn)(args...); });
     }

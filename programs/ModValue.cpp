@@ -199,7 +199,7 @@ const Row* findRow(const QString& keyword) {
 struct Step {
     const Row* row;
     QString line;
-    int number = 0; // the line's number in the text
+    int number = 0;        // the line's number in the text
     qint64 word = 0;       // the scaled value, or the switch word
     qint64 rampFloor = 0;  // Current: the requested hundredths, rounded down
     bool rampExact = true; // ... with no part below a hundredth

@@ -278,8 +278,8 @@ QCoro::Task<> frmBurstProgram::Startsend(bool fromToolbar) {
     for (int i = 0; ok && i < entries.size(); ++i) {
         progress.show(QStringLiteral("Sending entry %1 of %2").arg(i + 1).arg(entries.size()), true);
         const auto e = entries[i];
-        ok = co_await link.set(Cmd::WriteBurstEntry, e[0] * 256 + (e[1] >> 16), e[1] & 0xFFFF, e[2], e[3], e[4],
-                               e[5]);
+        ok = co_await link.set(Cmd::WriteBurstEntry, e[0] * 256 + (e[1] >> 16), e[1] & 0xFFFF, e[2], e[3],
+                               e[4], e[5]);
         if (ok) sent = i + 1;
         if (ok && link.stopRequested()) {
             // The controller keeps the entries it took; the cycles are not started.

@@ -140,7 +140,8 @@ QString RemoteCommands::atOnce(const RemoteLine& parsed) const {
     return QString();
 }
 
-QCoro::Task<> RemoteCommands::carryOut(RemoteLine parsed, QString line, QString peer, bool units, Reply reply) {
+QCoro::Task<> RemoteCommands::carryOut(RemoteLine parsed, QString line, QString peer, bool units,
+                                       Reply reply) {
     m_running = true;
     m_failures = 0;
     m_dialogs.beginCapture();
@@ -169,10 +170,11 @@ QCoro::Task<QString> RemoteCommands::aboveMaximum(RemoteLine parsed) {
     if (!t) co_return failure(m_dialogs.captured(), QStringLiteral("the controller did not answer"));
     const qint64 max = qint64((*t)[0]);
     const ExactScaled v = ScaleExact(parsed.value, 2);
-    if (v.negative || (!v.tooLarge && (v.whole < max || (v.whole == max && !v.fraction)))) co_return QString();
+    if (v.negative || (!v.tooLarge && (v.whole < max || (v.whole == max && !v.fraction))))
+        co_return QString();
     co_return ErrorReply(QStringLiteral("range"),
-                      QStringLiteral("the maximum current is %1 A; nothing has been sent")
-                          .arg(QString::number(double(max) / 100.0, 'f', 2)));
+                         QStringLiteral("the maximum current is %1 A; nothing has been sent")
+                             .arg(QString::number(double(max) / 100.0, 'f', 2)));
 }
 
 QCoro::Task<QString> RemoteCommands::setting(RemoteLine parsed) {
@@ -183,8 +185,9 @@ QCoro::Task<QString> RemoteCommands::setting(RemoteLine parsed) {
     const QStringList& messages = m_dialogs.captured();
     // The operator stopped it (Stop or Escape): the laser stays where the last exchange left it.
     if (stopped)
-        co_return ErrorReply(QStringLiteral("stopped"),
-                             messages.isEmpty() ? QStringLiteral("stopped by the operator") : messages.last());
+        co_return ErrorReply(QStringLiteral("stopped"), messages.isEmpty()
+                                                            ? QStringLiteral("stopped by the operator")
+                                                            : messages.last());
     if (ok) co_return QStringLiteral("OK");
     // A refusal and a failed command both showed a message. With none, nothing
     // went wrong in this line: a WAIT reports the outcome of an earlier exchange.

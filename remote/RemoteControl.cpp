@@ -29,7 +29,8 @@ QString RemoteStatusText(bool on, int clients) {
 RemoteControl::RemoteControl(ScreenHost& host, RoutingDialogs& dialogs, QObject* parent)
     : QObject(parent), m_host(host), m_dialogs(dialogs), m_commands(std::make_unique<RemoteCommands>(host, dialogs)),
       m_server(new RemoteServer(this)) {
-    m_server->setHandler([this](const QString& line, const QString& peer, bool units, RemoteServer::Reply reply) {
+    m_server->setHandler([this](const QString& line, const QString& peer, bool units,
+                                RemoteServer::Reply reply) {
         // A ramp takes a while: the operator sees which line it is (kept
         // short, the status bar is shared; the event log names the client).
         if (m_status && m_commands->holder().isEmpty())

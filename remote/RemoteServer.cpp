@@ -5,8 +5,8 @@
 #include "remote/RemoteToken.h"
 
 #include <QHostAddress>
-#include <QTcpServer>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 

@@ -177,9 +177,11 @@ QCoro::Task<> Memoryaccess::readToFile() {
     showStop(done);
     endCopy();
     if (!ok && comm().stopRequested()) {
-        const QString where = QStringLiteral("Stopped by the operator at block %1 of %2").arg(done).arg(ReadBlocks);
-        host().recordEvent(QStringLiteral("memory"),
-                           QStringLiteral("Memory read into %1: %2; no file was written").arg(m_fileName, where));
+        const QString where =
+            QStringLiteral("Stopped by the operator at block %1 of %2").arg(done).arg(ReadBlocks);
+        host().recordEvent(
+            QStringLiteral("memory"),
+            QStringLiteral("Memory read into %1: %2; no file was written").arg(m_fileName, where));
         lblProgress->setText(where + QStringLiteral(": no file was written."));
         dialogs().message(where + QStringLiteral(": no file was written."), title, MsgIcon::Information);
         co_return;
@@ -335,16 +337,16 @@ QCoro::Task<> Memoryaccess::writeFromFile() {
     showStop(done);
     endCopy();
     // The operator is told how much of the image the controller now holds.
-    const QString held = done == 0 ? QStringLiteral("no block is in the controller")
-                         : done == 1
-                             ? QStringLiteral("the first block is in the controller")
-                             : QStringLiteral("the first %1 blocks are in the controller").arg(done);
+    const QString held = done == 0   ? QStringLiteral("no block is in the controller")
+                         : done == 1 ? QStringLiteral("the first block is in the controller")
+                                     : QStringLiteral("the first %1 blocks are in the controller").arg(done);
     if (!ok && comm().stopRequested()) {
         const QString where = QStringLiteral("Stopped by the operator at block %1 of %2: %3")
                                   .arg(done)
                                   .arg(prgCopy->maximum())
                                   .arg(held);
-        host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory write from %1: %2").arg(m_fileName, where));
+        host().recordEvent(QStringLiteral("memory"),
+                           QStringLiteral("Memory write from %1: %2").arg(m_fileName, where));
         lblProgress->setText(where);
         dialogs().message(where, title, MsgIcon::Information);
         co_return;

@@ -87,6 +87,7 @@ bool SimPort::waitForReadyRead(int msecs) {
 
 int SimPort::pollHintMs() {
     if (m_inFlight.isEmpty()) return -1;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_inFlight.first().due - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_inFlight.first().due - Clock::now());
     return int(std::max<qint64>(0, left.count() + 1));
 }

@@ -94,21 +94,12 @@ private slots:
         QVERIFY(expected.size() >= 2);
 
         Run r(c, true);
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0, longest = 0;
-        QTimer probe;
-        probe.setInterval(5);
-        QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
-            longest = std::max(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        probe.start();
+        fixture::ThreadWatch watch;
         c.act(r.screen);
         // Back from the click with the first reply still to come.
         QVERIFY(r.host.link.handlerLive());
         QVERIFY(fixture::WaitIdle(r.host.link));
-        QVERIFY2(longest < kLateMs - 50, qPrintable(QString::number(longest)));
+        QVERIFY2(watch.longestMs < kLateMs - 50, qPrintable(QString::number(watch.longestMs)));
         QCOMPARE(r.host.sim.receivedFrames(), expected);
         QVERIFY(r.host.boxes().shown().isEmpty());
     }

@@ -6,8 +6,8 @@
 #include "link/MemoryMap.h"
 #include "platform/CWSlide.h"
 #include "platform/frmpassword.h"
-#include "tests/fixture/RunHandler.h"
 #include "tests/diode/DiodeRig.h"
+#include "tests/fixture/RunHandler.h"
 
 #include <QApplication>
 #include <QLineEdit>

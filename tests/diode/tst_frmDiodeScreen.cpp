@@ -7,8 +7,8 @@
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
 #include "platform/CWSlide.h"
-#include "tests/fixture/RunHandler.h"
 #include "tests/diode/DiodeRig.h"
+#include "tests/fixture/RunHandler.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -5,8 +5,8 @@
 #include "diode/frmSetup.h"
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
-#include "tests/fixture/RunHandler.h"
 #include "tests/diode/DiodeRig.h"
+#include "tests/fixture/RunHandler.h"
 
 #include <QComboBox>
 #include <QLayout>

@@ -18,7 +18,8 @@ public:
         button = new QPushButton(QStringLiteral("Go"), this);
         button->setObjectName(QStringLiteral("cmdGo"));
         button->resize(80, 30);
-        QObject::connect(button, &QPushButton::clicked, button, [this] { handle(&Screen::setWords, clickWords); });
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [this] { handle(&Screen::setWords, clickWords); });
         timer = new QTimer(this);
         timer->setInterval(5);
         QObject::connect(timer, &QTimer::timeout, this, [this] {
@@ -87,7 +88,8 @@ private slots:
         QCOMPARE(gate.held(), 2); // press and release wait their turn
         QVERIFY(fixture::WaitIdle(host->link));
         QTRY_COMPARE(s.log.size(), 6);
-        QCOMPARE(s.log, QStringList({"start 100", "end 100", "start 200", "end 200", "start 300", "end 300"}));
+        QCOMPARE(s.log,
+                 QStringList({"start 100", "end 100", "start 200", "end 200", "start 300", "end 300"}));
         QCOMPARE(currents(*host), QList<int>({100, 101, 102, 200, 201, 300}));
     }
 
@@ -219,20 +221,11 @@ private slots:
     // The thread is free while a handler waits: a 5 ms timer keeps its pace.
     void theThreadKeepsAnswering() {
         Screen s(*host);
+        fixture::ThreadWatch watch;
         s.handle(&Screen::setWords, QVector<qint64>(20, 5));
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0, longest = 0;
-        QTimer probe;
-        probe.setInterval(5);
-        QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
-            longest = std::max(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        probe.start();
         QVERIFY(fixture::WaitIdle(host->link));
         // Blocking would show as one gap of the whole 300 ms; a loaded machine adds some.
-        QVERIFY2(longest < 100, qPrintable(QString::number(longest)));
+        QVERIFY2(watch.longestMs < 100, qPrintable(QString::number(watch.longestMs)));
         QCOMPARE(currents(*host).size(), 20);
     }
 

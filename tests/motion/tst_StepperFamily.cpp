@@ -35,8 +35,7 @@ struct Rig {
         host.clearLog();
     }
     // Runs a family operation as a handler of the screen, to its end.
-    template <class T>
-    T run(std::function<QCoro::Task<T>()> op) {
+    template <class T> T run(std::function<QCoro::Task<T>()> op) {
         return RunHandler<T>(host.link, &screen, std::move(op));
     }
     bool move(bool clockwise, double steps) {

@@ -8,9 +8,9 @@
 #include "motion/frmwavelength.h"
 #include "platform/Numbers.h"
 #include "tests/fixture/AccessAnswer.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/fixture/TripPort.h"
-#include "tests/fixture/RunHandler.h"
 #include "tests/motion/MotionRig.h"
 
 #include <QLabel>

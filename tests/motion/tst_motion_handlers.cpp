@@ -42,9 +42,11 @@ Case caseNamed(const QString& name) {
     if (name == u"set table opening")
         return {[](TestHost& h) { return new frmmotor(h); }, [](TestHost&, ScreenBase* s) { s->load(); }};
     if (name == u"wavelength opening")
-        return {[](TestHost& h) { return new frmwavelength(h); }, [](TestHost&, ScreenBase* s) { s->load(); }};
+        return {[](TestHost& h) { return new frmwavelength(h); },
+                [](TestHost&, ScreenBase* s) { s->load(); }};
     if (name == u"crystal opening")
-        return {[](TestHost& h) { return new frmDUVCrystal(h); }, [](TestHost&, ScreenBase* s) { s->load(); }};
+        return {[](TestHost& h) { return new frmDUVCrystal(h); },
+                [](TestHost&, ScreenBase* s) { s->load(); }};
     if (name == u"fps frequency")
         return {[](TestHost& h) {
                     h.sim.setMemoryWord(1144, 0xFF);

@@ -81,11 +81,10 @@ void tst_motion_pty::screensOpenAndAMoveWaitsForTheMotor() {
     QVERIFY(!phase->parentWidget()->isVisible());
     QVERIFY(r.main.findChild<QAction*>(QStringLiteral("tb_phasemat"))->isEnabled());
 
-    for (const char* menu : {"mnuSetting2", "mnufps", "mnusubadmin"})
-        {
-            r.main.action(QString::fromLatin1(menu))->trigger();
-            QVERIFY(fixture::WaitIdle(r.main.comm()));
-        }
+    for (const char* menu : {"mnuSetting2", "mnufps", "mnusubadmin"}) {
+        r.main.action(QString::fromLatin1(menu))->trigger();
+        QVERIFY(fixture::WaitIdle(r.main.comm()));
+    }
     QVERIFY(r.main.findScreen(QStringLiteral("frmsubadmin")));
     QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(" | ")));
     r.main.close();

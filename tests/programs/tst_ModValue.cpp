@@ -2,10 +2,10 @@
 // texts with the exact frames they send, the current ramp and its exact
 // targets, the refusals before the first frame and the failures that end a run.
 
-#include "tests/fixture/RunHandler.h"
-#include "tests/fixture/FrameText.h"
 #include "platform/AppInfo.h"
 #include "programs/ModValue.h"
+#include "tests/fixture/FrameText.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 
 #include <QElapsedTimer>
@@ -328,7 +328,7 @@ void tst_ModValue::waitIsTimedAndTicksSkip() {
 
 void tst_ModValue::stopEndsTheRunAfterTheExchangeInFlight_data() {
     QTest::addColumn<QString>("program");
-    QTest::addColumn<int>("stopAt");     // stop once the set current reaches it; -1: during the wait
+    QTest::addColumn<int>("stopAt");      // stop once the set current reaches it; -1: during the wait
     QTest::addColumn<QString>("message"); // %1: the set current at the end
     QTest::newRow("ramp") << QStringLiteral("FPS = ON\n\nCurrent = 30\nShutter = ON") << 150
                           << QStringLiteral("Stopped by the operator at line 3, current %1 A");

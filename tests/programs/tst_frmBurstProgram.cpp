@@ -2,9 +2,9 @@
 // checked before the first frame; a refused entry reported; the read-back;
 // ".Bst" files and their damage; printing through a PDF printer.
 
-#include "tests/fixture/RunHandler.h"
 #include "link/FrameCodec.h"
 #include "programs/frmBurstProgram.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/programs/PtySim.h"
 

@@ -535,18 +535,14 @@ void tst_frmInfo::lateRepliesLeaveTheThreadFreeInOrder() {
     rig.host.clearLog();
 
     rig.host.sim.injectFault({SimFault::Late, 15, 1000000});
-    int beats = 0;
-    QTimer beat;
-    beat.setInterval(5);
-    connect(&beat, &QTimer::timeout, this, [&beats] { ++beats; });
-    beat.start();
+    fixture::ThreadWatch watch;
     rig.screen.Option1->click();
     QVERIFY(rig.host.link.handlerLive());
     // Clicked while the read waits: written once the read is whole.
     rig.screen.cmdPIVset->click();
     QCOMPARE(rig.host.sim.receivedFrames().size(), 1);
     QVERIFY(fixture::WaitIdle(rig.host.link));
-    QVERIFY(beats > 0);
+    QVERIFY(watch.ticks > 0);
     QCOMPARE(rig.host.sim.receivedFrames(), reference);
     QVERIFY(rig.texts().isEmpty());
 }

@@ -2,12 +2,12 @@
 // lines they write and what gates them, the ".Par" bytes, and a saved file
 // loaded and proceeded setting the controller back to the same values.
 
-#include "tests/fixture/RunHandler.h"
-#include "tests/fixture/FrameText.h"
 #include "link/MemoryMap.h"
 #include "platform/AppInfo.h"
 #include "programs/frmSettings.h"
 #include "shell/frm1Main.h"
+#include "tests/fixture/FrameText.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/programs/PtySim.h"
 #include "tests/shell/MainRig.h"

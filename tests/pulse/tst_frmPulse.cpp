@@ -575,11 +575,7 @@ void tst_frmPulse::lateRepliesLeaveTheThreadFreeInOrder() {
     rig.loadFresh();
     rig.state().repRate = 4321;
     rig.host.sim.injectFault({SimFault::Late, 15, 1000000});
-    int beats = 0;
-    QTimer beat;
-    beat.setInterval(5);
-    connect(&beat, &QTimer::timeout, this, [&beats] { ++beats; });
-    beat.start();
+    fixture::ThreadWatch watch;
 
     rig.screen.optExt->click();
     // The click's handler waits for its reply; the thread goes on.
@@ -591,7 +587,7 @@ void tst_frmPulse::lateRepliesLeaveTheThreadFreeInOrder() {
     QVERIFY(fixture::WaitIdle(rig.host.link));
     QTRY_COMPARE(rig.host.codes(), (Codes{38, 25, 40}));
     QVERIFY(fixture::WaitIdle(rig.host.link));
-    QVERIFY(beats > 0);
+    QVERIFY(watch.ticks > 0);
     QCOMPARE(rig.screen.cwRepRate->value(), 4321.0);
     QVERIFY(rig.screen.optExt->isChecked());
     QVERIFY(rig.boxes().isEmpty());

@@ -1,8 +1,8 @@
 // A program run leaves its start, its end, or where and why it stopped, in
 // the event log.
 
-#include "tests/fixture/RunHandler.h"
 #include "programs/ModValue.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 
 #include <QTextEdit>

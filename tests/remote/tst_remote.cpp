@@ -3,12 +3,12 @@
 
 #include "link/Commands.h"
 #include "motion/frmMotorStat.h"
-#include "tests/fixture/RunHandler.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteLine.h"
 #include "remote/RemoteServer.h"
 #include "remote/RemoteToken.h"
 #include "tests/fixture/FrameText.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/shell/MainRig.h"
 
 #include <QAction>

@@ -2,11 +2,11 @@
 // The real main window with scripted dialogs, a private program folder and the
 // built-in simulated controller, plus the login window's controls by name.
 
-#include "tests/fixture/RunHandler.h"
 #include "platform/ScriptedDialogs.h"
 #include "shell/frm1Main.h"
 #include "shell/frmLogin.h"
 #include "sim/SimController.h"
+#include "tests/fixture/RunHandler.h"
 
 #include <QComboBox>
 #include <QFile>

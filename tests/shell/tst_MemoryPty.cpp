@@ -3,10 +3,10 @@
 // it into a file that holds exactly that memory, writes another image back in
 // 74 blocks, and reads back what it wrote.
 
-#include "tests/fixture/RunHandler.h"
 #include "MainRig.h"
 #include "platform/QSerialPortAdapter.h"
 #include "shell/Memoryaccess.h"
+#include "tests/fixture/RunHandler.h"
 
 #include <QAction>
 #include <QFile>

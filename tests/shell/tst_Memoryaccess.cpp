@@ -2,11 +2,11 @@
 // the file they make, the 74 writes of a file, the round trip, the dialogs and
 // messages, and the images and failures that must send nothing or stop.
 
-#include "tests/fixture/RunHandler.h"
 #include "link/FrameCodec.h"
 #include "platform/AppInfo.h"
 #include "platform/InputGate.h"
 #include "shell/Memoryaccess.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 
 #include <QFile>
@@ -436,7 +436,8 @@ void tst_Memoryaccess::theOperatorStopsACopy() {
     QTest::qWait(50);
     QCOMPARE(rig.host.codes().size(), sent);
     const QString said =
-        write ? QStringLiteral("Stopped by the operator at block %1 of 74: the first %1 blocks are in the controller")
+        write ? QStringLiteral(
+                    "Stopped by the operator at block %1 of 74: the first %1 blocks are in the controller")
                     .arg(sent)
               : QStringLiteral("Stopped by the operator at block %1 of 69: no file was written.").arg(sent);
     QCOMPARE(rig.boxes().last().text, said);

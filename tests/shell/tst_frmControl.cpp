@@ -2,9 +2,9 @@
 // the status word, the operator's switching with its confirmations and its
 // reverts, the keypad lock through the main window, and the reset.
 
-#include "tests/fixture/RunHandler.h"
 #include "platform/CWButton.h"
 #include "shell/frmControl.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/ScriptedPort.h"
 #include "tests/fixture/TestHost.h"
 

@@ -2,11 +2,11 @@
 // opens, how fault bits and the channel mask map onto its lamps, bars and groups,
 // and how a failed refresh leaves the display alone.
 
-#include "tests/fixture/RunHandler.h"
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
 #include "platform/CWSlide.h"
 #include "shell/frmWarn.h"
+#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/ScriptedPort.h"
 #include "tests/fixture/TestHost.h"
 

@@ -1,12 +1,12 @@
 // The main window: feature configuration from the option bytes, the home
 // layout, screen closing, keypad lock and the help entries.
 
-#include "tests/fixture/RunHandler.h"
 #include "MainRig.h"
 #include "link/FrameCodec.h"
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
 #include "shell/ConfigureFeatures.h"
+#include "tests/fixture/RunHandler.h"
 
 #include <QDir>
 #include <QMdiArea>
