@@ -12,6 +12,8 @@
 #include <QDateTimeAxis>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,6 +36,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int LiveRefreshMs = 2000;
@@ -568,8 +571,8 @@ void loadChart(ChartLoad& job) {
 
 void frmTrends::reload() {
     m_reloadedAt = QDateTime::currentMSecsSinceEpoch();
-    // One read at a time; a request meanwhile is read when it is done.
-    if (m_load) {
+    // One read at a time; a request meanwhile is read when it is done and drawn.
+    if (m_load || m_drawNext >= 0) {
         m_reloadAgain = true;
         return;
     }
@@ -655,6 +658,9 @@ void frmTrends::showLoaded(const ChartLoad& job) {
     for (const Shown& s : std::as_const(m_shown)) {
         QPen pen = s.line->pen();
         pen.setColor(s.colour);
+        // A hair line: a wider one is outlined point by point before it is
+        // filled, several times the cost of the whole chart on a long range.
+        pen.setWidthF(1);
         if (s.def.key.startsWith(QLatin1String("tempset."))) {
             pen.setStyle(Qt::DashLine);
             const QString measured = QStringLiteral("temp.") + s.def.key.mid(8);
@@ -697,45 +703,74 @@ void frmTrends::showLoaded(const ChartLoad& job) {
     }
     m_timeAxis->setFormat(axisFormat(m_to - m_from));
     m_timeAxis->setRange(QDateTime::fromSecsSinceEpoch(m_from), QDateTime::fromSecsSinceEpoch(m_to));
+    // The axes' new labels settle the plot's size now, so each series below is
+    // laid out once, on its final geometry, not again at the next layout pass.
+    if (QGraphicsLayout* layout = m_chart->layout()) layout->activate();
     // Where nothing was recorded for a while (the program was not running, no
     // screen read the value) the line breaks rather than bridge the gap; a
     // setting holds its value across.
-    const double gapMs = std::max(30000.0, 3000.0 * double(m_to - m_from) / columns);
-    for (Shown& s : m_shown) {
-        QVector<QVector<QPointF>> parts(1);
-        const bool held = IsHeldSeries(s.def.key);
-        for (const QPointF& p : std::as_const(s.points)) {
-            if (!parts.last().isEmpty() &&
-                (p.x() <= parts.last().last().x() || (!held && p.x() - parts.last().last().x() > gapMs)))
-                parts.append(QVector<QPointF>());
-            parts.last().append(p);
-        }
-        s.line->replace(parts.first());
-        while (s.pieces.size() > parts.size() - 1) {
-            m_chart->removeSeries(s.pieces.last());
-            delete s.pieces.takeLast();
-        }
-        while (s.pieces.size() < parts.size() - 1) {
-            auto* piece = new QLineSeries;
-            m_chart->addSeries(piece);
-            piece->attachAxis(m_timeAxis);
-            if (QValueAxis* axis = m_unitAxes.value(s.def.unit)) piece->attachAxis(axis);
-            for (QLegendMarker* marker : m_chart->legend()->markers(piece)) marker->setVisible(false);
-            s.pieces.append(piece);
-        }
-        for (qsizetype i = 0; i < s.pieces.size(); ++i) {
-            s.pieces[i]->setPen(s.line->pen());
-            s.pieces[i]->replace(parts[i + 1]);
-        }
+    m_gapMs = std::max(30000.0, 3000.0 * double(m_to - m_from) / columns);
+    m_pendingMarks = job.marks;
+    // Laying out a series costs about a millisecond a thousand points: the
+    // series are handed to the chart a few at a time between other events, and
+    // the chart keeps its last picture until all are in.
+    m_drawNext = 0;
+    m_view->setUpdatesEnabled(false);
+    QTimer::singleShot(0, this, &frmTrends::drawSome);
+}
+
+void frmTrends::drawSome() {
+    QElapsedTimer spent;
+    spent.start();
+    for (bool first = true; m_drawNext >= 0 && m_drawNext < m_shown.size() && (first || spent.elapsed() < kDrawSliceMs); first = false)
+        drawSeries(m_shown[m_drawNext++]);
+    if (m_drawNext >= 0 && m_drawNext < m_shown.size()) {
+        QTimer::singleShot(0, this, &frmTrends::drawSome);
+        return;
     }
-    m_marks = job.marks;
+    m_drawNext = -1;
+    m_marks = m_pendingMarks;
     fillLegend();
     if (!dtFrom->isEnabled()) {
         const QSignalBlocker a(dtFrom), b(dtTo);
         dtFrom->setDateTime(QDateTime::fromSecsSinceEpoch(m_from));
         dtTo->setDateTime(QDateTime::fromSecsSinceEpoch(m_to));
     }
+    m_view->setUpdatesEnabled(true);
     m_view->viewport()->update();
+    if (m_reloadAgain) {
+        reload(); // the range or the series changed while they were drawn
+        return;
+    }
+    if (!m_pngAfterDraw.isEmpty()) exportPng(std::exchange(m_pngAfterDraw, QString()));
+}
+
+void frmTrends::drawSeries(Shown& s) {
+    QVector<QVector<QPointF>> parts(1);
+    const bool held = IsHeldSeries(s.def.key);
+    for (const QPointF& p : std::as_const(s.points)) {
+        if (!parts.last().isEmpty() &&
+            (p.x() <= parts.last().last().x() || (!held && p.x() - parts.last().last().x() > m_gapMs)))
+            parts.append(QVector<QPointF>());
+        parts.last().append(p);
+    }
+    s.line->replace(parts.first());
+    while (s.pieces.size() > parts.size() - 1) {
+        m_chart->removeSeries(s.pieces.last());
+        delete s.pieces.takeLast();
+    }
+    while (s.pieces.size() < parts.size() - 1) {
+        auto* piece = new QLineSeries;
+        m_chart->addSeries(piece);
+        piece->attachAxis(m_timeAxis);
+        if (QValueAxis* axis = m_unitAxes.value(s.def.unit)) piece->attachAxis(axis);
+        for (QLegendMarker* marker : m_chart->legend()->markers(piece)) marker->setVisible(false);
+        s.pieces.append(piece);
+    }
+    for (qsizetype i = 0; i < s.pieces.size(); ++i) {
+        s.pieces[i]->setPen(s.line->pen());
+        s.pieces[i]->replace(parts[i + 1]);
+    }
 }
 
 int frmTrends::drawnLines(const QString& key) const {
@@ -852,7 +887,11 @@ bool frmTrends::exportCsv(const QString& path) {
 }
 
 bool frmTrends::exportPng(const QString& path) {
-    if (m_job) return false;
+    if (m_job || !m_pngAfterDraw.isEmpty()) return false;
+    if (loading()) {
+        m_pngAfterDraw = path; // the picture of the range asked for, once it is drawn
+        return true;
+    }
     // Drawn here (widgets belong to this thread), encoded and written beside it.
     const QImage picture = wgtChart->grab().toImage();
     auto result = std::make_shared<QString>();

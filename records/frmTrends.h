@@ -57,7 +57,7 @@ public:
     // Reads the shown range again beside the window, and draws it when read.
     void reload();
     // A range is being read (or waits to be).
-    bool loading() const { return m_load != nullptr || m_reloadAgain; }
+    bool loading() const { return m_load != nullptr || m_reloadAgain || m_drawNext >= 0; }
     // The drawn points of a shown series (x in ms since the epoch), for tests.
     QVector<QPointF> drawnPoints(const QString& key) const;
     // The pieces a series is drawn in: one more for each gap in its records.
@@ -72,7 +72,7 @@ public:
     // false when one cannot start (another is running).
     bool exportCsv(const QString& path);
     bool exportPng(const QString& path);
-    bool exporting() const { return m_job != nullptr; }
+    bool exporting() const { return m_job != nullptr || !m_pngAfterDraw.isEmpty(); }
 
     QComboBox* cboRange = nullptr;
     QDateTimeEdit* dtFrom = nullptr;
@@ -108,6 +108,8 @@ private:
     StoredSeries seriesByKey(const QString& key) const;
     void fillLegend();
     void showLoaded(const ChartLoad& load);
+    void drawSome();
+    void drawSeries(Shown& s);
     void startJob(std::function<void()> work, std::function<void()> done);
 
     Dialogs& m_dialogs;
@@ -130,6 +132,13 @@ private:
     QThread* m_job = nullptr;
     QThread* m_load = nullptr;
     bool m_reloadAgain = false;
+    // The loaded series are handed to the chart a slice of the thread's time
+    // at a time: the next one to hand over, -1 when none waits.
+    static constexpr int kDrawSliceMs = 8;
+    qsizetype m_drawNext = -1;
+    double m_gapMs = 30000;
+    QVector<StoredEvent> m_pendingMarks;
+    QString m_pngAfterDraw;
     std::shared_ptr<CsvExportJob> m_csvJob;
     QTimer* m_progressTimer = nullptr;
 };

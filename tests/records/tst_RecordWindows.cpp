@@ -314,6 +314,16 @@ void TestRecordWindows::sixteenSeriesHaveTheirOwnColoursAndFullNames() {
     const QImage picture(png);
     QCOMPARE(picture.height(), shownHeight);
     QVERIFY(picture.height() >= chartHeight + legend->height());
+
+    // Asked for while another range is read and drawn: the picture is of that range, whole.
+    QVERIFY(QFile::remove(png));
+    w.setRange(t0 - 86400, t0);
+    QVERIFY(w.loading());
+    QVERIFY(w.exportPng(png));
+    QTRY_VERIFY(!w.exporting());
+    QVERIFY(!w.loading());
+    QCOMPARE(QImage(png).convertToFormat(QImage::Format_RGB32),
+             w.wgtChart->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 void TestRecordWindows::rangeBoxShowsCustomAndAppliesAChoiceAgain() {
