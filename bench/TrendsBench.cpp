@@ -166,9 +166,10 @@ int main(int argc, char** argv) {
         }
         qint64 points = 0;
         for (const QString& k : keys) points += w.drawnPoints(k).size();
-        std::printf("  %-6s of 16 series: %.0f ms the first time, %.0f ms at best until drawn, longest stall of the"
-                    " window meanwhile, its paint included, %.0f ms (%lld points drawn, %lld marks)\n",
-                    name, first, best, worstStall, points, qint64(w.marks().size()));
+        std::printf(
+            "  %-6s of 16 series: %.0f ms the first time, %.0f ms at best until drawn, longest stall of the"
+            " window meanwhile, its paint included, %.0f ms (%lld points drawn, %lld marks)\n",
+            name, first, best, worstStall, points, qint64(w.marks().size()));
     }
 
     // The week as CSV and as a picture, beside the event loop.

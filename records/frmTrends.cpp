@@ -722,7 +722,9 @@ void frmTrends::showLoaded(const ChartLoad& job) {
 void frmTrends::drawSome() {
     QElapsedTimer spent;
     spent.start();
-    for (bool first = true; m_drawNext >= 0 && m_drawNext < m_shown.size() && (first || spent.elapsed() < kDrawSliceMs); first = false)
+    for (bool first = true;
+         m_drawNext >= 0 && m_drawNext < m_shown.size() && (first || spent.elapsed() < kDrawSliceMs);
+         first = false)
         drawSeries(m_shown[m_drawNext++]);
     if (m_drawNext >= 0 && m_drawNext < m_shown.size()) {
         QTimer::singleShot(0, this, &frmTrends::drawSome);
@@ -764,7 +766,8 @@ void frmTrends::drawSeries(Shown& s) {
         m_chart->addSeries(piece);
         piece->attachAxis(m_timeAxis);
         if (QValueAxis* axis = m_unitAxes.value(s.def.unit)) piece->attachAxis(axis);
-        for (QLegendMarker* marker : m_chart->legend()->markers(piece)) marker->setVisible(false);
+        for (QLegendMarker* marker : m_chart->legend()->markers(piece))
+            marker->setVisible(false);
         s.pieces.append(piece);
     }
     for (qsizetype i = 0; i < s.pieces.size(); ++i) {
