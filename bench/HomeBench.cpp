@@ -1,7 +1,8 @@
 // How long the home layout's polling blocks the user interface: the four home
 // windows open on laser-sim's paced pseudo-terminal, every timer event timed,
 // against the wire time of the characters those exchanges moved.
-//   lc_bench_home [--seconds N]
+// --no-probe leaves the stall probe's own 5 ms timer out of the processor time.
+//   lc_bench_home [--seconds N] [--no-probe]
 
 #include "bench/BenchSupport.h"
 #include "link/ModComm.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApp app(argc, argv);
     const int seconds = SecondsArgument(app.arguments(), 10);
+    const bool probing = !app.arguments().contains(QStringLiteral("--no-probe"));
 
     QProcess sim;
     const QString pty = StartLaserSim(sim, {QStringLiteral("--pace")}, "lc_bench_home");
@@ -98,7 +100,8 @@ int main(int argc, char** argv) {
         counter->chars = 0;
         app.counting = true;
         StallProbe probe;
-        probe.start();
+        if (probing) probe.start();
+        const double cpu0 = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
         QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
@@ -106,6 +109,7 @@ int main(int argc, char** argv) {
         app.counting = false;
         probe.stop();
         const double wallS = double(wall.nsecsElapsed()) / 1e9;
+        const double cpuS = cpuSeconds() - cpu0;
         const double blockedMs = double(app.blockedNs) / 1e6 / wallS;
         const double wireMs = double(counter->chars) * CharSeconds * 1000.0 / wallS;
         std::printf("home layout polling over %.1f s on a paced PTY:\n", wallS);
@@ -113,7 +117,9 @@ int main(int argc, char** argv) {
         std::printf("  wire time of the exchanges %.1f ms per second (%.0f characters per second)\n", wireMs,
                     double(counter->chars) / wallS);
         std::printf("  blocked / wire %.3f\n", wireMs > 0 ? blockedMs / wireMs : 0.0);
-        probe.print("polling");
+        if (probing) probe.print("polling");
+        std::printf("  processor time %.1f %% of a core%s\n", 100.0 * cpuS / wallS,
+                    probing ? " (the probe's 5 ms timer included)" : "");
         std::printf("  longest single event %.1f ms: %s\n", double(app.longestNs) / 1e6,
                     qPrintable(app.longestWhat));
         // Where painting goes, the costliest first.

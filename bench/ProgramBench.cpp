@@ -2,7 +2,8 @@
 // through RunParameters on laser-sim's paced pseudo-terminal (3,001 steps of
 // command 9 after the read of command 10), against the wire time of the
 // characters moved and the processor time the run costs.
-//   lc_bench_program [--unpaced] [--amps A]
+// --no-probe leaves the stall probe's own 5 ms timer out of the processor time.
+//   lc_bench_program [--unpaced] [--amps A] [--no-probe]
 
 #include "bench/BenchHost.h"
 #include "bench/BenchSupport.h"
@@ -33,12 +34,14 @@ public:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bool paced = true;
+    bool paced = true, probing = true;
     double amps = 30;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--unpaced")
             paced = false;
+        else if (args[i] == "--no-probe")
+            probing = false;
         else if (args[i] == "--amps" && i + 1 < args.size())
             amps = args[++i].toDouble();
     }
@@ -81,7 +84,7 @@ int main(int argc, char** argv) {
     const long chars0 = counter->chars;
     const double cpu0 = cpuSeconds();
     StallProbe probe;
-    probe.start();
+    if (probing) probe.start();
     QElapsedTimer wall;
     wall.start();
     const bool ok = RunHandler<bool>(host.link, &screen, [&] { return RunParameters(screen); });
@@ -101,7 +104,7 @@ int main(int argc, char** argv) {
         "same steps, bare exchanges: wall %8.1f ms  wire %8.1f ms  ratio %5.3f  cpu %6.1f ms (%4.2f %%)\n",
         bareSeconds * 1e3, bareWire * 1e3, paced ? bareSeconds / bareWire : 0.0, bareCpu * 1e3,
         100.0 * bareCpu / bareSeconds);
-    probe.print("the ramp");
+    if (probing) probe.print("the ramp");
     if (!ok || !t || int((*t)[0]) != qRound(amps * 100)) {
         std::fprintf(stderr, "lc_bench_program: the run failed: %s\n",
                      qPrintable(dialogsImpl.texts().join(" | ")));

@@ -192,6 +192,10 @@ void frmMotorStat::finish(Outcome outcome) {
     hide();
 }
 
+void frmMotorStat::reject() {
+    if (!m_finished && cmdStopWait->isVisible()) cmdStopWait->click();
+}
+
 void frmMotorStat::closeEvent(QCloseEvent* event) {
     if (m_finished)
         QDialog::closeEvent(event);

@@ -70,8 +70,9 @@ public:
     QPushButton* cmdStopWait; // shown once the expected time has passed
 
 public slots:
-    // Escape and the close box do nothing: the wait ends by itself or by "Stop waiting".
-    void reject() override {}
+    // The wait ends by itself, or by "Stop waiting" once it is offered; Escape
+    // then does the same. Before that, Escape and the close box do nothing.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

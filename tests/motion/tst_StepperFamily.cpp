@@ -66,6 +66,7 @@ private slots:
     void waitTimes();
     void jammedMotorWaitsItsBound_data();
     void jammedMotorWaitsItsBound();
+    void stopWaitingAfterTheExpectedTime_data();
     void stopWaitingAfterTheExpectedTime();
     void failedPollClosesTheWait();
     void indexWidth_data();
@@ -314,8 +315,15 @@ void tst_StepperFamily::jammedMotorWaitsItsBound() {
     QVERIFY(rig.run<std::optional<qint64>>([&] { return rig.family.readIndex(); }).has_value());
 }
 
+void tst_StepperFamily::stopWaitingAfterTheExpectedTime_data() {
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Stop waiting") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void tst_StepperFamily::stopWaitingAfterTheExpectedTime() {
     // 100 steps at rate 1 take 10 s; shortened fourfold: 2.5 s expected, 6.25 s at most.
+    QFETCH(bool, byEscape);
     Rig rig;
     const double scale = 0.25;
     frmMotorStat::setTimeScale(scale);
@@ -325,15 +333,21 @@ void tst_StepperFamily::stopWaitingAfterTheExpectedTime() {
     rig.host.sim.setMemoryWord(1920, quint16(1 * 256 + 100));
     rig.host.sim.setMotorStuck(0, true);
     rig.host.clearLog();
-    bool seen = false, hiddenAtFirst = false;
+    bool seen = false, hiddenAtFirst = false, escapeEarlyIgnored = false;
     QString elapsedText;
     QElapsedTimer clock;
     whenWaitScreenShows(
         [&](frmMotorStat* wait) {
             hiddenAtFirst = wait->cmdStopWait->isHidden();
+            // Before the wait can be stopped, Escape does nothing.
+            if (byEscape) QTest::keyClick(wait, Qt::Key_Escape);
+            escapeEarlyIgnored = wait->isVisible();
             QTRY_VERIFY_WITH_TIMEOUT(wait->cmdStopWait->isVisible(), int(limit));
             elapsedText = wait->lblElapsed->text();
-            wait->cmdStopWait->click();
+            if (byEscape)
+                QTest::keyClick(wait, Qt::Key_Escape);
+            else
+                wait->cmdStopWait->click();
         },
         &seen);
     clock.start();
@@ -341,6 +355,7 @@ void tst_StepperFamily::stopWaitingAfterTheExpectedTime() {
     const qint64 waited = clock.elapsed();
     QVERIFY(seen);
     QVERIFY(hiddenAtFirst);
+    QVERIFY(escapeEarlyIgnored);
     QVERIFY2(waited >= expected && waited < limit, qPrintable(QString::number(waited)));
     QVERIFY2(elapsedText.endsWith(QStringLiteral(" of about %1 s").arg((expected + 999) / 1000)),
              qPrintable(elapsedText));
