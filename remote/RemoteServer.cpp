@@ -285,6 +285,7 @@ QString RemoteServer::handle(Client* c, const QString& line) {
             c->authed = true;
             c->authDeadline->stop();
             emit notice(c->peer, QStringLiteral("authenticated"));
+            emit clientsChanged(clientCount());
             return QStringLiteral("OK");
         }
         // The token itself is never written to the log.

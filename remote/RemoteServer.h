@@ -63,7 +63,8 @@ public:
 
     bool isListening() const;
     quint16 port() const;
-    int clientCount() const { return int(m_clients.size()); }
+    // Clients that gave the token; a connection still without it is not one yet.
+    int clientCount() const { return authedCount(); }
     // Reply bytes written for the clients and not yet taken by them.
     qint64 unsentBytes() const;
 

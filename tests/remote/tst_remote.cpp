@@ -511,6 +511,10 @@ void TstRemote::turnedOffMidConnection() {
 
     auto a = authed(r);
     auto b = connectTo(r.port());
+    // A connection is a client once it has given the token.
+    QTest::qWait(100); // taken in by the server
+    QCOMPARE(r.status(), QStringLiteral("remote on, 1 client"));
+    QCOMPARE(ask(*b, "AUTH " + r.token()), QStringLiteral("OK"));
     QCOMPARE(r.status(), QStringLiteral("remote on, 2 clients"));
     toggle->trigger();
     QVERIFY(!toggle->isChecked());
