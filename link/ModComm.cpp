@@ -350,7 +350,11 @@ struct HandlerRun {
 class ModComm::Suspend {
 public:
     enum Kind { Turn, Line, Sleep };
-    Suspend(ModComm* c, Kind kind, int ms = 0) : m_c(c), m_kind(kind), m_ms(ms) {}
+    // A wait that must not be cut short when the handler's screen goes (a
+    // frame half written, a reply owed) passes endable = false; it still
+    // ends at the program's end.
+    Suspend(ModComm* c, Kind kind, int ms = 0, bool endable = true)
+        : m_c(c), m_kind(kind), m_ms(ms), m_endable(endable) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) {
         m_run = m_c->m_running;
@@ -385,13 +389,17 @@ public:
         m_c->liveCheck();
     }
     void await_resume() const {
-        if (m_c->m_ending || (m_run && m_run->ended())) throw HandlerEnded{};
+        if (!m_c->m_ending && !(m_endable && m_run && m_run->ended())) return;
+        // An exchange left before its reply was read did not succeed.
+        if (m_kind == Line) m_c->m_commOk = false;
+        throw HandlerEnded{};
     }
 
 private:
     ModComm* m_c;
     Kind m_kind;
     int m_ms;
+    bool m_endable;
     HandlerRun* m_run = nullptr;
 };
 
@@ -727,7 +735,8 @@ QCoro::Task<bool> ModComm::waitWriteDone(int boundMs) {
         const qint64 left = boundMs - clock.elapsed();
         if (left <= 0) co_return false;
         m_lineNeed = -1;
-        co_await Suspend(this, Suspend::Line, int(left));
+        // A frame is sent whole, whatever happens to its screen meanwhile.
+        co_await Suspend(this, Suspend::Line, int(left), false);
     }
     co_return m_port && m_port->isOpen();
 }
@@ -754,6 +763,23 @@ QCoro::Task<> ModComm::SendCommandAsync(int wordCount, int commandCode, QVector<
     m_port->setRts(false);
     m_writeFailed = !written;
     m_sendRefused = false;
+    if (!written || !me || !me->ended()) co_return;
+    // The screen went while the frame was going out. Its reply is still due:
+    // it is taken off the line here, up to its closing CR (or the time-out),
+    // so the next exchange does not read it as its own.
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (!m_port || !m_port->isOpen()) break;
+        const QByteArray got = m_port->read(m_port->bytesAvailable());
+        if (got.contains(FrameEnd)) break;
+        const qint64 left = m_timeoutMs - clock.elapsed();
+        if (left <= 0) break;
+        m_lineNeed = 1;
+        co_await Suspend(this, Suspend::Line, int(left), false);
+    }
+    m_commOk = false;
+    throw HandlerEnded{};
 }
 
 QCoro::Task<> ModComm::WaitAckAsync(int commandCode) {

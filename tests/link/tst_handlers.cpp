@@ -1,12 +1,15 @@
 // The handler queue on an in-process controller whose replies come late, so
-// every handler really waits: order, ticks, closed screens, the held clicks.
+// every handler really waits: order, ticks, closed screens, the held clicks;
+// and a closed screen's owed reply on the real serial path.
 
 #include "link/ModComm.h"
 #include "platform/InputGate.h"
+#include "platform/QSerialPortAdapter.h"
 #include "platform/ScreenHost.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -175,7 +178,8 @@ private slots:
     }
 
     // A screen closed, or deleted, while its handler awaits a reply: the
-    // handler ends at that await and nothing more is sent for it.
+    // handler ends at that await, nothing more is sent for it, and the
+    // exchange it left counts as failed, not as the one before it.
     void closedScreenEndsItsHandler_data() {
         QTest::addColumn<bool>("deleted");
         QTest::newRow("closed") << false;
@@ -186,17 +190,21 @@ private slots:
         auto* s = new Screen(*host);
         s->setAttribute(Qt::WA_DeleteOnClose, false);
         s->show();
+        s->handle(&Screen::setWords, QVector<qint64>{0});
+        QVERIFY(fixture::WaitIdle(host->link));
+        QVERIFY(host->link.CommOk());
         s->handle(&Screen::setWords, QVector<qint64>{1, 2, 3});
-        QCOMPARE(currents(*host), QList<int>({1}));
+        QCOMPARE(currents(*host), QList<int>({0, 1}));
         if (deleted)
             delete s;
         else
             s->close();
         QVERIFY(fixture::WaitIdle(host->link));
+        QVERIFY(!host->link.CommOk());
         QTest::qWait(60);
-        QCOMPARE(currents(*host), QList<int>({1}));
+        QCOMPARE(currents(*host), QList<int>({0, 1}));
         if (!deleted) {
-            QCOMPARE(s->log, QStringList({"start 1"}));
+            QCOMPARE(s->log, QStringList({"start 0", "end 0", "start 1"}));
             delete s;
         }
         // The link serves the next handler as before.
@@ -204,6 +212,36 @@ private slots:
         next.handle(&Screen::setWords, QVector<qint64>{9});
         QVERIFY(fixture::WaitIdle(host->link));
         QCOMPARE(next.log, QStringList({"start 9", "end 9"}));
+    }
+
+    // On the real serial path, a screen closed while its frame goes out: the
+    // reply still comes, and is taken off the line for it, so the next
+    // exchanges read their own replies.
+    void aReplyOwedToAClosedScreenIsTakenOffTheLine() {
+        if (QStringLiteral(LASER_SIM).isEmpty()) QSKIP("laser-sim is not built here");
+        QProcess sim;
+        sim.start(QStringLiteral(LASER_SIM), {QStringLiteral("--pace")});
+        QVERIFY(sim.waitForStarted() && sim.waitForReadyRead(5000));
+        const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        host->link.setPort(std::make_unique<QSerialPortAdapter>(pty));
+        QVERIFY(host->link.port()->open());
+        for (int round = 0; round < 3; ++round) {
+            auto* s = new Screen(*host);
+            s->show();
+            s->handle(&Screen::setWords, QVector<qint64>{1, 2});
+            s->close(); // its first frame is on its way
+            Screen next(*host);
+            next.handle(&Screen::setWords, QVector<qint64>{9});
+            QVERIFY(fixture::WaitIdle(host->link));
+            QCOMPARE(next.log, QStringList({"start 9", "end 9"}));
+            // A query of another kind reads its own reply too, not a late acknowledgement.
+            QVERIFY(host->link.query(125, 8));
+            QVERIFY2(host->dialogsImpl.texts().isEmpty(), qPrintable(host->dialogsImpl.texts().join(" | ")));
+            delete s;
+        }
+        host->link.port()->close();
+        sim.terminate();
+        sim.waitForFinished(5000);
     }
 
     // The program ends while a handler waits: it ends there too.
