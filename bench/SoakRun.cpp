@@ -48,6 +48,7 @@ struct Figures {
     qint64 spoiledReplies = 0;
     qint64 falseSuccesses = 0;
     qint64 malformedSent = 0;
+    qint64 abandoned = 0; // replies left unread by a screen that closed meanwhile
     QList<qint64> goodAt; // monotonic ms of every good reply
     QList<qint64> sentAt; // monotonic ms of every frame sent
 };
@@ -76,6 +77,35 @@ public:
     void discardOutput() override { m_inner->discardOutput(); }
     void setRts(bool on) override { m_inner->setRts(on); }
     bool write(const QByteArray& data) override {
+        noteSent(data);
+        return m_inner->write(data);
+    }
+    bool startWrite(const QByteArray& data) override {
+        noteSent(data);
+        return m_inner->startWrite(data);
+    }
+    qint64 bytesToWrite() override { return m_inner->bytesToWrite(); }
+    int pollHintMs() override { return m_inner->pollHintMs(); }
+    void waitAbandoned() override { m_inner->waitAbandoned(); }
+    OpenFailure openFailure() const override { return m_inner->openFailure(); }
+    qint64 bytesAvailable() override { return m_inner->bytesAvailable(); }
+    QByteArray read(qint64 maxBytes) override {
+        const QByteArray d = m_inner->read(maxBytes);
+        m_received += d;
+        return d;
+    }
+    bool waitForReadyRead(int msecs) override { return m_inner->waitForReadyRead(msecs); }
+
+protected:
+    // The awaited exchange hears of the line through the port underneath.
+    void activityCallbackChanged() override {
+        m_inner->setActivityCallback([this] { activity(); });
+    }
+
+private:
+    // Milliseconds of the monotonic clock that laser-sim's announcements use.
+    qint64 now() const { return m_clock.msecsSinceReference() + m_clock.elapsed(); }
+    void noteSent(const QByteArray& data) {
         judge();
         const QByteArray frame = data.endsWith(FrameEnd) ? data.chopped(1) : data;
         const auto f = DecodeFrame(frame);
@@ -88,26 +118,17 @@ public:
         m_received.clear();
         m_open = true;
         m_fig.sentAt.append(now());
-        return m_inner->write(data);
     }
-    qint64 bytesAvailable() override { return m_inner->bytesAvailable(); }
-    QByteArray read(qint64 maxBytes) override {
-        const QByteArray d = m_inner->read(maxBytes);
-        m_received += d;
-        return d;
-    }
-    bool waitForReadyRead(int msecs) override { return m_inner->waitForReadyRead(msecs); }
-
-private:
-    // Milliseconds of the monotonic clock that laser-sim's announcements use.
-    qint64 now() const { return m_clock.msecsSinceReference() + m_clock.elapsed(); }
     void judge() {
         if (!m_open || !m_comm) return;
         m_open = false;
         if (m_due.isEmpty()) return; // a reset: nothing is answered
         ++m_fig.exchanges;
+        // A screen closed while its reply came: the reply is left unread on
+        // the line and the exchange counts as failed, by no fault of the line.
+        const bool leftUnread = m_received.isEmpty() && !m_comm->CommOk();
         // Acknowledgements are read without their CR, data replies with it.
-        QByteArray got = m_received;
+        QByteArray got = leftUnread ? m_inner->read(m_inner->bytesAvailable()) : m_received;
         if (got.endsWith(FrameEnd)) got.chop(1);
         // The values of a reply cannot be foreseen (the shadow controller keeps
         // its own state), but its shape can: well formed, the code and the word
@@ -119,7 +140,10 @@ private:
         const bool ack = d && d->code == 255 && d->count == 1 && m_sentCode != 127;
         const bool honestShape = wellFormed && d && g->code == d->code && g->count == d->count &&
                                  (!ack || (g->words[0] >> 8) == (d->words[0] >> 8));
-        if (honestShape) {
+        if (honestShape && leftUnread) {
+            --m_fig.exchanges;
+            ++m_fig.abandoned;
+        } else if (honestShape) {
             if (!ack || (g->words[0] & 0xFF) == 0) {
                 ++m_fig.goodReplies;
                 m_fig.goodAt.append(now());
@@ -305,8 +329,9 @@ int main(int argc, char* argv[]) {
         if (line.contains(QLatin1String("faults injected"))) injected = line;
     std::printf("%s\n", qPrintable(injected));
     std::printf("program: %lld exchanges, %lld good replies, %lld spoiled or missing, %lld false successes, "
-                "%lld malformed frames sent\n",
-                fig.exchanges, fig.goodReplies, fig.spoiledReplies, fig.falseSuccesses, fig.malformedSent);
+                "%lld malformed frames sent; %lld replies left unread by a screen closed meanwhile\n",
+                fig.exchanges, fig.goodReplies, fig.spoiledReplies, fig.falseSuccesses, fig.malformedSent,
+                fig.abandoned);
     std::printf(
         "silences: %lld; after one, polling back within %lld ms at worst; a good reply within %lld ms "
         "(median), %lld ms (worst); not recovered %d%s\n",
