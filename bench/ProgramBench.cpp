@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         // time is judged on a run without it.
         const bool met = seconds <= 1.05 * wire && (probing || cpu < 0.02 * seconds);
         std::printf("target (wall <= 1.05 x wire%s): %s\n",
-                    probing ? "; cpu is judged with --no-probe" : ", cpu < 2 %% of wall", met ? "met" : "MISSED");
+                    probing ? "; cpu is judged with --no-probe" : ", cpu < 2 % of wall", met ? "met" : "MISSED");
     }
     host.link.port()->close();
     sim.terminate();
