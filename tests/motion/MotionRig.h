@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QPair>
+#include <QTest>
 #include <QTimer>
 #include <QVector>
 
@@ -56,10 +57,19 @@ inline QStringList messageTexts(const TestHost& host) {
 
 // Runs `check` once the wait screen is up (polled every 10 ms, for at most
 // `withinMs`); `seen` tells whether it ever came.
+// The watch ends with the test function (and data row) that set it: `check`
+// and `seen` usually live in that function.
 inline void whenWaitScreenShows(std::function<void(frmMotorStat*)> check, bool* seen, int withinMs = 3000) {
     auto* timer = new QTimer;
     auto* left = new int(withinMs / 10);
+    const QByteArray test = QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
     QObject::connect(timer, &QTimer::timeout, [=] {
+        if (QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag() != test) {
+            timer->stop();
+            timer->deleteLater();
+            delete left;
+            return;
+        }
         auto* wait = qobject_cast<frmMotorStat*>(QApplication::activeModalWidget());
         if (wait && wait->isVisible()) {
             *seen = true;
