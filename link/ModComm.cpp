@@ -775,8 +775,10 @@ QCoro::Task<> ModComm::SendCommandAsync(int wordCount, int commandCode, QVector<
         if (got.contains(FrameEnd)) break;
         const qint64 left = m_timeoutMs - clock.elapsed();
         if (left <= 0) break;
+        int ms = int(left);
+        if (const int hint = m_port->pollHintMs(); hint >= 0) ms = std::min(ms, hint);
         m_lineNeed = 1;
-        co_await Suspend(this, Suspend::Line, int(left), false);
+        co_await Suspend(this, Suspend::Line, ms, false);
     }
     m_commOk = false;
     throw HandlerEnded{};
