@@ -48,6 +48,15 @@ struct Rig {
         for (int i = 0; i < 5; ++i)
             boxes[i]->setText(cells.value(i));
     }
+    // Three entries (frequencies 1000, 2000 and 3000), the log cleared, and
+    // Yes to the question before sending.
+    void threeEntriesToSend() {
+        row({"1000"}, false);
+        row({"2000"});
+        row({"3000"});
+        host.clearLog();
+        host.dialogsImpl.answer(MsgAnswer::Yes);
+    }
     QStringList frames() const {
         QStringList out;
         for (const QByteArray& f : host.sim.receivedFrames()) {
@@ -177,11 +186,7 @@ void tst_frmBurstProgram::twentyAndMoreEntries() {
 
 void tst_frmBurstProgram::refusedEntryStopsAndReports() {
     Rig rig;
-    rig.row({"1000"}, false);
-    rig.row({"2000"});
-    rig.row({"3000"});
-    rig.host.clearLog();
-    rig.host.dialogsImpl.answer(MsgAnswer::Yes);
+    rig.threeEntriesToSend();
     // The second entry is refused: no end mark, no cycles.
     rig.host.sim.injectFault({SimFault::Late, 0, 1});
     rig.host.sim.injectFault({SimFault::Status, SimController::OutOfRange, 1});
@@ -381,11 +386,7 @@ void tst_frmBurstProgram::sentAndReadBackOnAPseudoTerminal() {
 
 void tst_frmBurstProgram::stopEndsTheSendingAfterTheEntryInFlight() {
     Rig rig;
-    rig.row({"1000"}, false);
-    rig.row({"2000"});
-    rig.row({"3000"});
-    rig.host.clearLog();
-    rig.host.dialogsImpl.answer(MsgAnswer::Yes);
+    rig.threeEntriesToSend();
     rig.host.sim.injectFault({SimFault::Late, 15, 1000000});
     rig.s().cmdSet->click();
     QCOMPARE(rig.frames(), QStringList{"94:256,1000,0,0,0,0"});
