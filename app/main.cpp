@@ -27,9 +27,22 @@ const QStringList kQtValueOptions = {
     "style",       "stylesheet",         "name",          "title"};
 const QStringList kQtFlagOptions = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
-// SIGTERM and SIGINT end the program as closing its window does: the event
-// loop returns, the records write their "ended" event and close the file.
-// A signal handler may do next to nothing, so it only passes the news on.
+// SIGTERM and SIGINT end the program as closing its window does: a long
+// operation is stopped, the screens send what they owe the controller on
+// closing, the event loop returns, the records write their "ended" event and
+// close the file. A second signal ends it at once. A signal handler may do
+// next to nothing, so it only passes the news on.
+void endRequested() {
+    static int requests = 0;
+    if (requests++ == 0)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* main = qobject_cast<frm1Main*>(w); main && main->isVisible()) {
+                main->endOnRequest();
+                return;
+            }
+    QCoreApplication::quit();
+}
+
 #ifdef Q_OS_UNIX
 int g_signalPipe[2] = {-1, -1};
 
@@ -41,11 +54,10 @@ void onEndSignal(int) {
 void endOnSignals(QCoreApplication& app) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
-        notifier->setEnabled(false);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
         char c = 0;
         [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
-        QCoreApplication::quit();
+        endRequested();
     });
     struct sigaction action {};
     action.sa_handler = onEndSignal;
@@ -66,7 +78,7 @@ void endOnSignals(QCoreApplication& app) {
     std::signal(SIGINT, onEndSignal);
     auto* watch = new QTimer(&app);
     QObject::connect(watch, &QTimer::timeout, &app, [] {
-        if (g_endSignal) QCoreApplication::quit();
+        if (g_endSignal.exchange(false)) endRequested();
     });
     watch->start(200);
 }

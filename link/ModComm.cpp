@@ -520,7 +520,7 @@ void ModComm::runFinished(HandlerRun* run) {
 }
 
 void ModComm::pump() {
-    if (m_pumpQueued || m_pending.empty()) {
+    if (m_pumpQueued || (m_pending.empty() && m_afterOperator.empty())) {
         liveCheck();
         return;
     }
@@ -551,8 +551,44 @@ void ModComm::pump() {
                 startRun(raw, std::move(p.handler));
             }
             liveCheck();
+            startAfterOperator();
         },
         Qt::QueuedConnection);
+}
+
+bool ModComm::startAfterOperator() {
+    // The operator comes first: held clicks and keys, put-off ticks and
+    // handlers of the program's own go before a script's next line.
+    while (!m_afterOperator.empty()) {
+        if (!m_live.empty() || !m_pending.empty() || m_depth > 0 || m_ending || m_dialogs.anyOpen())
+            return false;
+        if (!m_whenFree.empty() || (m_operatorWaiting && m_operatorWaiting())) return false;
+        Pending p = std::move(m_afterOperator.front());
+        m_afterOperator.pop_front();
+        if (p.hasOwner && (!p.owner || p.owner->property("lcClosed").toBool())) continue;
+        auto r = std::make_unique<HandlerRun>();
+        r->order = ++g_runsStarted;
+        r->owner = p.owner;
+        r->hasOwner = p.hasOwner;
+        HandlerRun* raw = r.get();
+        m_live.push_back(std::move(r));
+        startRun(raw, std::move(p.handler));
+        return true;
+    }
+    return false;
+}
+
+void ModComm::runAfterOperator(QObject* owner, Handler handler) {
+    if (m_ending || !handler) return;
+    m_afterOperator.push_back({owner, owner != nullptr, std::move(handler)});
+    // Never inside the code that asked: it starts from the event loop.
+    if (m_live.empty()) pump();
+}
+
+bool ModComm::ownerLive(const QObject* owner) const {
+    if (!owner) return false;
+    return std::any_of(m_live.begin(), m_live.end(),
+                       [owner](const auto& r) { return !r->done && r->owner.data() == owner; });
 }
 
 void ModComm::depthDropped() {
@@ -647,12 +683,15 @@ void ModComm::callWhenFree() {
         c.second();
     }
     g_inWhenFree = false;
+    // A script's line waited for these ticks.
+    if (!m_afterOperator.empty() && m_live.empty()) pump();
 }
 
 void ModComm::endHandlers() {
     if (m_ending) return;
     m_ending = true;
     m_pending.clear();
+    m_afterOperator.clear();
     m_lineTimer->stop();
     // Each waiting handler is resumed once more and ends at its await.
     for (;;) {
@@ -789,11 +828,15 @@ QCoro::Task<> ModComm::WaitAckAsync(int commandCode) {
         m_commOk = false;
         co_return;
     }
-    Depth guard(this);
-    if (!ackPrecheck()) co_return;
-    bool arrived = false;
-    if (!m_writeFailed) arrived = co_await waitForCharactersAsync(13);
-    ackCheck(commandCode, arrived);
+    HandlerRun* const me = m_running;
+    {
+        Depth guard(this);
+        if (!ackPrecheck()) co_return;
+        bool arrived = false;
+        if (!m_writeFailed) arrived = co_await waitForCharactersAsync(13);
+        ackCheck(commandCode, arrived);
+    }
+    endIfClosed(me);
 }
 
 QCoro::Task<ReplyTable> ModComm::ReadReplyAsync(int expectedWords, int expectedCode) {
@@ -801,11 +844,26 @@ QCoro::Task<ReplyTable> ModComm::ReadReplyAsync(int expectedWords, int expectedC
         m_commOk = false;
         co_return ReplyTable{};
     }
-    Depth guard(this);
-    if (!replyPrecheck()) co_return ReplyTable{};
-    bool arrived = false;
-    if (!m_writeFailed) arrived = co_await waitForCharactersAsync(4LL * expectedWords + 9);
-    co_return replyCheck(expectedWords, expectedCode, arrived);
+    HandlerRun* const me = m_running;
+    ReplyTable table{};
+    {
+        Depth guard(this);
+        if (!replyPrecheck()) co_return ReplyTable{};
+        bool arrived = false;
+        if (!m_writeFailed) arrived = co_await waitForCharactersAsync(4LL * expectedWords + 9);
+        table = replyCheck(expectedWords, expectedCode, arrived);
+    }
+    endIfClosed(me);
+    co_return table;
+}
+
+void ModComm::endIfClosed(const HandlerRun* run) {
+    // The exchange is over, but its screen went meanwhile (inside the
+    // exchange's own box, say): the handler goes no further, so nothing
+    // after this touches a closed screen.
+    if (!run || !run->ended()) return;
+    m_commOk = false;
+    throw HandlerEnded{};
 }
 
 QCoro::Task<bool> ModComm::setCommandAsync(int code, QVector<qint64> words) {

@@ -93,8 +93,20 @@ public:
     // next await. Null: the handler belongs to the program.
     using Handler = std::function<QCoro::Task<>()>;
     void run(QObject* owner, Handler handler);
+    // A handler that gives way to the operator (a script's line): it starts
+    // only when no other handler runs or waits, no held input of the operator
+    // waits to be replayed (operatorWaiting) and put-off ticks have had their
+    // turn. Waiting lines of this kind do not count in handlerLive().
+    void runAfterOperator(QObject* owner, Handler handler);
+    // Asked before a handler of runAfterOperator starts; the answerer calls
+    // operatorDone() once what it holds has been delivered.
+    void setOperatorWaiting(std::function<bool()> waiting) { m_operatorWaiting = std::move(waiting); }
+    void operatorDone() { pump(); }
     // True while a handler of the queue runs or waits its turn.
     bool handlerLive() const { return !m_live.empty() || !m_pending.empty(); }
+    // True while a handler owned by `owner` runs (or waits for the line, a
+    // box or its turn inside the run): the owner must not go yet.
+    bool ownerLive(const QObject* owner) const;
     // Awaited forms of the exchange. Inside a handler only.
     QCoro::Task<> SendCommandAsync(int wordCount, int commandCode, QVector<int> highBytes,
                                    QVector<int> lowBytes);
@@ -156,6 +168,8 @@ private:
     void startRun(HandlerRun* run, Handler handler);
     void runFinished(HandlerRun* run);
     void pump();
+    bool startAfterOperator();
+    void endIfClosed(const HandlerRun* run);
     void liveCheck();
     void wakeWaiters();
     void resumeLater(std::coroutine_handle<> h, HandlerRun* run);
@@ -198,6 +212,8 @@ private:
         Handler handler;
     };
     std::deque<Pending> m_pending;
+    std::deque<Pending> m_afterOperator;
+    std::function<bool()> m_operatorWaiting;
     HandlerRun* m_running = nullptr; // whose code runs at this moment
     struct Waiter {
         std::coroutine_handle<> handle;

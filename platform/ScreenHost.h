@@ -102,6 +102,13 @@ protected:
     }
 
     bool event(QEvent* e) override {
+        // Closed while its own long operation runs (a program, a burst table,
+        // a copy): the operator is asked whether to stop it first.
+        if (e->type() == QEvent::Close && runsLongOperation() && !property("lcForced").toBool()) {
+            e->ignore();
+            askToStopAndClose();
+            return true;
+        }
         const bool r = QWidget::event(e);
         // Marked once closed, so a handler of this screen still waiting ends there.
         if (e->type() == QEvent::Close && e->isAccepted()) setProperty("lcClosed", true);
@@ -109,6 +116,17 @@ protected:
         return r;
     }
 
+public:
+    // True while a long operation of this screen runs: one of its handlers is
+    // live and the link is stoppable.
+    bool runsLongOperation() const { return comm().stoppable() && comm().ownerLive(this); }
+
 private:
+    void askToStopAndClose();
     ScreenHost& m_host;
 };
+
+// Words of the question asked when a window (or the program) is closed during
+// a long operation.
+QString StopAndCloseQuestion(bool program);
+inline const char* const kStopCaption = "Stop ?";

@@ -282,11 +282,17 @@ QCoro::Task<> frmBurstProgram::Startsend(bool fromToolbar) {
                                e[4], e[5]);
         if (ok) sent = i + 1;
         if (ok && link.stopRequested()) {
-            // The controller keeps the entries it took; the cycles are not started.
+            // Stopped as an entry the controller refused stops the table: no
+            // further entry and no end mark, and the number of cycles is still
+            // sent, so the controller is left as that early stop leaves it.
+            progress.show(QStringLiteral("Sending the number of cycles"), true);
+            const bool cyclesTaken = co_await link.set(Cmd::SetBurstCycles, cycles);
             progress.finish();
             const QString where =
                 QStringLiteral("Stopped by the operator at entry %1 of %2").arg(sent).arg(entries.size());
-            host().recordEvent(QStringLiteral("burst"), QStringLiteral("Burst table: %1").arg(where));
+            host().recordEvent(QStringLiteral("burst"),
+                               QStringLiteral("Burst table: %1; the number of cycles was %2")
+                                   .arg(where, cyclesTaken ? QStringLiteral("sent") : QStringLiteral("not taken")));
             dialogs().message(where, QStringLiteral("Burst Program"), MsgIcon::Information);
             co_return;
         }

@@ -66,13 +66,35 @@ public:
 
 } // namespace
 
+struct RemoteCommands::Waiting {
+    QString line;
+    QString peer;
+    Reply reply;
+    bool answered = false;
+};
+
 RemoteCommands::RemoteCommands(ScreenHost& host, RoutingDialogs& dialogs)
     : m_host(host), m_dialogs(dialogs), m_screen(std::make_unique<HiddenScreen>(host)) {
     m_host.comm().addObserver(this);
+    m_dialogs.opened = [this] { boxOpened(); };
 }
 
 RemoteCommands::~RemoteCommands() {
+    m_dialogs.opened = {};
     m_host.comm().removeObserver(this);
+}
+
+void RemoteCommands::boxOpened() {
+    const QString why = waitsForSomeone();
+    if (why.isEmpty()) return;
+    const auto waiting = std::exchange(m_waiting, {});
+    for (const auto& w : waiting) {
+        if (w->answered) continue;
+        w->answered = true;
+        const QString answer = ErrorReply(QStringLiteral("busy"), why);
+        record(w->line, w->peer, answer);
+        w->reply(answer);
+    }
 }
 
 void RemoteCommands::failed(const ExchangeFailure&) {
@@ -106,8 +128,11 @@ void RemoteCommands::run(const QString& line, const QString& peer, bool units, R
         reply(now);
         return;
     }
-    m_host.comm().run(m_screen.get(), [this, parsed, line, peer, units, reply] {
-        return carryOut(parsed, line, peer, units, reply);
+    auto waiting = std::make_shared<Waiting>(Waiting{line, peer, std::move(reply)});
+    m_waiting.push_back(waiting);
+    // The operator first: a script's stream of lines never starves the clicks.
+    m_host.comm().runAfterOperator(m_screen.get(), [this, parsed, line, peer, units, waiting] {
+        return carryOut(parsed, line, peer, units, waiting);
     });
 }
 
@@ -141,7 +166,18 @@ QString RemoteCommands::atOnce(const RemoteLine& parsed) const {
 }
 
 QCoro::Task<> RemoteCommands::carryOut(RemoteLine parsed, QString line, QString peer, bool units,
-                                       Reply reply) {
+                                       std::shared_ptr<Waiting> waiting) {
+    std::erase(m_waiting, waiting);
+    if (waiting->answered) co_return;
+    waiting->answered = true;
+    const Reply reply = waiting->reply;
+    // A box opened while the line waited (one the operator's held click opened).
+    if (const QString why = waitsForSomeone(); !why.isEmpty()) {
+        const QString answer = ErrorReply(QStringLiteral("busy"), why);
+        record(line, peer, answer);
+        reply(answer);
+        co_return;
+    }
     m_running = true;
     m_failures = 0;
     m_dialogs.beginCapture();

@@ -2,9 +2,10 @@
 // Carries out one remote line on the program's thread: the queries through the
 // commands the screens use, the parameter lines through the program editor's
 // interpreter. A line is a handler of the link's queue: it takes its turn
-// behind the operator's and the timers' handlers. It is refused (busy) only
-// while a box waits for the operator, a motor wait holds the link or the
-// program closes. Every line is recorded in the event log with the client's
+// behind the operator's and the timers' handlers, and behind the operator's
+// held clicks and keys. It is refused (busy) while a box waits for the
+// operator (a line already waiting is answered as the box opens), a motor
+// wait holds the link or the program closes. Every line is recorded in the event log with the client's
 // address.
 
 #include "link/LinkObserver.h"
@@ -12,6 +13,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <qcoro/qcorotask.h>
 
 class RoutingDialogs;
@@ -38,7 +40,11 @@ private:
     QString waitsForSomeone() const;
     // The answer that needs no turn (syntax, Busy?, refusals), or a null text.
     QString atOnce(const RemoteLine& parsed) const;
-    QCoro::Task<> carryOut(RemoteLine parsed, QString line, QString peer, bool units, Reply reply);
+    struct Waiting;
+    QCoro::Task<> carryOut(RemoteLine parsed, QString line, QString peer, bool units,
+                           std::shared_ptr<Waiting> waiting);
+    // A box opened: every line still waiting for its turn is answered busy.
+    void boxOpened();
     void record(const QString& line, const QString& peer, const QString& answer);
     QCoro::Task<QString> query(RemoteLine parsed, bool units);
     QCoro::Task<QString> aboveMaximum(RemoteLine parsed);
@@ -51,4 +57,5 @@ private:
     std::unique_ptr<ScreenBase> m_screen; // never shown: the interpreter's screen
     bool m_running = false;
     int m_failures = 0;
+    std::vector<std::shared_ptr<Waiting>> m_waiting; // lines queued, not yet started
 };

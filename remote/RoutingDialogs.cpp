@@ -35,6 +35,7 @@ MsgAnswer RoutingDialogs::message(const QString& text, const QString& caption, M
     }
     Showing showing(*this);
     Named named(m_open, caption, text);
+    if (opened) opened();
     return m_real.message(text, caption, icon, buttons, defaultButton);
 }
 
@@ -45,6 +46,7 @@ std::optional<QString> RoutingDialogs::input(const QString& prompt, const QStrin
     }
     Showing showing(*this);
     Named named(m_open, title, prompt);
+    if (opened) opened();
     return m_real.input(prompt, title, defaultText);
 }
 
@@ -52,6 +54,7 @@ QString RoutingDialogs::openFile(const FileDialogOptions& options) {
     if (m_capturing) return {};
     Showing showing(*this);
     Named named(m_open, options.title, {});
+    if (opened) opened();
     return m_real.openFile(options);
 }
 
@@ -59,6 +62,7 @@ QString RoutingDialogs::saveFile(const FileDialogOptions& options) {
     if (m_capturing) return {};
     Showing showing(*this);
     Named named(m_open, options.title, {});
+    if (opened) opened();
     return m_real.saveFile(options);
 }
 
@@ -66,6 +70,7 @@ bool RoutingDialogs::printText(const QString& text, const QString& title) {
     if (m_capturing) return false;
     Showing showing(*this);
     Named named(m_open, title, {});
+    if (opened) opened();
     return m_real.printText(text, title);
 }
 
@@ -73,6 +78,7 @@ bool RoutingDialogs::printImage(const QImage& image, const QString& title) {
     if (m_capturing) return false;
     Showing showing(*this);
     Named named(m_open, title, {});
+    if (opened) opened();
     return m_real.printImage(image, title);
 }
 
@@ -80,5 +86,6 @@ bool RoutingDialogs::choosePrinter(QPrinter& printer, const PrintDialogOptions& 
     if (m_capturing) return false;
     Showing showing(*this);
     Named named(m_open, QStringLiteral("Print"), {});
+    if (opened) opened();
     return m_real.choosePrinter(printer, options);
 }

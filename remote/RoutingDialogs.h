@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 
 #include <QStringList>
+#include <functional>
 
 class RoutingDialogs : public Dialogs {
 public:
@@ -20,6 +21,9 @@ public:
     bool capturing() const { return m_capturing; }
     // The innermost box shown now, as a busy reply names it: "\"Error !\": Communication Error...".
     QString openBox() const { return m_open.isEmpty() ? QString() : m_open.last(); }
+    // Told as a box opens (not while capturing): lines waiting their turn are
+    // answered busy at once rather than after the operator has answered.
+    std::function<void()> opened;
 
     MsgAnswer message(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
                       MsgAnswer defaultButton) override;

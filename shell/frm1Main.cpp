@@ -67,10 +67,12 @@ protected:
 // or maximise; it keeps the place the main window gives it.
 class ScreenWindow : public QMdiSubWindow {
 public:
-    explicit ScreenWindow(bool closable = true)
+    // `closed` is told once the screen has accepted its close: the main
+    // window deletes it when its work has ended.
+    explicit ScreenWindow(std::function<void(QMdiSubWindow*)> closed, bool closable = true)
         : QMdiSubWindow(nullptr, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                     (closable ? Qt::WindowCloseButtonHint : Qt::WindowType(0))) {
-        setAttribute(Qt::WA_DeleteOnClose);
+                                     (closable ? Qt::WindowCloseButtonHint : Qt::WindowType(0))),
+          m_closed(std::move(closed)) {
         setOption(QMdiSubWindow::RubberBandMove, false);
         setSystemMenu(nullptr);
     }
@@ -81,6 +83,10 @@ public:
     }
 
 protected:
+    void closeEvent(QCloseEvent* event) override {
+        QMdiSubWindow::closeEvent(event);
+        if (event->isAccepted() && m_closed) m_closed(this);
+    }
     // The sub-window learns from a plain move which title-bar button is under
     // the pointer; without it a click on the close box only arms it. A drag is
     // ignored: the screen keeps its place.
@@ -102,6 +108,7 @@ private:
         const QMdiArea* area = mdiArea();
         return area ? QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()) : QPoint();
     }
+    std::function<void(QMdiSubWindow*)> m_closed;
     QPoint m_place;
 };
 
@@ -138,6 +145,9 @@ frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
     });
     // Cancel in the time-out box closes the program once the handler has unwound.
     connect(m_comm.get(), &ModComm::closeRequested, this, &frm1Main::closeWhenUnwound);
+    m_reaper = new QTimer(this);
+    m_reaper->setInterval(25);
+    connect(m_reaper, &QTimer::timeout, this, [this] { reap(true); });
     // While a handler waits for the line, the operator's clicks and keys wait their turn.
     new InputGate(*m_comm, this);
     registerScreens();
@@ -220,11 +230,12 @@ void frm1Main::buildMenus() {
             *lastFile = file;
         }
         // One already open starts afresh in the mode asked for.
-        if (QWidget* old = findScreen(QStringLiteral("frmSettings"))) delete old->parentWidget();
+        if (QWidget* old = findScreen(QStringLiteral("frmSettings")))
+            closeForced(qobject_cast<QMdiSubWindow*>(old->parentWidget()));
         auto* screen = static_cast<frmSettings*>(it->make(*this));
         screen->mode = saving ? QStringLiteral("save") : QStringLiteral("open");
         screen->fileName = file;
-        auto* w = new ScreenWindow;
+        auto* w = new ScreenWindow([this](QMdiSubWindow* closed) { retireScreen(closed, false); });
         w->setWidget(screen);
         m_mdi->addSubWindow(w);
         w->pin(twipsRect(it->left, it->top, it->width, it->height));
@@ -442,7 +453,7 @@ void frm1Main::start() {
     m_login = login;
     // No close box: closing the login alone would leave a program nobody can
     // log in to; its Cancel button ends the program instead.
-    auto* w = new ScreenWindow(false);
+    auto* w = new ScreenWindow([this](QMdiSubWindow* closed) { retireScreen(closed, false); }, false);
     w->setWidget(login);
     m_mdi->addSubWindow(w);
     w->pin(twipsRect(5000, 3000, 4800, 4500));
@@ -474,6 +485,7 @@ QWidget* frm1Main::findScreen(const QString& name) const {
     const auto windows = m_mdi->subWindowList();
     for (QMdiSubWindow* w : windows) {
         QWidget* screen = w->widget();
+        if (screen && screen->property("lcClosed").toBool() && m_retiring.contains(w)) continue;
         if (screen && QString::fromLatin1(screen->metaObject()->className()) == name) return screen;
     }
     return nullptr;
@@ -483,12 +495,61 @@ void frm1Main::CloseScreens() {
     for (const char* name : kClosedScreens) {
         QWidget* screen = findScreen(QString::fromLatin1(name));
         if (!screen) continue;
-        // Deleting the sub-window deletes the screen; its destructor stops its timer.
         if (auto* w = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
-            delete w;
+            closeForced(w);
         else
             delete screen;
     }
+}
+
+void frm1Main::closeForced(QMdiSubWindow* w) {
+    if (!w) return;
+    if (QWidget* screen = w->widget()) {
+        // Its own closing work (timers, the motor-screen mode, drafts) runs
+        // now, in order with what opens next; no question is asked.
+        screen->setProperty("lcForced", true);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(screen, &close);
+    }
+    retireScreen(w, true);
+}
+
+// A screen's life: once closed it is marked and hidden at once, so nothing
+// finds it and its handlers end at their next await; it is deleted only when
+// none of its handlers runs and no box is open (the box may be its own, shown
+// from code of the screen still on the stack).
+void frm1Main::retireScreen(QMdiSubWindow* w, bool now) {
+    if (!w) return;
+    if (QWidget* screen = w->widget()) screen->setProperty("lcClosed", true);
+    w->hide();
+    if (!m_retiring.contains(w)) m_retiring.append(w);
+    reap(now);
+}
+
+void frm1Main::reap(bool now) {
+    const bool boxOpen = m_dialogs.anyOpen() || QApplication::activeModalWidget() ||
+                         QApplication::activePopupWidget();
+    for (qsizetype i = 0; i < m_retiring.size();) {
+        QPointer<QMdiSubWindow> w = m_retiring.at(i);
+        if (!w) {
+            m_retiring.removeAt(i);
+            continue;
+        }
+        QWidget* screen = w->widget();
+        if (boxOpen || (screen && m_comm->ownerLive(screen))) {
+            ++i;
+            continue;
+        }
+        m_retiring.removeAt(i);
+        if (now)
+            delete w.data();
+        else
+            w->deleteLater(); // its own close box: the click is still on the stack
+    }
+    if (m_retiring.isEmpty())
+        m_reaper->stop();
+    else if (!m_reaper->isActive())
+        m_reaper->start();
 }
 
 QWidget* frm1Main::placeScreen(const QString& name) {
@@ -496,7 +557,8 @@ QWidget* frm1Main::placeScreen(const QString& name) {
     if (it == m_screens.constEnd()) return nullptr;
     ScreenBase* screen = it->make(*this);
     // The status monitor stays for the whole run: no close box.
-    auto* w = new ScreenWindow(name != QLatin1String("frmWarn"));
+    auto* w = new ScreenWindow([this](QMdiSubWindow* closed) { retireScreen(closed, false); },
+                               name != QLatin1String("frmWarn"));
     w->setWidget(screen);
     m_mdi->addSubWindow(w);
     if (it->maximised) {
@@ -678,12 +740,63 @@ QCoro::Task<> frm1Main::finishLoginAsync() {
 }
 
 void frm1Main::closeEvent(QCloseEvent* event) {
-    // Nothing is sent to the controller on the way out; the port is just closed.
-    // A handler still waiting ends there, while its screen is still open.
+    if (!m_exitReady) {
+        event->ignore();
+        if (m_exiting) return; // on its way out already
+        // A long operation is not ended in silence: the operator is asked.
+        if (m_comm->stoppable() && !m_comm->closing()) {
+            if (m_dialogs.message(StopAndCloseQuestion(true), QString::fromLatin1(kStopCaption),
+                                  MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
+                return;
+            m_comm->requestStop();
+        }
+        m_exiting = true;
+        m_remote->disable();
+        if (!readyToExit()) return; // exitWhenUnwound closes it
+    }
+    // A handler still waiting ends there (after Cancel in the time-out box).
     m_comm->endHandlers();
     m_remote->disable();
     const auto windows = m_mdi->subWindowList();
     for (QMdiSubWindow* w : windows) delete w;
+    m_retiring.clear();
     closePort();
     event->accept();
+}
+
+bool frm1Main::readyToExit() {
+    // Cancel in the time-out box: the line is given up, nothing more is sent.
+    if (!m_comm->closing()) {
+        if (m_dialogs.anyOpen() || QApplication::activeModalWidget() || m_comm->busy()) {
+            QTimer::singleShot(20, this, &frm1Main::exitWhenUnwound);
+            return false;
+        }
+        if (!m_screensClosed) {
+            m_screensClosed = true;
+            // Every screen closes as opening another closes it: what it owes
+            // the controller on closing (a motor screen's 4[0]) is queued now
+            // and goes out before the port is closed.
+            const auto windows = m_mdi->subWindowList();
+            for (QMdiSubWindow* w : windows)
+                if (!m_retiring.contains(w)) closeForced(w);
+            if (m_comm->busy()) {
+                QTimer::singleShot(20, this, &frm1Main::exitWhenUnwound);
+                return false;
+            }
+        }
+    }
+    m_exitReady = true;
+    return true;
+}
+
+void frm1Main::exitWhenUnwound() {
+    if (m_exitReady || !readyToExit()) return;
+    close();
+}
+
+void frm1Main::endOnRequest() {
+    if (m_comm->stoppable()) m_comm->requestStop();
+    m_exiting = true;
+    m_remote->disable();
+    exitWhenUnwound();
 }

@@ -18,6 +18,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
+class QTimer;
 class LineStatusBar;
 class RemoteControl;
 class RoutingDialogs;
@@ -63,6 +64,9 @@ public:
     void openScreen(const QString& name);
     void showAbout();
     void openSoftwareManual();
+    // The program is asked to end from outside (a signal): a long operation is
+    // stopped without asking, then the window closes as Exit closes it.
+    void endOnRequest();
 
     // Records what the line carries and what happens into the database at
     // `path` ("" for the user's data folder), with the Records menu.
@@ -108,6 +112,15 @@ private:
     QWidget* placeScreen(const QString& name);
     void fillWindowList();
     void closeWhenUnwound();
+    // Closes a screen without asking (opening another, Exit): its closing
+    // work runs now, and it goes once its work has ended.
+    void closeForced(QMdiSubWindow* w);
+    void retireScreen(QMdiSubWindow* w, bool now);
+    void reap(bool now);
+    // Exit: once the handler in flight and every box are done, the screens
+    // close and their closing frames go out; then the port is closed.
+    void exitWhenUnwound();
+    bool readyToExit();
     bool setKeypadLock(bool locked);
 
     // Boxes go through it, so a remote line's messages become its reply.
@@ -134,6 +147,11 @@ private:
     QString m_userName;
     QAction* m_recordsMenu = nullptr;
     bool m_loggedIn = false;
+    QVector<QPointer<QMdiSubWindow>> m_retiring; // closed, deleted once their work has ended
+    QTimer* m_reaper = nullptr;
+    bool m_exiting = false;     // the program is on its way out
+    bool m_screensClosed = false;
+    bool m_exitReady = false;   // every closing frame has gone out
     std::unique_ptr<Records> m_records; // last: it leaves the exchange before the exchange goes
 };
 

@@ -395,8 +395,9 @@ void tst_frmBurstProgram::stopEndsTheSendingAfterTheEntryInFlight() {
     QVERIFY(stop->property("lcStop").toBool());
     stop->click();
     QVERIFY(fixture::WaitIdle(rig.host.link));
-    // The entry in flight is finished; nothing follows it, not even the cycles.
-    QCOMPARE(rig.frames(), QStringList{"94:256,1000,0,0,0,0"});
+    // The entry in flight is finished; no further entry and no end mark follow
+    // it, and the number of cycles is still sent, as after a refused entry.
+    QCOMPARE(rig.frames(), (QStringList{"94:256,1000,0,0,0,0", "93:1"}));
     QCOMPARE(rig.lastBox().text, QStringLiteral("Stopped by the operator at entry 1 of 3"));
     QCOMPARE(rig.lastBox().caption, QStringLiteral("Burst Program"));
     QVERIFY(!rig.host.link.stoppable());

@@ -394,7 +394,9 @@ void tst_Memoryaccess::copyPaintsAndRefusesASecondStartOrClose() {
     QVERIFY(op.paints >= 2);
     QCOMPARE(rig.screen.prgCopy->value(), 69);
     QCOMPARE(rig.host.codes().size(), 69);
-    QCOMPARE(rig.boxes().size(), 2);
+    // Closing during the copy asked whether to stop it; the default, No, kept it going.
+    QCOMPARE(rig.boxes().size(), 3);
+    QCOMPARE(rig.boxes().at(1).caption, QStringLiteral("Stop ?"));
     QVERIFY(rig.screen.isVisible());
     QCOMPARE(Rig::read(file), rig.memFile());
 }
