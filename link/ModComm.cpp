@@ -562,7 +562,7 @@ bool ModComm::startAfterOperator() {
     while (!m_afterOperator.empty()) {
         if (!m_live.empty() || !m_pending.empty() || m_depth > 0 || m_ending || m_dialogs.anyOpen())
             return false;
-        if (!m_whenFree.empty() || (m_operatorWaiting && m_operatorWaiting())) return false;
+        if (!m_whenFree.empty() || operatorWaiting()) return false;
         Pending p = std::move(m_afterOperator.front());
         m_afterOperator.pop_front();
         if (p.hasOwner && (!p.owner || p.owner->property("lcClosed").toBool())) continue;
@@ -668,8 +668,9 @@ void ModComm::whenFree(QObject* key, std::function<void()> again) {
 
 void ModComm::callWhenFree() {
     m_freeCallQueued = false;
-    // Still busy (a box, a handler started meanwhile): they wait for the next time.
-    if (busy() || m_closing || m_ending || g_inWhenFree) return;
+    // Still busy (a box, a handler started meanwhile): they wait for the next
+    // time. The operator's held input goes first: it calls again when done.
+    if (busy() || m_closing || m_ending || g_inWhenFree || operatorWaiting()) return;
     g_inWhenFree = true;
     auto calls = std::move(m_whenFree);
     m_whenFree.clear();

@@ -102,6 +102,8 @@ public:
     // operatorDone() once what it holds has been delivered.
     void setOperatorWaiting(std::function<bool()> waiting) { m_operatorWaiting = std::move(waiting); }
     void operatorDone() { pump(); }
+    // True while the operator's held input waits to be replayed.
+    bool operatorWaiting() const { return m_operatorWaiting && m_operatorWaiting(); }
     // True while a handler of the queue runs or waits its turn.
     bool handlerLive() const { return !m_live.empty() || !m_pending.empty(); }
     // True while a handler owned by `owner` runs (or waits for the line, a

@@ -91,7 +91,7 @@ protected:
     // A timer's tick that finds the link busy is not lost: it comes again,
     // once, when the link is free (while its timer still runs).
     bool linkFree() const {
-        if (!comm().busy() && !comm().held() && !comm().closing()) return true;
+        if (!comm().busy() && !comm().held() && !comm().closing() && !comm().operatorWaiting()) return true;
         if (auto* timer = qobject_cast<QTimer*>(sender()); timer && !comm().closing()) {
             QPointer<QTimer> t(timer);
             comm().whenFree(timer, [t] {
