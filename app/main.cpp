@@ -40,7 +40,9 @@ void endRequested() {
                 main->endOnRequest();
                 return;
             }
-    QCoreApplication::quit();
+    // exit(), not quit(): quit() asks the windows to close, and a window on its
+    // way out declines until its closing frames have gone.
+    QCoreApplication::exit(0);
 }
 
 #ifdef Q_OS_UNIX

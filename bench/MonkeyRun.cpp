@@ -35,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStyleOptionTitleBar>
@@ -58,6 +59,8 @@ struct Counts {
 class Monkey : public QObject {
 public:
     Monkey(frm1Main& main, quint32 seed, Counts& counts) : m_main(main), m_rng(seed), m_n(counts) {}
+
+    QString last() const { return m_last; }
 
     void step() {
         ++m_n.actions;
@@ -98,18 +101,24 @@ private:
             if (shown(b)) buttons << b;
         // Cancel in the time-out box would end the program: the monkey keeps it running.
         const bool timeOutBox = text.contains(QLatin1String("CANCEL to close the program"));
+        note(QStringLiteral("box \"%1\": %2").arg(modal->windowTitle(), text.left(60)));
         if (timeOutBox) {
             key(Qt::Key_Return, modal);
             return;
         }
+        QPointer<QWidget> box(modal);
         if (auto* edit = modal->findChild<QLineEdit*>(); edit && roll(2) == 0) {
             QTest::keyClicks(edit, roll(3) == 0 ? QStringLiteral("LS2006") : QStringLiteral("1234"));
         }
+        if (!box) return;
         switch (roll(3)) {
         case 0: key(Qt::Key_Return, modal); break;
         case 1: key(Qt::Key_Escape, modal); break;
         default:
-            if (QAbstractButton* b = any(buttons)) QTest::mouseClick(b, Qt::LeftButton);
+            if (QAbstractButton* b = any(buttons)) {
+                note(m_last + QStringLiteral(" / button ") + b->text());
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
             break;
         }
     }
@@ -145,7 +154,10 @@ private:
                 continue;
             actions << a;
         }
-        if (QAction* a = any(actions)) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        if (QAction* a = any(actions)) {
+            note(QStringLiteral("menu entry ") + a->text());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        }
     }
 
     void toolbarButton() {
@@ -159,6 +171,7 @@ private:
         }
         if (QWidget* b = any(buttons)) {
             ++m_n.toolbar;
+            note(QStringLiteral("toolbar ") + b->toolTip());
             QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
         }
     }
@@ -177,6 +190,7 @@ private:
                 if (shown(b)) buttons << b;
         if (QPushButton* b = any(buttons)) {
             ++m_n.buttons;
+            note(QStringLiteral("button ") + b->objectName());
             QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
         }
     }
@@ -190,10 +204,13 @@ private:
         if (!e) return;
         ++m_n.typed;
         static const char* const values[] = {"12.5", "0", "99", "1000", "99999", "-3", "abc", "0x10", "5e", "2.25", ""};
-        QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(e, QString::fromLatin1(values[roll(int(std::size(values)))]));
-        if (roll(4) != 0) QTest::keyClick(e, Qt::Key_Return);
+        const QString value = QString::fromLatin1(values[roll(int(std::size(values)))]);
+        note(QStringLiteral("typed \"%1\" into %2").arg(value, e->objectName()));
+        QPointer<QLineEdit> entry(e);
+        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+        if (entry) QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+        if (entry) QTest::keyClicks(entry, value);
+        if (entry && roll(4) != 0) QTest::keyClick(entry, Qt::Key_Return);
     }
 
     void stopButton() {
@@ -221,9 +238,11 @@ private:
         bar.rect = QRect(0, 0, window->width(), window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window));
         const QPoint box =
             window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, window).center();
+        // Each event may let the program run on (and close the window meanwhile).
+        QPointer<QMdiSubWindow> w(window);
         QTest::mouseMove(m_main.area(), QPoint(2, 2));
-        QTest::mouseMove(window, box);
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, box);
+        if (w) QTest::mouseMove(w, box);
+        if (w) QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, box);
     }
 
     void programRun() {
@@ -270,7 +289,10 @@ private:
         });
     }
 
+    void note(const QString& what) { m_last = what; }
+
     frm1Main& m_main;
+    QString m_last;
     std::mt19937 m_rng;
     Counts& m_n;
 };
@@ -347,13 +369,34 @@ int main(int argc, char* argv[]) {
     QString why;
     if (!main.remoteControl().enable(0, &why)) std::fprintf(stderr, "lc_monkey: no remote: %s\n", qPrintable(why));
 
+    // The program closing by itself would end the run early: say so, and what came last.
+    bool timeUp = false;
+    QObject::connect(&app, &QApplication::lastWindowClosed, [&] {
+        if (!timeUp) std::fprintf(stderr, "\nlc_monkey: the program closed after: %s\n", qPrintable(monkey.last()));
+    });
+    // Past the end, a box may still be up (the end is only looked at between actions): it is
+    // reported, and the run ends anyway.
+    QTimer late;
+    late.setSingleShot(true);
+    QObject::connect(&late, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        std::fprintf(stderr,
+                     "\nlc_monkey: not closed 30 s after the end: box %s, handler live %d, busy %d, visible %d\n",
+                     modal ? qPrintable(modal->windowTitle()) : "none", int(main.comm().handlerLive()),
+                     int(main.comm().busy()), int(main.isVisible()));
+        QApplication::exit(3);
+    });
     std::mt19937 pace{quint32(seed) * 7u + 1u};
     QTimer act;
     act.setSingleShot(true);
     const qint64 end = qint64(minutes * 60000);
     QObject::connect(&act, &QTimer::timeout, [&] {
         if (clock.elapsed() >= end || main.comm().closing() || !main.isVisible()) {
-            QApplication::quit();
+            timeUp = clock.elapsed() >= end;
+            // The program ends as on SIGTERM: a run is stopped, the screens
+            // send what they owe, the window closes; a box still up is answered.
+            if (main.isVisible()) main.endOnRequest();
+            late.start(30000);
             return;
         }
         monkey.step();
@@ -365,9 +408,10 @@ int main(int argc, char* argv[]) {
     act.start(50);
     // A box opened by the program (a nested loop) gets answered too.
     boxes.start(150);
-    app.exec();
+    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit, Qt::QueuedConnection);
+    const int exitCode = main.isVisible() ? app.exec() : 0;
     std::fprintf(stderr, "\n");
-    const bool closed = main.comm().closing() || !main.isVisible();
+    const bool closed = !timeUp;
     sim.terminate();
     sim.waitForFinished(5000);
     std::printf("monkey: %.1f minutes, seed %d, fault rate %.3f%s\n", clock.elapsed() / 60000.0, seed, rate,
@@ -380,7 +424,7 @@ int main(int argc, char* argv[]) {
     std::printf("line: %lld exchanges, %lld good replies, %lld spoiled or missing, %lld false successes, %lld "
                 "malformed frames sent\n",
                 fig.exchanges, fig.goodReplies, fig.spoiledReplies, fig.falseSuccesses, fig.malformedSent);
-    const bool ok = fig.falseSuccesses == 0 && fig.malformedSent == 0;
+    const bool ok = fig.falseSuccesses == 0 && fig.malformedSent == 0 && exitCode == 0 && !closed;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
-InputGate::InputGate(ModComm& comm, QObject* parent) : QObject(parent), m_comm(comm) {
+InputGate::InputGate(ModComm& comm, QObject* parent) : QObject(parent), m_comm(comm), m_alive(&comm) {
     m_modalWait = new QTimer(this);
     m_modalWait->setSingleShot(true);
     m_modalWait->setInterval(20);
@@ -22,7 +22,8 @@ InputGate::InputGate(ModComm& comm, QObject* parent) : QObject(parent), m_comm(c
 }
 
 InputGate::~InputGate() {
-    m_comm.setOperatorWaiting({});
+    // The link may have gone first (the main window's members go before its children).
+    if (m_alive) m_comm.setOperatorWaiting({});
     qApp->removeEventFilter(this);
 }
 
@@ -70,7 +71,7 @@ bool InputGate::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
-    if (!m_comm.handlerLive() && m_held.empty()) return false;
+    if (!m_alive || (!m_comm.handlerLive() && m_held.empty())) return false;
     // Only what reaches a widget or an action is held; the window-level copy
     // of the same event passes on to be dispatched.
     if (!watched->isWidgetType() && type != QEvent::Shortcut) return false;

@@ -44,6 +44,7 @@ private:
         std::unique_ptr<QEvent> event;
     };
     ModComm& m_comm;
+    QPointer<QObject> m_alive; // the link, while it is there
     std::deque<Held> m_held;
     bool m_pressHeld = false;
     bool m_replayQueued = false;
