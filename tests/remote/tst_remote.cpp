@@ -22,6 +22,7 @@
 #include <QHostAddress>
 #include <QLabel>
 #include <QMdiArea>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTcpSocket>
@@ -171,6 +172,7 @@ private slots:
     void abortEndsARamp();
     void screensShowWhatAScriptSet();
     void queriesAreNotLogRows();
+    void pyvisaExampleRuns();
 };
 
 void TstRemote::setsAndReadsThroughTheInterpreter() {
@@ -1211,6 +1213,56 @@ void TstRemote::queriesAreNotLogRows() {
                  .match(summary.first())
                  .hasMatch(),
              qPrintable(summary.first()));
+}
+
+void TstRemote::pyvisaExampleRuns() {
+#ifndef LASER_CONTROLLER
+    QSKIP("laser-controller is not built");
+#else
+    // The first Python that has them: the one on the path may not be the system's.
+    QString interpreter;
+    for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
+        QProcess probe;
+        probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import pyvisa, pyvisa_py")});
+        if (probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit &&
+            probe.exitCode() == 0) {
+            interpreter = candidate;
+            break;
+        }
+    }
+    if (interpreter.isEmpty()) QSKIP("python3-pyvisa and python3-pyvisa-py are not installed");
+    // The example as doc/remote.md shows it: the first Python block after its heading.
+    QFile doc(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../doc/remote.md"));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    const qsizetype heading = text.indexOf(QStringLiteral("## With a VISA library (PyVISA)"));
+    QVERIFY(heading >= 0);
+    const qsizetype begin = text.indexOf(QStringLiteral("```python\n"), heading);
+    const qsizetype end = text.indexOf(QStringLiteral("\n```"), begin + 10);
+    QVERIFY(begin > 0 && end > begin);
+    QString script = text.mid(begin + 10, end - begin - 10);
+    // The data folder the example's --remote-token names holds this program's token.
+    QTemporaryDir data;
+    Rig r;
+    r.main.remoteControl().setTokenFolder(data.filePath(QStringLiteral("LaserController/LASER Controller")));
+    QVERIFY(r.enable());
+    QVERIFY(script.contains(QStringLiteral("::5025::")));
+    script.replace(QStringLiteral("::5025::"), QStringLiteral("::%1::").arg(r.port()));
+    QProcess python;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("PATH"),
+               QFileInfo(QStringLiteral(LASER_CONTROLLER)).path() + u':' + env.value(QStringLiteral("PATH")));
+    python.setProcessEnvironment(env);
+    python.start(interpreter, {QStringLiteral("-c"), script});
+    QTRY_VERIFY_WITH_TIMEOUT(python.state() == QProcess::NotRunning, 60000);
+    const QString out = QString::fromUtf8(python.readAllStandardOutput());
+    const QString err = QString::fromUtf8(python.readAllStandardError());
+    QVERIFY2(python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0, qPrintable(out + err));
+    QVERIFY2(out.startsWith(QStringLiteral("LASER Controller,")), qPrintable(out));
+    QCOMPARE(r.sim().state().setCurrent, 1250);
+    QVERIFY(r.sim().state().shutterOpen);
+#endif
 }
 
 QTEST_MAIN(TstRemote)
