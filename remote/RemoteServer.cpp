@@ -323,6 +323,8 @@ void RemoteServer::runNext() {
     m_handler(line, c->peer, c->units, [self, c, line](const QString& answer) {
         if (self) self->finishLine(c, line, answer);
     });
+    // An ABORT that came in the same packet as the line: no later read would find it.
+    if (self && m_clients.contains(c) && c->running && !c->gone) abortAhead(c);
 }
 
 void RemoteServer::finishLine(Client* c, const QString& line, const QString& answer) {

@@ -1122,44 +1122,57 @@ void TstRemote::opcAfterARamp() {
 }
 
 void TstRemote::abortEndsARamp_data() {
-    QTest::addColumn<bool>("sameConnection");
-    QTest::newRow("from a second connection") << false;
-    QTest::newRow("read while the line runs") << true;
+    QTest::addColumn<int>("how");
+    QTest::newRow("from a second connection") << 0;
+    QTest::newRow("read while the line runs") << 1;
+    QTest::newRow("in the same packet as the line") << 2;
 }
 
 void TstRemote::abortEndsARamp() {
-    QFETCH(bool, sameConnection);
+    QFETCH(int, how);
     Rig r;
     QVERIFY(r.enable());
     r.sim().state().setCurrent = 0;
     // Every reply a little late: 0 to 10 A takes several seconds.
     r.sim().injectFault({SimFault::Late, 4, 100000});
     auto c = authed(r);
-    c->write("Current = 10\n");
-    QTRY_VERIFY(r.sim().state().setCurrent > 20);
     std::unique_ptr<QTcpSocket> other;
-    if (sameConnection) {
-        c->write("ABORT\n");
+    if (how == 2) {
+        c->write("Current = 10\nABORT\n");
     } else {
-        other = authed(r);
-        QCOMPARE(ask(*other, "ABORT"), QStringLiteral("OK"));
+        c->write("Current = 10\n");
+        QTRY_VERIFY(r.sim().state().setCurrent > 20);
+        if (how == 1) {
+            c->write("ABORT\n");
+        } else {
+            other = authed(r);
+            QCOMPARE(ask(*other, "ABORT"), QStringLiteral("OK"));
+        }
     }
     const QString reply = readReply(*c);
     const int at = r.sim().state().setCurrent;
-    QVERIFY2(at > 20 && at < 1000, qPrintable(QString::number(at)));
+    if (how == 2) {
+        // Read before the line had its turn: it never starts.
+        QCOMPARE(reply, QStringLiteral("ERR stopped ABORT before it ran; nothing has been sent"));
+        QCOMPARE(at, 0);
+    }
+    QVERIFY2(at < 1000 && (how == 2 || at > 20), qPrintable(QString::number(at)));
     // After the exchange in flight: the reply names the current the controller has.
-    QVERIFY2(reply.startsWith(QStringLiteral("ERR stopped Stopped by ABORT from 127.0.0.1:")) &&
-                 reply.endsWith(QStringLiteral("current %1 A").arg(QString::number(at / 100.0, 'f', 2))),
-             qPrintable(reply));
-    if (sameConnection) QCOMPARE(readReply(*c), QStringLiteral("OK"));
+    if (how != 2)
+        QVERIFY2(reply.startsWith(QStringLiteral("ERR stopped Stopped by ABORT from 127.0.0.1:")) &&
+                     reply.endsWith(QStringLiteral("current %1 A").arg(QString::number(at / 100.0, 'f', 2))),
+                 qPrintable(reply));
+    if (how != 0) QCOMPARE(readReply(*c), QStringLiteral("OK"));
     QTest::qWait(100);
     QCOMPARE(r.sim().state().setCurrent, at);
     r.sim().clearFaults();
     QVERIFY(ask(*c, "SYST:ERR?").startsWith(QStringLiteral("-213,")));
-    QCOMPARE(r.main.events.filter(QStringLiteral("ABORT -> stops the running line")).size(), 1);
+    QCOMPARE(r.main.events.filter(QStringLiteral(": ABORT -> stops the running line")).size(),
+             how == 2 ? 0 : 1);
     QVERIFY(r.dialogs.shown().isEmpty());
     // Nothing else was stopped: the next line runs.
     QCOMPARE(ask(*c, "Current = 0.5"), QStringLiteral("OK"));
+    QCOMPARE(r.sim().state().setCurrent, 50);
 }
 
 void TstRemote::screensShowWhatAScriptSet() {
