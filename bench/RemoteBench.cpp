@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -204,11 +205,14 @@ int main(int argc, char** argv) {
     QElapsedTimer wall;
     wall.start();
     QString directReply;
-    remote.commands().run(QStringLiteral("Current = %1").arg(amps), QStringLiteral("bench"), true,
-                          [&directReply](const QString& answer) { directReply = answer; });
     // A remote line waits behind the operator's handlers without counting as one: wait for its reply.
-    while (directReply.isEmpty() && wall.elapsed() < 600000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop directDone;
+    remote.commands().run(QStringLiteral("Current = %1").arg(amps), QStringLiteral("bench"), true,
+                          [&directReply, &directDone](const QString& answer) {
+                              directReply = answer;
+                              directDone.quit();
+                          });
+    if (directReply.isEmpty()) directDone.exec();
     const double directMs = double(wall.nsecsElapsed()) / 1e6;
     const double directWireMs = double(counter->chars - chars0) * CharSeconds * 1e3;
 

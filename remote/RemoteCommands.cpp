@@ -401,7 +401,7 @@ QCoro::Task<QString> RemoteCommands::query(RemoteLine parsed, bool units) {
         std::optional<ReplyTable> t = co_await comm.ask(r.code, r.words);
         if (!t) co_return failedRead();
         qint64 v = qint64((*t)[size_t(r.word)]);
-        if (r.words == 2 && r.code == Cmd::ReadRepRate) v = v * 65536 + qint64((*t)[1]);
+        if (r.code == Cmd::ReadRepRate) v = v * 65536 + qint64((*t)[1]); // two words, high first
         if (r.bit >= 0) co_return QString::fromLatin1(bit(int(v), r.bit) ? r.on : r.off);
         QString text = r.decimals == 0
                            ? QString::number(v)
