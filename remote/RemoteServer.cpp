@@ -102,6 +102,14 @@ QString ScpiError(const QString& reply) {
     return QStringLiteral("%1,\"%2\"").arg(n).arg(message);
 }
 
+QString ClientSummary(const QString& peer, qint64 queries, qint64 settings, qint64 ms) {
+    const qint64 secs = ms / 1000;
+    const QString time =
+        secs < 60 ? QStringLiteral("%1 s").arg(secs) : QStringLiteral("%1 min").arg((secs + 30) / 60);
+    return QStringLiteral("client %1: %2, %3 in %4")
+        .arg(peer, countOf(queries, "query", "queries"), countOf(settings, "setting", "settings"), time);
+}
+
 RemoteServer::RemoteServer(QObject* parent) : QObject(parent), m_summaryTimer(new QTimer(this)) {
     m_summaryTimer->setSingleShot(true);
     connect(m_summaryTimer, &QTimer::timeout, this, &RemoteServer::writeSummary);
@@ -456,12 +464,7 @@ void RemoteServer::forget(Client* c) {
     }
     if (c->authed) {
         // What the client did, in one row: its queries are not rows of their own.
-        const qint64 secs = c->since.elapsed() / 1000;
-        const QString time =
-            secs < 60 ? QStringLiteral("%1 s").arg(secs) : QStringLiteral("%1 min").arg((secs + 30) / 60);
-        emit notice(QString(), QStringLiteral("client %1: %2, %3 in %4")
-                                   .arg(c->peer, countOf(c->queries, "query", "queries"),
-                                        countOf(c->settings, "setting", "settings"), time));
+        emit notice(QString(), ClientSummary(c->peer, c->queries, c->settings, c->since.elapsed()));
     }
     QTcpSocket* s = c->socket;
     s->disconnect(this);

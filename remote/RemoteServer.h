@@ -24,6 +24,10 @@ class QTimer;
 // An error reply as SYST:ERR? gives it: `-222,"Data out of range; ..."`.
 QString ScpiError(const QString& reply);
 
+// The event-log row that sums up a client as it goes:
+// "client 127.0.0.1:50312: 2,310 queries, 14 settings in 31 min".
+QString ClientSummary(const QString& peer, qint64 queries, qint64 settings, qint64 ms);
+
 class RemoteServer : public QObject {
     Q_OBJECT
 public:

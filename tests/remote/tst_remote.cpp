@@ -173,6 +173,8 @@ private slots:
     void screensShowWhatAScriptSet();
     void queriesAreNotLogRows();
     void pyvisaExampleRuns();
+    void clientSummary_data();
+    void clientSummary();
 };
 
 void TstRemote::setsAndReadsThroughTheInterpreter() {
@@ -1276,6 +1278,34 @@ void TstRemote::pyvisaExampleRuns() {
     QCOMPARE(r.sim().state().setCurrent, 1250);
     QVERIFY(r.sim().state().shutterOpen);
 #endif
+}
+
+void TstRemote::clientSummary_data() {
+    QTest::addColumn<qint64>("queries");
+    QTest::addColumn<qint64>("settings");
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("row");
+    const QString p = QStringLiteral("client 127.0.0.1:50312: ");
+    QTest::newRow("the issue's") << qint64(2310) << qint64(14) << qint64(31 * 60000)
+                                 << p + "2,310 queries, 14 settings in 31 min";
+    QTest::newRow("one of each") << qint64(1) << qint64(1) << qint64(59999)
+                                 << p + "1 query, 1 setting in 59 s";
+    QTest::newRow("a minute") << qint64(0) << qint64(0) << qint64(60000)
+                              << p + "0 queries, 0 settings in 1 min";
+    QTest::newRow("rounded up") << qint64(5) << qint64(2) << qint64(90000)
+                                << p + "5 queries, 2 settings in 2 min";
+    QTest::newRow("rounded down") << qint64(5) << qint64(2) << qint64(89999)
+                                  << p + "5 queries, 2 settings in 1 min";
+    QTest::newRow("hours") << qint64(1234567) << qint64(0) << qint64(3 * 3600000)
+                           << p + "1,234,567 queries, 0 settings in 180 min";
+}
+
+void TstRemote::clientSummary() {
+    QFETCH(qint64, queries);
+    QFETCH(qint64, settings);
+    QFETCH(qint64, ms);
+    QFETCH(QString, row);
+    QCOMPARE(ClientSummary(QStringLiteral("127.0.0.1:50312"), queries, settings, ms), row);
 }
 
 QTEST_MAIN(TstRemote)
