@@ -1,10 +1,12 @@
 #include "platform/AppInfo.h"
 #include "platform/QtDialogs.h"
 #include "remote/RemoteControl.h"
+#include "remote/RemoteToken.h"
 #include "shell/frm1Main.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QScreen>
@@ -135,6 +137,10 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Turn remote control on at start, on <port> of the loopback addresses (usually 5025)."),
         QStringLiteral("port"));
     options.addOption(remote);
+    const QCommandLineOption remoteToken(
+        QStringLiteral("remote-token"),
+        QStringLiteral("Print the path of the remote control's token file, where scripts read the token."));
+    options.addOption(remoteToken);
     // Read before the window system is reached, so --help works without a display.
     if (!options.parse(withoutQtOptions(arguments))) {
         std::fprintf(stderr, "laser-controller: %s\nTry 'laser-controller --help'.\n",
@@ -150,6 +156,17 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "laser-controller: unexpected argument '%s'\nTry 'laser-controller --help'.\n",
                      qPrintable(options.positionalArguments().first()));
         return 2;
+    }
+    if (options.isSet(remoteToken)) {
+        // The names the data folder is made of, as the running program sets them.
+        QCoreApplication::setOrganizationName(QStringLiteral("LaserController"));
+        QCoreApplication::setApplicationName(QStringLiteral("LASER Controller"));
+        const QString path = RemoteTokenPath();
+        std::printf("%s\n", qPrintable(QDir::toNativeSeparators(path)));
+        if (!QFile::exists(path))
+            std::fprintf(stderr,
+                         "There is no token there yet: it is made when remote control is first turned on.\n");
+        return 0;
     }
     bool portOk = true;
     const uint remotePort = options.isSet(remote) ? options.value(remote).toUInt(&portOk) : 0;

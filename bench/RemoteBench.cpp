@@ -1,6 +1,7 @@
 // The remote control over laser-sim's paced pseudo-terminal: a client's
-// "Current?" round trip against the exchange's own time on the line, a
-// 0 to 10 A ramp sent as one remote line against its wire time, and the
+// "Current?" and "Rep Rate?" round trips against their exchanges' own time on
+// the line, a 0 to 10 A ramp sent as one remote line against its wire time,
+// "*OPC?" after a ramp sent without a reply against the ramp's last step, and the
 // status monitor's polling and the longest stall of the program's thread
 // while a client sends a burst of queries at once.
 //   lc_bench_remote [--count N] [--amps A] [--burst N]
@@ -15,10 +16,10 @@
 #include "remote/RemoteServer.h"
 #include "remote/RoutingDialogs.h"
 #include "shell/frmWarn.h"
-#include "tests/fixture/RunHandler.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -59,6 +60,20 @@ public:
     }
     QElapsedTimer clock;
     std::vector<double> at; // ms
+};
+
+// When each current step was acknowledged.
+class StepClock : public LinkObserver {
+public:
+    explicit StepClock(const QElapsedTimer& clock) : m_clock(clock) {}
+    void acknowledged(int code, const QVector<quint16>&) override {
+        if (code == Cmd::SetCurrent) lastMs = double(m_clock.nsecsElapsed()) / 1e6, ++steps;
+    }
+    double lastMs = 0;
+    int steps = 0;
+
+private:
+    const QElapsedTimer& m_clock;
 };
 
 QByteArray ask(QTcpSocket& s, const QByteArray& line) {
@@ -150,6 +165,30 @@ int main(int argc, char** argv) {
             }
         });
     }
+    // The same for "Rep Rate?", a two-word reply.
+    std::vector<double> bareRate, rateViaServer;
+    long rateChars = 0;
+    QByteArray lastRate;
+    for (int round = 0; round < rounds; ++round) {
+        const long c0 = counter->chars;
+        for (int i = 0; i < perRound; ++i) {
+            QElapsedTimer t;
+            t.start();
+            host.link.query(Cmd::ReadRepRate, 2);
+            bareRate.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        rateChars += counter->chars - c0;
+        asClient(remote.server().port(), remote.token(), [&](QTcpSocket& s) {
+            ask(s, "Rep Rate?");
+            for (int i = 0; i < perRound; ++i) {
+                QElapsedTimer t;
+                t.start();
+                lastRate = ask(s, "Rep Rate?");
+                rateViaServer.push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+        });
+    }
+    const double rateWireMs = double(rateChars) / double(bareRate.size()) * CharSeconds * 1e3;
     const double wireMs = double(bareChars) / double(bare.size()) * CharSeconds * 1e3;
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -157,6 +196,7 @@ int main(int argc, char** argv) {
     };
     auto mean = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); };
     const double bareMs = median(bare), remoteMs = median(viaServer);
+    const double rateBareMs = median(bareRate), rateRemoteMs = median(rateViaServer);
 
     // The same ramp handed to the line handler directly, without a socket:
     // what the interpreter costs on this line and this machine.
@@ -165,9 +205,14 @@ int main(int argc, char** argv) {
     QElapsedTimer wall;
     wall.start();
     QString directReply;
+    // A remote line waits behind the operator's handlers without counting as one: wait for its reply.
+    QEventLoop directDone;
     remote.commands().run(QStringLiteral("Current = %1").arg(amps), QStringLiteral("bench"), true,
-                          [&directReply](const QString& answer) { directReply = answer; });
-    fixture::WaitIdle(host.link, 600000);
+                          [&directReply, &directDone](const QString& answer) {
+                              directReply = answer;
+                              directDone.quit();
+                          });
+    if (directReply.isEmpty()) directDone.exec();
     const double directMs = double(wall.nsecsElapsed()) / 1e6;
     const double directWireMs = double(counter->chars - chars0) * CharSeconds * 1e3;
 
@@ -189,6 +234,24 @@ int main(int argc, char** argv) {
     const double rampCpu = cpuSeconds() - cpu0;
     const double rampWireMs = double(counter->chars - chars0) * CharSeconds * 1e3;
     const auto t = host.link.query(Cmd::ReadSetCurrent, 1);
+
+    // The same ramp written without a reply (QUIET ON), then "*OPC?": its "1"
+    // against the acknowledgement of the ramp's last step.
+    host.link.setCommand(Cmd::SetCurrent, {0});
+    QElapsedTimer shared;
+    shared.start();
+    StepClock steps(shared);
+    host.link.addObserver(&steps);
+    QByteArray opcReply;
+    double opcAtMs = 0;
+    asClient(remote.server().port(), remote.token(), [&](QTcpSocket& s) {
+        s.write("QUIET ON\nCurrent = " + QByteArray::number(amps) + "\n");
+        opcReply = ask(s, "*OPC?");
+        opcAtMs = double(shared.nsecsElapsed()) / 1e6;
+    });
+    host.link.removeObserver(&steps);
+    const double stepMs = rampMs / std::max(1.0, amps * 100 + 1);
+    const double opcLagMs = opcAtMs - steps.lastMs;
 
     // A burst of queries sent at once while the status monitor polls: its
     // refreshes keep their interval, and the thread never stalls for long.
@@ -252,6 +315,13 @@ int main(int argc, char** argv) {
                 "reply \"%s\"\n",
                 amps, rampMs, rampWireMs, rampMs / rampWireMs, rampCpu * 1e3, rampReply.constData());
     rampProbe.print("the remote ramp");
+    std::printf("*OPC? after the same ramp written without a reply: \"%s\" %6.2f ms after the last step's "
+                "acknowledgement (%d steps; one step of the ramp %5.2f ms)\n",
+                opcReply.constData(), opcLagMs, steps.steps, stepMs);
+    std::printf("Rep Rate? x %d each, in turns: wire %6.2f ms  exchange median %6.2f ms  remote round trip "
+                "median %6.2f ms, %5.2f ms above the wire time; last reply \"%s\"\n",
+                int(bareRate.size()), rateWireMs, rateBareMs, rateRemoteMs, rateRemoteMs - rateWireMs,
+                lastRate.constData());
     std::printf("the same ramp without the socket:  wall %8.1f ms  wire %8.1f ms  ratio %5.3f; reply \"%s\"\n",
                 directMs, directWireMs, directMs / directWireMs, qPrintable(directReply));
     std::printf(
@@ -261,15 +331,16 @@ int main(int argc, char** argv) {
         specMs, longestStallMs);
     int rc = 0;
     if (rampReply != "OK" || !t || int((*t)[0]) != qRound(amps * 100) || !lastReply.endsWith(" A") ||
-        burstReplies != burst) {
+        burstReplies != burst || opcReply != "1" || !lastRate.endsWith(" Hz")) {
         std::fprintf(stderr, "lc_bench_remote: the run failed: %s\n",
                      qPrintable(dialogsImpl.texts().join(" | ")));
         rc = 1;
     } else {
-        const bool met = remoteMs - wireMs <= 1.0 && rampMs <= 1.05 * rampWireMs && !intervals.empty() &&
+        const bool met = remoteMs - wireMs <= 1.0 && rateRemoteMs - rateWireMs <= 1.0 &&
+                         rampMs <= 1.05 * rampWireMs && opcLagMs <= stepMs && !intervals.empty() &&
                          worstInterval <= 1.1 * specMs && longestStallMs < 200;
-        std::printf("target (round trip <= wire + 1 ms, ramp <= 1.05 x wire, status monitor within 10 %% of "
-                    "its interval, no stall of 200 ms): %s\n",
+        std::printf("target (round trips <= wire + 1 ms, ramp <= 1.05 x wire, *OPC? within one step of the "
+                    "ramp's end, status monitor within 10 %% of its interval, no stall of 200 ms): %s\n",
                     met ? "met" : "MISSED");
     }
     remote.disable();

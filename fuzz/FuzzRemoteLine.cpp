@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case RemoteLine::Auth:
         case RemoteLine::Units:
+        case RemoteLine::Command:
             break;
         case RemoteLine::Setting: {
             const QVector<ParamToken> tokens = ParameterTokens(parsed.text);

@@ -20,7 +20,7 @@ public:
 
     void load() override;
     // Reads the attenuation, the option word and the monitor, through the link's queue.
-    void UpdatePowerPow();
+    Q_INVOKABLE void UpdatePowerPow();
 
     // Output power in W from the monitor reading x, rounded to two decimals
     // (halves to even).

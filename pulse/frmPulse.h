@@ -29,7 +29,7 @@ public:
     void load() override;
 
     // Reads every value once, through the link's queue.
-    void PulseRefresh();
+    Q_INVOKABLE void PulseRefresh();
     void internal();
     void external();
 

@@ -24,7 +24,7 @@ public:
     // Shows off time 1 to the administrator, refreshes, starts Timer1.
     void load() override;
     // Re-reads everything, through the link's queue.
-    void PIVRefresh();
+    Q_INVOKABLE void PIVRefresh();
 
     QGroupBox* Frame8;
     CWButton* CWPIV;

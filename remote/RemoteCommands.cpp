@@ -12,6 +12,7 @@
 #include "remote/RoutingDialogs.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QStringList>
 
 namespace {
@@ -67,6 +68,7 @@ public:
 } // namespace
 
 struct RemoteCommands::Waiting {
+    RemoteLine parsed;
     QString line;
     QString peer;
     Reply reply;
@@ -92,9 +94,70 @@ void RemoteCommands::boxOpened() {
         if (w->answered) continue;
         w->answered = true;
         const QString answer = ErrorReply(QStringLiteral("busy"), why);
-        record(w->line, w->peer, answer);
+        record(w->parsed, w->line, w->peer, answer);
         w->reply(answer);
     }
+}
+
+void RemoteCommands::abort(const QString& peer) {
+    QStringList done;
+    // The client's own lines still waiting for their turn: nothing of them has been sent.
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        const auto w = *it;
+        if (w->peer != peer || w->answered) {
+            ++it;
+            continue;
+        }
+        it = m_waiting.erase(it);
+        w->answered = true;
+        const QString answer = ErrorReply(QStringLiteral("stopped"),
+                                          QStringLiteral("ABORT before it ran; nothing has been sent"));
+        record(w->parsed, w->line, w->peer, answer);
+        w->reply(answer);
+        done << QStringLiteral("a waiting line");
+    }
+    if (m_running && m_abortedBy.isEmpty()) {
+        m_abortedBy = peer;
+        // A ramp or a wait ends after the exchange in flight, as with the operator's Stop.
+        if (m_host.comm().stoppable()) m_host.comm().requestStop();
+        done << QStringLiteral("the running line");
+    }
+    m_host.recordEvent(QStringLiteral("remote"),
+                       QStringLiteral("%1: ABORT -> %2")
+                           .arg(peer, done.isEmpty()
+                                          ? QStringLiteral("nothing to stop")
+                                          : QStringLiteral("stops ") + done.join(QStringLiteral(", "))));
+}
+
+void RemoteCommands::refreshScreens(const RemoteLine& parsed) {
+    const ReadBack* r = FindReadBack(parsed.keyword);
+    if (!r) return;
+    // The screens whose own timers do not re-read the value within a second.
+    const char* screen = nullptr;
+    const char* method = nullptr;
+    switch (r->code) {
+    case Cmd::ReadRepRate:
+    case Cmd::ReadOffTime:
+    case Cmd::ReadEnergy:
+        screen = "frmPulse", method = "PulseRefresh";
+        break;
+    case Cmd::ReadTwinDelays:
+    case Cmd::ReadTwinOffTimes:
+    case Cmd::ReadEnergyShare:
+        screen = "frmTwin", method = "PIVRefresh";
+        break;
+    case Cmd::ReadAttenuation:
+        screen = "frmPow", method = "UpdatePowerPow";
+        break;
+    case Cmd::ReadPulseStatus:
+        if (r->bit == PulseBit::TwinPulse) screen = "frmTwin", method = "PIVRefresh";
+        break;
+    default:
+        break;
+    }
+    if (!screen) return;
+    if (QWidget* w = m_host.findScreen(QString::fromLatin1(screen)))
+        QMetaObject::invokeMethod(w, method, Qt::QueuedConnection);
 }
 
 void RemoteCommands::failed(const ExchangeFailure&) {
@@ -122,13 +185,18 @@ QString RemoteCommands::waitsForSomeone() const {
 
 void RemoteCommands::run(const QString& line, const QString& peer, bool units, Reply reply) {
     const RemoteLine parsed = ParseRemoteLine(line);
+    if (parsed.kind == RemoteLine::Command && parsed.command == RemoteCommand::Abort) {
+        abort(peer);
+        reply(QStringLiteral("OK"));
+        return;
+    }
     const QString now = atOnce(parsed);
     if (!now.isNull()) {
-        record(line, peer, now);
+        record(parsed, line, peer, now);
         reply(now);
         return;
     }
-    auto waiting = std::make_shared<Waiting>(Waiting{line, peer, std::move(reply)});
+    auto waiting = std::make_shared<Waiting>(Waiting{parsed, line, peer, std::move(reply)});
     m_waiting.push_back(waiting);
     // The operator first: a script's stream of lines never starves the clicks.
     m_host.comm().runAfterOperator(m_screen.get(), [this, parsed, line, peer, units, waiting] {
@@ -136,7 +204,13 @@ void RemoteCommands::run(const QString& line, const QString& peer, bool units, R
     });
 }
 
-void RemoteCommands::record(const QString& line, const QString& peer, const QString& answer) {
+void RemoteCommands::record(const RemoteLine& parsed, const QString& line, const QString& peer,
+                            const QString& answer) {
+    // A script polling would fill the log: a query is a row only when the
+    // controller failed it (the client's summary row counts the others).
+    if (parsed.kind == RemoteLine::Query &&
+        !(answer.startsWith(QLatin1String("ERR ")) && !answer.startsWith(QLatin1String("ERR busy"))))
+        return;
     // Excerpts: a script's long line or long refusal must not swell the log.
     m_host.recordEvent(QStringLiteral("remote"),
                        QStringLiteral("%1: %2 -> %3")
@@ -149,6 +223,7 @@ QString RemoteCommands::atOnce(const RemoteLine& parsed) const {
         return ErrorReply(QStringLiteral("syntax"), parsed.error);
     case RemoteLine::Auth:
     case RemoteLine::Units:
+    case RemoteLine::Command:
         return QStringLiteral("OK"); // the server answers these itself
     default:
         break;
@@ -156,6 +231,10 @@ QString RemoteCommands::atOnce(const RemoteLine& parsed) const {
     // Answered whatever holds the link: a client polls it to know when to send.
     if (parsed.kind == RemoteLine::Query && parsed.query == RemoteQuery::Busy)
         return holder().isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+    // The server answers these for its client; here for a caller without one.
+    if (parsed.kind == RemoteLine::Query && parsed.query == RemoteQuery::Opc) return QStringLiteral("1");
+    if (parsed.kind == RemoteLine::Query && parsed.query == RemoteQuery::Error)
+        return QStringLiteral("0,\"No error\"");
     SerialPort* port = m_host.comm().port();
     if (m_host.user().isEmpty() || !port || !port->isOpen())
         return ErrorReply(QStringLiteral("denied"), QStringLiteral("nobody is logged in"));
@@ -174,11 +253,12 @@ QCoro::Task<> RemoteCommands::carryOut(RemoteLine parsed, QString line, QString 
     // A box opened while the line waited (one the operator's held click opened).
     if (const QString why = waitsForSomeone(); !why.isEmpty()) {
         const QString answer = ErrorReply(QStringLiteral("busy"), why);
-        record(line, peer, answer);
+        record(parsed, line, peer, answer);
         reply(answer);
         co_return;
     }
     m_running = true;
+    m_abortedBy.clear();
     m_failures = 0;
     m_dialogs.beginCapture();
     QString answer;
@@ -188,7 +268,9 @@ QCoro::Task<> RemoteCommands::carryOut(RemoteLine parsed, QString line, QString 
         answer = co_await setting(parsed);
     m_dialogs.endCapture();
     m_running = false;
-    record(line, peer, answer);
+    m_abortedBy.clear();
+    record(parsed, line, peer, answer);
+    if (parsed.kind == RemoteLine::Setting) refreshScreens(parsed);
     reply(answer);
 }
 
@@ -216,14 +298,22 @@ QCoro::Task<QString> RemoteCommands::aboveMaximum(RemoteLine parsed) {
 QCoro::Task<QString> RemoteCommands::setting(RemoteLine parsed) {
     const QString refused = co_await aboveMaximum(parsed);
     if (!refused.isEmpty()) co_return refused;
+    // Aborted while the maximum was read: nothing is sent.
+    if (!m_abortedBy.isEmpty())
+        co_return ErrorReply(
+            QStringLiteral("stopped"),
+            QStringLiteral("Stopped by ABORT from %1 before anything was sent").arg(m_abortedBy));
     bool stopped = false;
     const bool ok = co_await CarryOutParameterText(*m_screen, parsed.text, &stopped);
     const QStringList& messages = m_dialogs.captured();
-    // The operator stopped it (Stop or Escape): the laser stays where the last exchange left it.
-    if (stopped)
-        co_return ErrorReply(QStringLiteral("stopped"), messages.isEmpty()
-                                                            ? QStringLiteral("stopped by the operator")
-                                                            : messages.last());
+    // Stopped (the operator's Stop or Escape, or ABORT): the laser stays where the last exchange left it.
+    if (stopped) {
+        QString why = messages.isEmpty() ? QStringLiteral("stopped by the operator") : messages.last();
+        if (!m_abortedBy.isEmpty())
+            why.replace(QLatin1String("Stopped by the operator"),
+                        QStringLiteral("Stopped by ABORT from ") + m_abortedBy);
+        co_return ErrorReply(QStringLiteral("stopped"), why);
+    }
     if (ok) co_return QStringLiteral("OK");
     // A refusal and a failed command both showed a message. With none, nothing
     // went wrong in this line: a WAIT reports the outcome of an earlier exchange.
@@ -306,7 +396,22 @@ QCoro::Task<QString> RemoteCommands::query(RemoteLine parsed, bool units) {
             co_return lit.isEmpty() ? QStringLiteral("none") : lit.join(QStringLiteral(", "));
         co_return parts.join(QStringLiteral(", "));
     }
+    case RemoteQuery::Setting: {
+        const ReadBack& r = *parsed.readBack;
+        std::optional<ReplyTable> t = co_await comm.ask(r.code, r.words);
+        if (!t) co_return failedRead();
+        qint64 v = qint64((*t)[size_t(r.word)]);
+        if (r.code == Cmd::ReadRepRate) v = v * 65536 + qint64((*t)[1]); // two words, high first
+        if (r.bit >= 0) co_return QString::fromLatin1(bit(int(v), r.bit) ? r.on : r.off);
+        QString text = r.decimals == 0
+                           ? QString::number(v)
+                           : QString::number(double(v) / (r.decimals == 2 ? 100.0 : 10.0), 'f', r.decimals);
+        if (units && *r.unit) text += u' ' + QString::fromLatin1(r.unit);
+        co_return text;
+    }
     case RemoteQuery::Busy:
+    case RemoteQuery::Opc:
+    case RemoteQuery::Error:
         break;
     }
     co_return ErrorReply(QStringLiteral("syntax"), QStringLiteral("unknown query"));

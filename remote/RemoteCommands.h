@@ -5,8 +5,8 @@
 // behind the operator's and the timers' handlers, and behind the operator's
 // held clicks and keys. It is refused (busy) while a box waits for the
 // operator (a line already waiting is answered as the box opens), a motor
-// wait holds the link or the program closes. Every line is recorded in the event log with the client's
-// address.
+// wait holds the link or the program closes. Settings, runs, stops and errors
+// are recorded in the event log with the client's address; queries are not.
 
 #include "link/LinkObserver.h"
 
@@ -34,6 +34,9 @@ public:
     // What holds the link now, or an empty text when it is free.
     QString holder() const;
     bool running() const { return m_running; }
+    // ABORT from `peer`: the running remote line ends after the exchange in
+    // flight, and `peer`'s lines still waiting for their turn are not run.
+    void abort(const QString& peer);
 
 private:
     // A box waiting for the operator, a motor wait, the program closing; or empty.
@@ -45,7 +48,9 @@ private:
                            std::shared_ptr<Waiting> waiting);
     // A box opened: every line still waiting for its turn is answered busy.
     void boxOpened();
-    void record(const QString& line, const QString& peer, const QString& answer);
+    void record(const RemoteLine& parsed, const QString& line, const QString& peer, const QString& answer);
+    // The open screens that show what the line set read it again.
+    void refreshScreens(const RemoteLine& parsed);
     QCoro::Task<QString> query(RemoteLine parsed, bool units);
     QCoro::Task<QString> aboveMaximum(RemoteLine parsed);
     QCoro::Task<QString> setting(RemoteLine parsed);
@@ -56,6 +61,7 @@ private:
     RoutingDialogs& m_dialogs;
     std::unique_ptr<ScreenBase> m_screen; // never shown: the interpreter's screen
     bool m_running = false;
+    QString m_abortedBy; // who asked the running line to stop
     int m_failures = 0;
     std::vector<std::shared_ptr<Waiting>> m_waiting; // lines queued, not yet started
 };

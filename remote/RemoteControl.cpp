@@ -42,6 +42,7 @@ RemoteControl::RemoteControl(ScreenHost& host, RoutingDialogs& dialogs, QObject*
             reply(answer);
         });
     });
+    m_server->setAbort([this](const QString& peer) { m_commands->abort(peer); });
     connect(m_server, &RemoteServer::notice, this, [this](const QString& peer, const QString& text) {
         m_host.recordEvent(QStringLiteral("remote"),
                            peer.isEmpty() ? text : QStringLiteral("%1: %2").arg(peer, text));

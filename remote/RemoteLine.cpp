@@ -1,5 +1,6 @@
 #include "remote/RemoteLine.h"
 
+#include "link/Commands.h"
 #include "platform/TextExcerpt.h"
 #include "programs/ModValue.h"
 
@@ -20,11 +21,68 @@ constexpr QueryName kQueries[] = {
     {"WARNINGS", RemoteQuery::Warnings},  {"BUSY", RemoteQuery::Busy},
 };
 
+// The queries and commands of SCPI habit, in their short and long forms.
+const struct {
+    const char* name;
+    RemoteQuery query;
+} kScpiQueries[] = {
+    {"*OPC", RemoteQuery::Opc},
+    {"SYST:ERR", RemoteQuery::Error},
+    {"SYSTEM:ERROR", RemoteQuery::Error},
+    {"SYST:ERR:NEXT", RemoteQuery::Error},
+    {"SYSTEM:ERROR:NEXT", RemoteQuery::Error},
+};
+const struct {
+    const char* name;
+    RemoteCommand command;
+} kCommands[] = {
+    {"*WAI", RemoteCommand::Wait},   {"*CLS", RemoteCommand::Clear}, {"*RST", RemoteCommand::Reset},
+    {"ABORT", RemoteCommand::Abort}, {"ABOR", RemoteCommand::Abort},
+};
+
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
 } // namespace
+
+const std::vector<ReadBack>& ReadBacks() {
+    using namespace Cmd;
+    // Each form of a keyword reads what its screen shows: the set values with
+    // their reading commands, the switches from the status words.
+    static const std::vector<ReadBack> table = {
+        {"Current", ReadSetCurrent, 1, 0, -1, 2, "A", "", ""},
+        {"Average Power", ReadSetPower, 1, 0, -1, 2, "W", "", ""},
+        {"Internal Frequency", ReadRepRate, 2, 0, -1, 0, "Hz", "", ""},
+        {"Rep. Rate", ReadRepRate, 2, 0, -1, 0, "Hz", "", ""},
+        {"Rep Rate", ReadRepRate, 2, 0, -1, 0, "Hz", "", ""},
+        {"QSW Offtime", ReadOffTime, 1, 0, -1, 0, "ns", "", ""},
+        {"Qsw Offtime", ReadOffTime, 1, 0, -1, 0, "ns", "", ""},
+        {"Diode Mode", ReadPulseStatus, 1, 0, PulseBit::ConstantPower, 0, "", "P", "I"},
+        {"FPS", ReadPulseStatus, 1, 0, PulseBit::Fps, 0, "", "ON", "OFF"},
+        {"PIV", ReadPulseStatus, 1, 0, PulseBit::TwinPulse, 0, "", "ON", "OFF"},
+        {"Frequency Source", ReadPulseStatus, 1, 0, PulseBit::ExternalTrigger, 0, "", "EXT", "INT"},
+        {"Pulse Energy", ReadEnergy, 1, 0, -1, 1, "%", "", ""},
+        {"PIV First Delay", ReadTwinDelays, 2, 0, -1, 1, "us", "", ""},
+        {"PIV Pulse Seperation", ReadTwinDelays, 2, 1, -1, 1, "us", "", ""},
+        {"PIV Second Offtime", ReadTwinOffTimes, 2, 1, -1, 0, "ns", "", ""},
+        {"PIV Offtime2", ReadTwinOffTimes, 2, 1, -1, 0, "ns", "", ""},
+        {"Qsw", ReadStatus, 1, 0, StatusBit::QSwitchOn, 0, "", "ON", "OFF"},
+        {"Shutter", ReadStatus, 1, 0, StatusBit::ShutterOpen, 0, "", "ON", "OFF"},
+        {"Diode", ReadStatus, 1, 0, StatusBit::DiodesOn, 0, "", "ON", "OFF"},
+        {"PIV First Energy", ReadEnergyShare, 1, 0, -1, 1, "%", "", ""},
+        {"Att Power %", ReadAttenuation, 1, 0, -1, 1, "%", "", ""},
+        {"Att Power Percentage", ReadAttenuation, 1, 0, -1, 1, "%", "", ""},
+    };
+    return table;
+}
+
+const ReadBack* FindReadBack(const QString& keyword) {
+    const QString name = keyword.simplified();
+    for (const ReadBack& r : ReadBacks())
+        if (name.compare(QLatin1String(r.keyword), Qt::CaseInsensitive) == 0) return &r;
+    return nullptr;
+}
 
 bool IsPlainDecimal(const QString& text) {
     static const QRegularExpression plain(
@@ -89,6 +147,24 @@ RemoteLine ParseRemoteLine(const QString& raw) {
         out.units = on;
         return out;
     }
+    if (first.compare(QLatin1String("QUIET"), Qt::CaseInsensitive) == 0) {
+        const bool on = rest.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
+        if (!on && rest.compare(QLatin1String("OFF"), Qt::CaseInsensitive) != 0) {
+            out.error = QStringLiteral("QUIET takes ON or OFF");
+            return out;
+        }
+        out.kind = RemoteLine::Command;
+        out.command = RemoteCommand::Quiet;
+        out.quiet = on;
+        return out;
+    }
+    for (const auto& c : kCommands) {
+        if (line.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) {
+            out.kind = RemoteLine::Command;
+            out.command = c.command;
+            return out;
+        }
+    }
     if (line.endsWith(u'?')) {
         const QString name = line.chopped(1).trimmed();
         for (const QueryName& q : kQueries) {
@@ -97,6 +173,21 @@ RemoteLine ParseRemoteLine(const QString& raw) {
                 out.query = q.query;
                 return out;
             }
+        }
+        for (const auto& q : kScpiQueries) {
+            if (name.compare(QLatin1String(q.name), Qt::CaseInsensitive) == 0) {
+                out.kind = RemoteLine::Query;
+                out.query = q.query;
+                return out;
+            }
+        }
+        // "Current?" stays the query of old, which reads the same word.
+        if (const ReadBack* r = FindReadBack(name)) {
+            out.kind = RemoteLine::Query;
+            out.query = RemoteQuery::Setting;
+            out.readBack = r;
+            out.keyword = QString::fromLatin1(r->keyword);
+            return out;
         }
         out.error = QStringLiteral("unknown query \"%1\"").arg(line);
         return out;

@@ -6,14 +6,41 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
-enum class RemoteQuery { Idn, Current, Power, Temperatures, Status, Warnings, Busy };
+enum class RemoteQuery { Idn, Current, Power, Temperatures, Status, Warnings, Busy, Setting, Opc, Error };
+
+// What a client's line asks of the connection or the server rather than of the
+// laser: *WAI, *CLS, *RST (refused), ABORT, QUIET ON / OFF.
+enum class RemoteCommand { None, Wait, Clear, Reset, Abort, Quiet };
+
+// How the value of a settable keyword is read back: the reading command its
+// screen uses for its display, the reply word (or a status bit of it), and how
+// the value is shown.
+struct ReadBack {
+    const char* keyword; // the keyword's first form, as the interpreter knows it
+    int code;            // the reading command
+    int words;           // reply words
+    int word;            // the word the value is in
+    int bit;             // >= 0: a status bit, shown as `on` / `off`
+    int decimals;        // the word is the value x 10^decimals
+    const char* unit;    // after the number while units are on; empty for a count
+    const char* on;
+    const char* off;
+};
+// The read-back of a keyword in any of its forms, or nullptr (WAIT, burst cycles).
+const ReadBack* FindReadBack(const QString& keyword);
+// Every read-back, in the interpreter's order.
+const std::vector<ReadBack>& ReadBacks();
 
 struct RemoteLine {
-    enum Kind { Auth, Units, Query, Setting, Invalid } kind = Invalid;
+    enum Kind { Auth, Units, Query, Setting, Command, Invalid } kind = Invalid;
     QString token;                         // Auth
     bool units = true;                     // Units: ON (replies carry units) or OFF
     RemoteQuery query = RemoteQuery::Busy; // Query
+    RemoteCommand command = RemoteCommand::None; // Command
+    bool quiet = false;                          // Command Quiet: ON
+    const ReadBack* readBack = nullptr;          // Query Setting
     QString keyword;                       // Setting: as the interpreter knows it
     QString value;                         // Setting: the number without its unit, or the switch form
     QString text;                          // Setting: the line as the interpreter gets it

@@ -5,6 +5,7 @@
 #include "remote/RemoteToken.h"
 
 #include <QHostAddress>
+#include <QLocale>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -26,7 +27,12 @@ struct RemoteServer::Client {
     bool gone = false; // left or closed: nothing more is read or written
     bool closeAfterReply = false;
     bool refusing = false; // a reply's write signals its progress: no reading meanwhile
+    bool quiet = false;    // lines that are no query get no reply
+    bool abortTaken = false; // the next line is an ABORT already acted on
     int failedAuth = 0;
+    QStringList errors; // for SYST:ERR?, oldest first
+    qint64 queries = 0, settings = 0;
+    QElapsedTimer since; // from the good AUTH
 };
 
 namespace {
@@ -38,12 +44,71 @@ constexpr qint64 MaxLineBytes = 4 * RemoteServer::MaxLineLength;
 // Unread input kept by the program for a client, and as much again in its socket.
 constexpr qint64 MaxInput = 4 * MaxLineBytes;
 
+// SCPI's numbers for our error codes.
+int errorNumber(const QString& code) {
+    static const struct {
+        const char* code;
+        int number;
+    } table[] = {
+        {"syntax", -100},  {"auth", -203},  {"denied", -203}, {"busy", -200},
+        {"stopped", -213}, {"range", -222}, {"value", -224},  {"link", -300},
+    };
+    for (const auto& row : table)
+        if (code == QLatin1String(row.code)) return row.number;
+    return -200;
+}
+
+QString errorTitle(int number) {
+    switch (number) {
+    case -100:
+        return QStringLiteral("Command error");
+    case -203:
+        return QStringLiteral("Command protected");
+    case -213:
+        return QStringLiteral("Init ignored");
+    case -222:
+        return QStringLiteral("Data out of range");
+    case -224:
+        return QStringLiteral("Illegal parameter value");
+    case -300:
+        return QStringLiteral("Device-specific error");
+    case -350:
+        return QStringLiteral("Queue overflow");
+    default:
+        return QStringLiteral("Execution error");
+    }
+}
+
+QString countOf(qint64 n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(QLocale(QLocale::English).toString(n),
+                                       QString::fromLatin1(n == 1 ? one : many));
+}
+
 QString hostText(const QHostAddress& a) {
     return a.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(a.toString())
                                                          : a.toString();
 }
 
 } // namespace
+
+QString ScpiError(const QString& reply) {
+    // "ERR <code> <text>"
+    const QString code = reply.section(u' ', 1, 1);
+    const QString text = reply.section(u' ', 2);
+    const int n = errorNumber(code);
+    QString message = errorTitle(n);
+    if (!text.isEmpty()) message += QStringLiteral("; ") + text;
+    message.replace(u'"', QStringLiteral("\"\""));
+    return QStringLiteral("%1,\"%2\"").arg(n).arg(message);
+}
+
+QString ClientSummary(const QString& peer, qint64 queries, qint64 settings, qint64 ms) {
+    const qint64 secs = ms / 1000;
+    const QString time =
+        secs < 60 ? QStringLiteral("%1 s").arg(secs) : QStringLiteral("%1 min").arg((secs + 30) / 60);
+    return QStringLiteral("client %1: %2, %3 in %4")
+        .arg(peer, countOf(queries, "query", "queries"), countOf(settings, "setting", "settings"), time);
+}
 
 RemoteServer::RemoteServer(QObject* parent) : QObject(parent), m_summaryTimer(new QTimer(this)) {
     m_summaryTimer->setSingleShot(true);
@@ -191,6 +256,7 @@ void RemoteServer::accept(QTcpServer* server) {
 }
 
 void RemoteServer::pump(Client* c) {
+    if (c->hasLine && !c->gone && !c->refusing) abortAhead(c);
     // One line in flight: the next one is read once the reply to this one is written.
     if (c->gone || c->hasLine || c->refusing) return;
     QTcpSocket* s = c->socket;
@@ -219,6 +285,20 @@ void RemoteServer::pump(Client* c) {
     c->idle->stop();
     m_ready << c;
     schedule();
+}
+
+void RemoteServer::abortAhead(Client* c) {
+    // Only ABORT is looked at ahead of its turn; it is answered in turn.
+    if (!c->running || c->abortTaken || !c->authed) return;
+    if (c->input.size() < MaxInput) c->input += c->socket->read(MaxInput - c->input.size());
+    const qsizetype end = c->input.indexOf('\n');
+    if (end < 0 || end > MaxLineBytes) return;
+    QByteArray raw = c->input.left(end);
+    if (raw.endsWith('\r')) raw.chop(1);
+    const RemoteLine next = ParseRemoteLine(QString::fromUtf8(raw));
+    if (next.kind != RemoteLine::Command || next.command != RemoteCommand::Abort) return;
+    c->abortTaken = true;
+    if (m_abort) m_abort(c->peer);
 }
 
 void RemoteServer::schedule() {
@@ -251,6 +331,8 @@ void RemoteServer::runNext() {
     m_handler(line, c->peer, c->units, [self, c, line](const QString& answer) {
         if (self) self->finishLine(c, line, answer);
     });
+    // An ABORT that came in the same packet as the line: no later read would find it.
+    if (self && m_clients.contains(c) && c->running && !c->gone) abortAhead(c);
 }
 
 void RemoteServer::finishLine(Client* c, const QString& line, const QString& answer) {
@@ -262,7 +344,23 @@ void RemoteServer::finishLine(Client* c, const QString& line, const QString& ans
         forget(c);
         return;
     }
-    reply(c, answer);
+    const RemoteLine parsed = ParseRemoteLine(line);
+    if (c->authed) {
+        if (parsed.kind == RemoteLine::Query) ++c->queries;
+        if (parsed.kind == RemoteLine::Setting) ++c->settings;
+        if (answer.startsWith(QLatin1String("ERR "))) {
+            if (c->errors.size() < MaxErrors)
+                c->errors << ScpiError(answer);
+            else
+                c->errors.last() = QStringLiteral("-350,\"Queue overflow\"");
+        }
+    }
+    // A line ending in "?" is always answered, so a script's read never waits for nothing.
+    const bool answered = !c->quiet || parsed.kind == RemoteLine::Auth || line.trimmed().endsWith(u'?');
+    if (answered)
+        reply(c, answer);
+    else
+        c->idle->start();
     c->hasLine = false;
     c->line.clear();
     if (c->closeAfterReply || (!c->authed && c->failedAuth >= MaxFailedAuth)) {
@@ -283,6 +381,7 @@ QString RemoteServer::handle(Client* c, const QString& line) {
                                   QStringLiteral("at most %1 clients").arg(MaxClients));
             }
             c->authed = true;
+            c->since.start();
             c->authDeadline->stop();
             emit notice(c->peer, QStringLiteral("authenticated"));
             emit clientsChanged(clientCount());
@@ -305,6 +404,32 @@ QString RemoteServer::handle(Client* c, const QString& line) {
         c->units = parsed.units;
         return QStringLiteral("OK");
     }
+    // Earlier lines of this client have been answered: all of them have ended.
+    if (parsed.kind == RemoteLine::Query && parsed.query == RemoteQuery::Opc) return QStringLiteral("1");
+    if (parsed.kind == RemoteLine::Query && parsed.query == RemoteQuery::Error)
+        return c->errors.isEmpty() ? QStringLiteral("0,\"No error\"") : c->errors.takeFirst();
+    if (parsed.kind == RemoteLine::Command) {
+        switch (parsed.command) {
+        case RemoteCommand::Wait:
+            return QStringLiteral("OK");
+        case RemoteCommand::Clear:
+            c->errors.clear();
+            return QStringLiteral("OK");
+        case RemoteCommand::Quiet:
+            c->quiet = parsed.quiet;
+            return QStringLiteral("OK");
+        case RemoteCommand::Reset:
+            return ErrorReply(
+                QStringLiteral("denied"),
+                QStringLiteral("*RST is not offered: the laser has no safe reset from a script; "
+                               "set each value with its own line"));
+        case RemoteCommand::Abort:
+            if (!std::exchange(c->abortTaken, false) && m_abort) m_abort(c->peer);
+            return QStringLiteral("OK");
+        case RemoteCommand::None:
+            break;
+        }
+    }
     return QString();
 }
 
@@ -320,7 +445,6 @@ void RemoteServer::left(Client* c) {
     if (c->gone) return;
     c->left = true;
     c->gone = true;
-    if (c->authed && !c->hasLine) emit notice(c->peer, QStringLiteral("disconnected"));
     // A line taken from it runs to its end; the client goes after it.
     if (!c->hasLine) forget(c);
 }
@@ -337,6 +461,10 @@ void RemoteServer::forget(Client* c) {
     if (!c->authed) {
         ++m_tokenless[c->address].connections;
         summarise();
+    }
+    if (c->authed) {
+        // What the client did, in one row: its queries are not rows of their own.
+        emit notice(QString(), ClientSummary(c->peer, c->queries, c->settings, c->since.elapsed()));
     }
     QTcpSocket* s = c->socket;
     s->disconnect(this);

@@ -21,6 +21,13 @@ class QTcpServer;
 class QTcpSocket;
 class QTimer;
 
+// An error reply as SYST:ERR? gives it: `-222,"Data out of range; ..."`.
+QString ScpiError(const QString& reply);
+
+// The event-log row that sums up a client as it goes:
+// "client 127.0.0.1:50312: 2,310 queries, 14 settings in 31 min".
+QString ClientSummary(const QString& peer, qint64 queries, qint64 settings, qint64 ms);
+
 class RemoteServer : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +56,13 @@ public:
 
     void setToken(const QByteArray& token) { m_token = token; }
     void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // ABORT from a client (read at its turn, or read ahead while the client's
+    // own line runs): asked to stop the running remote line.
+    using Abort = std::function<void(const QString& peer)>;
+    void setAbort(Abort abort) { m_abort = std::move(abort); }
+    // Errors kept per connection for SYST:ERR?; the oldest stay, the last
+    // place says the queue overflowed.
+    static constexpr int MaxErrors = 32;
     void setIdleMs(int ms) { m_idleMs = ms; }
     void setAuthMs(int ms) { m_authMs = ms; }
     void setSummaryMs(int ms) { m_summaryMs = ms; }
@@ -89,6 +103,8 @@ private:
     // when the line is the handler's.
     QString handle(Client* c, const QString& line);
     void finishLine(Client* c, const QString& line, const QString& answer);
+    // An ABORT waiting behind the client's running line is acted on now.
+    void abortAhead(Client* c);
     void reply(Client* c, const QString& text);
     void left(Client* c);
     void close(Client* c);
@@ -103,6 +119,7 @@ private:
     bool m_posted = false;
     QByteArray m_token;
     Handler m_handler;
+    Abort m_abort;
     int m_idleMs = IdleMs;
     int m_authMs = AuthMs;
     int m_summaryMs = SummaryMs;

@@ -51,8 +51,13 @@ QString RemoteDataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
+QString RemoteTokenPath(const QString& folder) {
+    return QDir(folder.isEmpty() ? RemoteDataFolder() : folder)
+        .filePath(QString::fromLatin1(kRemoteTokenFile));
+}
+
 std::optional<QByteArray> LoadOrCreateRemoteToken(const QString& folder, QString* error, QString* replaced) {
-    const QString path = QDir(folder).filePath(QString::fromLatin1(kRemoteTokenFile));
+    const QString path = RemoteTokenPath(folder);
     if (const QString why = unsafePlace(path); !why.isEmpty()) {
         if (error) *error = why;
         return std::nullopt;

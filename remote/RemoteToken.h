@@ -11,6 +11,10 @@ inline constexpr const char* kRemoteTokenFile = "remote-token";
 // The folder the token lives in: the user's data folder, beside the event log.
 QString RemoteDataFolder();
 
+// The token file's path in `folder` (the user's data folder when empty): what
+// `laser-controller --remote-token` prints for scripts.
+QString RemoteTokenPath(const QString& folder = {});
+
 // The token stored in `folder`, or a new one written there when there is none
 // (or what is there is not a token: `replaced` then says what was wrong with it).
 // nullopt, with the reason, when it cannot be written, or when the file's place

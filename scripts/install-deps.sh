@@ -13,6 +13,8 @@ packages=(
   qcoro-qt6-dev
   # The package (cpack -G DEB): dpkg-shlibdeps finds the libraries' packages, file tells it the binaries.
   dpkg-dev file
+  # The remote control's VISA example is run by a test (skipped without them).
+  python3-pyvisa python3-pyvisa-py
 )
 
 missing=()

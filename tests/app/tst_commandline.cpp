@@ -8,6 +8,7 @@ class TstCommandLine : public QObject {
 private slots:
     void options_data();
     void options();
+    void remoteTokenPath();
 };
 
 void TstCommandLine::options_data() {
@@ -59,6 +60,30 @@ void TstCommandLine::options() {
     QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
     if (exitCode == 0)
         QVERIFY2(stdErr.isEmpty(), qPrintable(stdErr)); // help and version go to standard output
+}
+
+void TstCommandLine::remoteTokenPath() {
+    // The path follows the user's data folder, as the running program's does.
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QString expected = data.filePath(QStringLiteral("LaserController/LASER Controller/remote-token"));
+    for (bool exists : {false, true}) {
+        if (exists) {
+            QVERIFY(QDir().mkpath(QFileInfo(expected).path()));
+            QFile f(expected);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(LASER_CONTROLLER), {QStringLiteral("--remote-token")});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardOutput()), expected + u'\n');
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("no token there yet")) != exists, qPrintable(err));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstCommandLine)

@@ -3,6 +3,7 @@
 
 #include "link/Commands.h"
 #include "motion/frmMotorStat.h"
+#include "platform/CWNumEdit.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteLine.h"
 #include "remote/RemoteServer.h"
@@ -21,6 +22,7 @@
 #include <QHostAddress>
 #include <QLabel>
 #include <QMdiArea>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTcpSocket>
@@ -162,6 +164,17 @@ private slots:
     void currentStopsAtTheMaximum();
     void unitFreeNumbers();
     void tokenWindowClosesOnEscape();
+    void readBackAfterSet_data();
+    void readBackAfterSet();
+    void errorQueue();
+    void opcAfterARamp();
+    void abortEndsARamp_data();
+    void abortEndsARamp();
+    void screensShowWhatAScriptSet();
+    void queriesAreNotLogRows();
+    void pyvisaExampleRuns();
+    void clientSummary_data();
+    void clientSummary();
 };
 
 void TstRemote::setsAndReadsThroughTheInterpreter() {
@@ -209,11 +222,10 @@ void TstRemote::setsAndReadsThroughTheInterpreter() {
     QCOMPARE(readReply(*c), QStringLiteral("12.50 A"));
     QCOMPARE(readReply(*c), QStringLiteral("0"));
 
-    // No box came up for any of it, and every line is in the event log with the client's address.
+    // No box came up for any of it, and every setting is in the event log with the client's address.
     QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(u'|')));
     const QString peer = QStringLiteral("127.0.0.1:%1").arg(c->localPort());
     QVERIFY(r.main.events.contains(QStringLiteral("remote | %1: Current = 12.5 -> OK").arg(peer)));
-    QVERIFY(r.main.events.contains(QStringLiteral("remote | %1: Current? -> 12.50 A").arg(peer)));
     for (const QString& e : std::as_const(r.main.events))
         QVERIFY2(!e.contains(QString::fromLatin1(r.token())), "the token stays out of the log");
 }
@@ -988,6 +1000,312 @@ void TstRemote::tokenWindowClosesOnEscape() {
     QVERIFY(d->focusWidget());
     QTest::keyClick(d->focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!d || !d->isVisible());
+}
+
+// Lets the handlers a line queued (a screen's refresh) run out, then forgets the frames.
+void settle(Rig& r) {
+    QTRY_VERIFY(!r.main.comm().busy());
+    QTest::qWait(20);
+    QTRY_VERIFY(!r.main.comm().busy());
+    r.sim().clearLog();
+}
+
+void TstRemote::readBackAfterSet_data() {
+    QTest::addColumn<QByteArray>("set");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<int>("code");      // the one reading command the query sends
+    QTest::addColumn<QString>("reply"); // with units
+    QTest::addColumn<QString>("bare");  // after UNITS OFF
+    auto row = [](const char* name, const char* set, const char* query, int code, const char* reply,
+                  const char* bare) {
+        QTest::newRow(name) << QByteArray(set) << QByteArray(query) << code << QString::fromUtf8(reply)
+                            << QString::fromUtf8(bare);
+    };
+    row("current", "Current = 2.5", "Current?", Cmd::ReadSetCurrent, "2.50 A", "2.50");
+    row("average power", "Average Power = 12.34", "Average Power?", Cmd::ReadSetPower, "12.34 W", "12.34");
+    row("rep rate", "Rep Rate = 70000", "Rep Rate?", Cmd::ReadRepRate, "70000 Hz", "70000");
+    row("rep rate, another form", "Internal Frequency = 200000", "rep. rate?", Cmd::ReadRepRate, "200000 Hz",
+        "200000");
+    row("off time", "QSW Offtime = 1500", "Qsw Offtime?", Cmd::ReadOffTime, "1500 ns", "1500");
+    row("diode mode P", "Diode Mode = P", "Diode Mode?", Cmd::ReadPulseStatus, "P", "P");
+    row("diode mode I", "Diode Mode = i", "Diode Mode?", Cmd::ReadPulseStatus, "I", "I");
+    row("FPS", "FPS = ON", "FPS?", Cmd::ReadPulseStatus, "ON", "ON");
+    row("PIV", "PIV = ON", "PIV?", Cmd::ReadPulseStatus, "ON", "ON");
+    row("frequency source", "Frequency Source = EXT", "Frequency Source?", Cmd::ReadPulseStatus, "EXT",
+        "EXT");
+    row("pulse energy", "Pulse Energy = 55.5", "Pulse Energy?", Cmd::ReadEnergy, "55.5 %", "55.5");
+    row("first delay", "PIV First Delay = 12.5", "PIV First Delay?", Cmd::ReadTwinDelays, "12.5 us", "12.5");
+    row("separation", "PIV Pulse Seperation = 3", "PIV Pulse Seperation?", Cmd::ReadTwinDelays, "3.0 us",
+        "3.0");
+    row("second off time", "PIV Second Offtime = 1200", "PIV Offtime2?", Cmd::ReadTwinOffTimes, "1200 ns",
+        "1200");
+    row("shutter", "Shutter = ON", "Shutter?", Cmd::ReadStatus, "ON", "ON");
+    row("qsw", "Qsw = ON", "QSW?", Cmd::ReadStatus, "ON", "ON");
+    row("diode", "Diode = ON", "Diode?", Cmd::ReadStatus, "ON", "ON");
+    row("first energy", "PIV First Energy = 60", "PIV First Energy?", Cmd::ReadEnergyShare, "60.0 %", "60.0");
+    row("attenuation", "Att Power % = 45.5", "Att Power Percentage?", Cmd::ReadAttenuation, "45.5 %", "45.5");
+}
+
+void TstRemote::readBackAfterSet() {
+    QFETCH(QByteArray, set);
+    QFETCH(QByteArray, query);
+    QFETCH(int, code);
+    QFETCH(QString, reply);
+    QFETCH(QString, bare);
+    Rig r;
+    QVERIFY(r.enable());
+    auto c = authed(r);
+    QCOMPARE(ask(*c, set), QStringLiteral("OK"));
+    settle(r);
+    QCOMPARE(ask(*c, query), reply);
+    // Read with the screen's own reading command, one exchange, nothing else.
+    const QList<QByteArray> frames = r.sim().receivedFrames();
+    QCOMPARE(frames.size(), 1);
+    QCOMPARE(DecodeFrame(frames.first())->code, code);
+    QCOMPARE(ask(*c, "UNITS OFF"), QStringLiteral("OK"));
+    QCOMPARE(ask(*c, query), bare);
+}
+
+void TstRemote::errorQueue() {
+    Rig r;
+    QVERIFY(r.enable());
+    r.sim().state().maxCurrent = 4000;
+    auto c = authed(r);
+    auto other = authed(r);
+    const QString none = QStringLiteral("0,\"No error\"");
+    QCOMPARE(ask(*c, "SYST:ERR?"), none);
+    // Today's replies stay; each error is also queued, oldest first.
+    QCOMPARE(ask(*c, "Curent = 5"), QStringLiteral("ERR syntax unknown keyword \"Curent\""));
+    QVERIFY(ask(*c, "Current = 50").startsWith(QStringLiteral("ERR range")));
+    r.sim().clearLog();
+    QVERIFY(ask(*c, "*RST").startsWith(QStringLiteral("ERR denied *RST is not offered")));
+    QVERIFY(r.sim().receivedFrames().isEmpty());
+    QCOMPARE(ask(*other, "SYST:ERR?"), none); // a queue of each connection's own
+    QCOMPARE(ask(*c, "syst:err?"), QStringLiteral("-100,\"Command error; unknown keyword \"\"Curent\"\"\""));
+    QCOMPARE(
+        ask(*c, "SYSTEM:ERROR?"),
+        QStringLiteral("-222,\"Data out of range; the maximum current is 40.00 A; nothing has been sent\""));
+    QVERIFY(ask(*c, "SYST:ERR:NEXT?").startsWith(QStringLiteral("-203,\"Command protected; *RST")));
+    QCOMPARE(ask(*c, "SYST:ERR?"), none);
+    // *CLS empties it.
+    QVERIFY(ask(*c, "Foo?").startsWith(QStringLiteral("ERR syntax")));
+    QCOMPARE(ask(*c, "*CLS"), QStringLiteral("OK"));
+    QCOMPARE(ask(*c, "SYST:ERR?"), none);
+    // A full queue keeps its oldest errors and says it overflowed.
+    for (int i = 0; i < RemoteServer::MaxErrors + 3; ++i)
+        QVERIFY(ask(*c, "x").startsWith(QStringLiteral("ERR")));
+    for (int i = 0; i < RemoteServer::MaxErrors - 1; ++i)
+        QVERIFY(ask(*c, "SYST:ERR?").startsWith(QStringLiteral("-100,")));
+    QCOMPARE(ask(*c, "SYST:ERR?"), QStringLiteral("-350,\"Queue overflow\""));
+    QCOMPARE(ask(*c, "SYST:ERR?"), none);
+    QCOMPARE(ask(*c, "*WAI"), QStringLiteral("OK"));
+}
+
+void TstRemote::opcAfterARamp() {
+    Rig r;
+    QVERIFY(r.enable());
+    r.sim().state().setCurrent = 0;
+    auto c = authed(r);
+    // As a SCPI script writes: settings without replies, then *OPC?.
+    c->write("QUIET ON\nCurrent = 1\nShutter = ON\n*OPC?\n");
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(readReply(*c), QStringLiteral("1"));
+    // Answered once every earlier line had ended: the ramp's last step was taken.
+    QCOMPARE(r.sim().state().setCurrent, 100);
+    QVERIFY(r.sim().state().shutterOpen);
+    QCOMPARE(r.frames(Cmd::SetCurrent).last(), QStringLiteral("9:100"));
+    // Errors of quiet lines are in the queue; queries still answer.
+    c->write("Current = -1\nSYST:ERR?\n");
+    QVERIFY(readReply(*c).startsWith(QStringLiteral("-224,\"Illegal parameter value; The line")));
+    QVERIFY(!c->canReadLine());
+    QCOMPARE(ask(*c, "QUIET OFF"), QStringLiteral("OK"));
+    QCOMPARE(ask(*c, "*OPC?"), QStringLiteral("1"));
+}
+
+void TstRemote::abortEndsARamp_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("from a second connection") << 0;
+    QTest::newRow("read while the line runs") << 1;
+    QTest::newRow("in the same packet as the line") << 2;
+}
+
+void TstRemote::abortEndsARamp() {
+    QFETCH(int, how);
+    Rig r;
+    QVERIFY(r.enable());
+    r.sim().state().setCurrent = 0;
+    // Every reply a little late: 0 to 10 A takes several seconds.
+    r.sim().injectFault({SimFault::Late, 4, 100000});
+    auto c = authed(r);
+    std::unique_ptr<QTcpSocket> other;
+    if (how == 2) {
+        c->write("Current = 10\nABORT\n");
+    } else {
+        c->write("Current = 10\n");
+        QTRY_VERIFY(r.sim().state().setCurrent > 20);
+        if (how == 1) {
+            c->write("ABORT\n");
+        } else {
+            other = authed(r);
+            QCOMPARE(ask(*other, "ABORT"), QStringLiteral("OK"));
+        }
+    }
+    const QString reply = readReply(*c);
+    const int at = r.sim().state().setCurrent;
+    if (how == 2) {
+        // Read before the line had its turn: it never starts.
+        QCOMPARE(reply, QStringLiteral("ERR stopped ABORT before it ran; nothing has been sent"));
+        QCOMPARE(at, 0);
+    }
+    QVERIFY2(at < 1000 && (how == 2 || at > 20), qPrintable(QString::number(at)));
+    // After the exchange in flight: the reply names the current the controller has.
+    if (how != 2)
+        QVERIFY2(reply.startsWith(QStringLiteral("ERR stopped Stopped by ABORT from 127.0.0.1:")) &&
+                     reply.endsWith(QStringLiteral("current %1 A").arg(QString::number(at / 100.0, 'f', 2))),
+                 qPrintable(reply));
+    if (how != 0) QCOMPARE(readReply(*c), QStringLiteral("OK"));
+    QTest::qWait(100);
+    QCOMPARE(r.sim().state().setCurrent, at);
+    r.sim().clearFaults();
+    QVERIFY(ask(*c, "SYST:ERR?").startsWith(QStringLiteral("-213,")));
+    QCOMPARE(r.main.events.filter(QStringLiteral(": ABORT -> stops the running line")).size(),
+             how == 2 ? 0 : 1);
+    QVERIFY(r.dialogs.shown().isEmpty());
+    // Nothing else was stopped: the next line runs.
+    QCOMPARE(ask(*c, "Current = 0.5"), QStringLiteral("OK"));
+    QCOMPARE(r.sim().state().setCurrent, 50);
+}
+
+void TstRemote::screensShowWhatAScriptSet() {
+    Rig r;
+    QVERIFY(r.enable());
+    QWidget* pulse = r.main.findScreen(QStringLiteral("frmPulse"));
+    QVERIFY(pulse);
+    auto* rate = pulse->findChild<CWNumEdit*>(QStringLiteral("cwRepRate"));
+    auto* energy = pulse->findChild<CWNumEdit*>(QStringLiteral("cwEnergy"));
+    QVERIFY(rate && energy);
+    auto c = authed(r);
+    // The screen's timers are stopped: what it shows comes from the line.
+    QCOMPARE(ask(*c, "Rep Rate = 3000"), QStringLiteral("OK"));
+    QCOMPARE(ask(*c, "Pulse Energy = 42.5"), QStringLiteral("OK"));
+    QTRY_COMPARE(rate->value(), 3000.0);
+    QTRY_COMPARE(energy->value(), 42.5);
+    r.main.action(QStringLiteral("mnuTwinPulse"))->trigger();
+    auto* twin = r.main.findScreen(QStringLiteral("frmTwin"));
+    QVERIFY(twin);
+    for (QTimer* t : twin->findChildren<QTimer*>())
+        t->stop();
+    QTRY_VERIFY(!r.main.comm().busy());
+    QCOMPARE(ask(*c, "PIV First Delay = 12.5"), QStringLiteral("OK"));
+    QTRY_COMPARE(twin->findChild<CWNumEdit*>(QStringLiteral("cwnumDelay"))->value(), 12.5);
+}
+
+void TstRemote::queriesAreNotLogRows() {
+    Rig r;
+    QVERIFY(r.enable());
+    auto c = authed(r);
+    const QString peer = QStringLiteral("127.0.0.1:%1").arg(c->localPort());
+    r.main.events.clear();
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArray q = i % 2 ? "Busy?" : "Rep Rate?";
+        c->write(q + '\n');
+        if (readReply(*c).startsWith(QStringLiteral("ERR"))) QFAIL("a query failed");
+    }
+    QCOMPARE(ask(*c, "Rep Rate = 1000"), QStringLiteral("OK"));
+    QVERIFY(ask(*c, "Curent = 1").startsWith(QStringLiteral("ERR syntax")));
+    // The setting and the error are rows; the queries are not.
+    QVERIFY2(r.main.events.filter(QStringLiteral("remote | ")).size() == 2,
+             qPrintable(r.main.events.join(u'\n')));
+    QVERIFY(r.main.events.filter(QStringLiteral("Rep Rate?")).isEmpty());
+    c->abort();
+    // One row when the client leaves sums it up.
+    QTRY_VERIFY(!r.main.events.filter(QStringLiteral("client ")).isEmpty());
+    const QStringList summary = r.main.events.filter(QStringLiteral("client "));
+    QCOMPARE(summary.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^remote \\| client %1: 1,000 queries, 1 setting in \\d+ s$")
+                                    .arg(QRegularExpression::escape(peer)))
+                 .match(summary.first())
+                 .hasMatch(),
+             qPrintable(summary.first()));
+}
+
+void TstRemote::pyvisaExampleRuns() {
+#ifndef LASER_CONTROLLER
+    QSKIP("laser-controller is not built");
+#else
+    // The first Python that has them: the one on the path may not be the system's.
+    QString interpreter;
+    for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
+        QProcess probe;
+        probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import pyvisa, pyvisa_py")});
+        if (probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit &&
+            probe.exitCode() == 0) {
+            interpreter = candidate;
+            break;
+        }
+    }
+    if (interpreter.isEmpty()) QSKIP("python3-pyvisa and python3-pyvisa-py are not installed");
+    // The example as doc/remote.md shows it: the first Python block after its heading.
+    QFile doc(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../doc/remote.md"));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    const qsizetype heading = text.indexOf(QStringLiteral("## With a VISA library (PyVISA)"));
+    QVERIFY(heading >= 0);
+    const qsizetype begin = text.indexOf(QStringLiteral("```python\n"), heading);
+    const qsizetype end = text.indexOf(QStringLiteral("\n```"), begin + 10);
+    QVERIFY(begin > 0 && end > begin);
+    QString script = text.mid(begin + 10, end - begin - 10);
+    // The data folder the example's --remote-token names holds this program's token.
+    QTemporaryDir data;
+    Rig r;
+    r.main.remoteControl().setTokenFolder(data.filePath(QStringLiteral("LaserController/LASER Controller")));
+    QVERIFY(r.enable());
+    QVERIFY(script.contains(QStringLiteral("::5025::")));
+    script.replace(QStringLiteral("::5025::"), QStringLiteral("::%1::").arg(r.port()));
+    QProcess python;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("PATH"),
+               QFileInfo(QStringLiteral(LASER_CONTROLLER)).path() + u':' + env.value(QStringLiteral("PATH")));
+    python.setProcessEnvironment(env);
+    python.start(interpreter, {QStringLiteral("-c"), script});
+    QTRY_VERIFY_WITH_TIMEOUT(python.state() == QProcess::NotRunning, 60000);
+    const QString out = QString::fromUtf8(python.readAllStandardOutput());
+    const QString err = QString::fromUtf8(python.readAllStandardError());
+    QVERIFY2(python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0, qPrintable(out + err));
+    QVERIFY2(out.startsWith(QStringLiteral("LASER Controller,")), qPrintable(out));
+    QCOMPARE(r.sim().state().setCurrent, 1250);
+    QVERIFY(r.sim().state().shutterOpen);
+#endif
+}
+
+void TstRemote::clientSummary_data() {
+    QTest::addColumn<qint64>("queries");
+    QTest::addColumn<qint64>("settings");
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("row");
+    const QString p = QStringLiteral("client 127.0.0.1:50312: ");
+    QTest::newRow("the issue's") << qint64(2310) << qint64(14) << qint64(31 * 60000)
+                                 << p + "2,310 queries, 14 settings in 31 min";
+    QTest::newRow("one of each") << qint64(1) << qint64(1) << qint64(59999)
+                                 << p + "1 query, 1 setting in 59 s";
+    QTest::newRow("a minute") << qint64(0) << qint64(0) << qint64(60000)
+                              << p + "0 queries, 0 settings in 1 min";
+    QTest::newRow("rounded up") << qint64(5) << qint64(2) << qint64(90000)
+                                << p + "5 queries, 2 settings in 2 min";
+    QTest::newRow("rounded down") << qint64(5) << qint64(2) << qint64(89999)
+                                  << p + "5 queries, 2 settings in 1 min";
+    QTest::newRow("hours") << qint64(1234567) << qint64(0) << qint64(3 * 3600000)
+                           << p + "1,234,567 queries, 0 settings in 180 min";
+}
+
+void TstRemote::clientSummary() {
+    QFETCH(qint64, queries);
+    QFETCH(qint64, settings);
+    QFETCH(qint64, ms);
+    QFETCH(QString, row);
+    QCOMPARE(ClientSummary(QStringLiteral("127.0.0.1:50312"), queries, settings, ms), row);
 }
 
 QTEST_MAIN(TstRemote)
