@@ -193,7 +193,9 @@ void RecordStore::tryTakeOver() {
         return;
     }
     // open() takes a lock whose holder is no longer running; while it is, this says nothing new.
+    m_retrying = true;
     open(m_path);
+    m_retrying = false;
 }
 
 QThread* RecordStore::upkeepThread() const {
@@ -334,7 +336,9 @@ bool RecordStore::exec(const QString& sql) {
 bool RecordStore::openFile(bool mayMoveAside) {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(m_path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    // A look again while another program holds the file must not hold the window.
+    m_db.setConnectOptions(m_retrying ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=0")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
     QSqlError error;
     bool ok = m_db.open();
     if (ok) {

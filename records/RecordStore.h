@@ -166,6 +166,7 @@ private:
     // A copy that did not record: who held the lock, and the look at it.
     QString m_heldBy;
     QTimer m_takeOverTimer{this};
+    bool m_retrying = false; // opening again from the timer
     bool m_open = false;
     bool m_paused = false;
     QString m_notice;

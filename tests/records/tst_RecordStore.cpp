@@ -145,6 +145,7 @@ private slots:
     void nothingIsHeldWhileNotRecording();
     void upkeepRunsBesideTheWindow();
     void takesOverFromAKilledCopy();
+    void readOnlyFolderResumesWhenWritable();
     void oldFileShrinksOnceCompacted();
 };
 
@@ -609,6 +610,36 @@ void TestRecordStore::takesOverFromAKilledCopy() {
         if (s.key == kChiller.key)
             reader.samples(s.id, 0, qint64(1) << 40, [&](qint64, qint32 v) { recorded |= v == 321; });
     QVERIFY(recorded);
+}
+
+void TestRecordStore::readOnlyFolderResumesWhenWritable() {
+#ifdef Q_OS_LINUX
+    QTemporaryDir dir;
+    const QByteArray at = QFile::encodeName(dir.path());
+    // As root a folder's mode is no bar: a file system mounted read-only is.
+    if (::mount("tmpfs", at.constData(), "tmpfs", MS_RDONLY, "size=8m") != 0)
+        QSKIP("a file system cannot be mounted here (not root)");
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{at};
+    const QString path = dir.filePath(QStringLiteral("records.sqlite"));
+    RecordStore store;
+    QSignalSpy notices(&store, &RecordStore::noticeChanged);
+    QVERIFY(!store.open(path));
+    QVERIFY2(store.notice().startsWith(QLatin1String("Recording is off")), qPrintable(store.notice()));
+    QTest::qWait(2 * RecordStore::TakeOverCheckMs + 200);
+    QVERIFY(!store.isOpen());
+    QCOMPARE(notices.size(), 1); // said once, not at every look
+    QCOMPARE(::mount(nullptr, at.constData(), nullptr, MS_REMOUNT, "size=8m"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(store.isOpen(), 5000);
+    QCOMPARE(store.notice(), QString());
+    store.addSample(kChiller, QDateTime::currentSecsSinceEpoch(), 222);
+    store.flush();
+    QCOMPARE(countOlderThan(path, qint64(1) << 40), 1);
+#else
+    QSKIP("a file system is mounted on Linux only");
+#endif
 }
 
 void TestRecordStore::oldFileShrinksOnceCompacted() {
