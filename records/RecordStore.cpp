@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -512,11 +513,17 @@ int RecordStore::seriesId(const SeriesDef& def) {
     ins.addBindValue(def.scale);
     ins.addBindValue(def.decimals);
     ins.addBindValue(def.group);
-    if (!ins.exec()) return -1;
+    if (!ins.exec()) {
+        m_stepError = ins.lastError();
+        return -1;
+    }
     QSqlQuery sel(m_db);
     sel.prepare(QStringLiteral("SELECT id FROM series WHERE key = ?"));
     sel.addBindValue(def.key);
-    if (!sel.exec() || !sel.next()) return -1;
+    if (!sel.exec() || !sel.next()) {
+        m_stepError = sel.lastError();
+        return -1;
+    }
     return sel.value(0).toInt();
 }
 
@@ -526,7 +533,9 @@ bool RecordStore::packSeries(int id, const QVector<QPair<qint64, qint32>>& sampl
     QSqlQuery del(m_db);
     del.prepare(QStringLiteral("DELETE FROM recent WHERE series = ?"));
     del.addBindValue(id);
-    return del.exec();
+    if (del.exec()) return true;
+    m_stepError = del.lastError();
+    return false;
 }
 
 bool RecordStore::insertChunk(int id, const QVector<QPair<qint64, qint32>>& samples) {
@@ -545,7 +554,9 @@ bool RecordStore::insertChunk(int id, const QVector<QPair<qint64, qint32>>& samp
     q.addBindValue(lo);
     q.addBindValue(hi);
     q.addBindValue(PackSamples(samples));
-    return q.exec();
+    if (q.exec()) return true;
+    m_stepError = q.lastError();
+    return false;
 }
 
 bool RecordStore::packAll() {
@@ -590,8 +601,12 @@ bool RecordStore::writeBatch() {
     bool anything = !m_events.isEmpty();
     for (const SeriesState& s : std::as_const(m_series)) anything = anything || !s.pending.isEmpty();
     if (!m_open || !anything) return true;
+    QElapsedTimer took;
+    took.start();
+    const auto measured = qScopeGuard([&] { m_longestWriteMs = std::max(m_longestWriteMs, took.elapsed()); });
 
     QSqlError error;
+    m_stepError = QSqlError();
     bool ok = m_db.transaction();
     if (!ok) error = m_db.lastError();
     QHash<QString, QVector<QPair<qint64, qint32>>> kept; // what stays in the small table, per series
@@ -634,7 +649,11 @@ bool RecordStore::writeBatch() {
         }
         kept.insert(it.key(), work);
     }
-    if (!ok && !error.isValid()) error = ins.lastError().isValid() ? ins.lastError() : m_db.lastError();
+    // The statement that failed says why (the series' row, a packed row, a sample).
+    if (!ok && !error.isValid())
+        error = m_stepError.isValid()       ? m_stepError
+                : ins.lastError().isValid() ? ins.lastError()
+                                            : m_db.lastError();
     QSqlQuery ev(m_db);
     ev.prepare(QStringLiteral("INSERT INTO events(t, kind, user, text, mark) VALUES(?, ?, ?, ?, ?)"));
     for (const PendingEvent& e : std::as_const(m_events)) {
@@ -670,7 +689,8 @@ bool RecordStore::writeBatch() {
             setNotice(QStringLiteral("Recording paused: the disk is full"));
         } else if (damaged(error)) {
             damageFound(m_path);
-        } else if (busy(error) && (m_upkeepJobs & (RecordUpkeep::CleanUp | RecordUpkeep::Compact))) {
+        } else if (busy(error) && ((m_upkeepJobs & (RecordUpkeep::CleanUp | RecordUpkeep::Compact)) ||
+                                   ++m_busyFlushes < BusyFlushesNoticed)) {
             // The upkeep holds the file for a moment (or a long while, compacting):
             // the batch stays for the next second, the oldest samples going first.
             for (SeriesState& s : m_series)
@@ -692,6 +712,7 @@ bool RecordStore::writeBatch() {
         m_events.append({wallMs(), QStringLiteral("records"), QString(),
                          QStringLiteral("Recording resumed: there is room on the disk again."), 0});
     }
+    m_busyFlushes = 0;
     setNotice(QString()); // whatever the trouble was, it is over
     return true;
 }

@@ -26,6 +26,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QLockFile;
 class QThread;
@@ -46,9 +47,11 @@ public:
     static constexpr int SliceMs = 8;
     // A copy that does not record looks at the lock (or the folder) this often.
     static constexpr int TakeOverCheckMs = 1000;
-    // How long the recorder's batch may wait behind the upkeep's write before
-    // it is kept for the next second instead.
-    static constexpr int WriteWaitMs = 10;
+    // How long the recorder's batch may wait behind the upkeep's write (a few
+    // milliseconds at most) before it is kept for the next second instead.
+    static constexpr int WriteWaitMs = 5;
+    // Batches in a row that find the file held by another program before the status bar says so.
+    static constexpr int BusyFlushesNoticed = 3;
 
     explicit RecordStore(QObject* parent = nullptr);
     ~RecordStore() override;
@@ -100,6 +103,8 @@ public:
     void setClocks(std::function<qint64()> wallMs, std::function<qint64()> steadyMs);
 
     bool paused() const { return m_paused; }
+    // Benchmarks: the longest batch written on the window's thread since the last call.
+    qint64 takeLongestWriteMs() { return std::exchange(m_longestWriteMs, 0); }
     // Samples and events waiting to be written.
     qsizetype held() const;
     // The line the status bar shows: why recording is off or paused; empty when all is well.
@@ -167,6 +172,9 @@ private:
     QString m_heldBy;
     QTimer m_takeOverTimer{this};
     bool m_retrying = false; // opening again from the timer
+    qint64 m_longestWriteMs = 0;
+    int m_busyFlushes = 0; // in a row
+    QSqlError m_stepError; // of the batch's statement that failed
     bool m_open = false;
     bool m_paused = false;
     QString m_notice;

@@ -18,8 +18,11 @@ bool damagedError(const QSqlError& e) {
 
 // Rows a statement deletes and pages a step gives back: each is one short
 // write transaction, so the recorder's batch never waits long behind it.
-constexpr int DeleteBatch = 200;
-constexpr int VacuumPages = 256;
+constexpr int DeleteBatch = 100;
+constexpr int VacuumPages = 64;
+// A pause after each write, longer than the write: the recorder's batch finds
+// the file free, and the disk is not kept so busy that its writes wait.
+constexpr int WriteGapMs = 10;
 constexpr int ReadBatch = 500;
 constexpr int BusyRetries = 100;
 
@@ -178,6 +181,7 @@ void RecordUpkeep::runCleanUp(qint64 cutoffMs) {
             const int n = q.numRowsAffected();
             rows += n;
             checkpoint(false);
+            msleep(WriteGapMs);
             if (n < DeleteBatch) return true;
         }
     };
@@ -208,15 +212,23 @@ void RecordUpkeep::runCleanUp(qint64 cutoffMs) {
         if (!step("vacuum")) break;
         const qint64 before = scalar(QStringLiteral("PRAGMA freelist_count"), 0);
         if (before <= 0) break;
-        QSqlQuery vacuum(*t_db);
-        if (!vacuum.exec(QStringLiteral("PRAGMA incremental_vacuum(%1)").arg(VacuumPages))) break;
-        while (vacuum.next()) {
+        // One page a statement (Qt steps a pragma once), a few dozen a transaction.
+        if (!QSqlQuery(*t_db).exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            msleep(WriteGapMs);
+            continue;
         }
-        vacuum.finish();
+        bool moved = true;
+        for (int i = 0; moved && i < VacuumPages; ++i)
+            moved = QSqlQuery(*t_db).exec(QStringLiteral("PRAGMA incremental_vacuum(1)"));
+        if (!QSqlQuery(*t_db).exec(QStringLiteral("COMMIT"))) {
+            QSqlQuery(*t_db).exec(QStringLiteral("ROLLBACK"));
+            break;
+        }
         const qint64 after = scalar(QStringLiteral("PRAGMA freelist_count"), before);
         if (after >= before) break;
         freed += (before - after) * pageSize;
         checkpoint(false);
+        msleep(WriteGapMs);
     }
     // The file shrinks only when the log is copied back into it.
     checkpoint(true);

@@ -293,6 +293,13 @@ void TestRecordStore::lockedDatabaseIsNotMovedAside() {
         QVERIFY(store.open(path));
         lock(false);
         store.addEvent(3, QStringLiteral("program"), QString(), QStringLiteral("while locked"));
+        store.addSample(kChiller, 3, 333);
+        // A moment's lock keeps the batch for the next second; a lock that stays is said.
+        for (int i = 1; i < RecordStore::BusyFlushesNoticed; ++i) {
+            store.flush();
+            QVERIFY2(store.notice().isEmpty(), qPrintable(store.notice()));
+            QCOMPARE(store.held(), 2);
+        }
         store.flush();
         QVERIFY(!store.notice().isEmpty());
         QTest::qWait(200); // the check in the background meets the lock too
