@@ -480,13 +480,23 @@ void TestRecordWindows::secondCopySaysWhyItDoesNotRecord() {
         QVERIFY(warning->text().endsWith(QChar(0x2026)) || warning->text() == warning->toolTip());
         QVERIFY(r.main.minimumSizeHint().width() <= 1024);
         QVERIFY(r.main.width() <= 1024);
+
+        // Its event log (the same file) says why.
+        first.flush();
+        {
+            RecordReader reader(path);
+            const auto events = reader.events(0, qint64(1) << 50, QStringLiteral("records"));
+            QCOMPARE(events.size(), 1);
+            QVERIFY(events[0].text.contains(QLatin1String("does not record: another copy")));
+        }
+        // The recording copy ends: this one takes over, and its status bar says so.
+        first.close();
+        QTRY_VERIFY_WITH_TIMEOUT(r.main.records()->store().isOpen(), 5000);
+        QVERIFY2(notice->toolTip().startsWith(
+                     QLatin1String("Recording taken over: the copy that recorded (process ")),
+                 qPrintable(notice->toolTip()));
+        QVERIFY(!notice->isHidden());
     }
-    // Its event log (the same file) says why.
-    first.flush();
-    RecordReader reader(path);
-    const auto events = reader.events(0, qint64(1) << 50, QStringLiteral("records"));
-    QCOMPARE(events.size(), 1);
-    QVERIFY(events[0].text.contains(QLatin1String("does not record: another copy")));
 }
 
 void TestRecordWindows::mainWindowRecordsItsSession_data() {
