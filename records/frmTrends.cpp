@@ -769,7 +769,13 @@ void frmTrends::drawSome() {
         reload(); // the range or the series changed while they were drawn
         return;
     }
-    if (!m_pngAfterDraw.isEmpty()) exportPng(std::exchange(m_pngAfterDraw, QString()), m_pngSize);
+    if (!m_pngAfterDraw.isEmpty()) {
+        const QString path = std::exchange(m_pngAfterDraw, QString());
+        if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            exportPdf(path);
+        else
+            exportPng(path, m_pngSize);
+    }
 }
 
 void frmTrends::drawSeries(Shown& s) {
@@ -949,7 +955,11 @@ QImage frmTrends::picture(const QSize& asked) {
 }
 
 bool frmTrends::exportPdf(const QString& path) {
-    if (m_job || loading()) return false;
+    if (m_job || !m_pngAfterDraw.isEmpty()) return false;
+    if (loading()) {
+        m_pngAfterDraw = path; // the page of the range asked for, once it is drawn
+        return true;
+    }
     QSaveFile f(path);
     bool ok = f.open(QIODevice::WriteOnly);
     if (ok) {

@@ -373,10 +373,14 @@ void TestRecordWindows::sixteenSeriesHaveTheirOwnColoursAndFullNames() {
         }
         QCOMPARE(w.wgtChart->size(), shown);
     }
-    // A page for reports.
+    QCOMPARE(w.cboPicture->itemData(1).toSize(), QSize(1920, 1080)); // the least a report asks for
+    // A page for reports; asked for while a range is read, written once it is drawn.
     const QString pdf = dir.filePath(QStringLiteral("trends.pdf"));
+    w.setRange(t0 - 6 * 86400, t0);
+    QVERIFY(w.loading());
     host.boxes().answerText(pdf);
     w.cmdPng->click();
+    QTRY_VERIFY(!w.exporting());
     QVERIFY(fileBytes(pdf).startsWith("%PDF-"));
     QVERIFY(fileBytes(pdf).size() > 10000);
     QCOMPARE(w.wgtChart->size(), shown);
