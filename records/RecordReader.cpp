@@ -1,5 +1,8 @@
 #include "records/RecordReader.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "records/RecordStore.h"
 
 #include <QFileInfo>
@@ -101,6 +104,47 @@ QVector<StoredEvent> RecordReader::events(qint64 fromMs, qint64 toMs, const QStr
     while (q.next())
         out.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                     q.value(4).toInt()});
+    return out;
+}
+
+QVector<StoredEvent> RecordReader::eventLog(const QString& kind, const QString& search, int limit,
+                                            qint64 toleranceMs) {
+    QVector<StoredEvent> out;
+    if (!m_ok) return out;
+    QString sql = QStringLiteral("SELECT t, kind, user, text, mark FROM events WHERE 1");
+    if (!kind.isEmpty()) sql += QStringLiteral(" AND kind = ?");
+    if (!search.isEmpty()) sql += QStringLiteral(" AND (text LIKE ? ESCAPE '\\' OR user LIKE ? ESCAPE '\\')");
+    sql += QStringLiteral(" ORDER BY id DESC LIMIT ?");
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    if (!kind.isEmpty()) q.addBindValue(kind);
+    if (!search.isEmpty()) {
+        QString pattern = search;
+        pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+            .replace(QLatin1Char('%'), QLatin1String("\\%"))
+            .replace(QLatin1Char('_'), QLatin1String("\\_"));
+        pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
+        q.addBindValue(pattern);
+        q.addBindValue(pattern);
+    }
+    q.addBindValue(limit);
+    if (!q.exec()) return out;
+    // Newest recorded first: an event later than the earliest of those
+    // recorded after it was stamped by a clock that was then set back.
+    qint64 earliestAfter = std::numeric_limits<qint64>::max() - toleranceMs;
+    bool anyAhead = false;
+    while (q.next()) {
+        StoredEvent e{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                      q.value(3).toString(), q.value(4).toInt()};
+        e.ahead = e.ms > earliestAfter + toleranceMs;
+        anyAhead = anyAhead || e.ahead;
+        earliestAfter = std::min(earliestAfter, e.ms);
+        out.append(e);
+    }
+    if (!anyAhead)
+        std::stable_sort(out.begin(), out.end(),
+                         [](const StoredEvent& a, const StoredEvent& b) { return a.ms > b.ms; });
     return out;
 }
 

@@ -21,6 +21,8 @@ struct StoredEvent {
     qint64 ms = 0;
     QString kind, user, text;
     int mark = 0; // 1 warning raised, -1 cleared
+    // Stamped by a clock set ahead: later than an event recorded after it, or than now.
+    bool ahead = false;
 };
 
 class RecordReader {
@@ -42,6 +44,12 @@ public:
     // Events from newest to oldest; kind and search empty: all. At most `limit`.
     QVector<StoredEvent> events(qint64 fromMs, qint64 toMs, const QString& kind = QString(),
                                 const QString& search = QString(), int limit = 10000);
+    // The newest `limit` events as the event log shows them: newest first by
+    // time; but when a clock set ahead stamped some, in the order they were
+    // recorded, those marked `ahead` (more than `toleranceMs` later than an
+    // event recorded after them: the clock was set back in between).
+    QVector<StoredEvent> eventLog(const QString& kind, const QString& search, int limit,
+                                  qint64 toleranceMs = 2 * 60 * 1000);
     QStringList eventKinds();
     // The newest event's number: it changes whenever an event is added.
     qint64 lastEventId();

@@ -1,11 +1,14 @@
 #include "records/RecordStore.h"
 
+#include "records/RecordUpkeep.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -20,6 +23,8 @@ namespace {
 const QString kFull = QStringLiteral("13");
 const QString kCorrupt = QStringLiteral("11");
 const QString kNotADatabase = QStringLiteral("26");
+const QString kBusy = QStringLiteral("5");
+const QString kLocked = QStringLiteral("6");
 
 // Only a file that SQLite finds damaged goes aside; one that is busy or
 // locked by another program, or cannot be opened, stays where it is.
@@ -28,6 +33,9 @@ bool damaged(const QSqlError& e) {
 }
 
 bool diskFull(const QSqlError& e) { return e.nativeErrorCode() == kFull; }
+bool busy(const QSqlError& e) {
+    return e.nativeErrorCode() == kBusy || e.nativeErrorCode() == kLocked;
+}
 
 constexpr qint64 MaxChunkSpan = 65535; // seconds a packed row can hold (16-bit offsets)
 constexpr int MaxHeldEvents = 1000;
@@ -36,10 +44,17 @@ constexpr int FirstCleanUpMs = 60 * 1000;
 // The wall clock may drift from the steady one by this much between two
 // clean-ups; more is a clock that was set.
 constexpr qint64 ClockToleranceMs = 2 * 60 * 1000;
-constexpr int DeleteBatch = 48;
-constexpr int VacuumPages = 32;
-constexpr int CheckpointEveryMs = 1000;
 constexpr int ReadBatch = 32;
+// Samples a series keeps while its batches cannot be written (the compaction holds the file).
+constexpr int MaxHeldSamples = 3600;
+// Room the clean-up found unused in a file that cannot give it back, worth a word in the log.
+constexpr qint64 IdleWorthSaying = 4 * 1024 * 1024;
+// How long the status bar says that recording was taken over.
+constexpr int TookOverShownMs = 30 * 1000;
+
+QString megabytes(qint64 bytes) {
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+}
 
 QString duration(qint64 s) {
     if (s < 60) return QStringLiteral("%1 s").arg(s);
@@ -94,19 +109,12 @@ RecordStore::RecordStore(QObject* parent) : QObject(parent) {
     m_sliceTimer.setObjectName(QStringLiteral("recordsSlices"));
     m_sliceTimer.setInterval(SliceGapMs);
     connect(&m_sliceTimer, &QTimer::timeout, this, [this] {
-        if (!m_open) {
-            m_sliceTimer.stop();
-            return;
-        }
-        // One kind of work a slice: what was saved from a damaged file first.
-        if (m_carry)
-            carrySlice();
-        else if (m_checkStage)
-            checkSlice();
-        else if (m_cleanStage)
-            cleanSlice();
-        if (!m_carry && !m_checkStage && !m_cleanStage) m_sliceTimer.stop();
+        if (m_open && m_carry) carrySlice();
+        if (!m_open || !m_carry) m_sliceTimer.stop();
     });
+    m_takeOverTimer.setObjectName(QStringLiteral("recordsTakeOver"));
+    m_takeOverTimer.setInterval(TakeOverCheckMs);
+    connect(&m_takeOverTimer, &QTimer::timeout, this, &RecordStore::tryTakeOver);
 }
 
 RecordStore::~RecordStore() { close(); }
@@ -137,9 +145,13 @@ bool RecordStore::open(const QString& path) {
             QString host, app;
             m_lock->getLockInfo(&pid, &host, &app);
             m_lock.reset();
-            refuseSecondCopy(host.isEmpty() || host == QSysInfo::machineHostName()
-                                 ? QStringLiteral("process %1").arg(pid)
-                                 : QStringLiteral("process %1 on %2").arg(pid).arg(host));
+            const QString holder = host.isEmpty() || host == QSysInfo::machineHostName()
+                                       ? QStringLiteral("process %1").arg(pid)
+                                       : QStringLiteral("process %1 on %2").arg(pid).arg(host);
+            // Said once, not at every look at the lock.
+            if (m_heldBy != holder) refuseSecondCopy(holder);
+            m_heldBy = holder;
+            watchForTakeOver();
             return false;
         }
         m_lock.reset(); // a folder without room for the lock: the database says why, if it cannot be used
@@ -147,6 +159,8 @@ bool RecordStore::open(const QString& path) {
     }
     if (!openFile(true)) {
         m_lock.reset();
+        // A folder that cannot be written now may be later (a share mounted read-only, a full disk).
+        watchForTakeOver();
         return false;
     }
     m_anchorWall = wallMs();
@@ -154,10 +168,102 @@ bool RecordStore::open(const QString& path) {
     m_flushTimer.start();
     m_cleanTimer.start(FirstCleanUpMs);
     // The whole file is read once in the background: a damaged page shows only when it is read.
-    m_checkStage = 1;
-    m_checkKey = m_checkKey2 = 0;
-    m_sliceTimer.start();
+    m_upkeep->post(RecordUpkeep::Check);
+    m_upkeepJobs |= RecordUpkeep::Check;
+    if (!m_heldBy.isEmpty()) {
+        const QString text =
+            QStringLiteral("Recording taken over: the copy that recorded (%1) has ended.").arg(m_heldBy);
+        addEvent(wallMs(), QStringLiteral("records"), QString(), text);
+        m_heldBy.clear();
+        setNotice(text);
+        QTimer::singleShot(TookOverShownMs, this, [this, text] {
+            if (m_notice == text) setNotice(QString());
+        });
+        emit tookOver(text);
+    }
     return true;
+}
+
+void RecordStore::watchForTakeOver() {
+    if (!m_takeOverTimer.isActive()) m_takeOverTimer.start();
+}
+
+void RecordStore::tryTakeOver() {
+    if (m_open) {
+        m_takeOverTimer.stop();
+        return;
+    }
+    // open() takes a lock whose holder is no longer running; while it is, this says nothing new.
+    m_retrying = true;
+    open(m_path);
+    m_retrying = false;
+}
+
+QThread* RecordStore::upkeepThread() const {
+    return m_upkeep.get();
+}
+
+void RecordStore::startUpkeep() {
+    m_upkeep = std::make_unique<RecordUpkeep>(m_path);
+    if (m_upkeepProbe) m_upkeep->setProbe(m_upkeepProbe);
+    connect(m_upkeep.get(), &RecordUpkeep::jobEnded, this, &RecordStore::upkeepEnded);
+    connect(m_upkeep.get(), &RecordUpkeep::damaged, this, [this] {
+        if (m_open) damageFound(m_path);
+    });
+    connect(m_upkeep.get(), &RecordUpkeep::cleanedUp, this,
+            [this](qint64 rows, qint64 freed, bool shrinks, qint64 idle) {
+                if (!m_open) return;
+                if (!shrinks && idle >= IdleWorthSaying) {
+                    addEvent(wallMs(), QStringLiteral("records"), QString(),
+                             QStringLiteral(
+                                 "The clean-up deleted %1 old rows, but this records file was made by an "
+                                 "older version and does not give room back to the disk (%2 unused). "
+                                 "Records > Compact Records... converts it once.")
+                                 .arg(rows)
+                                 .arg(megabytes(idle)));
+                    setCannotShrink(true);
+                } else if (freed > 0) {
+                    addEvent(wallMs(), QStringLiteral("records"), QString(),
+                             QStringLiteral("The clean-up deleted %1 old rows and gave %2 back to the disk.")
+                                 .arg(rows)
+                                 .arg(megabytes(freed)));
+                }
+            });
+    connect(m_upkeep.get(), &RecordUpkeep::compacted, this,
+            [this](bool ok, qint64 before, qint64 after, qint64 ms, const QString& error) {
+                const QString text =
+                    ok ? QStringLiteral(
+                             "Records compacted in %1: the file went from %2 to %3 and now gives the "
+                             "room of deleted records back to the disk.")
+                             .arg(duration((ms + 500) / 1000), megabytes(before), megabytes(after))
+                       : QStringLiteral("The records could not be compacted: %1.").arg(error);
+                if (m_open) addEvent(wallMs(), QStringLiteral("records"), QString(), text);
+                if (ok) setCannotShrink(false);
+                emit compacted(text);
+            });
+    m_upkeep->start(QThread::LowPriority);
+}
+
+void RecordStore::upkeepEnded(int job) {
+    m_upkeepJobs &= ~job;
+    if (job == RecordUpkeep::Compact) emit compactingChanged(false);
+}
+
+void RecordStore::compact() {
+    if (!m_open || compacting()) return;
+    writeBatch();
+    m_upkeepJobs |= RecordUpkeep::Compact;
+    m_upkeep->post(RecordUpkeep::Compact);
+    addEvent(wallMs(), QStringLiteral("records"), QString(),
+             QStringLiteral("Compacting the records file %1 (%2): recording goes on meanwhile.")
+                 .arg(QDir::toNativeSeparators(m_path), megabytes(QFileInfo(m_path).size())));
+    emit compactingChanged(true);
+}
+
+void RecordStore::setCannotShrink(bool cannot) {
+    if (cannot == m_cannotShrink) return;
+    m_cannotShrink = cannot;
+    emit cannotShrinkChanged(cannot);
 }
 
 void RecordStore::refuseSecondCopy(const QString& holder) {
@@ -186,43 +292,13 @@ void RecordStore::refuseSecondCopy(const QString& holder) {
     QSqlDatabase::removeDatabase(connection);
 }
 
-void RecordStore::startCheckpointer() {
-    stopCheckpointer();
-    const QString path = m_path;
-    const QString connection = m_connection + QStringLiteral("-checkpoint");
-    m_checkpointer.reset(QThread::create([path, connection] {
-        QThread* self = QThread::currentThread();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-            db.setDatabaseName(path);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
-            if (db.open()) {
-                QElapsedTimer since;
-                since.start();
-                while (!self->isInterruptionRequested()) {
-                    QThread::msleep(50);
-                    if (since.elapsed() < CheckpointEveryMs) continue;
-                    since.restart();
-                    // PASSIVE: it copies what no reader still needs and never waits for the writer.
-                    QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-                }
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(connection);
-    }));
-    m_checkpointer->start(QThread::LowPriority);
-}
-
-void RecordStore::stopCheckpointer() {
-    if (!m_checkpointer) return;
-    m_checkpointer->requestInterruption();
-    m_checkpointer->wait();
-    m_checkpointer.reset();
-}
-
 void RecordStore::dropConnection() {
-    stopCheckpointer();
+    if (m_upkeep) {
+        m_upkeep->stop();
+        m_upkeep.reset();
+    }
+    if (m_upkeepJobs & RecordUpkeep::Compact) emit compactingChanged(false);
+    m_upkeepJobs = 0;
     m_open = false;
     if (m_db.isValid()) {
         m_db.close();
@@ -239,7 +315,7 @@ void RecordStore::close() {
     m_flushTimer.stop();
     m_cleanTimer.stop();
     m_sliceTimer.stop();
-    m_checkStage = m_cleanStage = 0;
+    m_takeOverTimer.stop();
     if (m_carry) {
         m_carry->source.close();
         m_carry->source = QSqlDatabase();
@@ -261,7 +337,9 @@ bool RecordStore::exec(const QString& sql) {
 bool RecordStore::openFile(bool mayMoveAside) {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(m_path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    // A look again while another program holds the file must not hold the window.
+    m_db.setConnectOptions(m_retrying ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=0")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
     QSqlError error;
     bool ok = m_db.open();
     if (ok) {
@@ -288,7 +366,14 @@ bool RecordStore::openFile(bool mayMoveAside) {
     }
     m_open = true;
     m_paused = false;
-    startCheckpointer();
+    // From now on a batch that finds the upkeep writing waits a moment, then the next second.
+    exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(WriteWaitMs));
+    {
+        QSqlQuery mode(m_db);
+        setCannotShrink(mode.exec(QStringLiteral("PRAGMA auto_vacuum")) && mode.next() &&
+                        mode.value(0).toInt() != 2);
+    }
+    startUpkeep();
     if (m_maxPages > 0) exec(QStringLiteral("PRAGMA max_page_count=%1").arg(m_maxPages));
     // Series known from earlier runs, and samples an earlier run left unpacked.
     m_series.clear();
@@ -314,9 +399,9 @@ bool RecordStore::createSchema(QSqlError& error) {
         // With the write-ahead log a commit survives a crash of the program; only
         // a power cut may take the last commits.
         "PRAGMA synchronous=NORMAL",
-        // The log is copied into the file by a thread of its own every second;
-        // this connection does it only if that thread falls far behind.
-        "PRAGMA wal_autocheckpoint=4096",
+        // The log is copied into the file by the upkeep's thread every second,
+        // never by a commit of this connection.
+        "PRAGMA wal_autocheckpoint=0",
         "CREATE TABLE IF NOT EXISTS series(id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL, label TEXT, "
         "unit TEXT, scale REAL, decimals INTEGER, grp TEXT)",
         "CREATE TABLE IF NOT EXISTS recent(series INTEGER NOT NULL, t INTEGER NOT NULL, v INTEGER NOT NULL)",
@@ -359,7 +444,6 @@ bool RecordStore::moveAside() {
 
 void RecordStore::damageFound(const QString& path) {
     dropConnection();
-    m_checkStage = m_cleanStage = 0;
     for (SeriesState& s : m_series) {
         s.stored.clear();
         s.id = -1;
@@ -429,11 +513,17 @@ int RecordStore::seriesId(const SeriesDef& def) {
     ins.addBindValue(def.scale);
     ins.addBindValue(def.decimals);
     ins.addBindValue(def.group);
-    if (!ins.exec()) return -1;
+    if (!ins.exec()) {
+        m_stepError = ins.lastError();
+        return -1;
+    }
     QSqlQuery sel(m_db);
     sel.prepare(QStringLiteral("SELECT id FROM series WHERE key = ?"));
     sel.addBindValue(def.key);
-    if (!sel.exec() || !sel.next()) return -1;
+    if (!sel.exec() || !sel.next()) {
+        m_stepError = sel.lastError();
+        return -1;
+    }
     return sel.value(0).toInt();
 }
 
@@ -443,7 +533,9 @@ bool RecordStore::packSeries(int id, const QVector<QPair<qint64, qint32>>& sampl
     QSqlQuery del(m_db);
     del.prepare(QStringLiteral("DELETE FROM recent WHERE series = ?"));
     del.addBindValue(id);
-    return del.exec();
+    if (del.exec()) return true;
+    m_stepError = del.lastError();
+    return false;
 }
 
 bool RecordStore::insertChunk(int id, const QVector<QPair<qint64, qint32>>& samples) {
@@ -462,7 +554,9 @@ bool RecordStore::insertChunk(int id, const QVector<QPair<qint64, qint32>>& samp
     q.addBindValue(lo);
     q.addBindValue(hi);
     q.addBindValue(PackSamples(samples));
-    return q.exec();
+    if (q.exec()) return true;
+    m_stepError = q.lastError();
+    return false;
 }
 
 bool RecordStore::packAll() {
@@ -507,8 +601,12 @@ bool RecordStore::writeBatch() {
     bool anything = !m_events.isEmpty();
     for (const SeriesState& s : std::as_const(m_series)) anything = anything || !s.pending.isEmpty();
     if (!m_open || !anything) return true;
+    QElapsedTimer took;
+    took.start();
+    const auto measured = qScopeGuard([&] { m_longestWriteMs = std::max(m_longestWriteMs, took.elapsed()); });
 
     QSqlError error;
+    m_stepError = QSqlError();
     bool ok = m_db.transaction();
     if (!ok) error = m_db.lastError();
     QHash<QString, QVector<QPair<qint64, qint32>>> kept; // what stays in the small table, per series
@@ -551,7 +649,11 @@ bool RecordStore::writeBatch() {
         }
         kept.insert(it.key(), work);
     }
-    if (!ok && !error.isValid()) error = ins.lastError().isValid() ? ins.lastError() : m_db.lastError();
+    // The statement that failed says why (the series' row, a packed row, a sample).
+    if (!ok && !error.isValid())
+        error = m_stepError.isValid()       ? m_stepError
+                : ins.lastError().isValid() ? ins.lastError()
+                                            : m_db.lastError();
     QSqlQuery ev(m_db);
     ev.prepare(QStringLiteral("INSERT INTO events(t, kind, user, text, mark) VALUES(?, ?, ?, ?, ?)"));
     for (const PendingEvent& e : std::as_const(m_events)) {
@@ -587,6 +689,12 @@ bool RecordStore::writeBatch() {
             setNotice(QStringLiteral("Recording paused: the disk is full"));
         } else if (damaged(error)) {
             damageFound(m_path);
+        } else if (busy(error) && ((m_upkeepJobs & (RecordUpkeep::CleanUp | RecordUpkeep::Compact)) ||
+                                   ++m_busyFlushes < BusyFlushesNoticed)) {
+            // The upkeep holds the file for a moment (or a long while, compacting):
+            // the batch stays for the next second, the oldest samples going first.
+            for (SeriesState& s : m_series)
+                if (s.pending.size() > MaxHeldSamples) s.pending.remove(0, s.pending.size() - MaxHeldSamples);
         } else {
             failed(error.text());
         }
@@ -604,6 +712,7 @@ bool RecordStore::writeBatch() {
         m_events.append({wallMs(), QStringLiteral("records"), QString(),
                          QStringLiteral("Recording resumed: there is room on the disk again."), 0});
     }
+    m_busyFlushes = 0;
     setNotice(QString()); // whatever the trouble was, it is over
     return true;
 }
@@ -616,7 +725,7 @@ void RecordStore::failed(const QString& what) {
 
 void RecordStore::cleanUp() {
     m_cleanTimer.setInterval(CleanUpIntervalMs);
-    if (!m_open || m_paused || m_cleanStage) return;
+    if (!m_open || m_paused || cleaningUp()) return;
     const qint64 wall = wallMs(), steady = steadyMs();
     const qint64 moved = wall - (m_anchorWall + (steady - m_anchorSteady));
     m_anchorWall = wall;
@@ -630,133 +739,8 @@ void RecordStore::cleanUp() {
                           duration(qAbs(moved) / 1000)));
         return;
     }
-    m_cleanCutoff = wall - qint64(m_retentionDays) * 86400 * 1000; // ms
-    m_cleanSeries.clear();
-    QSqlQuery q(m_db);
-    if (q.exec(QStringLiteral("SELECT id FROM series"))) {
-        while (q.next())
-            m_cleanSeries.append(q.value(0).toInt());
-    }
-    m_cleanStage = 1;
-    m_sliceTimer.start();
-}
-
-void RecordStore::cleanSlice() {
-    // Stages: 1 packed rows of each series, 2 unpacked samples, 3 events,
-    // 4 the room given back. Every delete finds its rows by an index; when
-    // nothing is due, each finds none at once.
-    const qint64 cutoffSecond = m_cleanCutoff / 1000;
-    if (!m_db.transaction()) return;
-    bool ok = true;
-    // One delete a slice: what a slice costs is mostly its commit.
-    for (int once = 0; ok && once < 1 && m_cleanStage && m_cleanStage < 4; ++once) {
-        QSqlQuery q(m_db);
-        if (m_cleanStage == 1) {
-            if (m_cleanSeries.isEmpty()) {
-                m_cleanStage = 2;
-                continue;
-            }
-            // A row whose last sample is within the period stays whole.
-            q.prepare(QStringLiteral(
-                          "DELETE FROM chunks WHERE id IN (SELECT id FROM chunks WHERE series = ? AND t0 < ? "
-                          "AND t1 < ? LIMIT %1)")
-                          .arg(DeleteBatch));
-            q.addBindValue(m_cleanSeries.last());
-            q.addBindValue(cutoffSecond);
-            q.addBindValue(cutoffSecond);
-            ok = q.exec();
-            if (ok && q.numRowsAffected() < DeleteBatch) m_cleanSeries.removeLast();
-        } else if (m_cleanStage == 2) {
-            q.prepare(QStringLiteral("DELETE FROM recent WHERE t < ?"));
-            q.addBindValue(cutoffSecond);
-            ok = q.exec();
-            if (ok) m_cleanStage = 3;
-        } else {
-            q.prepare(
-                QStringLiteral("DELETE FROM events WHERE id IN (SELECT id FROM events WHERE t < ? ORDER BY t "
-                               "LIMIT %1)")
-                    .arg(DeleteBatch));
-            q.addBindValue(m_cleanCutoff);
-            ok = q.exec();
-            if (ok && q.numRowsAffected() < DeleteBatch) m_cleanStage = 4;
-        }
-    }
-    QSqlQuery commit(m_db);
-    if (!ok || !commit.exec(QStringLiteral("COMMIT"))) {
-        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
-        m_cleanStage = 0; // tried again at the next clean-up
-        return;
-    }
-    if (m_cleanStage != 4) return;
-    // The room of what was deleted goes back to the disk, a few pages a slice.
-    {
-        QSqlQuery free(m_db);
-        if (!free.exec(QStringLiteral("PRAGMA freelist_count")) || !free.next() ||
-            free.value(0).toLongLong() == 0) {
-            free.finish();
-            m_cleanStage = 0;
-            return;
-        }
-        free.finish();
-        QSqlQuery vacuum(m_db);
-        // Without incremental vacuum (a file from an older version) this does nothing.
-        if (!vacuum.exec(QStringLiteral("PRAGMA incremental_vacuum(%1)").arg(VacuumPages))) {
-            m_cleanStage = 0;
-            return;
-        }
-        while (vacuum.next()) {
-        }
-        QSqlQuery mode(m_db);
-        if (!mode.exec(QStringLiteral("PRAGMA auto_vacuum")) || !mode.next() || mode.value(0).toInt() != 2) {
-            m_cleanStage = 0;
-            return;
-        }
-    }
-}
-
-void RecordStore::checkSlice() {
-    // Every row of every table, and every entry of the indexes, read once by
-    // its key, a few hundred at a time.
-    static const char* const queries[] = {
-        "SELECT id, length(key) FROM series WHERE id > ? ORDER BY id LIMIT %1",
-        "SELECT rowid, t FROM recent WHERE rowid > ? ORDER BY rowid LIMIT %1",
-        "SELECT id, substr(data, -1) FROM chunks WHERE id > ? ORDER BY id LIMIT %1",
-        "SELECT id, length(text) FROM events WHERE id > ? ORDER BY id LIMIT %1",
-        "SELECT series, t0 FROM chunks INDEXED BY chunks_by_series WHERE (series, t0) > (?, ?) ORDER BY "
-        "series, t0 "
-        "LIMIT %1",
-        "SELECT t, id FROM events INDEXED BY events_by_time WHERE (t, id) > (?, ?) ORDER BY t, id LIMIT %1",
-    };
-    constexpr int stages = int(sizeof queries / sizeof queries[0]);
-    QElapsedTimer slice;
-    slice.start();
-    while (m_checkStage && slice.elapsed() < SliceMs) {
-        const bool twoKeys = m_checkStage >= 5;
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        q.prepare(QString::fromLatin1(queries[m_checkStage - 1]).arg(ReadBatch));
-        q.addBindValue(m_checkKey);
-        if (twoKeys) q.addBindValue(m_checkKey2);
-        if (!q.exec()) {
-            if (damaged(q.lastError())) damageFound(m_path);
-            return; // busy: tried again in the next slice
-        }
-        int rows = 0;
-        while (q.next()) {
-            ++rows;
-            m_checkKey = q.value(0).toLongLong();
-            m_checkKey2 = q.value(1).toLongLong();
-        }
-        if (q.lastError().isValid()) {
-            if (damaged(q.lastError())) damageFound(m_path);
-            return;
-        }
-        if (rows < ReadBatch) {
-            m_checkStage = m_checkStage == stages ? 0 : m_checkStage + 1;
-            m_checkKey = m_checkStage >= 5 ? -(qint64(1) << 62) : 0;
-            m_checkKey2 = m_checkKey;
-        }
-    }
+    m_upkeepJobs |= RecordUpkeep::CleanUp;
+    m_upkeep->post(RecordUpkeep::CleanUp, wall - qint64(m_retentionDays) * 86400 * 1000);
 }
 
 void RecordStore::startCarryOver(const QString& from) {

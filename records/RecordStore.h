@@ -6,9 +6,11 @@
 // of them, then move into one packed row, which keeps a week of sixteen
 // series at one sample a second well under 150 MB and quick to read back.
 // Only one copy of the program records into a database: a lock file beside it
-// says which. Long work (the check of the whole file, the clean-up, carrying
-// over what a damaged file still holds) runs in slices of a few milliseconds
-// between the program's other work, never in one piece.
+// says which; a copy that does not record watches it and takes over when the
+// recording copy is gone. The upkeep (the check of the whole file, the
+// clean-up, the room given back, the write-ahead log's checkpoints, the
+// compaction of an old file) runs on a thread of its own (RecordUpkeep); only
+// carrying over what a damaged file still holds runs here, in short slices.
 // A damaged database is moved aside under a dated name and a new one started;
 // a full disk pauses recording with one notice.
 
@@ -24,9 +26,11 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QLockFile;
 class QThread;
+class RecordUpkeep;
 
 class RecordStore : public QObject {
     Q_OBJECT
@@ -41,6 +45,13 @@ public:
     static constexpr int CleanUpIntervalMs = 60 * 60 * 1000;
     // Longest piece of background work between the program's other work.
     static constexpr int SliceMs = 8;
+    // A copy that does not record looks at the lock (or the folder) this often.
+    static constexpr int TakeOverCheckMs = 1000;
+    // How long the recorder's batch may wait behind the upkeep's write (a few
+    // milliseconds at most) before it is kept for the next second instead.
+    static constexpr int WriteWaitMs = 5;
+    // Batches in a row that find the file held by another program before the status bar says so.
+    static constexpr int BusyFlushesNoticed = 3;
 
     explicit RecordStore(QObject* parent = nullptr);
     ~RecordStore() override;
@@ -72,9 +83,18 @@ public:
     // nothing while the clock does not agree with the time elapsed since the
     // last look (a clock set far ahead for a moment must not cost the history).
     void cleanUp();
-    bool cleaningUp() const { return m_cleanStage != 0; }
+    bool cleaningUp() const { return m_upkeepJobs & 2; }
     // The check of every page of the file, started by open() in the background.
-    bool checking() const { return m_checkStage != 0; }
+    bool checking() const { return m_upkeepJobs & 1; }
+    // A file made before the room of deleted records went back to the disk:
+    // compact() writes it anew in the new format, once, in the background.
+    bool cannotShrink() const { return m_cannotShrink; }
+    void compact();
+    bool compacting() const { return m_upkeepJobs & 4; }
+    // The upkeep's thread while the store is open (tests, benchmarks).
+    QThread* upkeepThread() const;
+    // Tests: called on the upkeep's thread before each of its database steps.
+    void setUpkeepProbe(std::function<void(const char* step)> probe) { m_upkeepProbe = std::move(probe); }
     // Carrying over what a damaged file still holds, after it was moved aside.
     bool carryingOver() const { return m_carry != nullptr; }
     // Tests: limits the database's size so that a full database can be shown.
@@ -83,6 +103,8 @@ public:
     void setClocks(std::function<qint64()> wallMs, std::function<qint64()> steadyMs);
 
     bool paused() const { return m_paused; }
+    // Benchmarks: the longest batch written on the window's thread since the last call.
+    qint64 takeLongestWriteMs() { return std::exchange(m_longestWriteMs, 0); }
     // Samples and events waiting to be written.
     qsizetype held() const;
     // The line the status bar shows: why recording is off or paused; empty when all is well.
@@ -94,6 +116,11 @@ signals:
     // Just before a batch is written: the recorder adds what it held back.
     void aboutToFlush();
     void noticeChanged(const QString& notice);
+    // Recording started in a copy that did not record (the other copy ended).
+    void tookOver(const QString& text);
+    void compactingChanged(bool running);
+    void compacted(const QString& text);
+    void cannotShrinkChanged(bool cannot);
 
 private:
     struct SeriesState {
@@ -123,9 +150,12 @@ private:
     void damageFound(const QString& path);
     void dropConnection();
     void refuseSecondCopy(const QString& holder);
-    void checkSlice();
-    void cleanSlice();
     void carrySlice();
+    void startUpkeep();
+    void upkeepEnded(int job);
+    void watchForTakeOver();
+    void tryTakeOver();
+    void setCannotShrink(bool cannot);
     void startCarryOver(const QString& from);
     qint64 wallMs() const { return m_wall(); }
     qint64 steadyMs() const { return m_steady(); }
@@ -134,11 +164,17 @@ private:
     QSqlDatabase m_db;
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
-    // Copies the write-ahead log into the file (and waits for the disk) on a
-    // thread of its own, so a commit on the window's thread never does.
-    std::unique_ptr<QThread> m_checkpointer;
-    void startCheckpointer();
-    void stopCheckpointer();
+    std::unique_ptr<RecordUpkeep> m_upkeep;
+    std::function<void(const char*)> m_upkeepProbe;
+    int m_upkeepJobs = 0; // posted and not yet ended
+    bool m_cannotShrink = false;
+    // A copy that did not record: who held the lock, and the look at it.
+    QString m_heldBy;
+    QTimer m_takeOverTimer{this};
+    bool m_retrying = false; // opening again from the timer
+    qint64 m_longestWriteMs = 0;
+    int m_busyFlushes = 0; // in a row
+    QSqlError m_stepError; // of the batch's statement that failed
     bool m_open = false;
     bool m_paused = false;
     QString m_notice;
@@ -157,11 +193,6 @@ private:
     QElapsedTimer m_steadyTimer;
     // The clean-up's view of the clock: the wall time at a steady time.
     qint64 m_anchorWall = 0, m_anchorSteady = 0;
-    int m_cleanStage = 0;
-    qint64 m_cleanCutoff = 0; // seconds
-    QVector<int> m_cleanSeries;
-    int m_checkStage = 0;
-    qint64 m_checkKey = 0, m_checkKey2 = 0;
     std::unique_ptr<CarryOver> m_carry;
 };
 

@@ -2,6 +2,7 @@
 
 #include "link/ModComm.h"
 #include "platform/AppInfo.h"
+#include "platform/Dialogs.h"
 #include "platform/ElidedLabel.h"
 #include "records/RecordStore.h"
 #include "records/Recorder.h"
@@ -9,13 +10,18 @@
 #include "records/frmTrends.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 
 Records::Records(QMainWindow& window, ModComm& comm, Dialogs& dialogs, const QString& path)
     : QObject(nullptr), m_window(window), m_comm(comm), m_dialogs(dialogs),
@@ -44,11 +50,35 @@ QAction* Records::addMenu(QMenuBar* bar, QMdiArea* area, QAction* before) {
     QAction* log = menu->addAction(QStringLiteral("&Event Log"));
     log->setObjectName(QStringLiteral("mnuEventLog"));
     connect(log, &QAction::triggered, this, [this, area] { openEventLog(area); });
+    menu->addSeparator();
+    QAction* compact = menu->addAction(QStringLiteral("&Compact Records..."));
+    compact->setObjectName(QStringLiteral("mnuCompactRecords"));
+    connect(compact, &QAction::triggered, this, &Records::askCompact);
+    connect(menu, &QMenu::aboutToShow, compact,
+            [this, compact] { compact->setEnabled(m_store->isOpen() && !m_store->compacting()); });
     if (before)
         bar->insertMenu(before, menu);
     else
         bar->addMenu(menu);
     return menu->menuAction();
+}
+
+void Records::askCompact() {
+    if (!m_store->isOpen() || m_store->compacting()) return;
+    const double mb = double(QFileInfo(m_path).size()) / (1024.0 * 1024.0);
+    const QString why =
+        m_store->cannotShrink()
+            ? QStringLiteral("The records file %1 (%2 MB) was made by an older version: it keeps the room of "
+                             "deleted records instead of giving it back to the disk.\n\n")
+            : QStringLiteral("The records file %1 is %2 MB.\n\n");
+    const QString text =
+        why.arg(QDir::toNativeSeparators(m_path)).arg(mb, 0, 'f', 0) +
+        QStringLiteral(
+            "Compacting writes it anew in the background (about a minute a gigabyte, and as much free "
+            "disk space again); recording goes on meanwhile. Compact it now?");
+    if (m_dialogs.message(text, QStringLiteral("Compact Records"), MsgIcon::Question, MsgButtons::YesNo) ==
+        MsgAnswer::Yes)
+        m_store->compact();
 }
 
 QWidget* Records::place(QPointer<QWidget>& open, QWidget* made, QMdiArea* area) {
@@ -126,4 +156,47 @@ void AttachRecordsStatus(QMainWindow& window, Recorder& recorder, RecordStore& s
     };
     QObject::connect(&store, &RecordStore::noticeChanged, notice, showNotice);
     showNotice(store.notice());
+
+    // A file that cannot shrink, and its compaction while it runs.
+    auto* compact = new QLabel(bar);
+    compact->setObjectName(QStringLiteral("lblRecordsCompact"));
+    auto* busy = new QProgressBar(bar);
+    busy->setObjectName(QStringLiteral("prgRecordsCompact"));
+    busy->setRange(0, 0); // SQLite does not say how far it is
+    busy->setMaximumWidth(80);
+    busy->setMaximumHeight(14);
+    busy->setTextVisible(false);
+    busy->hide();
+    bar->addPermanentWidget(compact);
+    bar->addPermanentWidget(busy);
+    auto* tick = new QTimer(compact);
+    tick->setInterval(1000);
+    auto* since = new QElapsedTimer;
+    QObject::connect(compact, &QObject::destroyed, [since] { delete since; });
+    auto show = [compact, busy, tick, since, &store] {
+        if (store.compacting()) {
+            compact->setText(QStringLiteral("Compacting records: %1 s").arg(since->elapsed() / 1000));
+            compact->setToolTip(QString());
+        } else if (store.cannotShrink()) {
+            compact->setText(QStringLiteral("Records file cannot shrink"));
+            compact->setToolTip(
+                QStringLiteral("Made by an older version: Records > Compact Records... converts it "
+                               "once, in the background."));
+        }
+        compact->setVisible(store.compacting() || store.cannotShrink());
+        busy->setVisible(store.compacting());
+        if (!store.compacting()) tick->stop();
+    };
+    QObject::connect(tick, &QTimer::timeout, compact, show);
+    QObject::connect(&store, &RecordStore::compactingChanged, compact, [show, tick, since](bool running) {
+        if (running) {
+            since->start();
+            tick->start();
+        }
+        show();
+    });
+    QObject::connect(&store, &RecordStore::cannotShrinkChanged, compact, show);
+    QObject::connect(&store, &RecordStore::compacted, bar,
+                     [bar](const QString& text) { bar->showMessage(text, 15000); });
+    show();
 }

@@ -31,7 +31,7 @@ public:
     Recorder& recorder() const { return *m_recorder; }
     QString path() const { return m_path; }
 
-    // "&Records" with "&Trends" and "&Event Log", placed before `before` (or last).
+    // "&Records" with "&Trends", "&Event Log" and "&Compact Records...", placed before `before` (or last).
     QAction* addMenu(QMenuBar* bar, QMdiArea* area, QAction* before = nullptr);
     // Opens (or brings forward) a window in the area, or as a window of its own
     // when there is no area.
@@ -39,6 +39,8 @@ public:
     QWidget* openEventLog(QMdiArea* area);
 
 private:
+    // "Compact Records...": asks, then compacts in the background.
+    void askCompact();
     QWidget* place(QPointer<QWidget>& open, QWidget* made, QMdiArea* area);
 
     QMainWindow& m_window;

@@ -1,5 +1,7 @@
 #include "records/TrendData.h"
 
+#include <cstdio>
+
 #include <QDateTime>
 #include <QStringList>
 #include <algorithm>
@@ -57,15 +59,24 @@ QString CsvField(const QString& text) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QByteArray TrendsCsvHeader(const QVector<QPair<QString, QString>>& labelsAndUnits) {
+QByteArray IsoStamp(const QDateTime& stamp) {
+    const int offset = stamp.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    char zone[8];
+    std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60 % 100, minutes % 60);
+    return stamp.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() + zone;
+}
+
+QByteArray TrendsCsvHeader(const QVector<QPair<QString, QString>>& labelsAndUnits, bool passColumn) {
     QStringList header{QStringLiteral("time")};
     for (const auto& [label, unit] : labelsAndUnits)
         header << CsvField(unit.isEmpty() ? label : QStringLiteral("%1 (%2)").arg(label, unit));
+    if (passColumn) header << QStringLiteral("pass");
     return QByteArray("\xEF\xBB\xBF") + header.join(QLatin1Char(',')).toUtf8() + "\r\n";
 }
 
 bool MergeCsvRows(const QVector<SampleStream*>& streams, const QVector<int>& decimals, const QTimeZone& zone,
-                  const std::function<bool(const QByteArray& line, qint64 second)>& line) {
+                  const std::function<bool(const QByteArray& line, qint64 second)>& line, bool passColumn) {
     struct Head {
         bool has = false, started = false;
         int pass = 0;
@@ -103,7 +114,7 @@ bool MergeCsvRows(const QVector<SampleStream*>& streams, const QVector<int>& dec
         else
             stamp = stamp.addSecs(t - stampSecond);
         stampSecond = t;
-        out = stamp.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8();
+        out = IsoStamp(stamp);
         for (qsizetype k = 0; k < heads.size(); ++k) {
             out += ',';
             if (heads[k].has && heads[k].pass == pass && heads[k].t == t) {
@@ -111,6 +122,7 @@ bool MergeCsvRows(const QVector<SampleStream*>& streams, const QVector<int>& dec
                 advance(k);
             }
         }
+        if (passColumn) out += ',' + QByteArray::number(pass + 1);
         out += "\r\n";
         if (!line(out, t)) return false;
     }
@@ -146,11 +158,18 @@ QByteArray TrendsCsv(const QVector<CsvSeries>& series, const QTimeZone& zone) {
         streams.emplace_back(s.samples);
         pointers.append(&streams.back());
     }
-    QByteArray out = TrendsCsvHeader(names);
-    MergeCsvRows(pointers, decimals, zone, [&out](const QByteArray& line, qint64) {
-        out += line;
-        return true;
-    });
+    bool wentBack = false;
+    for (const CsvSeries& s : series)
+        for (qsizetype i = 1; i < s.samples.size() && !wentBack; ++i)
+            wentBack = s.samples[i].first <= s.samples[i - 1].first;
+    QByteArray out = TrendsCsvHeader(names, wentBack);
+    MergeCsvRows(
+        pointers, decimals, zone,
+        [&out](const QByteArray& line, qint64) {
+            out += line;
+            return true;
+        },
+        wentBack);
     return out;
 }
 
@@ -160,7 +179,7 @@ QByteArray EventsCsv(const QVector<StoredEvent>& events, const QTimeZone& zone) 
     QByteArray out("\xEF\xBB\xBF");
     out += "time,kind,user,text\r\n";
     for (const StoredEvent& e : events) {
-        out += QDateTime::fromMSecsSinceEpoch(e.ms, zone).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8();
+        out += IsoStamp(QDateTime::fromMSecsSinceEpoch(e.ms, zone));
         for (const QString& f : {e.kind, e.user, e.text}) out += ',' + CsvField(f).toUtf8();
         out += "\r\n";
     }

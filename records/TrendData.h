@@ -4,6 +4,7 @@
 // minutes and no peak is lost), and the shown range as CSV.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QPointF>
 #include <QString>
 #include <QTimeZone>
@@ -40,7 +41,9 @@ struct CsvSeries {
 };
 
 // One row per time any series has a sample, a column per series (empty where
-// it has none); ISO times in `zone`; units in the header; UTF-8 with a byte
+// it has none); ISO 8601 times in `zone` with their offset from UTC; after a
+// clock set back, a last column "pass" (1, 2, ...) so that a spreadsheet can
+// sort the rows without mixing the passes; units in the header; UTF-8 with a byte
 // order mark so spreadsheets read the degree sign; CRLF line ends.
 QByteArray TrendsCsv(const QVector<CsvSeries>& series, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
@@ -52,15 +55,20 @@ public:
     virtual bool next(qint64& second, double& value) = 0;
 };
 
+// "2026-03-29T03:00:00+02:00": the local time and its offset, so that the
+// hour a clock change repeats reads unambiguously.
+QByteArray IsoStamp(const QDateTime& stamp);
 // The CSV's first line, with the byte order mark.
-QByteArray TrendsCsvHeader(const QVector<QPair<QString, QString>>& labelsAndUnits);
+QByteArray TrendsCsvHeader(const QVector<QPair<QString, QString>>& labelsAndUnits, bool passColumn = false);
 // Merges the streams into CSV lines: one per time any series has a sample,
 // in time order, a column per stream (empty where it has none). After a clock
 // set back, the times recorded twice follow as a second pass rather than
 // being merged into the first. `line` gets each line (CRLF ended) and its
-// time; it returns false to stop, and then so does this.
+// time; it returns false to stop, and then so does this. `passColumn` ends
+// each line with its pass (1 the first).
 bool MergeCsvRows(const QVector<SampleStream*>& streams, const QVector<int>& decimals, const QTimeZone& zone,
-                  const std::function<bool(const QByteArray& line, qint64 second)>& line);
+                  const std::function<bool(const QByteArray& line, qint64 second)>& line,
+                  bool passColumn = false);
 
 // A CSV field, quoted when it holds a separator, a quote or a line break.
 QString CsvField(const QString& text);

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -21,18 +22,40 @@ public:
         QSqlQuery q(db);
         q.setForwardOnly(true);
         // In the order written: after a clock set back, the second pass comes after the first.
-        q.prepare(
-            QStringLiteral("SELECT id FROM chunks INDEXED BY chunks_by_series WHERE series = ? AND t0 >= ? "
-                           "AND t0 <= ? AND t1 >= ? ORDER BY id"));
+        q.prepare(QStringLiteral(
+            "SELECT id, t0, t1 FROM chunks INDEXED BY chunks_by_series WHERE series = ? AND t0 >= ? "
+            "AND t0 <= ? AND t1 >= ? ORDER BY id"));
         q.addBindValue(c.seriesId);
         q.addBindValue(from - 65535);
         q.addBindValue(to);
         q.addBindValue(from);
+        qint64 last = std::numeric_limits<qint64>::min();
         if (q.exec())
-            while (q.next())
+            while (q.next()) {
                 m_chunks.append(q.value(0).toLongLong());
+                // A row that starts at or before the end of the row written before it: the clock went back.
+                const qint64 t0 = std::max(from, q.value(1).toLongLong()),
+                             t1 = std::min(to, q.value(2).toLongLong());
+                if (t0 <= last) m_wentBack = true;
+                last = std::max(last, t1);
+            }
+        QSqlQuery r(db);
+        r.setForwardOnly(true);
+        r.prepare(
+            QStringLiteral("SELECT t FROM recent WHERE series = ? AND t >= ? AND t <= ? ORDER BY rowid"));
+        r.addBindValue(c.seriesId);
+        r.addBindValue(from);
+        r.addBindValue(to);
+        if (r.exec())
+            while (r.next()) {
+                const qint64 t = r.value(0).toLongLong();
+                if (t <= last) m_wentBack = true;
+                last = t;
+            }
         m_seriesId = c.seriesId;
     }
+    // Whether the range holds times recorded twice (the clock was set back).
+    bool wentBack() const { return m_wentBack; }
 
     bool next(qint64& t, double& v) override {
         for (;;) {
@@ -85,6 +108,7 @@ private:
     QVector<qint64> m_chunks;
     qsizetype m_nextChunk = 0;
     bool m_recentDone = false;
+    bool m_wentBack = false;
     QVector<QPair<qint64, qint32>> m_buffer;
     qsizetype m_at = 0;
 };
@@ -113,20 +137,26 @@ bool run(CsvExportJob& job, QSqlDatabase& db) {
         streams.push_back(std::make_unique<StoredStream>(db, c, job.fromSecond, job.toSecond));
         pointers.append(streams.back().get());
     }
-    QByteArray buffer = TrendsCsvHeader(names);
+    bool wentBack = false;
+    for (const auto& s : streams)
+        wentBack = wentBack || s->wentBack();
+    QByteArray buffer = TrendsCsvHeader(names, wentBack);
     const double span = double(std::max<qint64>(1, job.toSecond - job.fromSecond));
     bool writeOk = true;
-    const bool whole = MergeCsvRows(pointers, decimals, job.zone, [&](const QByteArray& line, qint64 t) {
-        buffer += line;
-        const qint64 rows = ++job.rows;
-        if (buffer.size() >= 256 * 1024) {
-            writeOk = file.write(buffer) == buffer.size();
-            buffer.clear();
-        }
-        if ((rows & 255) == 0)
-            job.permille = int(std::clamp((double(t - job.fromSecond) / span) * 1000.0, 0.0, 1000.0));
-        return writeOk && !job.cancel.load();
-    });
+    const bool whole = MergeCsvRows(
+        pointers, decimals, job.zone,
+        [&](const QByteArray& line, qint64 t) {
+            buffer += line;
+            const qint64 rows = ++job.rows;
+            if (buffer.size() >= 256 * 1024) {
+                writeOk = file.write(buffer) == buffer.size();
+                buffer.clear();
+            }
+            if ((rows & 255) == 0)
+                job.permille = int(std::clamp((double(t - job.fromSecond) / span) * 1000.0, 0.0, 1000.0));
+            return writeOk && !job.cancel.load();
+        },
+        wentBack);
     QSqlQuery(db).exec(QStringLiteral("COMMIT"));
     if (!whole || !writeOk || file.write(buffer) != buffer.size()) {
         file.cancelWriting();

@@ -99,8 +99,7 @@ void frmEventLog::fillKinds() {
 void frmEventLog::refresh() {
     if (!m_reader->isOpen()) m_reader = std::make_unique<RecordReader>(m_path);
     const QString kind = cboKind->currentIndex() > 0 ? cboKind->currentText() : QString();
-    const QVector<StoredEvent> events =
-        m_reader->events(0, std::numeric_limits<qint64>::max(), kind, txtSearch->text().trimmed(), MaxRows);
+    const QVector<StoredEvent> events = m_reader->eventLog(kind, txtSearch->text().trimmed(), MaxRows);
     if (events.size() == m_events.size() && !events.isEmpty() && events.first().ms == m_events.first().ms &&
         events.last().ms == m_events.last().ms && events.first().text == m_events.first().text)
         return; // nothing new: keep the selection and the scroll place
@@ -109,14 +108,19 @@ void frmEventLog::refresh() {
     grdEvents->setRowCount(int(m_events.size()));
     for (int r = 0; r < m_events.size(); ++r) {
         const StoredEvent& e = m_events[r];
-        const QString cells[4] = {
-            QDateTime::fromMSecsSinceEpoch(e.ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), e.kind, e.user,
-            e.text};
+        QString time = QDateTime::fromMSecsSinceEpoch(e.ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // Shown where it was recorded, not at the top for ever.
+        if (e.ahead) time += QStringLiteral(" (clock ahead)");
+        const QString cells[4] = {time, e.kind, e.user, e.text};
         for (int c = 0; c < 4; ++c) {
             auto* item = grdEvents->item(r, c);
             if (!item) grdEvents->setItem(r, c, item = new QTableWidgetItem);
             item->setText(cells[c]);
             item->setForeground(e.mark > 0 ? QBrush(QColor(200, 30, 30)) : QBrush());
+            if (c == 0)
+                item->setToolTip(e.ahead ? QStringLiteral("The computer's clock was set ahead when this was "
+                                                          "recorded: it is shown in the order recorded.")
+                                         : QString());
         }
     }
     grdEvents->setUpdatesEnabled(true);

@@ -4,6 +4,7 @@
 #include "records/SeriesTable.h"
 #include "records/TrendsExport.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -23,6 +24,8 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRubberBand>
@@ -78,6 +81,8 @@ bool pickerOrder(const StoredSeries& a, const StoredSeries& b) {
 // cross-hair, the warning marks and the zoom band.
 class TrendChartView : public QChartView {
 public:
+    // Below the time axis: raised marks in the first row, cleared ones here.
+    static constexpr double ClearedRow = 11;
     TrendChartView(QChart* chart, frmTrends& owner) : QChartView(chart), m_owner(owner) {
         setObjectName(QStringLiteral("chtTrends"));
         setMouseTracking(true);
@@ -149,9 +154,9 @@ protected:
         QChartView::drawForeground(p, rect);
         const QRectF area = plot();
         if (!m_owner.m_timeAxis || area.width() <= 0) return;
-        // Warnings on the time axis: red when raised, green when cleared, a
-        // band between the two; raised marks drawn last, so a warning that
-        // lasted less than a pixel still shows red.
+        // Warnings on the time axis: red when raised, a band while raised, and
+        // green when cleared in a row of their own below, so that neither
+        // hides the other when a warning lasted less than a pixel.
         const QVector<StoredEvent>& marks = m_owner.m_marks;
         auto name = [](const StoredEvent& e) { return e.text.section(QLatin1String(" warning"), 0, 0); };
         p->setPen(Qt::NoPen);
@@ -180,9 +185,15 @@ protected:
                     p->drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
                 }
                 p->setPen(Qt::NoPen);
-                p->setBrush(e.mark > 0 ? QColor(210, 30, 30) : QColor(30, 150, 60));
-                const QPointF tip(x, area.bottom());
-                p->drawPolygon(QPolygonF({tip, tip + QPointF(-5, 9), tip + QPointF(5, 9)}));
+                if (e.mark > 0) {
+                    p->setBrush(QColor(210, 30, 30));
+                    const QPointF tip(x, area.bottom());
+                    p->drawPolygon(QPolygonF({tip, tip + QPointF(-5, 9), tip + QPointF(5, 9)}));
+                } else {
+                    p->setBrush(QColor(30, 150, 60));
+                    const QPointF tip(x, area.bottom() + ClearedRow);
+                    p->drawPolygon(QPolygonF({tip, tip + QPointF(-4, 7), tip + QPointF(4, 7)}));
+                }
             }
         }
         if (m_cross >= area.left() && m_cross <= area.right()) {
@@ -260,9 +271,20 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
     bar->addStretch(1);
     cmdCsv = new QPushButton(QStringLiteral("Export CSV..."), this);
     cmdCsv->setObjectName(QStringLiteral("cmdCsv"));
-    cmdPng = new QPushButton(QStringLiteral("Export PNG..."), this);
+    cboPicture = new QComboBox(this);
+    cboPicture->setObjectName(QStringLiteral("cboPicture"));
+    cboPicture->setToolTip(QStringLiteral("The size of an exported PNG picture"));
+    cboPicture->setAccessibleName(QStringLiteral("Picture size"));
+    cboPicture->addItem(QStringLiteral("As shown"), QSize());
+    for (const QSize& size : {QSize(1920, 1080), QSize(2560, 1440), QSize(3840, 2160)})
+        cboPicture->addItem(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()), size);
+    cboPicture->setCurrentIndex(1);
+    cmdPng = new QPushButton(QStringLiteral("Export Picture..."), this);
     cmdPng->setObjectName(QStringLiteral("cmdPng"));
+    cmdPng->setToolTip(
+        QStringLiteral("The chart with its legend as a PNG picture, or as a PDF page for reports"));
     bar->addWidget(cmdCsv);
+    bar->addWidget(cboPicture);
     bar->addWidget(cmdPng);
     layout->addLayout(bar);
     auto* progress = new QHBoxLayout;
@@ -296,7 +318,7 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
     m_chart = new QChart;
     // The chart's own legend cuts names short when there are many: ours below it wraps instead.
     m_chart->legend()->hide();
-    m_chart->setMargins(QMargins(4, 4, 4, 14)); // room for the warning marks
+    m_chart->setMargins(QMargins(4, 4, 4, 22)); // room for the warning marks, raised and cleared
     m_timeAxis = new QDateTimeAxis;
     m_timeAxis->setTitleText(QStringLiteral("time"));
     m_timeAxis->setTickCount(7);
@@ -662,6 +684,9 @@ void frmTrends::showLoaded(const ChartLoad& job) {
         // filled, several times the cost of the whole chart on a long range.
         pen.setWidthF(1);
         if (s.def.key.startsWith(QLatin1String("tempset."))) {
+            // Set points change in steps and rarely: thick and dashed they
+            // stand out from the noise of their temperature at little cost.
+            pen.setWidthF(2.5);
             pen.setStyle(Qt::DashLine);
             const QString measured = QStringLiteral("temp.") + s.def.key.mid(8);
             for (const Shown& t : std::as_const(m_shown))
@@ -744,7 +769,13 @@ void frmTrends::drawSome() {
         reload(); // the range or the series changed while they were drawn
         return;
     }
-    if (!m_pngAfterDraw.isEmpty()) exportPng(std::exchange(m_pngAfterDraw, QString()));
+    if (!m_pngAfterDraw.isEmpty()) {
+        const QString path = std::exchange(m_pngAfterDraw, QString());
+        if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            exportPdf(path);
+        else
+            exportPng(path, m_pngSize);
+    }
 }
 
 void frmTrends::drawSeries(Shown& s) {
@@ -889,14 +920,86 @@ bool frmTrends::exportCsv(const QString& path) {
     return true;
 }
 
-bool frmTrends::exportPng(const QString& path) {
+void frmTrends::atLayoutSize(const QSize& size, const std::function<void()>& draw) {
+    const QSize shown = wgtChart->size();
+    if (size == shown) {
+        draw();
+        return;
+    }
+    // Laid out at that size for the picture and back before anything is painted on screen.
+    wgtChart->resize(size);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    draw();
+    wgtChart->resize(shown);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+QImage frmTrends::picture(const QSize& asked) {
+    const QSize shown = wgtChart->size();
+    if (!asked.isValid() || asked == shown) return wgtChart->grab().toImage();
+    // Laid out anew rather than stretched: lines stay thin and text sharp, and
+    // the text grows with the picture as far as the narrower side allows.
+    const double k = std::max(
+        1.0, std::min(double(asked.width()) / shown.width(), double(asked.height()) / shown.height()));
+    const QSize layout(qRound(asked.width() / k), qRound(asked.height() / k));
+    QImage image(asked, QImage::Format_ARGB32_Premultiplied);
+    image.fill(palette().color(QPalette::Window));
+    atLayoutSize(layout, [&] {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(k, k);
+        wgtChart->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    });
+    return image;
+}
+
+bool frmTrends::exportPdf(const QString& path) {
+    if (m_job || !m_pngAfterDraw.isEmpty()) return false;
+    if (loading()) {
+        m_pngAfterDraw = path; // the page of the range asked for, once it is drawn
+        return true;
+    }
+    QSaveFile f(path);
+    bool ok = f.open(QIODevice::WriteOnly);
+    if (ok) {
+        // One landscape A4 page of lines and text (vector), for reports.
+        QPdfWriter pdf(&f);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        pdf.setTitle(QStringLiteral("Trends"));
+        pdf.setCreator(QApplication::applicationName());
+        QPainter p(&pdf);
+        const QRect page = p.viewport();
+        // Laid out at the page's shape, about 1000 points across.
+        const double k = double(page.width()) / 1000.0;
+        atLayoutSize(QSize(1000, int(page.height() / k)), [&] {
+            p.scale(k, k);
+            wgtChart->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+        });
+        ok = p.end();
+    }
+    ok = ok && f.commit();
+    if (!ok) {
+        m_dialogs.message(
+            QStringLiteral("The picture could not be written to %1: %2").arg(path, f.errorString()),
+            QStringLiteral("Error !"), MsgIcon::Critical);
+        return false;
+    }
+    lblExport->setText(QStringLiteral("Picture saved to %1.").arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+bool frmTrends::exportPng(const QString& path, const QSize& size) {
     if (m_job || !m_pngAfterDraw.isEmpty()) return false;
     if (loading()) {
         m_pngAfterDraw = path; // the picture of the range asked for, once it is drawn
+        m_pngSize = size;
         return true;
     }
     // Drawn here (widgets belong to this thread), encoded and written beside it.
-    const QImage picture = wgtChart->grab().toImage();
+    const QImage picture = this->picture(size);
     auto result = std::make_shared<QString>();
     auto ok = std::make_shared<bool>(false);
     lblExport->setText(QStringLiteral("Saving the picture to %1 ...").arg(QDir::toNativeSeparators(path)));
@@ -933,10 +1036,14 @@ void frmTrends::chooseCsv() {
 void frmTrends::choosePng() {
     FileDialogOptions o;
     o.title = QStringLiteral("Export Trends Picture");
-    o.filter = QStringLiteral("PNG Pictures (*.png)|*.png|All Files (*.*)|*.*");
+    o.filter = QStringLiteral("PNG Pictures (*.png)|*.png|PDF Documents (*.pdf)|*.pdf|All Files (*.*)|*.*");
     o.defaultExt = QStringLiteral("png");
     o.overwritePrompt = true;
     o.fileName = QStringLiteral("trends.png");
     const QString path = m_dialogs.saveFile(o);
-    if (!path.isEmpty()) exportPng(path);
+    if (path.isEmpty()) return;
+    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        exportPdf(path);
+    else
+        exportPng(path, cboPicture->currentData().toSize());
 }

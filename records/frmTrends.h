@@ -71,7 +71,12 @@ public:
     // Exports run beside the user interface with a progress bar and Cancel;
     // false when one cannot start (another is running).
     bool exportCsv(const QString& path);
-    bool exportPng(const QString& path);
+    // size: the picture's size in pixels; empty for the size shown.
+    bool exportPng(const QString& path, const QSize& size = QSize());
+    // One page of a report; drawn at once.
+    bool exportPdf(const QString& path);
+    // The chart with its legend laid out for `size` (empty: as shown).
+    QImage picture(const QSize& size);
     bool exporting() const { return m_job != nullptr || !m_pngAfterDraw.isEmpty(); }
 
     QComboBox* cboRange = nullptr;
@@ -79,6 +84,7 @@ public:
     QDateTimeEdit* dtTo = nullptr;
     QCheckBox* chkLive = nullptr;
     QPushButton* cmdCsv = nullptr;
+    QComboBox* cboPicture = nullptr;
     QPushButton* cmdPng = nullptr;
     QTreeWidget* treSeries = nullptr;
     QLabel* lblReading = nullptr;
@@ -139,6 +145,8 @@ private:
     double m_gapMs = 30000;
     QVector<StoredEvent> m_pendingMarks;
     QString m_pngAfterDraw;
+    QSize m_pngSize;
+    void atLayoutSize(const QSize& size, const std::function<void()>& draw);
     std::shared_ptr<CsvExportJob> m_csvJob;
     QTimer* m_progressTimer = nullptr;
 };

@@ -4,10 +4,13 @@
 #include "RecordsRig.h"
 
 #include <QDirIterator>
+#include <QMutex>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 #include <cstdio>
 #ifdef Q_OS_LINUX
@@ -38,6 +41,91 @@ QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+const SeriesDef kChiller{
+    QStringLiteral("temp.1"),      QStringLiteral("Chiller temperature"), QStringLiteral("°C"), 0.1, 1,
+    QStringLiteral("Temperatures")};
+
+// A history of `days` up to now: a packed row of each of two series every
+// `every` seconds and an event an hour. `oldFormat`: a file as versions
+// before incremental vacuum made it.
+void fillHistory(const QString& path, int days, qint64 every, bool oldFormat) {
+    {
+        RecordStore store; // the schema as the program makes it
+        QVERIFY(store.open(path));
+        store.close();
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        if (oldFormat) {
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA auto_vacuum=NONE")));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("VACUUM")));
+        }
+        QVERIFY(QSqlQuery(db).exec(
+            QStringLiteral("INSERT INTO series(id, key, label, unit, scale, decimals, grp) "
+                           "VALUES(1, 'temp.1', 'a', 'C', 0.1, 1, 'g'), (2, 'temp.2', "
+                           "'b', 'C', 0.1, 1, 'g')")));
+        const qint64 end = QDateTime::currentSecsSinceEpoch(), start = end - qint64(days) * 86400;
+        QVector<QPair<qint64, qint32>> samples(RecordStore::ChunkSamples);
+        db.transaction();
+        QSqlQuery ins(db);
+        ins.prepare(QStringLiteral(
+            "INSERT INTO chunks(series, t0, t1, n, vmin, vmax, data) VALUES(?, ?, ?, ?, ?, ?, ?)"));
+        for (qint64 c = start; c + RecordStore::ChunkSamples <= end; c += every)
+            for (int k = 1; k <= 2; ++k) {
+                for (int i = 0; i < RecordStore::ChunkSamples; ++i)
+                    samples[i] = {c + i, qint32(200 + (c + i) % 7)};
+                ins.addBindValue(k);
+                ins.addBindValue(c);
+                ins.addBindValue(c + RecordStore::ChunkSamples - 1);
+                ins.addBindValue(RecordStore::ChunkSamples);
+                ins.addBindValue(200);
+                ins.addBindValue(206);
+                ins.addBindValue(PackSamples(samples));
+                QVERIFY(ins.exec());
+            }
+        QSqlQuery ev(db);
+        ev.prepare(
+            QStringLiteral("INSERT INTO events(t, kind, user, text, mark) VALUES(?, 'program', '', ?, 0)"));
+        for (qint64 t = start; t < end; t += 3600) {
+            ev.addBindValue(t * 1000);
+            ev.addBindValue(QStringLiteral("an event of the hour"));
+            QVERIFY(ev.exec());
+        }
+        QVERIFY(db.commit());
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+}
+
+qint64 countOlderThan(const QString& path, qint64 second) {
+    RecordReader reader(path);
+    qint64 n = 0;
+    for (const StoredSeries& s : reader.series())
+        reader.samples(s.id, 0, second - 1, [&](qint64, qint32) { ++n; });
+    return n;
+}
+
+// The longest time the window's thread did not come round while `busy`.
+qint64 longestStall(const std::function<bool()>& busy, int limitMs) {
+    QElapsedTimer since, total;
+    since.start();
+    total.start();
+    qint64 worst = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        worst = std::max(worst, since.elapsed());
+        since.restart();
+    });
+    tick.start(2);
+    while (busy() && total.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return worst;
+}
 } // namespace
 
 class TestRecordStore : public QObject {
@@ -55,6 +143,10 @@ private slots:
     void cleanUpKeepsTheRetentionPeriod();
     void cleanUpWaitsOutAClockThatJumped();
     void nothingIsHeldWhileNotRecording();
+    void upkeepRunsBesideTheWindow();
+    void takesOverFromAKilledCopy();
+    void readOnlyFolderResumesWhenWritable();
+    void oldFileShrinksOnceCompacted();
 };
 
 void TestRecordStore::killLosesAtMostTheLastSecond() {
@@ -201,6 +293,13 @@ void TestRecordStore::lockedDatabaseIsNotMovedAside() {
         QVERIFY(store.open(path));
         lock(false);
         store.addEvent(3, QStringLiteral("program"), QString(), QStringLiteral("while locked"));
+        store.addSample(kChiller, 3, 333);
+        // A moment's lock keeps the batch for the next second; a lock that stays is said.
+        for (int i = 1; i < RecordStore::BusyFlushesNoticed; ++i) {
+            store.flush();
+            QVERIFY2(store.notice().isEmpty(), qPrintable(store.notice()));
+            QCOMPARE(store.held(), 2);
+        }
         store.flush();
         QVERIFY(!store.notice().isEmpty());
         QTest::qWait(200); // the check in the background meets the lock too
@@ -427,6 +526,178 @@ void TestRecordStore::nothingIsHeldWhileNotRecording() {
     first.addSample(def, 1, 200);
     first.addEvent(1, QStringLiteral("program"), QString(), QStringLiteral("held"));
     QCOMPARE(first.held(), 2);
+}
+
+void TestRecordStore::upkeepRunsBesideTheWindow() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.sqlite"));
+    // 120 days, a packed row of each series every 10 minutes: some 50 MB.
+    fillHistory(path, 120, 600, false);
+    const qint64 cutoff = QDateTime::currentSecsSinceEpoch() - 90 * 86400;
+    QVERIFY(countOlderThan(path, cutoff) > 0);
+    const qint64 before = QFileInfo(path).size();
+
+    QMutex mutex;
+    QSet<QThread*> threads;
+    QSet<QByteArray> steps;
+    RecordStore store;
+    store.setUpkeepProbe([&](const char* step) {
+        QMutexLocker lock(&mutex);
+        threads.insert(QThread::currentThread());
+        steps.insert(step);
+    });
+    QVERIFY(store.open(path));
+    const qint64 checkStall = longestStall([&] { return store.checking(); }, 60000);
+    QVERIFY(!store.checking());
+    store.cleanUp();
+    QVERIFY(store.cleaningUp());
+    // Recording goes on while the clean-up deletes.
+    for (qint64 t = 0; store.cleaningUp() && t < 600; ++t) {
+        store.addSample(kChiller, QDateTime::currentSecsSinceEpoch() + t, 250);
+        store.flush();
+        QCoreApplication::processEvents();
+    }
+    const qint64 cleanStall = longestStall([&] { return store.cleaningUp(); }, 60000);
+    qDebug("longest stall of the window's thread: %lld ms checking, %lld ms cleaning up", checkStall,
+           cleanStall);
+    store.flush();
+    QVERIFY2(store.notice().isEmpty(), qPrintable(store.notice()));
+    {
+        QMutexLocker lock(&mutex);
+        for (const char* step : {"check", "delete", "vacuum", "checkpoint"})
+            QVERIFY2(steps.contains(step), step);
+        QCOMPARE(threads.size(), 1);
+        QVERIFY(*threads.begin() != QThread::currentThread());
+        QCOMPARE(*threads.begin(), store.upkeepThread());
+    }
+    // A generous bound: the work is beside the window; only a slow machine waits long for a tick.
+    QVERIFY2(std::max(checkStall, cleanStall) < 250, "the window's thread stalled");
+    // Gone up to the packed row that reaches into the period, which stays whole.
+    QCOMPARE(countOlderThan(path, cutoff - RecordStore::ChunkSamples), 0);
+    QVERIFY2(QFileInfo(path).size() < before * 0.85, "the room of the deleted rows went back to the disk");
+    QVERIFY(!store.cannotShrink());
+}
+
+void TestRecordStore::takesOverFromAKilledCopy() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.sqlite"));
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--record-child"), path});
+    QVERIFY(child.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine() || child.waitForReadyRead(100), 10000);
+    RecordStore second;
+    QSignalSpy tookOver(&second, &RecordStore::tookOver);
+    QVERIFY(!second.open(path));
+    QVERIFY(second.notice().startsWith(QLatin1String("Recording is off: another copy")));
+    // Still recording: a look at the lock does not take over, nor say again why not.
+    QTest::qWait(2 * RecordStore::TakeOverCheckMs + 200);
+    QVERIFY(!second.isOpen());
+    const qint64 pid = child.processId();
+    child.kill(); // as kill -9 does: no chance to give the lock back
+    QVERIFY(child.waitForFinished());
+    QElapsedTimer since;
+    since.start();
+    QTRY_VERIFY_WITH_TIMEOUT(second.isOpen(), 5000);
+    qDebug("taken over %lld ms after the recording copy was killed", since.elapsed());
+    QCOMPARE(tookOver.size(), 1);
+    const QString text =
+        QStringLiteral("Recording taken over: the copy that recorded (process %1) has ended.").arg(pid);
+    QCOMPARE(tookOver[0][0].toString(), text);
+    QCOMPARE(second.notice(), text); // the status bar says so
+    second.addSample(kChiller, QDateTime::currentSecsSinceEpoch(), 321);
+    second.flush();
+    RecordReader reader(path);
+    QStringList records;
+    for (const StoredEvent& e : reader.events(0, qint64(1) << 50, QStringLiteral("records")))
+        records << e.text;
+    QCOMPARE(records.count(text), 1);
+    QCOMPARE(records.filter(QStringLiteral("does not record")).size(), 1);
+    bool recorded = false;
+    for (const StoredSeries& s : reader.series())
+        if (s.key == kChiller.key)
+            reader.samples(s.id, 0, qint64(1) << 40, [&](qint64, qint32 v) { recorded |= v == 321; });
+    QVERIFY(recorded);
+}
+
+void TestRecordStore::readOnlyFolderResumesWhenWritable() {
+#ifdef Q_OS_LINUX
+    QTemporaryDir dir;
+    const QByteArray at = QFile::encodeName(dir.path());
+    // As root a folder's mode is no bar: a file system mounted read-only is.
+    if (::mount("tmpfs", at.constData(), "tmpfs", MS_RDONLY, "size=8m") != 0)
+        QSKIP("a file system cannot be mounted here (not root)");
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{at};
+    const QString path = dir.filePath(QStringLiteral("records.sqlite"));
+    RecordStore store;
+    QSignalSpy notices(&store, &RecordStore::noticeChanged);
+    QVERIFY(!store.open(path));
+    QVERIFY2(store.notice().startsWith(QLatin1String("Recording is off")), qPrintable(store.notice()));
+    QTest::qWait(2 * RecordStore::TakeOverCheckMs + 200);
+    QVERIFY(!store.isOpen());
+    QCOMPARE(notices.size(), 1); // said once, not at every look
+    QCOMPARE(::mount(nullptr, at.constData(), nullptr, MS_REMOUNT, "size=8m"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(store.isOpen(), 5000);
+    QCOMPARE(store.notice(), QString());
+    store.addSample(kChiller, QDateTime::currentSecsSinceEpoch(), 222);
+    store.flush();
+    QCOMPARE(countOlderThan(path, qint64(1) << 40), 1);
+#else
+    QSKIP("a file system is mounted on Linux only");
+#endif
+}
+
+void TestRecordStore::oldFileShrinksOnceCompacted() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.sqlite"));
+    fillHistory(path, 120, 900, true);
+    RecordStore store;
+    QVERIFY(store.open(path));
+    QVERIFY(store.cannotShrink());
+    store.cleanUp();
+    QTRY_VERIFY_WITH_TIMEOUT(!store.cleaningUp(), 30000);
+    store.flush();
+    const qint64 cleaned = QFileInfo(path).size();
+    const auto said = [&](const QString& start) {
+        store.flush();
+        RecordReader reader(path);
+        QStringList found;
+        for (const StoredEvent& e : reader.events(0, qint64(1) << 50, QStringLiteral("records")))
+            if (e.text.startsWith(start)) found << e.text;
+        return found;
+    };
+    // The log says why the file did not shrink, and what to do.
+    QCOMPARE(said(QStringLiteral("The clean-up deleted ")).size(), 1);
+    QVERIFY(said(QStringLiteral("The clean-up deleted "))[0].contains(QLatin1String("Compact Records")));
+
+    QSignalSpy done(&store, &RecordStore::compacted);
+    store.compact();
+    QVERIFY(store.compacting());
+    // Recording goes on meanwhile: what comes while the file is held is written after.
+    store.addEvent(QDateTime::currentMSecsSinceEpoch(), QStringLiteral("program"), QString(),
+                   QStringLiteral("during"));
+    store.flush();
+    QTRY_VERIFY_WITH_TIMEOUT(!store.compacting(), 60000);
+    QCOMPARE(done.size(), 1);
+    QVERIFY2(done[0][0].toString().startsWith(QLatin1String("Records compacted in ")),
+             qPrintable(done[0][0].toString()));
+    QVERIFY(!store.cannotShrink());
+    const qint64 compacted = QFileInfo(path).size();
+    QVERIFY2(compacted < cleaned * 0.85, qPrintable(QStringLiteral("%1 -> %2").arg(cleaned).arg(compacted)));
+    QCOMPARE(said(QStringLiteral("Records compacted in ")).size(), 1);
+    {
+        RecordReader reader(path);
+        QCOMPARE(
+            reader.events(0, qint64(1) << 50, QStringLiteral("program"), QStringLiteral("during")).size(), 1);
+    }
+    QVERIFY2(store.notice().isEmpty(), qPrintable(store.notice()));
+    // From now on the room of deleted rows goes back at once.
+    store.setRetentionDays(30);
+    store.cleanUp();
+    QTRY_VERIFY_WITH_TIMEOUT(!store.cleaningUp(), 30000);
+    QVERIFY(QFileInfo(path).size() < compacted * 0.6);
 }
 
 int main(int argc, char** argv) {

@@ -64,6 +64,7 @@ class TestRecordWindows : public QObject {
 private slots:
     void trendsShowsSeriesMarksAndReadings();
     void eventLogFiltersSearchesAndExports();
+    void eventLogKeepsAClockSetAheadWhereItWasRecorded();
     void exportsRunBesideTheWindow();
     void csvAndChartKeepBothPassesOfAClockSetBack();
     void sixteenSeriesHaveTheirOwnColoursAndFullNames();
@@ -172,6 +173,37 @@ void TestRecordWindows::eventLogFiltersSearchesAndExports() {
     QCOMPARE(w.shown().size(), 4);
 }
 
+void TestRecordWindows::eventLogKeepsAClockSetAheadWhereItWasRecorded() {
+    RecordsRig rig;
+    rig.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("before"));
+    const qint64 back = rig.clockMs + 60 * 1000;
+    rig.clockMs += qint64(365) * 86400 * 1000; // set a year ahead for a moment
+    rig.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("while ahead"));
+    rig.clockMs = back;
+    rig.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("after"));
+    rig.store.flush();
+    frmEventLog w(rig.path(), rig.host.dialogs());
+    QStringList texts, times;
+    for (int r = 0; r < w.grdEvents->rowCount(); ++r) {
+        texts << w.grdEvents->item(r, 3)->text();
+        times << w.grdEvents->item(r, 0)->text();
+    }
+    // In the order recorded, newest first; the row says its time is not to be believed.
+    QCOMPARE(texts, (QStringList{"after", "while ahead", "before"}));
+    QVERIFY2(times[1].endsWith(QLatin1String(" (clock ahead)")), qPrintable(times[1]));
+    QVERIFY(!times[0].contains(QLatin1String("ahead")) && !times[2].contains(QLatin1String("ahead")));
+    // A clock that never jumped keeps the order by time (an event stamped a little earlier than one before
+    // it).
+    RecordsRig plain;
+    plain.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("second"));
+    plain.clockMs -= 1000;
+    plain.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("first"));
+    plain.store.flush();
+    frmEventLog p(plain.path(), plain.host.dialogs());
+    QCOMPARE(p.grdEvents->item(0, 3)->text(), QStringLiteral("second"));
+    QCOMPARE(p.grdEvents->item(0, 0)->text().contains(QLatin1String("ahead")), false);
+}
+
 void TestRecordWindows::exportsRunBesideTheWindow() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("records.sqlite"));
@@ -274,6 +306,10 @@ void TestRecordWindows::csvAndChartKeepBothPassesOfAClockSetBack() {
     QVERIFY(lines[119].contains(",20.0,"));
     QVERIFY(lines[120].contains(",30.0,"));
     QCOMPARE(lines[120].left(19), lines[60].left(19)); // the same time again, after the first pass
+    // Each row says its pass, so a spreadsheet's sort keeps the passes apart.
+    QVERIFY(fileBytes(csv).split('\r').first().endsWith(",pass"));
+    QVERIFY(lines[0].endsWith(",1\r") && lines[119].endsWith(",1\r"));
+    QVERIFY(lines[120].endsWith(",2\r") && lines[239].endsWith(",2\r"));
     // The first pass whole, then the second: the time goes back once only.
     int steps = 0;
     for (qsizetype i = 1; i < lines.size(); ++i)
@@ -308,12 +344,47 @@ void TestRecordWindows::sixteenSeriesHaveTheirOwnColoursAndFullNames() {
     host.boxes().answerText(png);
     QTest::qWait(100); // the legend's lines laid out
     const int chartHeight = w.findChild<QChartView*>(QStringLiteral("chtTrends"))->height();
-    const int shownHeight = w.wgtChart->height();
+    const QSize shown = w.wgtChart->size();
+    const int shownHeight = shown.height();
+    w.cboPicture->setCurrentIndex(0); // as shown
     w.cmdPng->click();
     QTRY_VERIFY(!w.exporting());
     const QImage picture(png);
     QCOMPARE(picture.height(), shownHeight);
     QVERIFY(picture.height() >= chartHeight + legend->height());
+
+    // At the sizes offered: laid out anew across the whole picture, not the
+    // shown one stretched or put in a corner; the window stays as it was.
+    const QRgb background = picture.pixel(picture.width() - 1, 0);
+    for (int i = 1; i < w.cboPicture->count(); ++i) {
+        w.cboPicture->setCurrentIndex(i);
+        host.boxes().answerText(png);
+        w.cmdPng->click();
+        QTRY_VERIFY(!w.exporting());
+        const QImage big = QImage(png).convertToFormat(QImage::Format_RGB32);
+        const QSize asked = w.cboPicture->currentData().toSize();
+        QCOMPARE(big.size(), asked);
+        for (const double from : {0.02, 0.9}) { // the left and the right edge drawn on
+            int drawn = 0;
+            for (int x = int(big.width() * from); x < int(big.width() * (from + 0.08)); ++x)
+                for (int y = big.height() / 4; y < big.height() * 3 / 4; y += 3)
+                    drawn += big.pixel(x, y) != background;
+            QVERIFY2(drawn > 0, qPrintable(w.cboPicture->currentText()));
+        }
+        QCOMPARE(w.wgtChart->size(), shown);
+    }
+    QCOMPARE(w.cboPicture->itemData(1).toSize(), QSize(1920, 1080)); // the least a report asks for
+    // A page for reports; asked for while a range is read, written once it is drawn.
+    const QString pdf = dir.filePath(QStringLiteral("trends.pdf"));
+    w.setRange(t0 - 6 * 86400, t0);
+    QVERIFY(w.loading());
+    host.boxes().answerText(pdf);
+    w.cmdPng->click();
+    QTRY_VERIFY(!w.exporting());
+    QVERIFY(fileBytes(pdf).startsWith("%PDF-"));
+    QVERIFY(fileBytes(pdf).size() > 10000);
+    QCOMPARE(w.wgtChart->size(), shown);
+    w.cboPicture->setCurrentIndex(0);
 
     // Asked for while another range is read and drawn: the picture is of that range, whole.
     QVERIFY(QFile::remove(png));
@@ -372,6 +443,9 @@ void TestRecordWindows::raisedMarkShowsOverItsClearedMark() {
     const double x = area.left() + double(t0 - w.rangeFrom()) / double(w.rangeTo() - w.rangeFrom()) * area.width();
     const QColor tip = image.pixelColor(qRound(x), qRound(area.bottom()) + 5);
     QVERIFY2(tip.red() > 150 && tip.green() < 100, qPrintable(tip.name()));
+    // And its clearing, in the row below, not hidden under it.
+    const QColor cleared = image.pixelColor(qRound(x), qRound(area.bottom()) + 15);
+    QVERIFY2(cleared.green() > 120 && cleared.red() < 100, qPrintable(cleared.name()));
 }
 
 void TestRecordWindows::secondCopySaysWhyItDoesNotRecord() {
@@ -410,13 +484,23 @@ void TestRecordWindows::secondCopySaysWhyItDoesNotRecord() {
         QVERIFY(warning->text().endsWith(QChar(0x2026)) || warning->text() == warning->toolTip());
         QVERIFY(r.main.minimumSizeHint().width() <= 1024);
         QVERIFY(r.main.width() <= 1024);
+
+        // Its event log (the same file) says why.
+        first.flush();
+        {
+            RecordReader reader(path);
+            const auto events = reader.events(0, qint64(1) << 50, QStringLiteral("records"));
+            QCOMPARE(events.size(), 1);
+            QVERIFY(events[0].text.contains(QLatin1String("does not record: another copy")));
+        }
+        // The recording copy ends: this one takes over, and its status bar says so.
+        first.close();
+        QTRY_VERIFY_WITH_TIMEOUT(r.main.records()->store().isOpen(), 5000);
+        QVERIFY2(notice->toolTip().startsWith(
+                     QLatin1String("Recording taken over: the copy that recorded (process ")),
+                 qPrintable(notice->toolTip()));
+        QVERIFY(!notice->isHidden());
     }
-    // Its event log (the same file) says why.
-    first.flush();
-    RecordReader reader(path);
-    const auto events = reader.events(0, qint64(1) << 50, QStringLiteral("records"));
-    QCOMPARE(events.size(), 1);
-    QVERIFY(events[0].text.contains(QLatin1String("does not record: another copy")));
 }
 
 void TestRecordWindows::mainWindowRecordsItsSession_data() {
