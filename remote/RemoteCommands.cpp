@@ -194,6 +194,8 @@ QCoro::Task<> RemoteCommands::carryOut(RemoteLine parsed, QString line, QString 
 
 QString RemoteCommands::failure(const QStringList& messages, const QString& fallback) const {
     // The link's own failure first, then what the interpreter made of it.
+    if (m_host.comm().lineLost())
+        return ErrorReply(QStringLiteral("link"), QStringLiteral("the port is lost"));
     const QString text = messages.isEmpty() ? fallback : messages.join(QStringLiteral(" / "));
     return ErrorReply(m_failures > 0 ? QStringLiteral("link") : QStringLiteral("value"), text);
 }
@@ -227,7 +229,7 @@ QCoro::Task<QString> RemoteCommands::setting(RemoteLine parsed) {
     if (ok) co_return QStringLiteral("OK");
     // A refusal and a failed command both showed a message. With none, nothing
     // went wrong in this line: a WAIT reports the outcome of an earlier exchange.
-    if (messages.isEmpty() && m_failures == 0) co_return QStringLiteral("OK");
+    if (messages.isEmpty() && m_failures == 0 && !m_host.comm().lineLost()) co_return QStringLiteral("OK");
     co_return failure(messages, QStringLiteral("the line was not carried out"));
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -41,6 +42,12 @@ LineStatusBar::LineStatusBar(frm1Main& main) : QStatusBar(&main), m_main(main) {
     addWidget(m_role);
     addWidget(m_keypad);
     addWidget(m_warnings);
+    m_reconnect = new QPushButton(QStringLiteral("Reconnect"), this);
+    m_reconnect->setObjectName(QStringLiteral("cmdReconnect"));
+    m_reconnect->setToolTip(QStringLiteral("Open the lost serial port again now"));
+    m_reconnect->hide();
+    connect(m_reconnect, &QPushButton::clicked, this, &LineStatusBar::reconnectRequested);
+    addPermanentWidget(m_reconnect);
 
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
@@ -62,6 +69,16 @@ void LineStatusBar::goodReply() {
     showLine();
 }
 
+void LineStatusBar::setLost(const QString& port) {
+    m_lostPort = port;
+    m_reconnect->setVisible(!port.isEmpty());
+    if (!port.isEmpty())
+        m_line = Line::Lost;
+    else if (m_line == Line::Lost)
+        m_line = Line::Unknown; // until the next reply says how the line is
+    showLine();
+}
+
 void LineStatusBar::acknowledged(int, const QVector<quint16>&) {
     goodReply();
 }
@@ -71,6 +88,7 @@ void LineStatusBar::answered(int, const QVector<quint16>&, const ObservedReply&,
 }
 
 void LineStatusBar::failed(const ExchangeFailure& failure) {
+    if (m_line == Line::Lost) return; // the loss says more than its first failure
     switch (failure.fault) {
     case LinkFault::Refused:
         goodReply();
@@ -110,6 +128,10 @@ void LineStatusBar::showLine() {
     case Line::TimedOut:
         colour = QStringLiteral("#d82020");
         text = QStringLiteral("No reply, ") + age;
+        break;
+    case Line::Lost:
+        colour = QStringLiteral("#7a0000");
+        text = QStringLiteral("Port %1 lost: reconnecting\u2026").arg(m_lostPort);
         break;
     }
     m_lamp->setStyleSheet(
