@@ -138,3 +138,9 @@ QString FindSamePort(const PortInfo& was, const QList<PortInfo>& now) {
     }
     return found;
 }
+
+bool MayBeSameAdapter(const PortInfo& was, const PortInfo& now) {
+    if (!was.serialNumber.isEmpty() && now.serialNumber != was.serialNumber) return false;
+    if (was.hasIds && (!now.hasIds || now.vendor != was.vendor || now.product != was.product)) return false;
+    return true;
+}

@@ -50,3 +50,7 @@ QString PortOfEntry(const QString& text);
 // one, else by vendor and product in the same place. Empty when none or more
 // than one fits.
 QString FindSamePort(const PortInfo& was, const QList<PortInfo>& now);
+// Whether the device now at the port's own name can be the adapter that was
+// there: a different serial number, maker or product is another adapter (a
+// second laser's, which took the name while ours was out).
+bool MayBeSameAdapter(const PortInfo& was, const PortInfo& now);

@@ -44,14 +44,21 @@ bool QSerialPortAdapter::reopen() {
     close();
     // The operator's own name first; a USB adapter plugged back elsewhere may
     // come back under another one and is found by what identifies it.
-    m_port.setPortName(m_name);
-    if (open()) return true;
-    if (m_openFailure != OpenFailure::NoSuchPort) return false;
-    const QString moved = FindSamePort(m_identity, SystemPorts());
-    if (moved.isEmpty() || moved == m_name) return false;
     const PortInfo was = m_identity;
-    m_port.setPortName(moved);
-    if (open()) return true;
+    m_port.setPortName(m_name);
+    if (open()) {
+        if (MayBeSameAdapter(was, m_identity)) return true;
+        // Another adapter took the name while ours was out: not our laser.
+        m_port.close();
+        m_identity = was;
+        m_openFailure = OpenFailure::NoSuchPort;
+    }
+    if (m_openFailure != OpenFailure::NoSuchPort) return false;
+    const QString moved = FindSamePort(was, SystemPorts());
+    if (!moved.isEmpty() && moved != m_name) {
+        m_port.setPortName(moved);
+        if (open()) return true;
+    }
     m_identity = was;
     m_port.setPortName(m_name);
     return false;

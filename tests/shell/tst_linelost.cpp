@@ -6,6 +6,8 @@
 #include "link/Commands.h"
 #include "link/LinkObserver.h"
 #include "programs/frmProgram.h"
+#include "remote/RemoteControl.h"
+#include "remote/RemoteServer.h"
 #include "shell/LineKeeper.h"
 #include "shell/LineStatusBar.h"
 #include "sim/SimPort.h"
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTextEdit>
 #include <QtTest>
 #include <functional>
@@ -54,6 +57,16 @@ struct EventHost : TestHost {
 SimPort& simPort(ModComm& comm) {
     return *dynamic_cast<SimPort*>(comm.port());
 }
+
+// One line to the remote control and its one-line reply.
+QString ask(QTcpSocket& s, const QByteArray& line) {
+    s.write(line + '\n');
+    QElapsedTimer t;
+    t.start();
+    while (!s.canReadLine() && t.elapsed() < 5000)
+        QTest::qWait(2);
+    return s.canReadLine() ? QString::fromUtf8(s.readLine()).trimmed() : QStringLiteral("<no reply>");
+}
 } // namespace
 
 class TstLineLost : public QObject {
@@ -65,6 +78,7 @@ private slots:
     void keeperLogsOnceAndSendsNothingOfItsOwn();
     void cutProgramRunEndsInItsFailure();
     void silentPortIsNeverReopened();
+    void remoteLinesSayThePortIsLost();
 };
 
 void TstLineLost::homeLayoutThroughAnOutage_data() {
@@ -214,6 +228,32 @@ void TstLineLost::silentPortIsNeverReopened() {
     QCOMPARE(host.link.port(), port);
     QVERIFY(port->isOpen());
     QVERIFY(!keeper.reconnect()); // nothing to reconnect
+}
+
+void TstLineLost::remoteLinesSayThePortIsLost() {
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    r.main.lineKeeper()->setCheckMs(50);
+    r.main.remoteControl().setTokenFolder(r.folder.path());
+    QString why;
+    QVERIFY2(r.main.remoteControl().enable(0, &why), qPrintable(why));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, r.main.remoteControl().server().port());
+    QVERIFY(client.waitForConnected(3000));
+    QCOMPARE(ask(client, "AUTH " + r.main.remoteControl().token()), QStringLiteral("OK"));
+    QVERIFY(ask(client, "Current?").endsWith(QStringLiteral(" A")));
+
+    simPort(r.main.comm()).setDeviceGone(true);
+    QTRY_VERIFY_WITH_TIMEOUT(r.main.comm().lineLost(), 2000);
+    r.sim().clearLog();
+    for (const QByteArray& line :
+         {QByteArray("Current?"), QByteArray("Shutter = ON"), QByteArray("Current?")})
+        QCOMPARE(ask(client, line), QStringLiteral("ERR link the port is lost"));
+    QVERIFY(r.sim().receivedCodes().isEmpty());
+
+    simPort(r.main.comm()).setDeviceGone(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!r.main.comm().lineLost(), 2000);
+    QVERIFY(ask(client, "Current?").endsWith(QStringLiteral(" A")));
 }
 
 QTEST_MAIN(TstLineLost)

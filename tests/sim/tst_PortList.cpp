@@ -32,6 +32,7 @@ private slots:
     void entriesShowWhatEachPortIs();
     void sameAdapterFound_data();
     void sameAdapterFound();
+    void anotherAdapterUnderTheSameName();
 };
 
 void TestPortList::entriesShowWhatEachPortIs() {
@@ -96,6 +97,20 @@ void TestPortList::sameAdapterFound() {
     QFETCH(QList<PortInfo>, now);
     QFETCH(QString, found);
     QCOMPARE(FindSamePort(was, now), found);
+}
+
+void TestPortList::anotherAdapterUnderTheSameName() {
+    const PortInfo ours = usb(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("A10K3XYZ"));
+    QVERIFY(MayBeSameAdapter(ours, ours));
+    QVERIFY(!MayBeSameAdapter(ours, usb(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("OTHER"))));
+    QVERIFY(!MayBeSameAdapter(ours, plain(QStringLiteral("/dev/ttyUSB0"))));
+    const PortInfo noSerial = usb(QStringLiteral("/dev/ttyUSB0"), QString(), 0x1a86, 0x7523);
+    QVERIFY(
+        MayBeSameAdapter(noSerial, usb(QStringLiteral("/dev/ttyUSB0"), QString(), 0x1a86, 0x7523, "1-4")));
+    QVERIFY(!MayBeSameAdapter(noSerial, usb(QStringLiteral("/dev/ttyUSB0"), QString(), 0x1a86, 0x7524)));
+    QVERIFY(!MayBeSameAdapter(noSerial, usb(QStringLiteral("/dev/ttyUSB0"), QString(), 0x1a87, 0x7523)));
+    // A port the system tells nothing of (a pseudo-terminal, a built-in port) is taken by its name.
+    QVERIFY(MayBeSameAdapter(plain(QStringLiteral("/dev/pts/3")), plain(QStringLiteral("/dev/pts/3"))));
 }
 
 QTEST_GUILESS_MAIN(TestPortList)
