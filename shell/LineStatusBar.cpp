@@ -76,7 +76,7 @@ void LineStatusBar::setLost(const QString& port) {
         m_line = Line::Lost;
     else if (m_line == Line::Lost)
         m_line = Line::Unknown; // until the next reply says how the line is
-    showLine();
+    refresh();
 }
 
 void LineStatusBar::acknowledged(int, const QVector<quint16>&) {
@@ -143,8 +143,10 @@ void LineStatusBar::showLine() {
 void LineStatusBar::refresh() {
     const bool loggedIn = !m_main.user().isEmpty();
     const SerialPort* port = m_main.comm().port();
-    m_port->setText(QStringLiteral("Port: ") +
-                    (m_main.portOpen() && port ? port->name() : QStringLiteral("none")));
+    m_port->setText(QStringLiteral("Port: ") + (m_main.portOpen() && port ? port->name()
+                                                : m_line == Line::Lost
+                                                    ? m_lostPort + QStringLiteral(" (lost)")
+                                                    : QStringLiteral("none")));
     m_role->setText(QStringLiteral("Role: ") + roleName(m_main.user()));
     const QAction* remote = m_main.action(QStringLiteral("mnuremote"));
     m_keypad->setText(QStringLiteral("Keypad: ") + (remote && remote->isChecked()

@@ -128,6 +128,7 @@ void TstLineLost::homeLayoutThroughAnOutage() {
     QCOMPARE(status->findChild<QLabel*>("lblLine")->text(),
              QStringLiteral("Port SIM lost: reconnecting\u2026"));
     QVERIFY(status->findChild<QPushButton*>("cmdReconnect")->isVisibleTo(status));
+    QCOMPARE(status->findChild<QLabel*>("lblPort")->text(), QStringLiteral("Port: SIM (lost)"));
     QAction* reconnect = r.main.action(QStringLiteral("mnuReconnect"));
     QVERIFY(reconnect && reconnect->isEnabled());
     reconnect->trigger(); // still away: stays lost, quietly
