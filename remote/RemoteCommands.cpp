@@ -157,7 +157,7 @@ QString RemoteCommands::atOnce(const RemoteLine& parsed) const {
     if (parsed.kind == RemoteLine::Query && parsed.query == RemoteQuery::Busy)
         return holder().isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
     SerialPort* port = m_host.comm().port();
-    if (m_host.user().isEmpty() || !port || !port->isOpen())
+    if (m_host.user().isEmpty() || !port || (!port->isOpen() && !m_host.comm().lineLost()))
         return ErrorReply(QStringLiteral("denied"), QStringLiteral("nobody is logged in"));
     // A line does not queue behind what waits for the operator or for a
     // motor: the client is told and sends again.

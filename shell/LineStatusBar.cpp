@@ -45,9 +45,12 @@ LineStatusBar::LineStatusBar(frm1Main& main) : QStatusBar(&main), m_main(main) {
     m_reconnect = new QPushButton(QStringLiteral("Reconnect"), this);
     m_reconnect->setObjectName(QStringLiteral("cmdReconnect"));
     m_reconnect->setToolTip(QStringLiteral("Open the lost serial port again now"));
+    // Kept to the labels' height, and in the bar only while the line is lost,
+    // so the bar (and the area the screens are fitted to) keeps its height.
+    m_reconnect->setMaximumHeight(m_lineText->sizeHint().height() + 4);
+    m_reconnect->setStyleSheet(QStringLiteral("padding: 0 8px;"));
     m_reconnect->hide();
     connect(m_reconnect, &QPushButton::clicked, this, &LineStatusBar::reconnectRequested);
-    addPermanentWidget(m_reconnect);
 
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
@@ -71,7 +74,12 @@ void LineStatusBar::goodReply() {
 
 void LineStatusBar::setLost(const QString& port) {
     m_lostPort = port;
-    m_reconnect->setVisible(!port.isEmpty());
+    if (!port.isEmpty() && m_reconnect->isHidden()) {
+        addPermanentWidget(m_reconnect);
+        m_reconnect->show();
+    } else if (port.isEmpty() && !m_reconnect->isHidden()) {
+        removeWidget(m_reconnect);
+    }
     if (!port.isEmpty())
         m_line = Line::Lost;
     else if (m_line == Line::Lost)

@@ -5,6 +5,7 @@
 #include "MainRig.h"
 #include "link/Commands.h"
 #include "link/LinkObserver.h"
+#include "link/SerialPort.h"
 #include "programs/frmProgram.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteServer.h"
@@ -246,6 +247,8 @@ void TstLineLost::remoteLinesSayThePortIsLost() {
 
     simPort(r.main.comm()).setDeviceGone(true);
     QTRY_VERIFY_WITH_TIMEOUT(r.main.comm().lineLost(), 2000);
+    // The dead port is let go while the keeper tries it again, as a pulled adapter's is.
+    QTRY_VERIFY_WITH_TIMEOUT(!r.main.comm().port()->isOpen(), 2000);
     r.sim().clearLog();
     for (const QByteArray& line :
          {QByteArray("Current?"), QByteArray("Shutter = ON"), QByteArray("Current?")})
