@@ -187,9 +187,9 @@ void TstLineLostPty::silentPortIsNotReopened() {
     r.dialogs.clear();
     // The controller stops answering; its port stays where it is.
     sim.signal(SIGSTOP);
-    QTest::qWait(4000);
+    // Box after box, as ever (each waits out its time-out, and ticks skip meanwhile).
+    QTRY_VERIFY_WITH_TIMEOUT(communicationBoxes(r.dialogs) >= 2, 15000);
     sim.signal(SIGCONT);
-    QVERIFY2(communicationBoxes(r.dialogs) >= 2, qPrintable(r.dialogs.texts().join(" | "))); // as ever
     QCOMPARE(changes.size(), 0);
     QVERIFY(!comm.lineLost());
     QCOMPARE(comm.port(), port);
