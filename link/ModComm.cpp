@@ -99,6 +99,9 @@ void ModComm::sendPrepared(int wordCount, int commandCode, const QVector<int>& h
     m_sendRefused = true;
     m_lastCode = commandCode;
     m_lastWords.clear();
+    // Nothing is written to a device that has gone; the wait reports it.
+    if (!m_lost && m_port && m_port->deviceGone()) markLineLost();
+    if (m_lost) return;
     if (!m_port || !m_port->isOpen()) {
         notifyFailure(LinkFault::PortClosed, QStringLiteral("Communication Port is not Open. Check CommPort and Retry"));
         m_dialogs.message(QStringLiteral("Communication Port is not Open. Check CommPort and Retry"),
@@ -168,6 +171,7 @@ void ModComm::WaitAck(int commandCode) {
 }
 
 bool ModComm::ackPrecheck() {
+    if (lostWait(false)) return false;
     if (!portReady()) return false;
     if (m_sendRefused) {
         // The send was refused and already reported; there is nothing to wait for.
@@ -179,9 +183,7 @@ bool ModComm::ackPrecheck() {
 
 void ModComm::ackCheck(int commandCode, bool arrived) {
     if (!arrived) {
-        notifyFailure(LinkFault::TimeOut, QStringLiteral("Communication Error. Please Check Cable Connection. "));
-        fail(QStringLiteral("Communication Error. Please Check Cable Connection. "), ErrorCaption,
-             int(MsgIcon::Critical));
+        if (!lostWait(false)) timedOut(false);
         return;
     }
     const QByteArray a = m_port->read(12);
@@ -227,23 +229,58 @@ ReplyTable ModComm::ReadReply(int expectedWords, int expectedCode) {
 }
 
 bool ModComm::replyPrecheck() {
+    if (lostWait(true)) return false;
     return ackPrecheck();
+}
+
+void ModComm::markLineLost() {
+    if (m_lost) return;
+    m_lost = true;
+    m_lostShown = false;
+    emit lineLostChanged(true);
+}
+
+void ModComm::lineBack() {
+    if (!m_lost) return;
+    m_lost = false;
+    emit lineLostChanged(false);
+}
+
+bool ModComm::lostWait(bool reply) {
+    if (!m_lost && m_port && m_port->deviceGone()) markLineLost();
+    if (!m_lost) return false;
+    m_commOk = false;
+    // One box per outage, not one per tick: the rest fail quietly.
+    if (!m_lostShown) {
+        m_lostShown = true;
+        timedOut(reply);
+    }
+    return true;
+}
+
+void ModComm::timedOut(bool reply) {
+    m_commOk = false;
+    notifyFailure(LinkFault::TimeOut, QStringLiteral("Communication Error. Please Check Cable Connection. "));
+    if (!reply) {
+        fail(QStringLiteral("Communication Error. Please Check Cable Connection. "), ErrorCaption,
+             int(MsgIcon::Critical));
+        return;
+    }
+    const MsgAnswer a = m_dialogs.message(
+        QStringLiteral("Communication Error. Please Check Cable Connection. Press 'OK' to resume, or "
+                       "Press CANCEL to close the program. "),
+        ErrorCaption, MsgIcon::Critical, MsgButtons::OkCancel, MsgAnswer::Ok);
+    m_commOk = false;
+    if (a == MsgAnswer::Cancel) {
+        m_closing = true;
+        QMetaObject::invokeMethod(this, &ModComm::closeRequested, Qt::QueuedConnection);
+    }
 }
 
 ReplyTable ModComm::replyCheck(int expectedWords, int expectedCode, bool arrived) {
     ReplyTable table{};
     if (!arrived) {
-        m_commOk = false;
-        notifyFailure(LinkFault::TimeOut, QStringLiteral("Communication Error. Please Check Cable Connection. "));
-        const MsgAnswer a = m_dialogs.message(
-            QStringLiteral("Communication Error. Please Check Cable Connection. Press 'OK' to resume, or "
-                           "Press CANCEL to close the program. "),
-            ErrorCaption, MsgIcon::Critical, MsgButtons::OkCancel, MsgAnswer::Ok);
-        m_commOk = false;
-        if (a == MsgAnswer::Cancel) {
-            m_closing = true;
-            QMetaObject::invokeMethod(this, &ModComm::closeRequested, Qt::QueuedConnection);
-        }
+        if (!lostWait(true)) timedOut(true);
         return table;
     }
     // A character that is not a hex digit would read as 0 and could pass a
@@ -632,7 +669,7 @@ void ModComm::onActivity(bool timedOut) {
     if (!m_lineWaiter) return;
     // A reply arrives a few characters at a time: wake the waiter only once
     // it has what it waits for (or the port has failed).
-    if (!timedOut && m_port && m_port->isOpen()) {
+    if (!timedOut && m_port && m_port->isOpen() && !m_port->deviceGone()) {
         const bool ready =
             m_lineNeed < 0 ? m_port->bytesToWrite() == 0 : m_port->bytesAvailable() >= m_lineNeed;
         if (!ready) return;
@@ -753,7 +790,7 @@ QCoro::Task<bool> ModComm::waitForCharactersAsync(qint64 count) {
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        if (!m_port || !m_port->isOpen()) co_return false;
+        if (!m_port || !m_port->isOpen() || m_port->deviceGone()) co_return false;
         if (m_port->bytesAvailable() >= count) co_return true;
         const qint64 left = m_timeoutMs - clock.elapsed();
         if (left <= 0) {

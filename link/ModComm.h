@@ -64,6 +64,13 @@ public:
     ReplyTable ReadReply(int expectedWords, int expectedCode);
 
     bool CommOk() const { return m_commOk; }
+    // The line is lost: the port's device has gone (an adapter pulled out).
+    // Until lineBack(), every exchange fails at once without touching the
+    // port; the time-out box is shown for the first failure of the outage only.
+    bool lineLost() const { return m_lost; }
+    void markLineLost();
+    // The port has been opened again on its device.
+    void lineBack();
     // True while an exchange runs, including while its message box is open,
     // while a handler of the queue is running or waiting its turn, and while
     // any handler's box is open (its handler is still running).
@@ -157,6 +164,8 @@ signals:
     void handlersLiveChanged(bool live);
     // A stoppable operation began or ended.
     void stoppableChanged(bool on);
+    // The line was lost (true) or is back (false).
+    void lineLostChanged(bool lost);
 
 private:
     friend struct HandlerRun;
@@ -188,6 +197,8 @@ private:
 
     bool waitForCharacters(qint64 count);
     bool portReady(); // shows the closed-port message of the waits
+    bool lostWait(bool reply);
+    void timedOut(bool reply);
     void fail(const QString& text, const QString& caption, int icon, int buttons = 0);
     void notifyFailure(LinkFault fault, const QString& text, int status = 0);
     bool splitWords(const QVector<qint64>& words, QVector<int>& hi, QVector<int>& lo);
@@ -199,6 +210,8 @@ private:
     bool m_sendRefused = false;
     bool m_writeFailed = false;
     bool m_closing = false;
+    bool m_lost = false;
+    bool m_lostShown = false; // the outage's one box has been shown
     int m_depth = 0;
     int m_holds = 0;
     int m_lastCode = -1;

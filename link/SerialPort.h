@@ -16,6 +16,15 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual QString errorString() const = 0;
+    // The device itself has gone (a USB adapter pulled, the node removed):
+    // the port is "lost" rather than silent. Cheap; asked on failures and about
+    // once a second.
+    virtual bool deviceGone() { return false; }
+    // Opens the same line again once its device is back; false while it is not.
+    virtual bool reopen() {
+        close();
+        return open();
+    }
     // Why the last open() failed, so the operator is told what to do about it.
     enum class OpenFailure { Opened, Busy, NoSuchPort, PermissionDenied, Other };
     virtual OpenFailure openFailure() const { return isOpen() ? OpenFailure::Opened : OpenFailure::Other; }

@@ -43,6 +43,16 @@ void TracingPort::close() {
     m_inner->close();
 }
 
+bool TracingPort::reopen() {
+    // What the dead device held is gone with it.
+    unfinishedFrame("cut short");
+    m_in.clear();
+    const bool opened = m_inner->reopen();
+    // Tried about once a second while the device is away: only the return is noted.
+    if (opened) writeNote("port " + m_inner->name().toUtf8() + " opened again");
+    return opened;
+}
+
 void TracingPort::discardInput() {
     // What is left unread is thrown away by the exchange; the trace still shows it.
     pull();

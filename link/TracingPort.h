@@ -25,6 +25,8 @@ public:
     bool open() override;
     void close() override;
     bool isOpen() const override { return m_inner->isOpen(); }
+    bool deviceGone() override { return m_inner->deviceGone(); }
+    bool reopen() override;
     QString errorString() const override { return m_inner->errorString(); }
     OpenFailure openFailure() const override { return m_inner->openFailure(); }
     QString name() const override { return m_inner->name(); }

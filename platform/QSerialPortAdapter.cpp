@@ -2,6 +2,10 @@
 
 #include <QFileInfo>
 
+#ifndef Q_OS_WIN
+#include <poll.h>
+#endif
+
 namespace {
 // Writing a frame takes at most 133 characters, about 70 ms at 19,200 baud;
 // the bound leaves room for a slow USB adapter.
@@ -14,12 +18,75 @@ QSerialPortAdapter::QSerialPortAdapter(const QString& portName) : m_name(portNam
     QObject::connect(&m_port, &QSerialPort::readyRead, [this] { activity(); });
     QObject::connect(&m_port, &QSerialPort::bytesWritten, [this] { activity(); });
     QObject::connect(&m_port, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
-        if (e != QSerialPort::NoError) activity();
+        if (e == QSerialPort::NoError) return;
+        // A removed device keeps failing every read: let it go at the first error.
+        deviceGone();
+        activity();
     });
 }
 
 bool QSerialPortAdapter::open() {
     if (m_port.isOpen()) return true;
+    if (!configureAndOpen()) return false;
+    m_gone = false;
+#ifdef Q_OS_WIN
+    m_identity = SystemPortInfo(m_port.portName(), SystemPorts());
+#else
+    const QString path =
+        m_port.portName().startsWith(u'/') ? m_port.portName() : QStringLiteral("/dev/") + m_port.portName();
+    m_device = QFileInfo(path).canonicalFilePath();
+    m_identity = SystemPortInfo(path, SystemPorts());
+#endif
+    return true;
+}
+
+bool QSerialPortAdapter::reopen() {
+    close();
+    // The operator's own name first; a USB adapter plugged back elsewhere may
+    // come back under another one and is found by what identifies it.
+    const PortInfo was = m_identity;
+    m_port.setPortName(m_name);
+    if (open()) {
+        if (MayBeSameAdapter(was, m_identity)) return true;
+        // Another adapter took the name while ours was out: not our laser.
+        m_port.close();
+        m_identity = was;
+        m_openFailure = OpenFailure::NoSuchPort;
+    }
+    if (m_openFailure != OpenFailure::NoSuchPort) return false;
+    const QString moved = FindSamePort(was, SystemPorts());
+    if (!moved.isEmpty() && moved != m_name) {
+        m_port.setPortName(moved);
+        if (open()) return true;
+    }
+    m_identity = was;
+    m_port.setPortName(m_name);
+    return false;
+}
+
+bool QSerialPortAdapter::deviceGone() {
+    if (m_gone) return true;
+    if (!m_port.isOpen()) return false;
+    bool gone = m_port.error() == QSerialPort::ResourceError;
+#ifndef Q_OS_WIN
+    // A tty whose device went is hung up; a merely silent one is not.
+    if (!gone && m_port.handle() >= 0) {
+        pollfd p{int(m_port.handle()), 0, 0};
+        gone = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLNVAL));
+    }
+    if (!gone && !m_device.isEmpty()) gone = !QFileInfo::exists(m_device);
+#endif
+    if (gone) noteGone();
+    return gone;
+}
+
+void QSerialPortAdapter::noteGone() {
+    m_gone = true;
+    m_port.close();
+    m_port.clearError();
+}
+
+bool QSerialPortAdapter::configureAndOpen() {
     m_port.setBaudRate(QSerialPort::Baud19200);
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);
@@ -56,6 +123,7 @@ SerialPort::OpenFailure QSerialPortAdapter::ClassifyOpenError(QSerialPort::Seria
 }
 
 void QSerialPortAdapter::close() {
+    m_gone = false;
     if (m_port.isOpen()) m_port.close();
 }
 

@@ -3,6 +3,7 @@
 // no flow control.
 
 #include "link/SerialPort.h"
+#include "platform/PortNames.h"
 
 #include <QSerialPort>
 
@@ -14,6 +15,12 @@ public:
     bool open() override;
     void close() override;
     bool isOpen() const override { return m_port.isOpen(); }
+    // Gone: the port reported its device removed (a resource error), or the
+    // device hung up or vanished from under the open port. The dead handle is
+    // let go at once, so the device can come back under its own name.
+    bool deviceGone() override;
+    // The same path again, or the same USB adapter under another name.
+    bool reopen() override;
     QString errorString() const override { return m_port.errorString(); }
     OpenFailure openFailure() const override { return m_openFailure; }
 
@@ -34,8 +41,17 @@ public:
     bool startWrite(const QByteArray& data) override;
     qint64 bytesToWrite() override { return m_port.bytesToWrite(); }
 
+    // Where the port now is: its name, or the adapter's new one after a reopen.
+    QString systemPortName() const { return m_port.portName(); }
+
 private:
+    bool configureAndOpen();
+    void noteGone();
+
     QString m_name;
+    PortInfo m_identity; // the adapter behind the port when it was opened
+    QString m_device;    // the device file it was opened on (a link followed)
+    bool m_gone = false;
     QSerialPort m_port;
     OpenFailure m_openFailure = OpenFailure::Other;
 };

@@ -236,7 +236,7 @@ QString RemoteCommands::atOnce(const RemoteLine& parsed) const {
     if (parsed.kind == RemoteLine::Query && parsed.query == RemoteQuery::Error)
         return QStringLiteral("0,\"No error\"");
     SerialPort* port = m_host.comm().port();
-    if (m_host.user().isEmpty() || !port || !port->isOpen())
+    if (m_host.user().isEmpty() || !port || (!port->isOpen() && !m_host.comm().lineLost()))
         return ErrorReply(QStringLiteral("denied"), QStringLiteral("nobody is logged in"));
     // A line does not queue behind what waits for the operator or for a
     // motor: the client is told and sends again.
@@ -276,6 +276,8 @@ QCoro::Task<> RemoteCommands::carryOut(RemoteLine parsed, QString line, QString 
 
 QString RemoteCommands::failure(const QStringList& messages, const QString& fallback) const {
     // The link's own failure first, then what the interpreter made of it.
+    if (m_host.comm().lineLost())
+        return ErrorReply(QStringLiteral("link"), QStringLiteral("the port is lost"));
     const QString text = messages.isEmpty() ? fallback : messages.join(QStringLiteral(" / "));
     return ErrorReply(m_failures > 0 ? QStringLiteral("link") : QStringLiteral("value"), text);
 }
@@ -317,7 +319,7 @@ QCoro::Task<QString> RemoteCommands::setting(RemoteLine parsed) {
     if (ok) co_return QStringLiteral("OK");
     // A refusal and a failed command both showed a message. With none, nothing
     // went wrong in this line: a WAIT reports the outcome of an earlier exchange.
-    if (messages.isEmpty() && m_failures == 0) co_return QStringLiteral("OK");
+    if (messages.isEmpty() && m_failures == 0 && !m_host.comm().lineLost()) co_return QStringLiteral("OK");
     co_return failure(messages, QStringLiteral("the line was not carried out"));
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -41,6 +42,15 @@ LineStatusBar::LineStatusBar(frm1Main& main) : QStatusBar(&main), m_main(main) {
     addWidget(m_role);
     addWidget(m_keypad);
     addWidget(m_warnings);
+    m_reconnect = new QPushButton(QStringLiteral("Reconnect"), this);
+    m_reconnect->setObjectName(QStringLiteral("cmdReconnect"));
+    m_reconnect->setToolTip(QStringLiteral("Open the lost serial port again now"));
+    // Kept to the labels' height, and in the bar only while the line is lost,
+    // so the bar (and the area the screens are fitted to) keeps its height.
+    m_reconnect->setMaximumHeight(m_lineText->sizeHint().height() + 4);
+    m_reconnect->setStyleSheet(QStringLiteral("padding: 0 8px;"));
+    m_reconnect->hide();
+    connect(m_reconnect, &QPushButton::clicked, this, &LineStatusBar::reconnectRequested);
 
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
@@ -62,6 +72,21 @@ void LineStatusBar::goodReply() {
     showLine();
 }
 
+void LineStatusBar::setLost(const QString& port) {
+    m_lostPort = port;
+    if (!port.isEmpty() && m_reconnect->isHidden()) {
+        addPermanentWidget(m_reconnect);
+        m_reconnect->show();
+    } else if (port.isEmpty() && !m_reconnect->isHidden()) {
+        removeWidget(m_reconnect);
+    }
+    if (!port.isEmpty())
+        m_line = Line::Lost;
+    else if (m_line == Line::Lost)
+        m_line = Line::Unknown; // until the next reply says how the line is
+    refresh();
+}
+
 void LineStatusBar::acknowledged(int, const QVector<quint16>&) {
     goodReply();
 }
@@ -71,6 +96,7 @@ void LineStatusBar::answered(int, const QVector<quint16>&, const ObservedReply&,
 }
 
 void LineStatusBar::failed(const ExchangeFailure& failure) {
+    if (m_line == Line::Lost) return; // the loss says more than its first failure
     switch (failure.fault) {
     case LinkFault::Refused:
         goodReply();
@@ -111,6 +137,10 @@ void LineStatusBar::showLine() {
         colour = QStringLiteral("#d82020");
         text = QStringLiteral("No reply, ") + age;
         break;
+    case Line::Lost:
+        colour = QStringLiteral("#7a0000");
+        text = QStringLiteral("Port %1 lost: reconnecting\u2026").arg(m_lostPort);
+        break;
     }
     m_lamp->setStyleSheet(
         QStringLiteral("background:%1; border:1px solid #404040; border-radius:7px;").arg(colour));
@@ -121,8 +151,10 @@ void LineStatusBar::showLine() {
 void LineStatusBar::refresh() {
     const bool loggedIn = !m_main.user().isEmpty();
     const SerialPort* port = m_main.comm().port();
-    m_port->setText(QStringLiteral("Port: ") +
-                    (m_main.portOpen() && port ? port->name() : QStringLiteral("none")));
+    m_port->setText(QStringLiteral("Port: ") + (m_main.portOpen() && port ? port->name()
+                                                : m_line == Line::Lost
+                                                    ? m_lostPort + QStringLiteral(" (lost)")
+                                                    : QStringLiteral("none")));
     m_role->setText(QStringLiteral("Role: ") + roleName(m_main.user()));
     const QAction* remote = m_main.action(QStringLiteral("mnuremote"));
     m_keypad->setText(QStringLiteral("Keypad: ") + (remote && remote->isChecked()

@@ -16,6 +16,7 @@
 #include "remote/RemoteControl.h"
 #include "remote/RoutingDialogs.h"
 #include "shell/ConfigureFeatures.h"
+#include "shell/LineKeeper.h"
 #include "shell/LineStatusBar.h"
 #include "shell/ProgramFolder.h"
 #include "shell/StaleValues.h"
@@ -160,6 +161,8 @@ frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
     m_comm->addObserver(m_stale);
     m_remote = std::make_unique<RemoteControl>(*this, *m_routing);
     m_remote->attach(*this, *m_optionMenu, action(QStringLiteral("mnu2")));
+    m_keeper = new LineKeeper(*this, *m_comm, this);
+    m_keeper->attach(*m_optionMenu, *m_lineStatus);
 }
 
 frm1Main::~frm1Main() {

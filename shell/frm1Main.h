@@ -19,6 +19,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class QTimer;
+class LineKeeper;
 class LineStatusBar;
 class RemoteControl;
 class RoutingDialogs;
@@ -98,6 +99,8 @@ public:
     QToolBar* toolbar() const { return m_toolbar; }
     QMdiArea* area() const { return m_mdi; }
     LineStatusBar* lineStatus() const { return m_lineStatus; }
+    // Reopens the port when its device comes back after being pulled out.
+    LineKeeper* lineKeeper() const { return m_keeper; }
     // The loopback command server for lab automation (off until turned on).
     RemoteControl& remoteControl() { return *m_remote; }
 
@@ -132,6 +135,7 @@ private:
     QToolBar* m_toolbar = nullptr;
     LineStatusBar* m_lineStatus = nullptr;
     StaleValues* m_stale = nullptr;
+    LineKeeper* m_keeper = nullptr;
     QMenu* m_optionMenu = nullptr;
     QVector<QAction*> m_windowList;
     QVector<QAction*> m_toolbarButtons; // index 0 unused

@@ -11,12 +11,53 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <algorithm>
+
+namespace {
+const QString kLastPortKey = QStringLiteral("login/lastPort");
+
+QSettings userSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                     QCoreApplication::applicationName());
+}
+
+// A name the port box could hold: anything else in the file is ignored.
+bool plausiblePort(const QString& port) {
+    if (port.isEmpty() || port.size() > 256) return false;
+    return std::none_of(port.cbegin(), port.cend(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+} // namespace
+
+QString LastPort() {
+    // A missing or damaged settings file gives no remembered port.
+    const QSettings settings = userSettings();
+    if (settings.status() == QSettings::FormatError) return QString();
+    const QVariant v = settings.value(kLastPortKey);
+    const QString port = v.typeId() == QMetaType::QString ? v.toString().trimmed() : QString();
+    return plausiblePort(port) ? port : QString();
+}
+
+void RememberPort(const QString& typed) {
+    const QString port = PortOfEntry(typed);
+    if (!plausiblePort(port)) return;
+    {
+        // A file damaged beyond reading is replaced, not kept beside the new value.
+        const QSettings damaged = userSettings();
+        if (damaged.status() == QSettings::FormatError) QFile::remove(damaged.fileName());
+    }
+    QSettings settings = userSettings();
+    settings.setValue(kLastPortKey, port);
+    settings.sync();
+}
 
 namespace {
 const QStringList BuiltInUser = {QStringLiteral("Vandermol"), QStringLiteral("VANDERMOL"), QStringLiteral("vandermol")};
@@ -132,9 +173,17 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent)
     cboPortnum->setObjectName(QStringLiteral("cboPortnum"));
     cboPortnum->setEditable(true);
     cboPortnum->setInsertPolicy(QComboBox::NoInsert);
-    cboPortnum->addItems(ListedPorts());
-    // The serial line's initial port number.
-    cboPortnum->setCurrentText(QStringLiteral("1"));
+    // The ports found on this machine with what they are; choosing one puts
+    // its bare name in the box, which the operator may still edit.
+    for (const PortEntry& e : PortEntries(SystemPorts()))
+        cboPortnum->addItem(e.text, e.name);
+    connect(cboPortnum, &QComboBox::currentIndexChanged, this, [this](int i) {
+        const QString name = i >= 0 ? cboPortnum->itemData(i).toString() : QString();
+        if (!name.isEmpty() && cboPortnum->currentText() != name) cboPortnum->setEditText(name);
+    });
+    // The port of the last good login; the serial line's initial port number the first time.
+    const QString last = LastPort();
+    cboPortnum->setCurrentText(last.isEmpty() ? QStringLiteral("1") : last);
 
     cmdLogin = new QPushButton(QStringLiteral("Login"), this);
     cmdLogin->setObjectName(QStringLiteral("cmdLogin"));
@@ -244,6 +293,7 @@ void frmLogin::doLogin() {
     USER = role;
     m_main.setUser(role);
     if (!opencom()) return;
+    RememberPort(cboPortnum->currentText());
     m_main.setUserName(user);
     m_main.recordEvent(QStringLiteral("login"), QStringLiteral("\"%1\" logged in as %2 on port %3")
                                                     .arg(user, role, cboPortnum->currentText().trimmed()));

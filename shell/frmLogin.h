@@ -30,6 +30,11 @@ std::optional<StoredCredentials> ReadCredentials(const QString& path);
 // Writes it whole and atomically; false when it could not be written.
 bool WriteCredentials(const QString& path, const StoredCredentials& credentials);
 
+// The port of the last good login, kept in the user's settings; empty when
+// there is none (or the settings file is missing or damaged).
+QString LastPort();
+void RememberPort(const QString& typed);
+
 class frmLogin : public QWidget {
     Q_OBJECT
 public:

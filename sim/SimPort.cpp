@@ -8,7 +8,21 @@ SimPort::SimPort(SimController& ctl) : m_ctl(ctl) {}
 
 SimPort::SimPort(SimPreset preset) : m_owned(std::make_unique<SimController>(preset)), m_ctl(*m_owned) {}
 
+void SimPort::setDeviceGone(bool gone) {
+    m_gone = gone;
+    if (!gone) return;
+    // What was on its way is lost with the device.
+    m_partialFrame.clear();
+    m_in.clear();
+    m_inFlight.clear();
+    activity();
+}
+
 bool SimPort::open() {
+    if (m_gone) {
+        m_error = QStringLiteral("No such file or directory");
+        return false;
+    }
     if (m_openRefused) {
         m_error = QStringLiteral("Permission denied");
         return false;
@@ -33,6 +47,10 @@ void SimPort::discardInput() {
 }
 
 bool SimPort::write(const QByteArray& data) {
+    if (m_gone) {
+        m_error = QStringLiteral("Input/output error");
+        return false;
+    }
     if (!m_open) {
         m_error = QStringLiteral("Port not open");
         return false;

@@ -22,13 +22,20 @@ public:
     // Makes open() fail, as a port held by another program does.
     void setOpenRefused(bool refused) { m_openRefused = refused; }
     bool rts() const { return m_rts; }
+    // The device goes away (an adapter pulled out) and comes back: while it is
+    // away the open port fails and cannot be opened again.
+    void setDeviceGone(bool gone);
+    bool deviceGone() override { return m_gone && m_open; }
 
     bool open() override;
     void close() override;
     bool isOpen() const override { return m_open; }
     QString errorString() const override { return m_error; }
     OpenFailure openFailure() const override {
-        return m_open ? OpenFailure::Opened : m_openRefused ? OpenFailure::Busy : OpenFailure::Other;
+        return m_open          ? OpenFailure::Opened
+               : m_gone        ? OpenFailure::NoSuchPort
+               : m_openRefused ? OpenFailure::Busy
+                               : OpenFailure::Other;
     }
     QString name() const override { return QString::fromLatin1(kSimPortDisplayName); }
 
@@ -60,4 +67,5 @@ private:
     bool m_open = false;
     bool m_openRefused = false;
     bool m_rts = false;
+    bool m_gone = false;
 };

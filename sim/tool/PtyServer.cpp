@@ -70,6 +70,27 @@ bool PtyServer::open(QString* error) {
     return true;
 }
 
+void PtyServer::drop() {
+    if (dropped()) return;
+    removeLink();
+    if (m_slave >= 0) ::close(m_slave);
+    ::close(m_master);
+    m_slave = m_master = -1;
+    // What was on the line goes with the device.
+    m_partial.clear();
+    m_frames.clear();
+    m_out.clear();
+}
+
+bool PtyServer::restore(QString* error) {
+    if (!dropped()) return true;
+    if (open(error)) return true;
+    if (m_slave >= 0) ::close(m_slave);
+    if (m_master >= 0) ::close(m_master);
+    m_slave = m_master = -1;
+    return false;
+}
+
 void PtyServer::removeLink() {
     if (!m_linked) return;
     m_linked = false;
@@ -163,12 +184,29 @@ bool PtyServer::nextWake(Clock::time_point& at) const {
     return any;
 }
 
-void PtyServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
+void PtyServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask,
+                    volatile std::sig_atomic_t* device) {
     // A UART puts each character out on time. The kernel's default timer slack
     // (50 us) would let every paced wake-up run late, and a short exchange has
     // several of them.
     if (m_opt.pace) ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     while (!stop) {
+        if (device && *device != NoRequest) {
+            const int request = *device;
+            *device = NoRequest;
+            if (request == DropDevice && !dropped()) {
+                drop();
+                std::fprintf(stdout, "device gone\n");
+            } else if (request == RestoreDevice && dropped()) {
+                QString error;
+                if (restore(&error))
+                    std::fprintf(stdout, "device back at %s\n", m_slavePath.toLocal8Bit().constData());
+                else
+                    std::fprintf(stderr, "laser-sim: the device did not come back: %s\n",
+                                 error.toLocal8Bit().constData());
+            }
+            std::fflush(stdout);
+        }
         auto now = Clock::now();
         answerDueFrames(now);
         writeDueOutput(now);
@@ -183,6 +221,8 @@ void PtyServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& wait
             ts.tv_nsec = long(ns % 1'000'000'000);
             timeout = &ts;
         }
+        // While the device is away there is nothing to watch but the signals
+        // (a negative descriptor is left out by ppoll).
         pollfd pfd{m_master, POLLIN, 0};
         const int r = ::ppoll(&pfd, 1, timeout, &waitMask);
         if (r < 0) {

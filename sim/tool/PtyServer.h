@@ -28,9 +28,19 @@ public:
 
     bool open(QString* error);
     QString slavePath() const { return m_slavePath; }
+    // The device goes away as a pulled USB adapter does: the pseudo-terminal
+    // is closed (its reader sees a hang-up and the node vanishes) and the link
+    // removed. restore() makes a new one and points the link at it again.
+    void drop();
+    bool restore(QString* error);
+    bool dropped() const { return m_master < 0; }
+    // What a signal asks of the device (see run).
+    enum DeviceRequest : int { NoRequest = 0, DropDevice = 1, RestoreDevice = 2 };
     // Serves until stop becomes non-zero; signals that set it must be blocked
-    // by the caller, they are let through only while waiting.
-    void run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask);
+    // by the caller, they are let through only while waiting. A non-zero
+    // `device` (a DeviceRequest) drops or restores the device, and is reset.
+    void run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask,
+             volatile std::sig_atomic_t* device = nullptr);
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -10,6 +10,8 @@
 // --stuck-motor N jams motor N (0..4): its moves never end, it stays busy.
 // --warning-every SECONDS raises the water flow 1 warning once every SECONDS,
 // for a third of that (or --warning-for SECONDS), so warnings come and go.
+// SIGUSR1 takes the device away as a pulled USB adapter goes ("device gone" is
+// printed), SIGUSR2 brings a new one back on the same link ("device back at PATH").
 
 #include "link/Commands.h"
 #include "sim/SimController.h"
@@ -25,8 +27,12 @@
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_device = PtyServer::NoRequest;
 void onSignal(int) {
     g_stop = 1;
+}
+void onDeviceSignal(int signal) {
+    g_device = signal == SIGUSR1 ? PtyServer::DropDevice : PtyServer::RestoreDevice;
 }
 
 const char kUsage[] =
@@ -53,7 +59,10 @@ int help() {
                "  --seed N           the seed of those faults (0 to 4294967295; default 1)\n"
                "  --warning-every S  raise the water flow 1 warning once every S seconds (2 to 86400)\n"
                "  --warning-for S    hold it S seconds (1 to 86400; default a third of --warning-every)\n"
-               "  -h, --help         print this help\n",
+               "  -h, --help         print this help\n\n"
+               "Signals: SIGUSR1 takes the device away as a pulled USB adapter goes (the reader\n"
+               "sees a hang-up, the node and the link vanish); SIGUSR2 brings a new one back on\n"
+               "the same link. \"device gone\" and \"device back at PATH\" are printed.\n",
                stdout);
     return 0;
 }
@@ -164,16 +173,25 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGHUP);
+    sigaddset(&stopSignals, SIGUSR1);
+    sigaddset(&stopSignals, SIGUSR2);
     sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
     sigdelset(&waitMask, SIGINT);
     sigdelset(&waitMask, SIGTERM);
     sigdelset(&waitMask, SIGHUP);
+    sigdelset(&waitMask, SIGUSR1);
+    sigdelset(&waitMask, SIGUSR2);
     struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+    struct sigaction device {};
+    device.sa_handler = onDeviceSignal;
+    sigemptyset(&device.sa_mask);
+    sigaction(SIGUSR1, &device, nullptr);
+    sigaction(SIGUSR2, &device, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     std::unique_ptr<LineFaults> faults;
@@ -193,7 +211,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "laser-sim: linked as %s%s\n", options.link.toLocal8Bit().constData(),
                      options.pace ? ", paced at 19200 baud" : "");
 
-    server.run(g_stop, waitMask);
+    server.run(g_stop, waitMask, &g_device);
     if (faults) std::fprintf(stderr, "laser-sim: %s\n", faults->report().toLocal8Bit().constData());
     std::fprintf(stderr, "laser-sim: stopped\n");
     return 0;
