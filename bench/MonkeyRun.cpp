@@ -23,6 +23,7 @@
 #include "remote/RemoteServer.h"
 #include "shell/frm1Main.h"
 #include "shell/frmLogin.h"
+#include "tests/fixture/CloseBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,7 +39,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
-#include <QStyleOptionTitleBar>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -229,20 +229,8 @@ private:
         QMdiSubWindow* window = any(windows);
         if (!window) return;
         ++m_n.closeBoxes;
-        QStyleOptionTitleBar bar;
-        bar.initFrom(window);
-        bar.subControls = QStyle::SC_All;
-        bar.titleBarFlags = window->windowFlags();
-        bar.titleBarState = window->windowState();
-        bar.text = window->windowTitle();
-        bar.rect = QRect(0, 0, window->width(), window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window));
-        const QPoint box =
-            window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, window).center();
-        // Each event may let the program run on (and close the window meanwhile).
-        QPointer<QMdiSubWindow> w(window);
-        QTest::mouseMove(m_main.area(), QPoint(2, 2));
-        if (w) QTest::mouseMove(w, box);
-        if (w) QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, box);
+        note(QStringLiteral("close box of ") + window->windowTitle());
+        fixture::ClickCloseBox(window);
     }
 
     void programRun() {

@@ -447,6 +447,23 @@ bool ModComm::busy() const {
 namespace {
 quint64 g_runsStarted = 0; // numbers the handlers in the order they start
 bool g_inWhenFree = false; // put-off ticks are being given their turn
+
+// A handler starting now: numbered, and on record until it and those it started have ended.
+HandlerRun* Enlist(std::vector<std::unique_ptr<HandlerRun>>& live, QObject* owner, bool hasOwner,
+                   HandlerRun* parent = nullptr) {
+    auto r = std::make_unique<HandlerRun>();
+    r->order = ++g_runsStarted;
+    r->parent = parent;
+    r->owner = owner;
+    r->hasOwner = hasOwner;
+    live.push_back(std::move(r));
+    return live.back().get();
+}
+
+// A waiting handler whose screen closed meanwhile is dropped unstarted.
+template <class P> bool OwnerClosed(const P& p) {
+    return p.hasOwner && (!p.owner || p.owner->property("lcClosed").toBool());
+}
 } // namespace
 
 bool ModComm::syncRefused() {
@@ -503,14 +520,7 @@ void ModComm::run(QObject* owner, Handler handler) {
     if (m_running || (m_live.empty() && m_pending.empty() && m_depth == 0)) {
         // Now: either nothing else is at work, or the running handler's own
         // code started this one, which then runs where a call would have.
-        auto r = std::make_unique<HandlerRun>();
-        r->order = ++g_runsStarted;
-        r->parent = m_running;
-        r->owner = owner;
-        r->hasOwner = owner != nullptr;
-        HandlerRun* raw = r.get();
-        m_live.push_back(std::move(r));
-        startRun(raw, std::move(handler));
+        startRun(Enlist(m_live, owner, owner != nullptr, m_running), std::move(handler));
         return;
     }
     m_pending.push_back({owner, owner != nullptr, std::move(handler)});
@@ -578,14 +588,8 @@ void ModComm::pump() {
             while (!m_pending.empty() && m_live.empty() && m_depth == 0 && !m_ending) {
                 Pending p = std::move(m_pending.front());
                 m_pending.pop_front();
-                if (p.hasOwner && (!p.owner || p.owner->property("lcClosed").toBool())) continue;
-                auto r = std::make_unique<HandlerRun>();
-                r->order = ++g_runsStarted;
-                r->owner = p.owner;
-                r->hasOwner = p.hasOwner;
-                HandlerRun* raw = r.get();
-                m_live.push_back(std::move(r));
-                startRun(raw, std::move(p.handler));
+                if (OwnerClosed(p)) continue;
+                startRun(Enlist(m_live, p.owner, p.hasOwner), std::move(p.handler));
             }
             liveCheck();
             startAfterOperator();
@@ -602,14 +606,8 @@ bool ModComm::startAfterOperator() {
         if (!m_whenFree.empty() || operatorWaiting()) return false;
         Pending p = std::move(m_afterOperator.front());
         m_afterOperator.pop_front();
-        if (p.hasOwner && (!p.owner || p.owner->property("lcClosed").toBool())) continue;
-        auto r = std::make_unique<HandlerRun>();
-        r->order = ++g_runsStarted;
-        r->owner = p.owner;
-        r->hasOwner = p.hasOwner;
-        HandlerRun* raw = r.get();
-        m_live.push_back(std::move(r));
-        startRun(raw, std::move(p.handler));
+        if (OwnerClosed(p)) continue;
+        startRun(Enlist(m_live, p.owner, p.hasOwner), std::move(p.handler));
         return true;
     }
     return false;

@@ -6,6 +6,7 @@
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
 #include "shell/ConfigureFeatures.h"
+#include "tests/fixture/CloseBox.h"
 #include "tests/fixture/RunHandler.h"
 
 #include <QDir>
@@ -503,17 +504,7 @@ void TstMainWindow::oneClickOnTheCloseBoxCloses() {
     QPointer<QWidget> opened = r.main.findScreen(screen);
     QVERIFY(opened);
     auto* window = qobject_cast<QMdiSubWindow*>(opened->parentWidget());
-    QStyleOptionTitleBar bar;
-    bar.initFrom(window);
-    bar.subControls = QStyle::SC_All;
-    bar.titleBarFlags = window->windowFlags();
-    bar.titleBarState = window->windowState();
-    bar.text = window->windowTitle();
-    bar.rect =
-        QRect(0, 0, window->width(), window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window));
-    const QPoint box = window->style()
-                           ->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, window)
-                           .center();
+    const QPoint box = fixture::CloseBoxPoint(window);
     // The pointer arrives from the toolbar, then one click.
     QTest::mouseMove(&r.main, r.main.toolbar()->geometry().center());
     QTest::mouseMove(window, box);

@@ -8,6 +8,7 @@
 #include "platform/CWNumEdit.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteServer.h"
+#include "tests/fixture/CloseBox.h"
 #include "tests/fixture/FrameText.h"
 
 #include <QElapsedTimer>
@@ -17,7 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QStyleOptionTitleBar>
 #include <QTableWidget>
 #include <QTcpSocket>
 #include <QTextEdit>
@@ -56,20 +56,7 @@ struct Rig : MainRig {
     }
     // A real click on a screen's close box.
     static void clickCloseBox(QWidget* screen) {
-        auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
-        QStyleOptionTitleBar bar;
-        bar.initFrom(window);
-        bar.subControls = QStyle::SC_All;
-        bar.titleBarFlags = window->windowFlags();
-        bar.titleBarState = window->windowState();
-        bar.text = window->windowTitle();
-        bar.rect = QRect(0, 0, window->width(), window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window));
-        const QPoint box =
-            window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, window).center();
-        // The pointer arrives from elsewhere, then one click.
-        QTest::mouseMove(window->mdiArea(), QPoint(2, 2));
-        QTest::mouseMove(window, box);
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, box);
+        fixture::ClickCloseBox(qobject_cast<QMdiSubWindow*>(screen->parentWidget()));
     }
     // A box shown by the scripted dialogs stays open this long, the event loop
     // turning, as a real box's own loop turns while the operator reads it.
