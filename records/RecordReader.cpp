@@ -76,21 +76,26 @@ void RecordReader::samples(int seriesId, qint64 from, qint64 to,
         while (r.next()) each(r.value(0).toLongLong(), r.value(1).toInt());
 }
 
-QVector<StoredEvent> RecordReader::events(qint64 fromMs, qint64 toMs, const QString& kind, const QString& search,
-                                          int limit) {
-    QVector<StoredEvent> out;
-    if (!m_ok) return out;
-    QString sql = QStringLiteral("SELECT t, kind, user, text, mark FROM events WHERE t >= ? AND t <= ?");
+namespace {
+StoredEvent EventRow(const QSqlQuery& q) {
+    return {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+            q.value(4).toInt()};
+}
+// The events in `where` (its values bound in order), of one kind and holding a
+// text when asked, newest first by `order`.
+QSqlQuery EventQuery(const QSqlDatabase& db, const QString& where, const QVariantList& values, const QString& kind,
+                    const QString& search, const QString& order, int limit) {
+    QString sql = QStringLiteral("SELECT t, kind, user, text, mark FROM events WHERE ") + where;
     if (!kind.isEmpty()) sql += QStringLiteral(" AND kind = ?");
     if (!search.isEmpty()) sql += QStringLiteral(" AND (text LIKE ? ESCAPE '\\' OR user LIKE ? ESCAPE '\\')");
-    sql += QStringLiteral(" ORDER BY t DESC, id DESC LIMIT ?");
-    QSqlQuery q(m_db);
+    sql += QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ?");
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(sql);
-    q.addBindValue(fromMs);
-    q.addBindValue(toMs);
+    for (const QVariant& v : values) q.addBindValue(v);
     if (!kind.isEmpty()) q.addBindValue(kind);
     if (!search.isEmpty()) {
+        // The operator's text is looked for as it is: its own % and _ match themselves.
         QString pattern = search;
         pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
             .replace(QLatin1Char('%'), QLatin1String("\\%"))
@@ -100,43 +105,35 @@ QVector<StoredEvent> RecordReader::events(qint64 fromMs, qint64 toMs, const QStr
         q.addBindValue(pattern);
     }
     q.addBindValue(limit);
-    if (!q.exec()) return out;
-    while (q.next())
-        out.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                    q.value(4).toInt()});
+    q.exec();
+    return q;
+}
+} // namespace
+
+QVector<StoredEvent> RecordReader::events(qint64 fromMs, qint64 toMs, const QString& kind, const QString& search,
+                                          int limit) {
+    QVector<StoredEvent> out;
+    if (!m_ok) return out;
+    QSqlQuery q = EventQuery(m_db, QStringLiteral("t >= ? AND t <= ?"), {fromMs, toMs}, kind, search,
+                             QStringLiteral("t DESC, id DESC"), limit);
+    if (!q.isActive()) return out;
+    while (q.next()) out.append(EventRow(q));
     return out;
 }
+
 
 QVector<StoredEvent> RecordReader::eventLog(const QString& kind, const QString& search, int limit,
                                             qint64 toleranceMs) {
     QVector<StoredEvent> out;
     if (!m_ok) return out;
-    QString sql = QStringLiteral("SELECT t, kind, user, text, mark FROM events WHERE 1");
-    if (!kind.isEmpty()) sql += QStringLiteral(" AND kind = ?");
-    if (!search.isEmpty()) sql += QStringLiteral(" AND (text LIKE ? ESCAPE '\\' OR user LIKE ? ESCAPE '\\')");
-    sql += QStringLiteral(" ORDER BY id DESC LIMIT ?");
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    if (!kind.isEmpty()) q.addBindValue(kind);
-    if (!search.isEmpty()) {
-        QString pattern = search;
-        pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-            .replace(QLatin1Char('%'), QLatin1String("\\%"))
-            .replace(QLatin1Char('_'), QLatin1String("\\_"));
-        pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
-        q.addBindValue(pattern);
-        q.addBindValue(pattern);
-    }
-    q.addBindValue(limit);
-    if (!q.exec()) return out;
+    QSqlQuery q = EventQuery(m_db, QStringLiteral("1"), {}, kind, search, QStringLiteral("id DESC"), limit);
+    if (!q.isActive()) return out;
     // Newest recorded first: an event later than the earliest of those
     // recorded after it was stamped by a clock that was then set back.
     qint64 earliestAfter = std::numeric_limits<qint64>::max() - toleranceMs;
     bool anyAhead = false;
     while (q.next()) {
-        StoredEvent e{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                      q.value(3).toString(), q.value(4).toInt()};
+        StoredEvent e = EventRow(q);
         e.ahead = e.ms > earliestAfter + toleranceMs;
         anyAhead = anyAhead || e.ahead;
         earliestAfter = std::min(earliestAfter, e.ms);
