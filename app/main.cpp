@@ -1,4 +1,4 @@
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/QtDialogs.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteToken.h"

@@ -12,8 +12,8 @@ public:
     QString user() const override { return QStringLiteral("admin"); }
     void goHome() override {}
     void ShowStatusMonitor() override {}
-    bool keypadon() override { return true; }
-    bool remotemode() override { return true; }
+    QCoro::Task<bool> keypadon() override { co_return true; }
+    QCoro::Task<bool> remotemode() override { co_return true; }
     QWidget* findScreen(const QString&) const override { return nullptr; }
     QString programFolder() const override { return QString(); }
     SharedState& shared() override { return state; }

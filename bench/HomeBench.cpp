@@ -2,13 +2,21 @@
 // windows open on laser-sim's paced pseudo-terminal, every timer event timed,
 // against the wire time of the characters those exchanges moved.
 // --no-probe leaves the stall probe's own 5 ms timer out of the processor time.
-//   lc_bench_home [--seconds N] [--no-probe]
+// --login first logs in through the login window on the same line and says
+// how long the window was held: by the Login click itself, and at most by any
+// one event until the home layout stands.
+//   lc_bench_home [--seconds N] [--no-probe] [--login]
 
 #include "bench/BenchSupport.h"
 #include "link/ModComm.h"
 #include "platform/QSerialPortAdapter.h"
 #include "platform/ScriptedDialogs.h"
 #include "shell/frm1Main.h"
+#include "shell/frmLogin.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -78,6 +86,48 @@ int main(int argc, char** argv) {
 
     ScriptedDialogs dialogs;
     int result = 0;
+    if (app.arguments().contains(QStringLiteral("--login"))) {
+        frm1Main main(dialogs);
+        main.resize(1024, 768);
+        main.show();
+        main.start();
+        frmLogin* login = main.loginWindow();
+        login->findChild<QLineEdit*>(QStringLiteral("txtUser"))->setText(QStringLiteral("Vandermol"));
+        login->findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(QStringLiteral("Kestrawn"));
+        login->findChild<QComboBox*>(QStringLiteral("cboPortnum"))->setCurrentText(pty);
+        app.counting = true;
+        StallProbe probe;
+        probe.start();
+        QElapsedTimer click;
+        click.start();
+        login->findChild<QPushButton*>(QStringLiteral("cmdLogin"))->click();
+        const double clickMs = double(click.nsecsElapsed()) / 1e6;
+        QEventLoop loggedIn;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loggedIn, [&] {
+            if (!main.loginWindow()) loggedIn.quit();
+        });
+        poll.start(10);
+        QTimer::singleShot(10000, &loggedIn, &QEventLoop::quit);
+        if (main.loginWindow()) loggedIn.exec();
+        probe.stop();
+        app.counting = false;
+        std::printf("login through the window on a paced PTY:\n");
+        std::printf("  the Login click held the window %.1f ms\n", clickMs);
+        probe.print("login until the home layout stands");
+        std::printf("  longest single event %.1f ms: %s\n", double(app.longestNs) / 1e6,
+                    qPrintable(app.longestWhat));
+        if (main.loginWindow()) {
+            std::printf("  the login did not end: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
+            result = 1;
+        }
+        main.closePort();
+        app.longestNs = 0;
+        app.longestWhat.clear();
+        app.blockedNs = 0;
+        app.paintNs.clear();
+        app.paints.clear();
+    }
     {
         frm1Main main(dialogs);
         main.resize(1024, 768);

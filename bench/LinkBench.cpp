@@ -7,6 +7,7 @@
 #include "link/ModComm.h"
 #include "platform/QSerialPortAdapter.h"
 #include "platform/ScriptedDialogs.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
     // Command 8: 9 characters out, 13 back.
     auto status = [&comm](int n) -> long {
         for (int i = 0; i < n; ++i)
-            if (!comm.query(8, 1)) return -1;
+            if (!fixture::Query(comm, 8, 1)) return -1;
         return long(n) * (9 + 13);
     };
     // The whole 2 KB as the memory screen reads it: 68 requests of 15 words and one of 4.
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
         long chars = 0;
         for (int address = 0, left = 1024; left > 0;) {
             const int n = qMin(15, left);
-            if (!comm.query(127, n, {address, n * 256})) return -1;
+            if (!fixture::Query(comm, 127, n, {address, n * 256})) return -1;
             chars += 17 + 4 * n + 9;
             address += 2 * n;
             left -= n;

@@ -12,6 +12,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "programs/ModValue.h"
 #include "tests/fixture/RunHandler.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,6 +30,13 @@ public:
     }
     QTextEdit* editor;
 };
+
+// The same current steps as one handler awaiting each exchange in turn.
+QCoro::Task<bool> BareSteps(ModComm* link, int steps) {
+    for (int v = 0; v <= steps; ++v)
+        if (!co_await link->set(9, v)) co_return false;
+    co_return true;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,20 +73,19 @@ int main(int argc, char** argv) {
 
     // The same steps sent bare, without the interpreter: what the link alone costs here.
     const int steps = qRound(amps * 100);
-    host.link.setCommand(9, {0});
+    fixture::Set(host.link, 9, {0});
     const long bare0 = counter->chars;
     const double bareCpu0 = cpuSeconds();
     QElapsedTimer bareWall;
     bareWall.start();
-    for (int v = 0; v <= steps; ++v)
-        if (!host.link.setCommand(9, {v})) break;
+    RunHandler<bool>(host.link, nullptr, [&host, steps] { return BareSteps(&host.link, steps); });
     const double bareSeconds = double(bareWall.nsecsElapsed()) / 1e9;
     const double bareCpu = cpuSeconds() - bareCpu0;
     const double bareWire = double(counter->chars - bare0) * CharSeconds;
 
     // Start from 0 A, then ramp up.
     int rc = 0;
-    host.link.setCommand(9, {0});
+    fixture::Set(host.link, 9, {0});
     screen.editor->setPlainText(QStringLiteral("Current = %1").arg(amps));
     dialogsImpl.answer(MsgAnswer::Yes);
     const long chars0 = counter->chars;
@@ -93,7 +100,7 @@ int main(int argc, char** argv) {
     const double cpu = cpuSeconds() - cpu0;
     const long chars = counter->chars - chars0;
     const double wire = double(chars) * CharSeconds;
-    const auto t = host.link.query(10, 1);
+    const auto t = fixture::Query(host.link, 10, 1);
 
     std::printf("laser-sim on %s, %s\n", qPrintable(pty), paced ? "paced at 19200 baud" : "unpaced");
     std::printf(

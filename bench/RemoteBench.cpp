@@ -16,6 +16,7 @@
 #include "remote/RemoteServer.h"
 #include "remote/RoutingDialogs.h"
 #include "shell/frmWarn.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
     // The exchange alone and the same query through the server, in turns, so
     // that both meet the same load on the machine; medians keep a scheduler's
     // hiccup out of the figures.
-    host.link.query(Cmd::ReadSetCurrent, 1);
+    fixture::Query(host.link, Cmd::ReadSetCurrent, 1);
     std::vector<double> bare, viaServer;
     QByteArray lastReply;
     long bareChars = 0;
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < perRound; ++i) {
             QElapsedTimer t;
             t.start();
-            host.link.query(Cmd::ReadSetCurrent, 1);
+            fixture::Query(host.link, Cmd::ReadSetCurrent, 1);
             bare.push_back(double(t.nsecsElapsed()) / 1e6);
         }
         bareChars += counter->chars - c0;
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < perRound; ++i) {
             QElapsedTimer t;
             t.start();
-            host.link.query(Cmd::ReadRepRate, 2);
+            fixture::Query(host.link, Cmd::ReadRepRate, 2);
             bareRate.push_back(double(t.nsecsElapsed()) / 1e6);
         }
         rateChars += counter->chars - c0;
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
 
     // The same ramp handed to the line handler directly, without a socket:
     // what the interpreter costs on this line and this machine.
-    host.link.setCommand(Cmd::SetCurrent, {0});
+    fixture::Set(host.link, Cmd::SetCurrent, {0});
     long chars0 = counter->chars;
     QElapsedTimer wall;
     wall.start();
@@ -217,7 +218,7 @@ int main(int argc, char** argv) {
     const double directWireMs = double(counter->chars - chars0) * CharSeconds * 1e3;
 
     // A ramp as one remote line, from 0 A.
-    host.link.setCommand(Cmd::SetCurrent, {0});
+    fixture::Set(host.link, Cmd::SetCurrent, {0});
     QByteArray rampReply;
     double rampMs = 0;
     chars0 = counter->chars;
@@ -233,11 +234,11 @@ int main(int argc, char** argv) {
     rampProbe.stop();
     const double rampCpu = cpuSeconds() - cpu0;
     const double rampWireMs = double(counter->chars - chars0) * CharSeconds * 1e3;
-    const auto t = host.link.query(Cmd::ReadSetCurrent, 1);
+    const auto t = fixture::Query(host.link, Cmd::ReadSetCurrent, 1);
 
     // The same ramp written without a reply (QUIET ON), then "*OPC?": its "1"
     // against the acknowledgement of the ramp's last step.
-    host.link.setCommand(Cmd::SetCurrent, {0});
+    fixture::Set(host.link, Cmd::SetCurrent, {0});
     QElapsedTimer shared;
     shared.start();
     StepClock steps(shared);

@@ -2,7 +2,7 @@
 
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
-#include "platform/Dialogs.h"
+#include "link/Dialogs.h"
 #include "platform/Numbers.h"
 
 #include <QEvent>

@@ -187,7 +187,7 @@ QCoro::Task<> frmChiller::refresh() {
     lblTime->setText(MediumTime(QTime::currentTime()));
     // A failed read keeps the table as it was; its chiller entry is shown all the same.
     TempTable& table = host().shared().TempSettings;
-    co_await ReadTempSettingsAsync(comm(), table);
+    co_await table.ReadTempSettings(comm());
     // A value the operator is typing or dragging stays until he sends or leaves it.
     if (!editingSetting()) {
         cwnumSeTemp->setValue(table[TempIndex::Chiller] / 10.0);
@@ -212,7 +212,7 @@ void frmChiller::cmdSet_Click() {
 
 QCoro::Task<> frmChiller::setTemperature() {
     TempTable& table = host().shared().TempSettings;
-    const bool read = co_await ReadTempSettingsAsync(comm(), table);
+    const bool read = co_await table.ReadTempSettings(comm());
     if (!read) co_return;
     table[TempIndex::Chiller] = cwnumSeTemp->value() * 10;
     // Six settings: the laser crystal's and the Q-switch's are not sent from here.

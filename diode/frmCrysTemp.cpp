@@ -227,7 +227,7 @@ void frmCrysTemp::tempGet() {
 
 QCoro::Task<> frmCrysTemp::readTemperatures() {
     TempTable& table = host().shared().TempSettings;
-    const bool read = co_await ReadTempSettingsAsync(comm(), table);
+    const bool read = co_await table.ReadTempSettings(comm());
     if (!read) co_return;
     const int index = selectedIndex();
     if (index >= 0) {
@@ -261,7 +261,7 @@ QCoro::Task<> frmCrysTemp::setTemperature() {
         co_return;
     }
     TempTable& table = host().shared().TempSettings;
-    const bool read = co_await ReadTempSettingsAsync(comm(), table);
+    const bool read = co_await table.ReadTempSettings(comm());
     if (!read) co_return;
     if (m_selection == QLatin1String("QSW") || m_selection == QLatin1String("laser crystal")) {
         // Gone before the next await: a child of the screen must not outlive it there.

@@ -4,7 +4,7 @@
 #include "diode/EntryWatch.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
@@ -513,7 +513,7 @@ QCoro::Task<bool> frmDiodeScreen::dioRefresh() {
     for (int r = 0; r < 4; ++r)
         lbltable[16 + r]->setText(PlainDecimal((*powers)[r] / 100.0));
     co_await getDioTemp();
-    const std::optional<ReplyTable> hours = co_await comm().ask(Cmd::ReadMemory, 2, Mem::DiodeHours, 2 * 256);
+    const std::optional<ReplyTable> hours = co_await comm().readMemoryAsync(Mem::DiodeHours, 2);
     if (!hours) co_return false;
     const qint64 tenths = qint64((*hours)[0]) * 65536 + qint64((*hours)[1]);
     lblDioHrs->setText(QString::number(tenths / 10));
@@ -687,7 +687,7 @@ QCoro::Task<> frmDiodeScreen::setMaximum() {
 
 QCoro::Task<bool> frmDiodeScreen::readSetTemperature() {
     TempTable& table = host().shared().TempSettings;
-    const bool read = co_await ReadTempSettingsAsync(comm(), table);
+    const bool read = co_await table.ReadTempSettings(comm());
     if (!read) co_return false;
     cwnumSeTemp->setValue(table[TempIndex::Diode] / 10.0);
     CWSlide1->setValue(cwnumSeTemp->value());
@@ -705,7 +705,7 @@ void frmDiodeScreen::cmdsetemp_Click() {
 
 QCoro::Task<> frmDiodeScreen::setTemperature() {
     TempTable& table = host().shared().TempSettings;
-    const bool read = co_await ReadTempSettingsAsync(comm(), table);
+    const bool read = co_await table.ReadTempSettings(comm());
     if (!read) co_return;
     table[TempIndex::Diode] = cwnumSeTemp->value() * 10;
     QVector<qint64> words;

@@ -2,7 +2,7 @@
 
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
@@ -337,16 +337,6 @@ QCoro::Task<> frmSetup::loadAsync() {
     co_await limitsGet();
 }
 
-QCoro::Task<std::optional<ReplyTable>> frmSetup::readWords(int address, int count) {
-    co_return co_await comm().ask(Cmd::ReadMemory, count, address, qint64(count) * 256);
-}
-
-QCoro::Task<bool> frmSetup::writeWords(int address, QVector<qint64> words) {
-    QVector<qint64> frame{address};
-    frame += words;
-    co_return co_await comm().setCommandAsync(Cmd::WriteMemory, frame);
-}
-
 std::optional<QVector<qint64>> frmSetup::scaled(const QVector<Field>& fields, double scale, qint64 top,
                                                 const QString& rangeText) {
     QVector<qint64> out;
@@ -391,11 +381,11 @@ QCoro::Task<> frmSetup::diodeGet() {
                    {Mem::MaxSetCurrent, txtMaxSetCur},
                    {Mem::VoltageLimit, txtMaxVolt}};
     for (const auto& s : singles) {
-        const std::optional<ReplyTable> r = co_await readWords(s.address, 1);
+        const std::optional<ReplyTable> r = co_await comm().readMemoryAsync(s.address, 1);
         if (!r) co_return;
         s.box->setText(PlainDecimal((*r)[0] / 100.0));
     }
-    const std::optional<ReplyTable> powers = co_await readWords(Mem::PowerValues, 6);
+    const std::optional<ReplyTable> powers = co_await comm().readMemoryAsync(Mem::PowerValues, 6);
     if (!powers) co_return;
     QLineEdit* boxes[6] = {txtPowDio1, txtPowDio2, txtPowDio3, txtPowDio4, txtPowLaser, txtPowSHG};
     for (int i = 0; i < 6; ++i)
@@ -410,10 +400,10 @@ QCoro::Task<> frmSetup::diodeSet() {
     const std::optional<QVector<qint64>> w = scaled(m_diodeFields, 100, 65535, QStringLiteral("0 to 655.35"));
     if (!w) co_return;
     // Each write goes out even when the one before failed.
-    co_await writeWords(Mem::MaxMeasCurrent, w->mid(0, 1));
-    co_await writeWords(Mem::MaxSetCurrent, w->mid(1, 1));
-    co_await writeWords(Mem::VoltageLimit, w->mid(2, 1));
-    co_await writeWords(Mem::PowerValues, w->mid(3, 6));
+    co_await comm().writeMemoryAsync(Mem::MaxMeasCurrent, w->mid(0, 1));
+    co_await comm().writeMemoryAsync(Mem::MaxSetCurrent, w->mid(1, 1));
+    co_await comm().writeMemoryAsync(Mem::VoltageLimit, w->mid(2, 1));
+    co_await comm().writeMemoryAsync(Mem::PowerValues, w->mid(3, 6));
 }
 
 void frmSetup::cmdDiohrGet_Click() {
@@ -421,7 +411,7 @@ void frmSetup::cmdDiohrGet_Click() {
 }
 
 QCoro::Task<> frmSetup::hoursGet() {
-    const std::optional<ReplyTable> r = co_await readWords(Mem::DiodeHours, 2);
+    const std::optional<ReplyTable> r = co_await comm().readMemoryAsync(Mem::DiodeHours, 2);
     if (!r) co_return;
     // Tenths shown, so that Set writes back exactly what was read.
     const qint64 tenths = qint64((*r)[0]) * 65536 + qint64((*r)[1]);
@@ -438,7 +428,7 @@ QCoro::Task<> frmSetup::hoursSet() {
         scaled(fields, 10, 4294967295LL, QStringLiteral("0 to 429496729.5"));
     if (!h) co_return;
     const QVector<qint64> words{(*h)[0] / 65536, (*h)[0] % 65536};
-    co_await writeWords(Mem::DiodeHours, words);
+    co_await comm().writeMemoryAsync(Mem::DiodeHours, words);
 }
 
 void frmSetup::cmdtempcalget_Click() {
@@ -446,7 +436,7 @@ void frmSetup::cmdtempcalget_Click() {
 }
 
 QCoro::Task<> frmSetup::calibrationGet() {
-    const std::optional<ReplyTable> r = co_await readWords(Mem::TempCalibration, 4);
+    const std::optional<ReplyTable> r = co_await comm().readMemoryAsync(Mem::TempCalibration, 4);
     if (!r) co_return;
     for (int i = 0; i < 4; ++i) {
         const WordBytes b = SplitWord(qint64((*r)[i]));
@@ -465,7 +455,7 @@ QCoro::Task<> frmSetup::calibrationSet() {
     QVector<qint64> words;
     for (int i = 0; i < 4; ++i)
         words.append((*bytes)[2 * i] * 256 + (*bytes)[2 * i + 1]);
-    co_await writeWords(Mem::TempCalibration, words);
+    co_await comm().writeMemoryAsync(Mem::TempCalibration, words);
 }
 
 void frmSetup::cmdgethitemp_Click() {
@@ -473,11 +463,11 @@ void frmSetup::cmdgethitemp_Click() {
 }
 
 QCoro::Task<> frmSetup::limitsGet() {
-    const std::optional<ReplyTable> hi = co_await readWords(Mem::HighTempLimits, 8);
+    const std::optional<ReplyTable> hi = co_await comm().readMemoryAsync(Mem::HighTempLimits, 8);
     if (!hi) co_return;
     for (int i = 0; i < 8; ++i)
         txthiTemp[i]->setText(PlainDecimal((*hi)[i] / 10.0));
-    const std::optional<ReplyTable> lo = co_await readWords(Mem::LowTempLimits, 8);
+    const std::optional<ReplyTable> lo = co_await comm().readMemoryAsync(Mem::LowTempLimits, 8);
     if (!lo) co_return;
     for (int i = 0; i < 8; ++i)
         txtLoTemp[i]->setText(PlainDecimal((*lo)[i] / 10.0));
@@ -493,12 +483,12 @@ QCoro::Task<> frmSetup::limitsSet() {
     if (!hi) co_return;
     const std::optional<QVector<qint64>> lo = scaled(m_loFields, 10, 65535, range);
     if (!lo) co_return;
-    const bool highSet = co_await writeWords(Mem::HighTempLimits, *hi);
+    const bool highSet = co_await comm().writeMemoryAsync(Mem::HighTempLimits, *hi);
     if (!highSet) {
         dialogs().message(QStringLiteral("Error in High Limit Setting"), QString::fromLatin1(kAppTitle));
         co_return;
     }
-    const bool lowSet = co_await writeWords(Mem::LowTempLimits, *lo);
+    const bool lowSet = co_await comm().writeMemoryAsync(Mem::LowTempLimits, *lo);
     if (!lowSet)
         dialogs().message(QStringLiteral("Error in Low Limit Setting"), QString::fromLatin1(kAppTitle));
 }
@@ -540,7 +530,7 @@ QCoro::Task<> frmSetup::optionsSet() {
         low |= (*version - 1) << Opt1::HarmonicVersionShift;
     if (CWButton_[2]->value()) low |= 1 << Opt1::ChillerMonitoring;
     const QVector<qint64> words{qint64(high) * 256 + low};
-    co_await writeWords(Mem::Option1, words);
+    co_await comm().writeMemoryAsync(Mem::Option1, words);
 }
 
 void frmSetup::cmdpcget_Click() {
@@ -570,5 +560,5 @@ QCoro::Task<> frmSetup::programsSet() {
     for (int k = 2; k <= 4; ++k)
         if (CWButton2[k]->value()) low |= 1 << k;
     const QVector<qint64> words{low};
-    co_await writeWords(Mem::Option2, words);
+    co_await comm().writeMemoryAsync(Mem::Option2, words);
 }

@@ -112,8 +112,6 @@ private:
     QCoro::Task<> programsSet();
     QCoro::Task<> limitsGet();
     QCoro::Task<> limitsSet();
-    QCoro::Task<std::optional<ReplyTable>> readWords(int address, int count);
-    QCoro::Task<bool> writeWords(int address, QVector<qint64> words);
     // A typed choice outside its list: a message naming it, and nothing is sent.
     void refuseChoice(QComboBox* box, const QString& name, const QString& rangeText);
     // The boxes' values scaled and rounded; nullopt, after a message naming the

@@ -18,6 +18,7 @@
 #include "shell/frmInfoScreen.h"
 #include "shell/frmLogin.h"
 #include "sim/SimController.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QAction>
 #include <QApplication>
@@ -192,10 +193,10 @@ int main(int argc, char* argv[]) {
         SimController& sim = main.simulator();
         for (int s = 0; s < 600; s += 2) {
             sim.setWarning(FaultBit::Flow1, s >= 180 && s < 330);
-            if (s == 60) main.comm().setCommand(Cmd::SetCurrent, {2800});
-            main.comm().query(Cmd::ReadTemperatures, 8);
-            main.comm().query(Cmd::ReadTempSettings, 8);
-            main.comm().query(Cmd::ReadFaults, 1);
+            if (s == 60) fixture::Set(main.comm(), Cmd::SetCurrent, {2800});
+            fixture::Query(main.comm(), Cmd::ReadTemperatures, 8);
+            fixture::Query(main.comm(), Cmd::ReadTempSettings, 8);
+            fixture::Query(main.comm(), Cmd::ReadFaults, 1);
             sim.advance(2000);
             clock += 2000;
         }

@@ -11,6 +11,7 @@
 #include "link/ModComm.h"
 #include "platform/ScriptedDialogs.h"
 #include "tests/fixture/ScriptedPort.h"
+#include "tests/fixture/Exchange.h"
 
 #include <cstdlib>
 
@@ -29,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     comm.setPort(std::move(port));
 
     raw->queueReply(line);
-    comm.SendCommand(0, code, {}, {});
-    const ReplyTable table = comm.ReadReply(words, code + 128);
+    fixture::Send(comm, 0, code, {}, {});
+    const ReplyTable table = fixture::ReadReply(comm, words, code + 128);
     if (comm.CommOk()) {
         // Success only for the one frame that was due, digit for digit.
         QVector<quint16> w;
@@ -40,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     raw->queueReply(line);
-    comm.SendCommand(0, code, {}, {});
-    comm.WaitAck(code);
+    fixture::Send(comm, 0, code, {}, {});
+    fixture::WaitAck(comm, code);
     if (comm.CommOk() && !line.startsWith(EncodeAck(code, 0).left(12))) std::abort();
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/ScreenHost.h"
@@ -77,28 +77,6 @@ FpsTableFrame::FpsTableFrame(ScreenBase& screen, QWidget* parent)
     connect(cmdgetFPS, &QPushButton::clicked, this, &FpsTableFrame::cmdgetFPS_Click);
 }
 
-QCoro::Task<std::optional<QVector<qint64>>> FpsTableFrame::readWords(int address, int count) {
-    const std::optional<ReplyTable> r =
-        co_await m_screen.comm().ask(Cmd::ReadMemory, count, address, qint64(count) * 256);
-    if (!r) co_return std::nullopt;
-    QVector<qint64> words;
-    for (int k = 0; k < count; ++k)
-        words.append(qint64((*r)[k]));
-    co_return words;
-}
-
-QCoro::Task<bool> FpsTableFrame::writeWords(int address, QVector<qint64> words) {
-    QVector<qint64> all{address};
-    all += words;
-    const bool ok = co_await m_screen.comm().setCommandAsync(Cmd::WriteMemory, all);
-    co_return ok;
-}
-
-QCoro::Task<bool> FpsTableFrame::writeWord(int address, qint64 word) {
-    const bool ok = co_await writeWords(address, QVector<qint64>(1, word));
-    co_return ok;
-}
-
 void FpsTableFrame::run(QCoro::Task<> (FpsTableFrame::*fn)()) {
     m_screen.comm().run(&m_screen, [this, fn] { return (this->*fn)(); });
 }
@@ -154,16 +132,19 @@ void FpsTableFrame::CmdFreqSet_Click() {
 }
 
 QCoro::Task<> FpsTableFrame::frequencyAsync(int n) {
-    co_await writeWord(Mem::FpsSelected, n);
+    co_await m_screen.comm().writeMemory(Mem::FpsSelected, n);
     m_frequency = n;
     co_await FrequencySelect();
 }
 
 QCoro::Task<> FpsTableFrame::FrequencySelect() {
     if (m_frequency < 1 || m_frequency > 8) co_return;
-    const std::optional<QVector<qint64>> set = co_await readWords(Mem::FpsSetAddress(m_frequency), 5);
+    const std::optional<ReplyTable> set = co_await m_screen.comm().readMemoryAsync(Mem::FpsSetAddress(m_frequency), 5);
     if (!set) co_return;
-    showWords(*set);
+    QVector<qint64> words5;
+    for (int k = 0; k < 5; ++k)
+        words5.append(qint64((*set)[k]));
+    showWords(words5);
     const auto words = boxWords();
     if (!words) co_return;
     co_await m_screen.comm().setCommandAsync(Cmd::LoadFpsSet, *words);
@@ -189,7 +170,7 @@ QCoro::Task<> FpsTableFrame::cmdsendAsync() {
     // Stored whatever the acknowledgement of the working set said.
     co_await m_screen.comm().setCommandAsync(Cmd::LoadFpsSet, *words);
     // A selection outside 1..8 has no set to store into.
-    if (*selected >= 1 && *selected <= 8) co_await writeWords(Mem::FpsSetAddress(*selected), *words);
+    if (*selected >= 1 && *selected <= 8) co_await m_screen.comm().writeMemoryAsync(Mem::FpsSetAddress(*selected), *words);
 }
 
 QCoro::Task<> FpsTableFrame::CmdFreqGetAsync() {
@@ -219,5 +200,5 @@ QCoro::Task<> FpsTableFrame::CmdFreqSetAsync() {
     // The high byte of the word is not ours: it goes back as the controller has it.
     const std::optional<int> word = co_await m_screen.comm().readMemoryWordAsync(Mem::FpsOffered);
     if (!word) co_return;
-    co_await writeWord(Mem::FpsOffered, (*word / 256) * 256 + byte);
+    co_await m_screen.comm().writeMemory(Mem::FpsOffered, (*word / 256) * 256 + byte);
 }

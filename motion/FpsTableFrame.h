@@ -54,9 +54,6 @@ private:
     void showWords(const QVector<qint64>& words);
     // The five words of the boxes; empty, after a message, when a box does not hold a byte.
     std::optional<QVector<qint64>> boxWords();
-    QCoro::Task<std::optional<QVector<qint64>>> readWords(int address, int count);
-    QCoro::Task<bool> writeWords(int address, QVector<qint64> words);
-    QCoro::Task<bool> writeWord(int address, qint64 word);
     QCoro::Task<> frequencyAsync(int n);
     QCoro::Task<> cmdsendAsync();
     QCoro::Task<> CmdFreqSetAsync();

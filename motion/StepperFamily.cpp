@@ -2,7 +2,7 @@
 
 #include "link/Commands.h"
 #include "motion/frmMotorStat.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/Numbers.h"
 #include "platform/ScreenHost.h"
 
@@ -78,7 +78,7 @@ QCoro::Task<bool> StepperFamily::move(Turn turn, double steps) {
     ModComm& comm = m_screen.comm();
     // The whole sequence is one operation: no refresh slips in between its exchanges.
     LinkHold hold(comm);
-    host.remotemode();
+    co_await host.remotemode();
     const int code = turn == Turn::Clockwise ? Cmd::MotorClockwise : Cmd::MotorCounterClockwise;
     m_hi[0] = m_motor;
     m_lo[0] = m_style.stepBytes >= 3 ? bytes->b2 : 0;
@@ -93,7 +93,7 @@ QCoro::Task<bool> StepperFamily::move(Turn turn, double steps) {
     const qint64 sent =
         (m_style.stepBytes >= 3 ? qint64(bytes->b2) * 65536 : 0) + bytes->b1 * 256 + bytes->b0;
     if (comm.CommOk() && waitsFor(int(status[0]))) co_await WaitForMotor(host, int(status[0]), sent);
-    host.keypadon();
+    co_await host.keypadon();
     co_return true;
 }
 

@@ -91,7 +91,5 @@ QCoro::Task<> frmBeamSep::loadAsync() {
 }
 
 QCoro::Task<> frmBeamSep::zeroHours() {
-    QVector<qint64> words{Mem::BeamHours};
-    words.resize(11, 0);
-    co_await comm().setCommandAsync(Cmd::WriteMemory, words);
+    co_await comm().writeMemoryAsync(Mem::BeamHours, QVector<qint64>(10, 0));
 }

@@ -5,7 +5,7 @@
 #include "motion/MotionParts.h"
 #include "motion/PositionHistory.h"
 #include "motion/frmMotorStat.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/TimeFormat.h"
@@ -625,8 +625,6 @@ QCoro::Task<> frmDUVCrystal::loadAsync() {
 QCoro::Task<> frmDUVCrystal::zeroHours() {
     // Three writes of 12 words; each goes out whatever the one before it got back.
     for (int block = 0; block < 3; ++block) {
-        QVector<qint64> words{Mem::CrystalHours + 24 * block};
-        words.resize(13, 0);
-        co_await comm().setCommandAsync(Cmd::WriteMemory, words);
+        co_await comm().writeMemoryAsync(Mem::CrystalHours + 24 * block, QVector<qint64>(12, 0));
     }
 }

@@ -3,8 +3,8 @@
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "link/ModComm.h"
-#include "platform/AppInfo.h"
-#include "platform/Dialogs.h"
+#include "link/AppInfo.h"
+#include "link/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/ScreenHost.h"
 
@@ -166,7 +166,7 @@ QCoro::Task<frmMotorStat::Outcome> frmMotorStat::waitWhileBusy() {
         // The status monitor polls at its own pace between two busy polls.
         if (now - m_statusMs >= StatusIntervalMs) {
             m_statusMs = now;
-            m_host.refreshStatusMonitor();
+            co_await m_host.refreshStatusMonitor();
             // The operator chose to close the program in the exchange's box.
             if (comm.closing()) {
                 finish(Outcome::ReadFailed);

@@ -4,7 +4,7 @@
 #include "link/MemoryMap.h"
 #include "motion/FpsTableFrame.h"
 #include "motion/MotionParts.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
@@ -368,33 +368,6 @@ void frmmotor::warn(const QString& text) {
     dialogs().message(text, QString::fromLatin1(kAppTitle), MsgIcon::Warning);
 }
 
-QCoro::Task<std::optional<int>> frmmotor::readWord(int address) {
-    const std::optional<int> word = co_await comm().readMemoryWordAsync(address);
-    co_return word;
-}
-
-QCoro::Task<std::optional<QVector<qint64>>> frmmotor::readWords(int address, int count) {
-    const std::optional<ReplyTable> r =
-        co_await comm().ask(Cmd::ReadMemory, count, address, qint64(count) * 256);
-    if (!r) co_return std::nullopt;
-    QVector<qint64> words;
-    for (int k = 0; k < count; ++k)
-        words.append(qint64((*r)[k]));
-    co_return words;
-}
-
-QCoro::Task<bool> frmmotor::writeWords(int address, QVector<qint64> words) {
-    QVector<qint64> all{address};
-    all += words;
-    const bool ok = co_await comm().setCommandAsync(Cmd::WriteMemory, all);
-    co_return ok;
-}
-
-QCoro::Task<bool> frmmotor::writeWord(int address, qint64 word) {
-    const bool ok = co_await writeWords(address, QVector<qint64>(1, word));
-    co_return ok;
-}
-
 // The buttons' slots: each runs its handler through the link's queue.
 void frmmotor::Option_Click(int motor) {
     handle(&frmmotor::optionAsync, motor);
@@ -475,10 +448,10 @@ QCoro::Task<> frmmotor::stepAsync(StepperFamily::Turn turn) {
 // ---------------------------------------------------------------- step rates
 
 QCoro::Task<> frmmotor::cmdgetrateAsync() {
-    const std::optional<QVector<qint64>> words = co_await readWords(Mem::StepRates, 3);
-    if (!words) co_return;
-    const int bytes[5] = {int(words->at(0) / 256), int(words->at(0) % 256), int(words->at(1) / 256),
-                          int(words->at(1) % 256), int(words->at(2) / 256)};
+    const std::optional<ReplyTable> r = co_await comm().readMemoryAsync(Mem::StepRates, 3);
+    if (!r) co_return;
+    const int w[3] = {int((*r)[0]), int((*r)[1]), int((*r)[2])};
+    const int bytes[5] = {w[0] / 256, w[0] % 256, w[1] / 256, w[1] % 256, w[2] / 256};
     for (int m = 0; m < 5; ++m) {
         Check[m]->setChecked(bytes[m] >= 128);
         rate[m]->setText(QString::number(bytes[m] % 128));
@@ -503,20 +476,20 @@ QCoro::Task<> frmmotor::cmdsetrateAsync() {
         bytes[m] = int(r) + (Check[m]->isChecked() ? 128 : 0);
     }
     // The byte at 1925 is not a rate: it goes back as the controller has it.
-    const std::optional<int> last = co_await readWord(Mem::StepRates + 4);
+    const std::optional<int> last = co_await comm().readMemoryWordAsync(Mem::StepRates + 4);
     if (!last) co_return;
     const QVector<qint64> words{bytes[0] * 256 + bytes[1], bytes[2] * 256 + bytes[3],
                                 bytes[4] * 256 + *last % 256};
-    co_await writeWords(Mem::StepRates, words);
+    co_await comm().writeMemoryAsync(Mem::StepRates, words);
 }
 
 // ---------------------------------------------------------------- phase-matching limits
 
 QCoro::Task<> frmmotor::cmdPMgetlmtAsync() {
     // Each limit on its own: a failed read leaves its box only.
-    const std::optional<int> hi = co_await readWord(Mem::PhaseHighLimit);
+    const std::optional<int> hi = co_await comm().readMemoryWordAsync(Mem::PhaseHighLimit);
     if (hi) txtPMhi->setText(QString::number(*hi));
-    const std::optional<int> lo = co_await readWord(Mem::PhaseLowLimit);
+    const std::optional<int> lo = co_await comm().readMemoryWordAsync(Mem::PhaseLowLimit);
     if (lo) txtPMlo->setText(QString::number(*lo));
 }
 
@@ -533,8 +506,8 @@ QCoro::Task<> frmmotor::cmdPMsetlmtAsync() {
         warn(QStringLiteral("Limits must be from 0 to 65535 "));
         co_return;
     }
-    co_await writeWord(Mem::PhaseHighLimit, hi);
-    co_await writeWord(Mem::PhaseLowLimit, lo);
+    co_await comm().writeMemory(Mem::PhaseHighLimit, hi);
+    co_await comm().writeMemory(Mem::PhaseLowLimit, lo);
 }
 
 // ---------------------------------------------------------------- position tables
@@ -601,12 +574,12 @@ QCoro::Task<> frmmotor::cmdUpdPowAsync() {
 
 QCoro::Task<> frmmotor::cmdGetenAsync() {
     m_availabilityRead = false;
-    const std::optional<int> byte1 = co_await readWord(Mem::Availability1);
+    const std::optional<int> byte1 = co_await comm().readMemoryWordAsync(Mem::Availability1);
     if (!byte1) co_return;
     // A set bit: the feature is absent, its switch off.
     for (int i = 0; i < 8; ++i)
         CWButtons[i]->setValue(!BitOf(*byte1 % 256, i));
-    const std::optional<int> byte2 = co_await readWord(Mem::Availability2);
+    const std::optional<int> byte2 = co_await comm().readMemoryWordAsync(Mem::Availability2);
     if (!byte2) co_return;
     CWButtons[8]->setValue(!BitOf(*byte2 % 256, Avail2::Wavelength));
     CWButtons[9]->setValue(!BitOf(*byte2 % 256, Avail2::Fps));
@@ -628,12 +601,12 @@ QCoro::Task<> frmmotor::cmdSetenAsync() {
         if (!CWButtons[i]->value()) byte1 |= 1 << i;
     const int byte2 = (CWButtons[8]->value() ? 0 : 1) + (CWButtons[9]->value() ? 0 : 2);
     // Only the low bytes are ours; the high bytes go back as the controller has them.
-    const std::optional<int> word1 = co_await readWord(Mem::Availability1);
+    const std::optional<int> word1 = co_await comm().readMemoryWordAsync(Mem::Availability1);
     if (!word1) co_return;
-    const std::optional<int> word2 = co_await readWord(Mem::Availability2);
+    const std::optional<int> word2 = co_await comm().readMemoryWordAsync(Mem::Availability2);
     if (!word2) co_return;
-    co_await writeWord(Mem::Availability1, (*word1 / 256) * 256 + byte1);
-    co_await writeWord(Mem::Availability2, (*word2 / 256) * 256 + byte2);
+    co_await comm().writeMemory(Mem::Availability1, (*word1 / 256) * 256 + byte1);
+    co_await comm().writeMemory(Mem::Availability2, (*word2 / 256) * 256 + byte2);
 }
 
 // ---------------------------------------------------------------- delays
@@ -649,25 +622,25 @@ QCoro::Task<> frmmotor::writeHighByte(int address, QString text, QString subject
         co_return;
     }
     // The low byte belongs to another setting: it goes back as read.
-    const std::optional<int> word = co_await readWord(address);
+    const std::optional<int> word = co_await comm().readMemoryWordAsync(address);
     if (!word) co_return;
-    co_await writeWord(address, v * 256 + *word % 256);
+    co_await comm().writeMemory(address, v * 256 + *word % 256);
 }
 
 QCoro::Task<> frmmotor::cmdFPSdelgetAsync() {
-    const std::optional<int> w = co_await readWord(Mem::FpsDelay);
+    const std::optional<int> w = co_await comm().readMemoryWordAsync(Mem::FpsDelay);
     if (w) txtFPSdel->setText(QString::number(*w / 256));
 }
 
 QCoro::Task<> frmmotor::cmddelcompgetAsync() {
-    const std::optional<int> w = co_await readWord(Mem::GateDelay);
+    const std::optional<int> w = co_await comm().readMemoryWordAsync(Mem::GateDelay);
     if (w) txtdelcomp->setText(QString::number(*w / 256));
 }
 
 // ---------------------------------------------------------------- shutter current limit
 
 QCoro::Task<> frmmotor::cmdShutcurgetAsync() {
-    const std::optional<int> w = co_await readWord(Mem::ShutterCurrentLimit);
+    const std::optional<int> w = co_await comm().readMemoryWordAsync(Mem::ShutterCurrentLimit);
     if (w) txtshutON->setText(PlainDecimal(*w / 100.0));
 }
 
@@ -682,5 +655,5 @@ QCoro::Task<> frmmotor::cmdShutcursetAsync() {
         warn(QStringLiteral("Current limit for Shutter ON must be from 0 to 655.35 A "));
         co_return;
     }
-    co_await writeWord(Mem::ShutterCurrentLimit, v);
+    co_await comm().writeMemory(Mem::ShutterCurrentLimit, v);
 }

@@ -118,10 +118,6 @@ private:
     void buildUi();
     void connectControls();
     void warn(const QString& text);
-    QCoro::Task<std::optional<int>> readWord(int address);
-    QCoro::Task<std::optional<QVector<qint64>>> readWords(int address, int count);
-    QCoro::Task<bool> writeWords(int address, QVector<qint64> words);
-    QCoro::Task<bool> writeWord(int address, qint64 word);
     // Reads the word, then writes it back with its high byte replaced by the typed value.
     QCoro::Task<> writeHighByte(int address, QString text, QString subject, QString refusal);
     // The handlers behind the slots above.

@@ -3,7 +3,7 @@
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "motion/MotionParts.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/frmpassword.h"
@@ -490,7 +490,7 @@ QCoro::Task<float> frmwavelength::GetWavelength() {
 }
 
 QCoro::Task<float> frmwavelength::getcalwav() {
-    const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadMemory, 2, Mem::CalWavelength, 2 * 256);
+    const std::optional<ReplyTable> r = co_await comm().readMemoryAsync(Mem::CalWavelength, 2);
     if (!r) co_return 0.f;
     const float nm = float(((*r)[0] * 65536 + (*r)[1]) / 10000.0);
     lambda->setText(SingleText(nm));
@@ -506,7 +506,7 @@ QCoro::Task<> frmwavelength::Initialize(float lambdaC) {
     v /= 256;
     const int b2 = int(v % 256);
     const int b3 = int((v / 256) % 256);
-    co_await comm().set(Cmd::WriteMemory, Mem::CalWavelength, b3 * 256 + b2, b1 * 256 + b0);
+    co_await comm().writeMemory(Mem::CalWavelength, b3 * 256 + b2, b1 * 256 + b0);
     m_scale.Initialize(lambdaC, m_k);
     if (m_scale.calibrated()) {
         lowWav->setText(QString::number(m_scale.lower()));

@@ -10,6 +10,8 @@ namespace {
 // Writing a frame takes at most 133 characters, about 70 ms at 19,200 baud;
 // the bound leaves room for a slow USB adapter.
 constexpr int WriteBaseMs = 200;
+// How often the device itself is probed for having gone.
+constexpr int ProbeEveryMs = 100;
 } // namespace
 
 QSerialPortAdapter::QSerialPortAdapter(const QString& portName) : m_name(portName) {
@@ -29,6 +31,7 @@ bool QSerialPortAdapter::open() {
     if (m_port.isOpen()) return true;
     if (!configureAndOpen()) return false;
     m_gone = false;
+    m_probed.invalidate();
 #ifdef Q_OS_WIN
     m_identity = SystemPortInfo(m_port.portName(), SystemPorts());
 #else
@@ -69,6 +72,11 @@ bool QSerialPortAdapter::deviceGone() {
     if (!m_port.isOpen()) return false;
     bool gone = m_port.error() == QSerialPort::ResourceError;
 #ifndef Q_OS_WIN
+    // Asked as characters arrive: the probes of the device below cost two
+    // system calls, so they run at most every ProbeEveryMs (a removed device
+    // also shows as an error at once).
+    if (!gone && m_probed.isValid() && m_probed.elapsed() < ProbeEveryMs) return false;
+    m_probed.start();
     // A tty whose device went is hung up; a merely silent one is not.
     if (!gone && m_port.handle() >= 0) {
         pollfd p{int(m_port.handle()), 0, 0};
@@ -151,5 +159,9 @@ bool QSerialPortAdapter::write(const QByteArray& data) {
 }
 
 bool QSerialPortAdapter::startWrite(const QByteArray& data) {
-    return m_port.isOpen() && m_port.write(data) == data.size();
+    if (!m_port.isOpen() || m_port.write(data) != data.size()) return false;
+    // Handed to the system at once when it takes it (a frame is short): the
+    // exchange then need not wait a turn of the event loop for the write.
+    m_port.flush();
+    return m_port.isOpen();
 }

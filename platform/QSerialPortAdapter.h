@@ -5,6 +5,7 @@
 #include "link/SerialPort.h"
 #include "platform/PortNames.h"
 
+#include <QElapsedTimer>
 #include <QSerialPort>
 
 class QSerialPortAdapter : public SerialPort {
@@ -52,6 +53,7 @@ private:
     PortInfo m_identity; // the adapter behind the port when it was opened
     QString m_device;    // the device file it was opened on (a link followed)
     bool m_gone = false;
+    QElapsedTimer m_probed; // when the device was last probed
     QSerialPort m_port;
     OpenFailure m_openFailure = OpenFailure::Other;
 };

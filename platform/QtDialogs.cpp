@@ -1,6 +1,6 @@
 #include "platform/QtDialogs.h"
 
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 
 #include <QFileDialog>
 #include <QImage>

@@ -2,7 +2,7 @@
 // The program's dialogs on the desktop: Qt message boxes, input box, file dialogs
 // and the printer dialog.
 
-#include "platform/Dialogs.h"
+#include "link/Dialogs.h"
 
 #include <QPointer>
 #include <QStringList>

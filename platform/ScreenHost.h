@@ -3,7 +3,7 @@
 // window's class; they get this interface when they are created.
 
 #include "link/ModComm.h"
-#include "platform/Dialogs.h"
+#include "link/Dialogs.h"
 #include "platform/SharedState.h"
 
 #include <QEvent>
@@ -32,9 +32,9 @@ public:
     // behind it stays loaded and its timers keep polling.
     virtual void ShowHome() { goHome(); }
     virtual void ShowStatusMonitor() = 0;
-    // Keypad unlock / lock (command 3); true when acknowledged.
-    virtual bool keypadon() = 0;
-    virtual bool remotemode() = 0;
+    // Keypad unlock / lock (command 3), awaited inside a handler; true when acknowledged.
+    virtual QCoro::Task<bool> keypadon() = 0;
+    virtual QCoro::Task<bool> remotemode() = 0;
     // An open screen by its class name ("frmDiode"), or nullptr.
     virtual QWidget* findScreen(const QString& name) const = 0;
     // The folder of the program's own files (credentials, lists, histories).
@@ -46,7 +46,7 @@ public:
     virtual void recordEvent(const QString& /*kind*/, const QString& /*text*/) {}
     // One refresh of the status monitor for a long operation that holds the link
     // (a motor wait), so its warnings keep showing meanwhile. Nothing when none is open.
-    virtual void refreshStatusMonitor() {}
+    virtual QCoro::Task<> refreshStatusMonitor() { co_return; }
 };
 
 // Common ground of the working screens: the host, and timers that skip a tick

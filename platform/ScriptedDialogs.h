@@ -3,7 +3,7 @@
 // answers from a script. With the script empty it answers as a user who presses
 // the default button (message boxes) or Cancel (input and file dialogs).
 
-#include "platform/Dialogs.h"
+#include "link/Dialogs.h"
 
 #include <QList>
 #include <QStringList>

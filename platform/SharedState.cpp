@@ -1,11 +1,12 @@
 #include "platform/SharedState.h"
 
+#include "link/Commands.h"
 #include "link/ModComm.h"
 
-bool TempTable::ReadTempSettings(ModComm& comm) {
-    const auto reply = comm.query(124, Count);
-    if (!reply) return false;
+QCoro::Task<bool> TempTable::ReadTempSettings(ModComm& comm) {
+    const std::optional<ReplyTable> reply = co_await comm.ask(Cmd::ReadTempSettings, Count);
+    if (!reply) co_return false;
     for (int i = 0; i < Count; ++i)
         m_values[i] = (*reply)[i];
-    return true;
+    co_return true;
 }

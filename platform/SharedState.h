@@ -3,6 +3,7 @@
 // it out through the screen interface, so every screen sees the same values.
 
 #include <array>
+#include <qcoro/qcorotask.h>
 
 class ModComm;
 
@@ -18,9 +19,10 @@ public:
     double& operator[](int i) { return m_values.at(i); }
     const std::array<double, Count>& values() const { return m_values; }
 
-    // Command 124 (reply 252, eight words). Replaces the whole table only when
-    // the read succeeded; returns CommOk.
-    bool ReadTempSettings(ModComm& comm);
+    // Command 124 (reply 252, eight words), awaited inside a handler. Replaces
+    // the whole table only when the read succeeded; gives CommOk. The table is
+    // the program's own and outlives the handler.
+    QCoro::Task<bool> ReadTempSettings(ModComm& comm);
 
 private:
     std::array<double, Count> m_values{};

@@ -1,6 +1,6 @@
 #include "platform/frmpassword.h"
 
-#include "platform/Dialogs.h"
+#include "link/Dialogs.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "link/Commands.h"
 #include "link/ModComm.h"
-#include "platform/AppInfo.h"
-#include "platform/Dialogs.h"
+#include "link/AppInfo.h"
+#include "link/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/ScreenHost.h"
 #include "platform/TextExcerpt.h"

@@ -1,6 +1,6 @@
 #include "programs/RunProgress.h"
 
-#include "platform/Dialogs.h"
+#include "link/Dialogs.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,7 +2,7 @@
 
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
@@ -282,23 +282,11 @@ QCoro::Task<> frmInfo::loadAsync() {
     co_await getErrors();
 }
 
-QCoro::Task<std::optional<ReplyTable>> frmInfo::readWords(int address, int n) {
-    std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadMemory, n, address, qint64(n) * 256);
-    co_return r;
-}
-
-QCoro::Task<bool> frmInfo::writeWords(int address, QVector<qint64> words) {
-    QVector<qint64> frame{address};
-    frame += words;
-    const bool ok = co_await comm().setCommandAsync(Cmd::WriteMemory, frame);
-    co_return ok;
-}
-
 QCoro::Task<std::optional<QByteArray>> frmInfo::readText(int address, int words) {
     QByteArray bytes;
     while (words > 0) {
         const int k = std::min(Mem::MaxReadWords, words);
-        const std::optional<ReplyTable> r = co_await readWords(address, k);
+        const std::optional<ReplyTable> r = co_await comm().readMemoryAsync(address, k);
         if (!r) co_return std::nullopt;
         for (int i = 0; i < k; ++i) {
             const int w = int((*r)[i]);
@@ -326,7 +314,7 @@ QCoro::Task<bool> frmInfo::sendBytes(QByteArray bytes, int address) {
         for (int i = 0; i < k; ++i, at += 2)
             words << qint64(uchar(bytes.at(at))) * 256 + uchar(bytes.at(at + 1));
         // A refused piece would leave the controller's text half old, half new.
-        const bool ok = co_await writeWords(address, words);
+        const bool ok = co_await comm().writeMemoryAsync(address, words);
         if (!ok) co_return false;
         address += 2 * k;
         left -= 2 * k;
@@ -516,7 +504,7 @@ QCoro::Task<> frmInfo::sendTexts() {
 }
 
 QCoro::Task<> frmInfo::getErrors() {
-    const std::optional<ReplyTable> r = co_await readWords(Mem::ErrorEnable, 1);
+    const std::optional<ReplyTable> r = co_await comm().readMemoryAsync(Mem::ErrorEnable, 1);
     if (!r) co_return;
     const qint64 w = qint64((*r)[0]);
     for (const SwitchLabel& s : kErrorSwitches)
@@ -529,11 +517,11 @@ QCoro::Task<> frmInfo::setErrors() {
         if (m_err[s.bit]->value()) w |= qint64(1) << s.bit;
     QVector<qint64> words;
     words << w;
-    co_await writeWords(Mem::ErrorEnable, words);
+    co_await comm().writeMemoryAsync(Mem::ErrorEnable, words);
 }
 
 QCoro::Task<> frmInfo::getSwitches() {
-    const std::optional<ReplyTable> r = co_await readWords(Mem::SwitchWord, 1);
+    const std::optional<ReplyTable> r = co_await comm().readMemoryAsync(Mem::SwitchWord, 1);
     if (!r) co_return;
     const qint64 w = qint64((*r)[0]);
     for (const SwitchLabel& s : kRiseSwitches)
@@ -550,7 +538,7 @@ QCoro::Task<> frmInfo::setSwitches() {
         if (m_options[s.bit]->value()) high |= qint64(1) << s.bit;
     QVector<qint64> words;
     words << high * 256 + low;
-    co_await writeWords(Mem::SwitchWord, words);
+    co_await comm().writeMemoryAsync(Mem::SwitchWord, words);
 }
 
 void frmInfo::chooseTable(int option) {
@@ -579,7 +567,7 @@ QCoro::Task<> frmInfo::readTable() {
     m_tableRead = false;
     while (left > 0) {
         const int k = std::min(Mem::MaxReadWords, left);
-        const std::optional<ReplyTable> r = co_await readWords(address, k);
+        const std::optional<ReplyTable> r = co_await comm().readMemoryAsync(address, k);
         if (!r) co_return;
         for (int i = 0; i < k; ++i, ++row) {
             MSFlexGrid1->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
@@ -625,7 +613,7 @@ QCoro::Task<> frmInfo::writeTable() {
     for (qsizetype at = 0; at < words.size();) {
         const qsizetype left = words.size() - at;
         const qsizetype k = left > 13 ? Mem::MaxWriteWords : left;
-        const bool ok = co_await writeWords(address, words.mid(at, k));
+        const bool ok = co_await comm().writeMemoryAsync(address, words.mid(at, k));
         if (!ok) {
             dialogs().message(QStringLiteral("Error Occured.. Please Retry"), QString::fromLatin1(kAppTitle),
                               MsgIcon::Warning);

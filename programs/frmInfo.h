@@ -68,7 +68,6 @@ public:
 private:
     void buildUi();
     void connectControls();
-    QCoro::Task<std::optional<ReplyTable>> readWords(int address, int n);
     // The bytes of a text, or nothing when a read failed.
     QCoro::Task<std::optional<QByteArray>> readText(int address, int words);
     QCoro::Task<bool> sendBytes(QByteArray bytes, int address);
@@ -77,7 +76,6 @@ private:
     QByteArray textBytes(int i) const;
     // Keeps text i within its field and shows how much of it is used.
     void limitText(int i);
-    QCoro::Task<bool> writeWords(int address, QVector<qint64> words);
     void chooseTable(int option);
     // The handlers: each awaits its exchanges in turn.
     QCoro::Task<> loadAsync();

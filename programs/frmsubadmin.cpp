@@ -3,7 +3,7 @@
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "motion/FpsTableFrame.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
@@ -196,7 +196,7 @@ QCoro::Task<> frmsubadmin::setErrors() {
     qint64 word = 0;
     for (const ErrorBit& e : kErrorBits)
         if (CWButtons[e.bit]->value()) word |= qint64(1) << e.bit;
-    co_await comm().set(Cmd::WriteMemory, Mem::ErrorEnable, word);
+    co_await comm().writeMemory(Mem::ErrorEnable, word);
 }
 
 QCoro::Task<> frmsubadmin::getInputs() {
@@ -222,5 +222,5 @@ QCoro::Task<> frmsubadmin::setInputs() {
     int low = 0;
     for (int i = 0; i < 3; ++i)
         if (CWRise[i]->value()) low |= 1 << i;
-    co_await comm().set(Cmd::WriteMemory, Mem::SwitchWord, qint64(OptionByte) * 256 + low);
+    co_await comm().writeMemory(Mem::SwitchWord, qint64(OptionByte) * 256 + low);
 }

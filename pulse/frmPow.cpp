@@ -2,7 +2,7 @@
 
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/CWKnob.h"
 #include "platform/CWNumEdit.h"
 #include "platform/Numbers.h"

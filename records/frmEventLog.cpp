@@ -1,6 +1,6 @@
 #include "records/frmEventLog.h"
 
-#include "platform/Dialogs.h"
+#include "link/Dialogs.h"
 #include "records/TrendData.h"
 
 #include <QComboBox>

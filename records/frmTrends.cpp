@@ -1,6 +1,6 @@
 #include "records/frmTrends.h"
 
-#include "platform/Dialogs.h"
+#include "link/Dialogs.h"
 #include "records/SeriesTable.h"
 #include "records/TrendsExport.h"
 

@@ -3,7 +3,7 @@
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "link/SerialPort.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/ScreenHost.h"
 #include "platform/TextExcerpt.h"
 #include "programs/ModValue.h"
@@ -331,7 +331,7 @@ QCoro::Task<QString> RemoteCommands::query(RemoteLine parsed, bool units) {
     switch (parsed.query) {
     case RemoteQuery::Idn: {
         // The welcome screen's third line and the first half of its fourth name the laser.
-        std::optional<ReplyTable> t = co_await comm.ask(Cmd::ReadMemory, 15, Mem::WelcomeLine3, 15 * 256);
+        std::optional<ReplyTable> t = co_await comm.readMemoryAsync(Mem::WelcomeLine3, 15);
         if (!t) co_return failedRead();
         QString version = QString::fromLatin1(kMainCaption).section(u' ', -1);
         if (version.startsWith(u'V')) version.remove(0, 1);

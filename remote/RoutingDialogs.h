@@ -4,7 +4,7 @@
 // each message is kept for the line's reply and answered with its default
 // button, and input or file dialogs count as cancelled.
 
-#include "platform/Dialogs.h"
+#include "link/Dialogs.h"
 
 #include <QStringList>
 #include <functional>

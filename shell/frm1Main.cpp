@@ -3,7 +3,7 @@
 #include "link/Commands.h"
 #include "link/SerialPort.h"
 #include "link/TracingPort.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/InputGate.h"
 #include "platform/OpenDocument.h"
@@ -270,14 +270,14 @@ void frm1Main::buildMenus() {
     dual->setChecked(true);
     connect(dual, &QAction::triggered, this, [this, dual] {
         dual->setChecked(!dual->isChecked()); // the mark moves only when acknowledged
-        keypadon();
+        m_comm->run(this, [this] { return keypadMenu(false); });
     });
     QAction* remote = m_optionMenu->addAction(QStringLiteral("Remote Mode   (Lock LCD)"));
     remote->setObjectName(QStringLiteral("mnuremote"));
     remote->setCheckable(true);
     connect(remote, &QAction::triggered, this, [this, remote] {
         remote->setChecked(!remote->isChecked());
-        remotemode();
+        m_comm->run(this, [this] { return keypadMenu(true); });
     });
     m_optionMenu->addSeparator()->setObjectName(QStringLiteral("mnu2"));
     QAction* exitAction = m_optionMenu->addAction(QStringLiteral("E&xit"));
@@ -610,8 +610,9 @@ void frm1Main::ShowStatusMonitor() {
     if (!findScreen(QStringLiteral("frmWarn"))) placeScreen(QStringLiteral("frmWarn"));
 }
 
-void frm1Main::refreshStatusMonitor() {
-    if (auto* monitor = qobject_cast<frmWarn*>(findScreen(QStringLiteral("frmWarn")))) monitor->StatusUpdate();
+QCoro::Task<> frm1Main::refreshStatusMonitor() {
+    if (auto* monitor = qobject_cast<frmWarn*>(findScreen(QStringLiteral("frmWarn"))))
+        co_await frmWarn::ReadStatus(*m_comm, monitor);
 }
 
 void frm1Main::openScreen(const QString& name) {
@@ -622,18 +623,22 @@ void frm1Main::openScreen(const QString& name) {
     if (it->statusMonitor) ShowStatusMonitor();
 }
 
-bool frm1Main::keypadon() { return setKeypadLock(false); }
+QCoro::Task<bool> frm1Main::keypadon() { return setKeypadLock(false); }
 
-bool frm1Main::remotemode() { return setKeypadLock(true); }
+QCoro::Task<bool> frm1Main::remotemode() { return setKeypadLock(true); }
 
-bool frm1Main::setKeypadLock(bool locked) {
-    if (!m_comm->setCommand(Cmd::KeypadLock, {locked ? Cmd::OnWord : 0})) return false;
+QCoro::Task<> frm1Main::keypadMenu(bool locked) {
+    co_await setKeypadLock(locked);
+}
+
+QCoro::Task<bool> frm1Main::setKeypadLock(bool locked) {
+    if (!co_await m_comm->set(Cmd::KeypadLock, locked ? Cmd::OnWord : 0)) co_return false;
     // The marks and the panel's switch move only once the controller has acknowledged.
     action(QStringLiteral("mnuremote"))->setChecked(locked);
     action(QStringLiteral("mnudual"))->setChecked(!locked);
     if (QWidget* panel = findScreen(QStringLiteral("frmControl")))
         if (auto* access = panel->findChild<CWButton*>(QStringLiteral("CWAccess"))) access->setValue(locked);
-    return true;
+    co_return true;
 }
 
 void frm1Main::fillWindowList() {

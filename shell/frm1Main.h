@@ -44,9 +44,9 @@ public:
     QString user() const override { return m_user; }
     void goHome() override;
     void ShowStatusMonitor() override;
-    void refreshStatusMonitor() override;
-    bool keypadon() override;
-    bool remotemode() override;
+    QCoro::Task<> refreshStatusMonitor() override;
+    QCoro::Task<bool> keypadon() override;
+    QCoro::Task<bool> remotemode() override;
     QWidget* findScreen(const QString& name) const override;
     QString programFolder() const override;
     SharedState& shared() override { return m_shared; }
@@ -124,7 +124,9 @@ private:
     // close and their closing frames go out; then the port is closed.
     void exitWhenUnwound();
     bool readyToExit();
-    bool setKeypadLock(bool locked);
+    QCoro::Task<bool> setKeypadLock(bool locked);
+    // The menu's Dual and Remote entries: the lock as a handler of its own.
+    QCoro::Task<> keypadMenu(bool locked);
 
     // Boxes go through it, so a remote line's messages become its reply.
     std::unique_ptr<RoutingDialogs> m_routing;

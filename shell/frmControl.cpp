@@ -142,12 +142,6 @@ frmControl::~frmControl() {
     Timer1->stop();
 }
 
-std::optional<int> frmControl::readStatus() {
-    const std::optional<ReplyTable> reply = comm().query(Cmd::ReadStatus, 1);
-    if (!reply) return std::nullopt;
-    return int((*reply)[0]);
-}
-
 void frmControl::setDiodeControlsEnabled(bool enabled) {
     QWidget* diode = host().findScreen(QStringLiteral("frmDiode"));
     if (!diode) return;
@@ -179,8 +173,7 @@ QCoro::Task<> frmControl::loadAsync() {
 }
 
 void frmControl::ControlRefresh() {
-    const std::optional<int> status = readStatus();
-    if (status) showStatus(*status);
+    handle(&frmControl::refreshTick);
 }
 
 QCoro::Task<> frmControl::refreshTick() {
@@ -256,12 +249,16 @@ QCoro::Task<> frmControl::shutterClicked() {
 }
 
 void frmControl::CWAccess_Click() {
+    handle(&frmControl::accessClicked);
+}
+
+QCoro::Task<> frmControl::accessClicked() {
     ScopedFlag acting(m_acting);
     // On a refused command the switch stays where the operator put it.
     if (CWAccess->value())
-        host().remotemode();
+        co_await host().remotemode();
     else
-        host().keypadon();
+        co_await host().keypadon();
 }
 
 void frmControl::commandreset_Click() {
@@ -270,8 +267,12 @@ void frmControl::commandreset_Click() {
                           MsgIcon::Warning);
         return;
     }
+    handle(&frmControl::resetAsync);
+}
+
+QCoro::Task<> frmControl::resetAsync() {
     // The controller answers nothing to a reset; the next exchange clears the port.
-    comm().SendCommand(1, Cmd::Reset, {0}, {0});
+    co_await comm().SendCommandAsync(1, Cmd::Reset, QVector<int>(1, 0), QVector<int>(1, 0));
 }
 
 void frmControl::closeEvent(QCloseEvent* event) {

@@ -60,7 +60,8 @@ private:
     void CWShut_Click();
     void CWAccess_Click();
     void commandreset_Click();
-    std::optional<int> readStatus();
+    QCoro::Task<> accessClicked();
+    QCoro::Task<> resetAsync();
     // The current slider and set-current entry of the diode panel follow the diodes.
     void setDiodeControlsEnabled(bool enabled);
 

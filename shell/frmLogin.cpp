@@ -3,7 +3,7 @@
 #include "link/Commands.h"
 #include "link/ModComm.h"
 #include "link/SerialPort.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/PortNames.h"
 #include "platform/SmallFile.h"
 #include "shell/frm1Main.h"
@@ -261,6 +261,8 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmLogin::Login() {
+    // A Login pressed again while the controller's answer is awaited waits for it.
+    if (m_main.comm().ownerLive(this)) return;
     if (m_changeMode)
         doChange();
     else
@@ -293,12 +295,27 @@ void frmLogin::doLogin() {
     USER = role;
     m_main.setUser(role);
     if (!opencom()) return;
-    RememberPort(cboPortnum->currentText());
-    m_main.setUserName(user);
-    m_main.recordEvent(QStringLiteral("login"), QStringLiteral("\"%1\" logged in as %2 on port %3")
-                                                    .arg(user, role, cboPortnum->currentText().trimmed()));
+    // The controller must answer before the login counts: the status probe
+    // runs as a handler, the window answering meanwhile; a second Login
+    // while it runs finds the port open and is refused as before.
+    m_main.comm().run(this, [this, user, role] { return probe(this, user, role); });
+}
+
+QCoro::Task<> frmLogin::probe(frmLogin* self, QString user, QString role) {
+    ModComm& comm = self->m_main.comm();
+    co_await comm.SendCommandAsync(0, Cmd::ReadStatus, {}, {});
+    co_await comm.ReadReplyAsync(1, Cmd::ReplyCode(Cmd::ReadStatus));
+    if (!comm.CommOk()) {
+        self->m_main.closePort();
+        co_return;
+    }
+    const QString port = self->cboPortnum->currentText();
+    RememberPort(port);
+    self->m_main.setUserName(user);
+    self->m_main.recordEvent(QStringLiteral("login"),
+                             QStringLiteral("\"%1\" logged in as %2 on port %3").arg(user, role, port.trimmed()));
     // This window is closed by finishLogin: nothing of it may be touched after.
-    m_main.finishLogin();
+    self->m_main.finishLogin();
 }
 
 QString frmLogin::openFailureText(const QString& busyText) const {
@@ -350,12 +367,7 @@ bool frmLogin::opencom() {
         m_main.closePort();
         return false;
     }
-    ModComm& comm = m_main.comm();
-    comm.SendCommand(0, Cmd::ReadStatus, {}, {});
-    comm.ReadReply(1, Cmd::ReplyCode(Cmd::ReadStatus));
-    if (comm.CommOk()) return true;
-    m_main.closePort();
-    return false;
+    return true;
 }
 
 void frmLogin::doChange() {

@@ -3,6 +3,7 @@
 // answers; in change mode it replaces the ordinary user's name and password.
 
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 #include <optional>
 
 class QComboBox;
@@ -44,6 +45,7 @@ public:
     QString USER;
 
     void Login();
+    // Opens the port typed; the controller's answer is proved by the login's probe.
     bool opencom();
     // The message for a port that did not open: busyText for a port another
     // program holds, else what happened, with the port's name.
@@ -69,6 +71,8 @@ private:
     void doLogin();
     void doChange();
     void damagedCredentials(const CredentialFile& file);
+    // The status read that proves a controller answers, then the login's end.
+    static QCoro::Task<> probe(frmLogin* self, QString user, QString role);
 
     frm1Main& m_main;
     bool m_changeMode = false;

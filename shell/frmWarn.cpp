@@ -8,6 +8,7 @@
 #include "platform/TimeFormat.h"
 
 #include <QCloseEvent>
+#include <QVariant>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -196,19 +197,20 @@ QCoro::Task<> frmWarn::loadAsync() {
 }
 
 void frmWarn::StatusUpdate() {
-    const std::optional<ReplyTable> temps = comm().query(Cmd::ReadTemperatures, TempIndex::Count);
-    if (!temps) return;
-    const std::optional<ReplyTable> faults = comm().query(Cmd::ReadFaults, 1);
-    if (!faults) return;
-    showStatus(*temps, int((*faults)[0]));
+    handle(&frmWarn::statusTick);
 }
 
 QCoro::Task<> frmWarn::statusTick() {
-    const std::optional<ReplyTable> temps = co_await comm().ask(Cmd::ReadTemperatures, TempIndex::Count);
+    co_await ReadStatus(comm(), this);
+}
+
+QCoro::Task<> frmWarn::ReadStatus(ModComm& comm, QPointer<frmWarn> monitor) {
+    const std::optional<ReplyTable> temps = co_await comm.ask(Cmd::ReadTemperatures, TempIndex::Count);
     if (!temps) co_return;
-    const std::optional<ReplyTable> faults = co_await comm().ask(Cmd::ReadFaults, 1);
+    const std::optional<ReplyTable> faults = co_await comm.ask(Cmd::ReadFaults, 1);
     if (!faults) co_return;
-    showStatus(*temps, int((*faults)[0]));
+    // Read for another screen's handler: the monitor may have closed meanwhile.
+    if (monitor && !monitor->property("lcClosed").toBool()) monitor->showStatus(*temps, int((*faults)[0]));
 }
 
 void frmWarn::showStatus(const ReplyTable& temps, int faultWord) {

@@ -5,6 +5,7 @@
 
 #include "platform/ScreenHost.h"
 
+#include <QPointer>
 #include <array>
 
 class CWButton;
@@ -28,6 +29,8 @@ public:
     // The timer's refresh, awaiting its replies.
     QCoro::Task<> loadAsync();
     QCoro::Task<> statusTick();
+    // The two reads of a refresh, shown on `monitor` if it is still open.
+    static QCoro::Task<> ReadStatus(ModComm& comm, QPointer<frmWarn> monitor);
     void showStatus(const ReplyTable& temps, int faultWord);
 
     // Fault lamps lit in the groups this laser shows (the status bar's count).

@@ -5,7 +5,7 @@
 // it leaves is always the old or the new one, never a torn one.
 
 #include "motion/PositionHistory.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/SmallFile.h"
 #include "programs/frmBurstProgram.h"
 #include "programs/frmProgram.h"

@@ -8,6 +8,7 @@
 #include "platform/ScreenHost.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -235,7 +236,7 @@ private slots:
             QVERIFY(fixture::WaitIdle(host->link));
             QCOMPARE(next.log, QStringList({"start 9", "end 9"}));
             // A query of another kind reads its own reply too, not a late acknowledgement.
-            QVERIFY(host->link.query(125, 8));
+            QVERIFY(fixture::Query(host->link, 125, 8));
             QVERIFY2(host->dialogsImpl.texts().isEmpty(), qPrintable(host->dialogsImpl.texts().join(" | ")));
             delete s;
         }

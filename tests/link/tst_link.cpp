@@ -4,6 +4,7 @@
 #include "link/ModComm.h"
 #include "platform/ScriptedDialogs.h"
 #include "tests/fixture/ScriptedPort.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -77,7 +78,7 @@ void TstLink::frames() {
         hi << w / 256;
         lo << w % 256;
     }
-    r.comm.SendCommand(int(words.size()), code, hi, lo);
+    fixture::Send(r.comm, int(words.size()), code, hi, lo);
     QCOMPARE(r.port->written().size(), 1);
     QCOMPARE(r.port->written().first(), chars);
     QCOMPARE(r.port->rtsRaises(), 1);
@@ -89,7 +90,7 @@ void TstLink::framesOutsideTheirFieldsAreNeverWritten() {
     Rig r;
     // 31 words is the largest frame: 4 * 31 + 9 characters.
     const QVector<int> ff(31, 255);
-    r.comm.SendCommand(31, 126, ff, ff);
+    fixture::Send(r.comm, 31, 126, ff, ff);
     QCOMPARE(r.port->written().size(), 1);
     QCOMPARE(r.port->written().first().size(), 133);
 
@@ -105,15 +106,15 @@ void TstLink::framesOutsideTheirFieldsAreNeverWritten() {
     for (const Bad& b : bad) {
         r.dialogs.clear();
         r.port->queueReply("01FF09000109\r");
-        r.comm.SendCommand(b.count, b.code, b.hi, b.lo);
-        r.comm.WaitAck(b.code);
+        fixture::Send(r.comm, b.count, b.code, b.hi, b.lo);
+        fixture::WaitAck(r.comm, b.code);
         QVERIFY(!r.comm.CommOk());
         QCOMPARE(r.dialogs.shown().size(), 1);
         QCOMPARE(r.dialogs.shown().first().caption, QStringLiteral("Error !"));
     }
     QCOMPARE(r.port->written().size(), 1);
     // Whole words out of range through the convenience call are refused the same way.
-    QVERIFY(!r.comm.setCommand(9, {65536}));
+    QVERIFY(!fixture::Set(r.comm, 9, {65536}));
     QCOMPARE(r.port->written().size(), 1);
 }
 
@@ -166,7 +167,7 @@ void TstLink::acknowledgement() {
     Watcher watcher;
     r.comm.addObserver(&watcher);
     r.port->queueReply(reply);
-    const bool result = r.comm.setCommand(9, {500});
+    const bool result = fixture::Set(r.comm, 9, {500});
     // The tap hears of each exchange once, with the text the operator saw.
     QCOMPARE(watcher.events, QStringList{ok ? "ack 9 500" : "fail 9"});
     if (!ok) {
@@ -222,8 +223,8 @@ void TstLink::reply() {
     Watcher watcher;
     r.comm.addObserver(&watcher);
     r.port->queueReply(reply);
-    r.comm.SendCommand(0, 10, {}, {});
-    const ReplyTable t = r.comm.ReadReply(words, words == 1 ? 138 : 153);
+    fixture::Send(r.comm, 0, 10, {}, {});
+    const ReplyTable t = fixture::ReadReply(r.comm, words, words == 1 ? 138 : 153);
     QCOMPARE(watcher.events, QStringList{ok ? QStringLiteral("reply 10 %1 %2").arg(words).arg(entry0) : "fail 10"});
     if (!ok) QCOMPARE(watcher.failures.first().message, message);
     QCOMPARE(r.comm.CommOk(), ok);
@@ -248,8 +249,8 @@ void TstLink::replyTimeoutOkKeepsRunningCancelClosesAfterUnwinding() {
     // A reply one character short of complete is a time-out.
     r.port->queueReply(EncodeFrame(136, {1792}).chopped(1));
     r.dialogs.answer(MsgAnswer::Ok);
-    r.comm.SendCommand(0, 8, {}, {});
-    r.comm.ReadReply(1, 136);
+    fixture::Send(r.comm, 0, 8, {}, {});
+    fixture::ReadReply(r.comm, 1, 136);
     QVERIFY(!r.comm.CommOk());
     QCOMPARE(r.dialogs.texts(), QStringList{text});
     QCOMPARE(r.dialogs.shown().first().buttons, MsgButtons::OkCancel);
@@ -260,12 +261,12 @@ void TstLink::replyTimeoutOkKeepsRunningCancelClosesAfterUnwinding() {
 
     // The link works again when the controller answers.
     r.port->queueReply(EncodeFrame(136, {1792}));
-    QVERIFY(r.comm.query(8, 1).has_value());
+    QVERIFY(fixture::Query(r.comm, 8, 1).has_value());
 
     r.dialogs.clear();
     r.dialogs.answer(MsgAnswer::Cancel);
-    r.comm.SendCommand(0, 8, {}, {});
-    r.comm.ReadReply(1, 136);
+    fixture::Send(r.comm, 0, 8, {}, {});
+    fixture::ReadReply(r.comm, 1, 136);
     QCOMPARE(closing.count(), 0); // not from inside the handler
     QVERIFY(r.comm.closing());
     QCoreApplication::processEvents();
@@ -275,16 +276,16 @@ void TstLink::replyTimeoutOkKeepsRunningCancelClosesAfterUnwinding() {
 void TstLink::closedPortFailsEvenAfterSuccess() {
     Rig r;
     r.port->queueReply(EncodeAck(3, 0));
-    QVERIFY(r.comm.setCommand(3, {256}));
+    QVERIFY(fixture::Set(r.comm, 3, {256}));
     r.port->setOpen(false);
-    r.comm.SendCommand(1, 3, {1}, {0});
-    r.comm.WaitAck(3);
+    fixture::Send(r.comm, 1, 3, {1}, {0});
+    fixture::WaitAck(r.comm, 3);
     QVERIFY(!r.comm.CommOk());
     QCOMPARE(r.dialogs.texts(), (QStringList{"Communication Port is not Open. Check CommPort and Retry",
                                              "Communication Port is not Open. Please Retry"}));
     QCOMPARE(r.dialogs.shown().at(1).caption, QStringLiteral("LASER Controller"));
     QCOMPARE(r.dialogs.shown().at(1).icon, MsgIcon::Critical);
-    r.comm.ReadReply(1, 136);
+    fixture::ReadReply(r.comm, 1, 136);
     QVERIFY(!r.comm.CommOk());
     QCOMPARE(r.port->written().size(), 1);
 
@@ -296,7 +297,7 @@ void TstLink::closedPortFailsEvenAfterSuccess() {
     r.comm.setTimeoutMs(60000);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!r.comm.setCommand(3, {0}));
+    QVERIFY(!fixture::Set(r.comm, 3, {0}));
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(r.dialogs.texts(), QStringList{"Communication Error. Please Check Cable Connection. "});
 }
@@ -304,21 +305,28 @@ void TstLink::closedPortFailsEvenAfterSuccess() {
 void TstLink::noExchangeStartsInsideAnotherOnesMessageBox() {
     Rig r;
     int nestedWrites = -1;
-    bool nestedOk = true;
+    std::optional<std::optional<ReplyTable>> nested;
     r.dialogs.onShow = [&](const ShownDialog&) {
         if (nestedWrites >= 0) return;
         QVERIFY(r.comm.busy());
         const qsizetype before = r.port->written().size();
         r.port->queueReply(EncodeFrame(136, {0}));
-        nestedOk = r.comm.query(8, 1).has_value();
+        // Asked for while the box is open, the box's own event loop turning.
+        r.comm.run(nullptr, [&r, &nested] {
+            return fixture::StoreResult<std::optional<ReplyTable>>(r.comm.ask(8, 1), &nested);
+        });
+        QCoreApplication::processEvents();
         nestedWrites = int(r.port->written().size() - before);
     };
     r.port->queueReply(EncodeAck(9, 5));
-    QVERIFY(!r.comm.setCommand(9, {100}));
+    QVERIFY(!fixture::Set(r.comm, 9, {100}));
     QCOMPARE(nestedWrites, 0);
-    QVERIFY(!nestedOk);
+    // It waited for its turn: sent once the refused exchange and its boxes were over.
+    QVERIFY(nested && *nested);
+    QCOMPARE(r.port->written().size(), 2);
+    QCOMPARE(r.port->written().at(1), EncodeFrame(8, {}));
     QVERIFY(!r.comm.busy());
-    QCOMPARE(r.dialogs.shown().size(), 2); // the refused exchange showed nothing
+    QCOMPARE(r.dialogs.shown().size(), 2); // the waiting exchange showed nothing
 }
 
 void TstLink::hexHelpers() {

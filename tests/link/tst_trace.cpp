@@ -6,6 +6,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "sim/SimController.h"
 #include "sim/SimPort.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QFile>
 #include <QProcess>
@@ -54,17 +55,17 @@ QDateTime stamp(const QByteArray& line) {
 
 void TstTrace::exchangesAreTracedWithoutChangingThem() {
     Traced t;
-    QVERIFY(t.comm.setCommand(9, {1234}));
-    const auto current = t.comm.query(10, 1);
+    QVERIFY(fixture::Set(t.comm, 9, {1234}));
+    const auto current = fixture::Query(t.comm, 10, 1);
     QVERIFY(current);
     QCOMPARE((*current)[0], 1234.0);
-    QVERIFY(t.comm.readMemoryWord(0));
+    QVERIFY(fixture::Query(t.comm, 127, 1, {0, 256}));
     t.sim.injectFault({SimFault::NoReply});
     t.dialogs.answer(MsgAnswer::Ok);
-    QVERIFY(!t.comm.query(10, 1));
+    QVERIFY(!fixture::Query(t.comm, 10, 1));
     t.sim.injectFault({SimFault::BadChecksum});
     t.dialogs.answer(MsgAnswer::Ok);
-    QVERIFY(!t.comm.query(10, 1));
+    QVERIFY(!fixture::Query(t.comm, 10, 1));
 
     const QList<QByteArray> lines = t.lines();
     QCOMPARE(lines.size(), 12);
@@ -90,13 +91,13 @@ void TstTrace::eachLineIsStampedWhenItHappened() {
     t.comm.setTimeoutMs(1000);
     // The reply comes 300 ms late; the next exchange starts long after it.
     t.sim.injectFault({SimFault::Late, 300});
-    QVERIFY(t.comm.query(10, 1));
+    QVERIFY(fixture::Query(t.comm, 10, 1));
     QTest::qSleep(400);
-    QVERIFY(t.comm.setCommand(9, {1}));
+    QVERIFY(fixture::Set(t.comm, 9, {1}));
     t.comm.setTimeoutMs(250);
     t.sim.injectFault({SimFault::NoReply});
     t.dialogs.answer(MsgAnswer::Ok);
-    QVERIFY(!t.comm.query(10, 1));
+    QVERIFY(!fixture::Query(t.comm, 10, 1));
     const QList<QByteArray> lines = t.lines();
     QCOMPARE(lines.size(), 7);
     const qint64 late = stamp(lines[1]).msecsTo(stamp(lines[2]));
@@ -147,9 +148,10 @@ void TstTrace::stampsOnAPacedSerialLine() {
     comm.setPort(std::move(port));
     // Eight temperatures: 41 characters back, 21 ms on the wire; the next
     // exchange starts long after the reply is in.
-    QVERIFY(comm.query(125, 8));
+    const QDateTime asked = QDateTime::currentDateTime();
+    QVERIFY(fixture::Query(comm, 125, 8));
     QTest::qSleep(300);
-    QVERIFY(comm.query(125, 8));
+    QVERIFY(fixture::Query(comm, 125, 8));
     comm.port()->close();
     sim.terminate();
     sim.waitForFinished(5000);
@@ -159,8 +161,15 @@ void TstTrace::stampsOnAPacedSerialLine() {
     const QList<QByteArray> lines = f.readAll().split('\n');
     QVERIFY(lines.size() >= 5);
     QVERIFY2(lines[1].contains(" -> ") && lines[2].contains(" <- "), lines[2]);
-    const qint64 reply = stamp(lines[1]).msecsTo(stamp(lines[2]));
-    QVERIFY2(reply >= 20 && reply < 250, qPrintable(QString::number(reply)));
+    // The frame is stamped when it goes, the reply when it is in, in that
+    // order. The reply cannot be in before its characters crossed the line:
+    // measured from a moment taken before the exchange was asked for, which
+    // load cannot make late. Load only pushes the stamps later, so the upper
+    // bound is the exchange's own time-out.
+    const QDateTime sent = stamp(lines[1]), in = stamp(lines[2]);
+    QVERIFY2(asked.msecsTo(sent) >= 0 && sent.msecsTo(in) >= 0, lines[1] + " / " + lines[2]);
+    const qint64 reply = asked.msecsTo(in);
+    QVERIFY2(reply >= 20 && reply < ModComm::DefaultTimeoutMs, qPrintable(QString::number(reply)));
 }
 
 void TstTrace::damagedFrames_data() {

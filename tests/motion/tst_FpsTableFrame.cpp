@@ -3,7 +3,7 @@
 // written back with the controller's own high byte, and boxes that hold no byte.
 
 #include "motion/FpsTableFrame.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/motion/MotionRig.h"
 

@@ -3,7 +3,7 @@
 // bound, a failed poll), the index read, and each handler's checks and messages.
 
 #include "motion/StepperFamily.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/motion/MotionRig.h"
 

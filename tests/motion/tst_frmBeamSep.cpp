@@ -11,6 +11,7 @@
 #include "tests/fixture/TestHost.h"
 #include "tests/fixture/TripPort.h"
 #include "tests/motion/MotionRig.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -169,7 +170,7 @@ void tst_frmBeamSep::setMovesWithCommand108AndWaitsFor512() {
 
     // A busy value of another motor (the crystal's 1024) is not this screen's to wait for.
     rig.host.sim.setMotorStuck(2, true);
-    rig.host.link.setCommand(Cmd::MotorCounterClockwise, {2 * 256, 5000});
+    fixture::Set(rig.host.link, Cmd::MotorCounterClockwise, {2 * 256, 5000});
     QCOMPARE(rig.host.sim.busyWord(), quint16(1024));
     rig.host.clearLog();
     const auto cancel = answerAccessCode(std::nullopt);

@@ -15,6 +15,7 @@
 #include "tests/fixture/TripPort.h"
 #include "tests/motion/MotionRig.h"
 #include "tests/shell/MainRig.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -521,7 +522,7 @@ void tst_frmDUVCrystal::theMotorWaitFollowsTheDistanceMoved() {
     s.motorIndex[2] = s.xTable[4];
     s.motorIndex[3] = s.yTable[0];
     rig.host.sim.setMotorStuck(motor, true);
-    if (to < 0) rig.host.comm().setCommand(Cmd::MotorCounterClockwise, {motor * 256, 500});
+    if (to < 0) fixture::Set(rig.host.comm(), Cmd::MotorCounterClockwise, {motor * 256, 500});
     if (how == u"no table")
         TripPort::install(rig.host.link, rig.host.sim, [](const DecodedFrame& f) { return f.code == 104; });
     rig.screen.cboCrysSel->setEditText(QString::number(to < 0 ? 2 : to + 1));
@@ -624,7 +625,7 @@ void tst_frmDUVCrystal::timersRefreshAndSkipWhileTheLinkIsBusy() {
         rig.screen.Timer1_Timer();
         rig.screen.Timer2_Timer();
     };
-    rig.host.link.query(Cmd::ReadStatus, 1);
+    fixture::Query(rig.host.link, Cmd::ReadStatus, 1);
     QCOMPARE(rig.host.codes(), (Codes{8}));
 }
 

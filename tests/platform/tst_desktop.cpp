@@ -1,6 +1,6 @@
 // The desktop facilities: time format, document opener and the Qt dialogs.
 
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/OpenDocument.h"
 #include "platform/QtDialogs.h"
 #include "platform/TimeFormat.h"

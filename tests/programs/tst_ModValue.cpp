@@ -2,11 +2,12 @@
 // texts with the exact frames they send, the current ramp and its exact
 // targets, the refusals before the first frame and the failures that end a run.
 
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "programs/ModValue.h"
 #include "tests/fixture/FrameText.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -177,7 +178,7 @@ void tst_ModValue::texts() {
     rig.state().twinDelay = 100;
     rig.state().twinSeparation = 50;
     rig.state().twinOff1 = 500;
-    QVERIFY(rig.host.link.setCommand(Cmd::Gate, {0})); // a run that sends nothing keeps this outcome
+    QVERIFY(fixture::Set(rig.host.link, Cmd::Gate, {0})); // a run that sends nothing keeps this outcome
     QVERIFY(rig.run(text));
     QCOMPARE(rig.frames(), expected);
     QCOMPARE(rig.boxes(), QStringList{});
@@ -279,10 +280,10 @@ void tst_ModValue::noSendsNothingAndFails() {
 
 void tst_ModValue::emptyTextKeepsThePreviousOutcome() {
     Rig rig;
-    QVERIFY(rig.host.link.setCommand(Cmd::Fps, {256}));
+    QVERIFY(fixture::Set(rig.host.link, Cmd::Fps, {256}));
     QVERIFY(rig.run(QStringLiteral("  \n \r\n")));
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
-    QVERIFY(!rig.host.link.setCommand(Cmd::Fps, {256}));
+    QVERIFY(!fixture::Set(rig.host.link, Cmd::Fps, {256}));
     QVERIFY(!rig.run(QStringLiteral("WAIT = 0\nUnknown = 3")));
     QCOMPARE(rig.frames(), QStringList{});
 }

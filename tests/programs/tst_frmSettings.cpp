@@ -3,7 +3,7 @@
 // loaded and proceeded setting the controller back to the same values.
 
 #include "link/MemoryMap.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "programs/frmSettings.h"
 #include "shell/frm1Main.h"
 #include "tests/fixture/FrameText.h"
@@ -11,6 +11,7 @@
 #include "tests/fixture/TestHost.h"
 #include "tests/programs/PtySim.h"
 #include "tests/shell/MainRig.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QAction>
 #include <QDir>
@@ -257,9 +258,9 @@ void tst_frmSettings::roundTripOnAPseudoTerminal() {
     Rig rig;
     QVERIFY(line.connect(rig.host.link));
     // A controller with settings of its own, set over the line.
-    QVERIFY(rig.host.link.setCommand(Cmd::SetCurrent, {29}));
-    QVERIFY(rig.host.link.setCommand(Cmd::SetRepRate, {1, 4464}));
-    QVERIFY(rig.host.link.setCommand(Cmd::SetAttenuation, {155}));
+    QVERIFY(fixture::Set(rig.host.link, Cmd::SetCurrent, {29}));
+    QVERIFY(fixture::Set(rig.host.link, Cmd::SetRepRate, {1, 4464}));
+    QVERIFY(fixture::Set(rig.host.link, Cmd::SetAttenuation, {155}));
     line.frames();
 
     rig.screen = std::make_unique<frmSettings>(rig.host);
@@ -277,9 +278,9 @@ void tst_frmSettings::roundTripOnAPseudoTerminal() {
     rig.screen->cmdSave->click();
 
     // Changed on the controller, then the file applied: everything comes back.
-    QVERIFY(rig.host.link.setCommand(Cmd::SetCurrent, {33}));
-    QVERIFY(rig.host.link.setCommand(Cmd::SetRepRate, {0, 5000}));
-    QVERIFY(rig.host.link.setCommand(Cmd::SetAttenuation, {0}));
+    QVERIFY(fixture::Set(rig.host.link, Cmd::SetCurrent, {33}));
+    QVERIFY(fixture::Set(rig.host.link, Cmd::SetRepRate, {0, 5000}));
+    QVERIFY(fixture::Set(rig.host.link, Cmd::SetAttenuation, {0}));
     line.frames();
     rig.screen = std::make_unique<frmSettings>(rig.host);
     rig.screen->mode = QStringLiteral("open");

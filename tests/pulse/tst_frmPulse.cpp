@@ -4,7 +4,7 @@
 
 #include "link/FrameCodec.h"
 #include "link/MemoryMap.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"

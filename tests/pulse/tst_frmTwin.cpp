@@ -3,7 +3,7 @@
 // messages, the off time 1 that only the administrator sees, the energy share.
 
 #include "link/FrameCodec.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/CWKnob.h"
 #include "platform/CWNumEdit.h"

@@ -2,6 +2,7 @@
 // recording, a damaged file, a full disk.
 
 #include "RecordsRig.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QDirIterator>
 #include <QMutex>
@@ -29,7 +30,7 @@ int recordUntilKilled(const QString& path) {
     host.link.addObserver(&recorder);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!host.link.query(125, 8)) return;
+        if (!fixture::Query(host.link, 125, 8)) return;
         std::printf("%lld\n", QDateTime::currentMSecsSinceEpoch());
         std::fflush(stdout);
     });
@@ -367,7 +368,7 @@ void TestRecordStore::fullDiskPausesWithOneNotice() {
         for (int i = 0; i < 200; ++i)
             rig.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("filler %1 ").arg(i).repeated(20));
         rig.clockMs += 1000;
-        QVERIFY(rig.host.link.query(125, 8)); // the program goes on
+        QVERIFY(fixture::Query(rig.host.link, 125, 8)); // the program goes on
         rig.store.flush();
     }
     QVERIFY(rig.store.paused());
@@ -455,12 +456,12 @@ void TestRecordStore::cleanUpKeepsTheRetentionPeriod() {
     // packed row, kept whole while its last sample is due to be kept), a newer
     // one, and an event of that age.
     rig.clockMs = cleanAt - ageMs - 1000;
-    QVERIFY(rig.host.link.query(125, 8));
+    QVERIFY(fixture::Query(rig.host.link, 125, 8));
     rig.clockMs += 1000;
-    QVERIFY(rig.host.link.query(125, 8));
+    QVERIFY(fixture::Query(rig.host.link, 125, 8));
     rig.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("old"));
     rig.clockMs = now;
-    QVERIFY(rig.host.link.query(125, 8));
+    QVERIFY(fixture::Query(rig.host.link, 125, 8));
     rig.store.flush();
     QCOMPARE(rig.samples(QStringLiteral("temp.0")).size(), 3);
 
@@ -479,10 +480,10 @@ void TestRecordStore::cleanUpWaitsOutAClockThatJumped() {
     qint64 steady = 0;
     rig.store.setClocks([&] { return rig.clockMs; }, [&] { return steady; });
     rig.clockMs = now - 30 * day;
-    QVERIFY(rig.host.link.query(125, 8));
+    QVERIFY(fixture::Query(rig.host.link, 125, 8));
     rig.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("a month ago"));
     rig.clockMs = now;
-    QVERIFY(rig.host.link.query(125, 8));
+    QVERIFY(fixture::Query(rig.host.link, 125, 8));
     rig.store.flush();
 
     // Set a year ahead for a moment, then back: neither clean-up deletes.

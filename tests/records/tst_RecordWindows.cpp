@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QtTest>
 #include "link/Commands.h"
+#include "tests/fixture/Exchange.h"
 
 namespace {
 QByteArray fileBytes(const QString& path) {
@@ -50,9 +51,9 @@ void recordAMinute(RecordsRig& rig) {
     for (int s = 0; s < 60; s += 2) {
         rig.host.sim.state().temperatures[1] = 200 + s / 5; // within its limits
         rig.host.sim.setWarning(FaultBit::Flow1, s >= 20 && s < 40);
-        QVERIFY(rig.host.link.query(125, 8));
-        QVERIFY(rig.host.link.query(124, 8));
-        QVERIFY(rig.host.link.query(121, 1));
+        QVERIFY(fixture::Query(rig.host.link, 125, 8));
+        QVERIFY(fixture::Query(rig.host.link, 124, 8));
+        QVERIFY(fixture::Query(rig.host.link, 121, 1));
         rig.clockMs += 2000;
     }
     rig.store.flush();
@@ -125,8 +126,8 @@ void TestRecordWindows::trendsShowsSeriesMarksAndReadings() {
     // Ten minutes without records break the line; a set point holds across.
     QCOMPARE(w.drawnLines(QStringLiteral("temp.1")), 1);
     rig.clockMs += 600 * 1000;
-    QVERIFY(rig.host.link.query(125, 8));
-    QVERIFY(rig.host.link.query(124, 8));
+    QVERIFY(fixture::Query(rig.host.link, 125, 8));
+    QVERIFY(fixture::Query(rig.host.link, 124, 8));
     rig.store.flush();
     w.setRange(t0 - 30, t0 + 900);
     QTRY_VERIFY(!w.loading());
@@ -144,7 +145,7 @@ void TestRecordWindows::eventLogFiltersSearchesAndExports() {
     RecordsRig rig;
     rig.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("LASER Controller V1.6 started"));
     recordAMinute(rig);
-    QVERIFY(rig.host.link.setCommand(9, {1234}));
+    QVERIFY(fixture::Set(rig.host.link, 9, {1234}));
     rig.clockMs += 2000; // a setting is held a moment, in case more of its kind follow
     rig.store.flush();
 
@@ -275,8 +276,8 @@ void TestRecordWindows::csvAndChartKeepBothPassesOfAClockSetBack() {
     // twice; the set points every other second.
     for (int i = 0; i < 240; ++i) {
         rig.host.sim.state().temperatures[1] = i < 120 ? 200 : 300;
-        QVERIFY(rig.host.link.query(125, 8));
-        if (i % 2 == 0) QVERIFY(rig.host.link.query(124, 8));
+        QVERIFY(fixture::Query(rig.host.link, 125, 8));
+        if (i % 2 == 0) QVERIFY(fixture::Query(rig.host.link, 124, 8));
         rig.clockMs += i == 119 ? -59 * 1000 : 1000;
     }
     rig.store.flush();

@@ -2,6 +2,7 @@
 // and the event log for warnings, failed exchanges and settings sent.
 
 #include "RecordsRig.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -60,8 +61,8 @@ void TestRecorder::repliesBecomeSeries() {
         hi << int(w / 256);
         lo << int(w % 256);
     }
-    rig.host.link.SendCommand(int(sent.size()), code, hi, lo);
-    rig.host.link.ReadReply(words, code + 128);
+    fixture::Send(rig.host.link, int(sent.size()), code, hi, lo);
+    fixture::ReadReply(rig.host.link, words, code + 128);
     QVERIFY(rig.host.link.CommOk());
 
     StoredSeries found;
@@ -78,23 +79,23 @@ void TestRecorder::repliesBecomeSeries() {
 void TestRecorder::oneSamplePerSeriesPerSecond() {
     RecordsRig rig;
     rig.host.sim.state().temperatures[1] = 201;
-    QVERIFY(rig.host.link.query(125, 8));
+    QVERIFY(fixture::Query(rig.host.link, 125, 8));
     rig.clockMs += 900; // the same second: the later one counts
     rig.host.sim.state().temperatures[1] = 202;
-    QVERIFY(rig.host.link.query(125, 8));
+    QVERIFY(fixture::Query(rig.host.link, 125, 8));
     rig.clockMs += 100;
     rig.host.sim.state().temperatures[1] = 203;
-    QVERIFY(rig.host.link.query(125, 8));
+    QVERIFY(fixture::Query(rig.host.link, 125, 8));
     rig.store.flush(); // a batch written in between changes nothing
     rig.clockMs += 1000;
     rig.host.sim.state().temperatures[1] = 204;
-    QVERIFY(rig.host.link.query(125, 8));
+    QVERIFY(fixture::Query(rig.host.link, 125, 8));
 
     // A clock set back an hour does not silence the series for that hour.
     rig.store.flush();
     rig.clockMs -= 3600 * 1000;
     rig.host.sim.state().temperatures[1] = 205;
-    QVERIFY(rig.host.link.query(125, 8));
+    QVERIFY(fixture::Query(rig.host.link, 125, 8));
 
     const qint64 t0 = 1'800'000'000;
     QVector<QPair<qint64, double>> got = rig.samples(QStringLiteral("temp.1"));
@@ -107,16 +108,16 @@ void TestRecorder::oneSamplePerSeriesPerSecond() {
 void TestRecorder::warningRaisedAndCleared() {
     RecordsRig rig;
     QSignalSpy raised(&rig.recorder, &Recorder::warningRaised);
-    QVERIFY(rig.host.link.query(121, 1));
+    QVERIFY(fixture::Query(rig.host.link, 121, 1));
     rig.host.sim.setWarning(FaultBit::Flow1, true);
     rig.clockMs += 2000;
-    QVERIFY(rig.host.link.query(121, 1));
+    QVERIFY(fixture::Query(rig.host.link, 121, 1));
     rig.clockMs += 2000;
-    QVERIFY(rig.host.link.query(121, 1)); // still raised: no second event
+    QVERIFY(fixture::Query(rig.host.link, 121, 1)); // still raised: no second event
     QCOMPARE(rig.recorder.activeWarnings(), QStringList{QStringLiteral("Water flow 1")});
     rig.host.sim.setWarning(FaultBit::Flow1, false);
     rig.clockMs += 2000;
-    QVERIFY(rig.host.link.query(121, 1));
+    QVERIFY(fixture::Query(rig.host.link, 121, 1));
 
     QCOMPARE(raised.size(), 1);
     QCOMPARE(raised[0][0].toString(), QStringLiteral("Water flow 1"));
@@ -155,9 +156,9 @@ void TestRecorder::failedExchanges() {
     RecordsRig rig;
     rig.host.sim.injectFault({SimFault::Kind(kind), value, 1});
     if (code == 9)
-        QVERIFY(!rig.host.link.setCommand(9, {1234}));
+        QVERIFY(!fixture::Set(rig.host.link, 9, {1234}));
     else
-        QVERIFY(!rig.host.link.query(code, 8));
+        QVERIFY(!fixture::Query(rig.host.link, code, 8));
     const auto e = rig.events();
     QCOMPARE(e.size(), 1);
     QCOMPARE(e[0].kind, QStringLiteral("link"));
@@ -169,16 +170,16 @@ void TestRecorder::failedExchanges() {
 
 void TestRecorder::settingsSentInTheirUnits() {
     RecordsRig rig;
-    QVERIFY(rig.host.link.setCommand(24, {1, 34464}));
+    QVERIFY(fixture::Set(rig.host.link, 24, {1, 34464}));
     // A ramp: settings of one command in quick succession make one event.
     for (int c = 100; c <= 102; ++c) {
         rig.clockMs += 20;
-        QVERIFY(rig.host.link.setCommand(9, {c}));
+        QVERIFY(fixture::Set(rig.host.link, 9, {c}));
     }
     rig.clockMs += 3000;
-    QVERIFY(rig.host.link.setCommand(9, {1234}));
-    QVERIFY(rig.host.link.setCommand(123, {250, 210, 550, 600, 650, 700, 300, 250}));
-    QVERIFY(rig.host.link.setCommand(1, {256}));
+    QVERIFY(fixture::Set(rig.host.link, 9, {1234}));
+    QVERIFY(fixture::Set(rig.host.link, 123, {250, 210, 550, 600, 650, 700, 300, 250}));
+    QVERIFY(fixture::Set(rig.host.link, 1, {256}));
     rig.clockMs += 3000;
     rig.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("Run ended"));
 
@@ -220,9 +221,9 @@ void TestRecorder::echoOfAValueJustReadIsNoSetting() {
     QFETCH(bool, logged);
     RecordsRig rig;
     rig.host.sim.state().setCurrent = read;
-    QVERIFY(rig.host.link.query(10, 1));
+    QVERIFY(fixture::Query(rig.host.link, 10, 1));
     rig.clockMs += afterMs;
-    QVERIFY(rig.host.link.setCommand(9, {sent}));
+    QVERIFY(fixture::Set(rig.host.link, 9, {sent}));
     rig.clockMs += 3000;
     QStringList texts;
     for (const StoredEvent& e : rig.events(QStringLiteral("setting"))) texts << e.text;
@@ -232,7 +233,7 @@ void TestRecorder::echoOfAValueJustReadIsNoSetting() {
     QCOMPARE(rig.samples(QStringLiteral("current.set")).last().second, sent / 100.0);
     // Written back a second time, it is the operator's.
     if (!logged) {
-        QVERIFY(rig.host.link.setCommand(9, {sent}));
+        QVERIFY(fixture::Set(rig.host.link, 9, {sent}));
         rig.clockMs += 3000;
         QCOMPARE(rig.events(QStringLiteral("setting")).size(), 1);
     }
@@ -245,7 +246,7 @@ void TestRecorder::clockSetBackKeepsBothPasses() {
     // the second pass starting before the first.
     for (int i = 0; i < 15; ++i) {
         rig.host.sim.state().temperatures[1] = 200 + i;
-        QVERIFY(rig.host.link.query(125, 8));
+        QVERIFY(fixture::Query(rig.host.link, 125, 8));
         rig.clockMs += i == 9 ? -13000 : 1000;
         if (i == 4) rig.store.flush(); // some written, some waiting
     }

@@ -11,6 +11,7 @@
 #include "tests/fixture/FrameText.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/shell/MainRig.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -59,6 +60,7 @@ struct Rig {
             l->findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(QStringLiteral("Kestrawn"));
             l->findChild<QComboBox*>(QStringLiteral("cboPortnum"))->setCurrentText(QStringLiteral("SIM"));
             l->findChild<QPushButton*>(QStringLiteral("cmdLogin"))->click();
+            fixture::WaitIdle(main.comm());
         }
         main.simulator().setNoise(false);
         // The screens' polling stays out of the frames and faults the tests look at.
@@ -423,7 +425,7 @@ void TstRemote::busyWhileTheLinkIsHeld() {
     r.sim().setMotorStuck(0, true);
     // A fast motor: 100 steps give the five-second floor, scaled to 1.5 s.
     r.sim().setMemoryWord(1920, quint16(127 * 256 + 127));
-    QVERIFY(r.main.comm().setCommand(Cmd::MotorClockwise, {0, 100}));
+    QVERIFY(fixture::Set(r.main.comm(), Cmd::MotorClockwise, {0, 100}));
     frmMotorStat::setTimeScale(0.3);
     QString duringWait, busyDuringWait;
     QTimer::singleShot(300, [&] {
@@ -449,7 +451,7 @@ void TstRemote::busyWhileTheLinkIsHeld() {
     // The exchange's own error box holds the exchange: the box is named, not the exchange.
     r.sim().injectFault({SimFault::NoReply, 0});
     r.dialogs.onShow = [&](const ShownDialog&) { during = ask(*c, "Shutter = ON"); };
-    QVERIFY(!r.main.comm().query(Cmd::ReadSetCurrent, 1));
+    QVERIFY(!fixture::Query(r.main.comm(), Cmd::ReadSetCurrent, 1));
     r.dialogs.onShow = nullptr;
     QVERIFY2(
         during.startsWith(QStringLiteral("ERR busy a message box is open (\"Error !\": Communication Error. "

@@ -3,7 +3,7 @@
 // messages, and the images and failures that must send nothing or stop.
 
 #include "link/FrameCodec.h"
-#include "platform/AppInfo.h"
+#include "link/AppInfo.h"
 #include "platform/InputGate.h"
 #include "shell/Memoryaccess.h"
 #include "tests/fixture/RunHandler.h"

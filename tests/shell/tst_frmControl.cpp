@@ -273,6 +273,7 @@ void TestFrmControl::accessSwitchGoesThroughMainWindow() {
     if (refused) f.host.sim.injectFault({SimFault::Status, SimController::OutOfRange, 1});
 
     QTest::mouseClick(f.sw("CWAccess"), Qt::LeftButton);
+    fixture::WaitIdle(f.host.link);
 
     QCOMPARE(f.host.calls, QStringList{call});
     QCOMPARE(f.host.sim.receivedFrames(), QList<QByteArray>{frame});
@@ -299,6 +300,7 @@ void TestFrmControl::resetDependsOnKeypadLock() {
     port->queueReply(QByteArray("01FF07"));
 
     QTest::mouseClick(f.panel.findChild<QPushButton*>("commandreset"), Qt::LeftButton);
+    fixture::WaitIdle(f.host.link);
 
     QCOMPARE(port->written().join(), written);
     const QList<ShownDialog>& shown = f.host.boxes().shown();
@@ -313,6 +315,7 @@ void TestFrmControl::resetDependsOnKeypadLock() {
     QVERIFY(shown.isEmpty());
     port->queueReply(statusReply(0x0100));
     f.panel.ControlRefresh();
+    fixture::WaitIdle(f.host.link);
     QVERIFY(f.host.link.CommOk());
     QCOMPARE(f.lit(), QStringList{"CWDiode"});
 }

@@ -9,6 +9,7 @@
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/ScriptedPort.h"
 #include "tests/fixture/TestHost.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -151,8 +152,10 @@ void TestFrmWarn::faultWordDrivesLampsAndBars() {
     // Start from the opposite picture so that every lamp and bar has to be written.
     f.host.sim.state().faultWord = quint16(~faultWord & 0xF0FF);
     f.screen.StatusUpdate();
+    fixture::WaitIdle(f.host.link);
     f.host.sim.state().faultWord = quint16(faultWord);
     f.screen.StatusUpdate();
+    fixture::WaitIdle(f.host.link);
 
     QCOMPARE(f.litLamps(), lit);
     for (int k = 0; k < 8; ++k) {
@@ -201,6 +204,7 @@ void TestFrmWarn::maskDecidesWhichGroupsShow() {
     // Hidden groups keep being updated.
     f.host.sim.state().faultWord = 0xF0FF;
     f.screen.StatusUpdate();
+    fixture::WaitIdle(f.host.link);
     QCOMPARE(f.litLamps().size(), 12);
 }
 
@@ -281,7 +285,7 @@ void TestFrmWarn::tickSkipsWhileAnotherExchangeHoldsTheLink() {
     f.host.sim.injectFault({SimFault::NoReply, 0, 1});
     f.host.boxes().onShow = [&](const ShownDialog&) { tick(f.screen.findChild<QTimer*>("Timer1")); };
     f.host.boxes().answer(MsgAnswer::Ok);
-    QVERIFY(!f.host.link.query(Cmd::ReadStatus, 1));
+    QVERIFY(!fixture::Query(f.host.link, Cmd::ReadStatus, 1));
     f.host.boxes().onShow = nullptr;
 
     QCOMPARE(f.host.codes(), QList<int>{Cmd::ReadStatus});

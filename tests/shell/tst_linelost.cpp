@@ -14,6 +14,7 @@
 #include "sim/SimPort.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QAction>
 #include <QLabel>
@@ -161,8 +162,8 @@ void TstLineLost::keeperLogsOnceAndSendsNothingOfItsOwn() {
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < 5; ++i) {
-        QVERIFY(!host.link.query(Cmd::ReadStatus, 1));
-        QVERIFY(!host.link.setCommand(Cmd::SetCurrent, {100}));
+        QVERIFY(!fixture::Query(host.link, Cmd::ReadStatus, 1));
+        QVERIFY(!fixture::Set(host.link, Cmd::SetCurrent, {100}));
     }
     QVERIFY2(clock.elapsed() < host.link.timeoutMs(), "a lost line's exchanges do not wait");
     QCOMPARE(host.dialogsImpl.texts(), QStringList{kTimeOutBox});
@@ -177,13 +178,13 @@ void TstLineLost::keeperLogsOnceAndSendsNothingOfItsOwn() {
     QCOMPARE(host.events.size(), 2);
     QVERIFY(host.events.last().startsWith(QStringLiteral("link:line back")));
     QVERIFY(host.sim.receivedCodes().isEmpty()); // reopening sends nothing
-    QVERIFY(host.link.query(Cmd::ReadStatus, 1));
+    QVERIFY(fixture::Query(host.link, Cmd::ReadStatus, 1));
 
     // A second outage gets its own box.
     host.dialogsImpl.clear();
     port.setDeviceGone(true);
-    QVERIFY(!host.link.setCommand(Cmd::SetCurrent, {100}));
-    QVERIFY(!host.link.setCommand(Cmd::SetCurrent, {100}));
+    QVERIFY(!fixture::Set(host.link, Cmd::SetCurrent, {100}));
+    QVERIFY(!fixture::Set(host.link, Cmd::SetCurrent, {100}));
     QCOMPARE(host.dialogsImpl.texts(), QStringList{kAckTimeOutBox});
 }
 
@@ -221,7 +222,7 @@ void TstLineLost::silentPortIsNeverReopened() {
     // The controller is off: the port is open and nothing answers.
     host.sim.injectFault({SimFault::NoReply, 0, 1000});
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(!host.link.query(Cmd::ReadStatus, 1));
+        QVERIFY(!fixture::Query(host.link, Cmd::ReadStatus, 1));
         QTest::qWait(50);
     }
     QCOMPARE(host.dialogsImpl.texts(), QStringList(3, kTimeOutBox)); // a box each, as ever

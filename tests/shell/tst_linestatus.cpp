@@ -7,6 +7,7 @@
 #include "shell/LineStatusBar.h"
 #include "shell/StaleValues.h"
 #include "tests/fixture/ScriptedPort.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -58,9 +59,9 @@ void TstLineStatus::lampFollowsTheLastExchange() {
     ModComm& comm = r.main.comm();
     if (Line(before) == Line::TimedOut) {
         r.sim().injectFault({SimFault::NoReply, 0, 1});
-        QVERIFY(!comm.query(Cmd::ReadSetCurrent, 1));
+        QVERIFY(!fixture::Query(comm, Cmd::ReadSetCurrent, 1));
     } else {
-        QVERIFY(comm.query(Cmd::ReadSetCurrent, 1));
+        QVERIFY(fixture::Query(comm, Cmd::ReadSetCurrent, 1));
     }
     QCOMPARE(int(bar->line()), before);
     switch (Exchange(exchange)) {
@@ -86,11 +87,11 @@ void TstLineStatus::lampFollowsTheLastExchange() {
     }
     case Exchange::DoesNotFit:
         // 70000 is no 16-bit word: refused before a frame is written.
-        QVERIFY(!comm.setCommand(Cmd::SetCurrent, {70000}));
+        QVERIFY(!fixture::Set(comm, Cmd::SetCurrent, {70000}));
         QCOMPARE(int(bar->line()), after);
         return;
     }
-    const bool acknowledged = comm.setCommand(Cmd::SetCurrent, {1234});
+    const bool acknowledged = fixture::Set(comm, Cmd::SetCurrent, {1234});
     QCOMPARE(acknowledged, Exchange(exchange) == Exchange::Good);
     QCOMPARE(int(bar->line()), after);
     const QString text = bar->findChild<QLabel*>(QStringLiteral("lblLine"))->text();

@@ -363,7 +363,8 @@ void TstMainWindow::parameterFileWhileTheLineIsBusySaysSo() {
         chosen = true;
         r.main.action(QStringLiteral("mnusaveas1"))->trigger();
     };
-    r.main.keypadon();
+    r.main.action(QStringLiteral("mnudual"))->trigger();
+    fixture::WaitIdle(r.main.comm());
     QVERIFY(chosen);
     QCOMPARE(r.dialogs.texts().value(1),
              QStringLiteral("The line to the controller is busy with another exchange. "

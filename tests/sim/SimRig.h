@@ -7,6 +7,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "sim/SimController.h"
 #include "sim/SimPort.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QVector>
 #include <memory>
@@ -27,7 +28,7 @@ struct SimRig {
         comm.setTimeoutMs(200);
     }
 
-    bool set(int code, const QVector<qint64>& words) { return comm.setCommand(code, words); }
+    bool set(int code, const QVector<qint64>& words) { return fixture::Set(comm, code, words); }
 
     std::optional<QVector<int>> get(int code, int replyWords, const QVector<qint64>& words = {}) {
         QVector<int> hi, lo;
@@ -35,8 +36,8 @@ struct SimRig {
             hi.append(int(w >> 8));
             lo.append(int(w & 0xFF));
         }
-        comm.SendCommand(int(words.size()), code, hi, lo);
-        const ReplyTable t = comm.ReadReply(replyWords, code + 128);
+        fixture::Send(comm, int(words.size()), code, hi, lo);
+        const ReplyTable t = fixture::ReadReply(comm, replyWords, code + 128);
         if (!comm.CommOk()) return std::nullopt;
         QVector<int> out;
         for (int i = 0; i < replyWords; ++i)

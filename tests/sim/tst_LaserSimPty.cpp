@@ -5,6 +5,7 @@
 #include "platform/QSerialPortAdapter.h"
 #include "platform/ScriptedDialogs.h"
 #include "sim/SimController.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -37,19 +38,19 @@ void TestLaserSimPty::servesTheSerialPathAndStopsCleanly() {
         comm.setPort(std::make_unique<QSerialPortAdapter>(name));
         QVERIFY2(comm.port()->open(), qPrintable(comm.port()->errorString()));
 
-        const auto status = comm.query(8, 1);
+        const auto status = fixture::Query(comm, 8, 1);
         QVERIFY2(status, qPrintable(dialogs.texts().join(" | ")));
         QCOMPARE(int((*status)[0]) & 0xC000, 0xC000); // laser enabled
 
-        const auto memory = comm.query(127, 15, {240, 15 * 256});
+        const auto memory = fixture::Query(comm, 127, 15, {240, 15 * 256});
         QVERIFY(memory);
         for (int i = 0; i < 15; ++i) {
             const int a = 240 + 2 * i;
             QCOMPARE(int((*memory)[i]), quint8(expectedMemory.at(a)) << 8 | quint8(expectedMemory.at(a + 1)));
         }
 
-        QVERIFY(comm.setCommand(26, {2750}));
-        QCOMPARE(comm.query(27, 1).value_or(ReplyTable{}).at(0), 2750.0);
+        QVERIFY(fixture::Set(comm, 26, {2750}));
+        QCOMPARE(fixture::Query(comm, 27, 1).value_or(ReplyTable{}).at(0), 2750.0);
         QVERIFY(dialogs.shown().isEmpty());
         comm.port()->close();
     }

@@ -5,6 +5,7 @@
 #include "link/Commands.h"
 #include "link/FrameCodec.h"
 #include "link/MemoryMap.h"
+#include "tests/fixture/Exchange.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -290,7 +291,7 @@ void TestSimController::refusals() {
     QCOMPARE(reply, EncodeAck(code, status));
 
     rig.writeRaw(frame + FrameEnd);
-    rig.comm.WaitAck(code);
+    fixture::WaitAck(rig.comm, code);
     QVERIFY(!rig.comm.CommOk());
     QCOMPARE(rig.dialogs.texts(), (QStringList{message, "Bad response..Acknowledgement Error"}));
 }
@@ -385,7 +386,7 @@ void TestSimController::resetAnswersNothingAndSwitchesOff() {
     SimRig rig;
     QVERIFY(rig.set(0, {256}));
     QVERIFY(rig.set(9, {1234}));
-    rig.comm.SendCommand(1, 7, {0}, {0});
+    fixture::Send(rig.comm, 1, 7, {0}, {0});
     QVERIFY(!rig.comm.port()->waitForReadyRead(30));
     QCOMPARE(rig.comm.port()->bytesAvailable(), 0);
     QCOMPARE(rig.sim.receivedCodes().last(), 7);

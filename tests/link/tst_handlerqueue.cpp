@@ -1,0 +1,148 @@
+// The handler queue alone, without a port: turns in the order plain calls
+// would have had, closed owners, put-off ticks, Stop and the program's end.
+
+#include "link/HandlerQueue.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+// Waits (the event loop turning) until the queue has run empty.
+bool Drain(HandlerQueue& q, int ms = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (q.handlerLive() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return !q.handlerLive();
+}
+
+// What an exchange does with the queue: waits for its turn, holds the line a
+// while (the reply on its way), lets go.
+QCoro::Task<> Exchange(HandlerQueue* q, QStringList* log, QString name) {
+    while (!q->mayExchange(q->running()))
+        co_await HandlerQueue::Wait(q, HandlerQueue::Wait::Turn);
+    q->exchangeBegan();
+    log->append(name);
+    try {
+        co_await HandlerQueue::Wait(q, HandlerQueue::Wait::Sleep, 5);
+    } catch (const HandlerEnded&) {
+        q->exchangeEnded();
+        throw;
+    }
+    q->exchangeEnded();
+}
+
+QCoro::Task<> Two(HandlerQueue* q, QStringList* log, QString name) {
+    co_await Exchange(q, log, name + QStringLiteral("1"));
+    co_await Exchange(q, log, name + QStringLiteral("2"));
+}
+
+// One exchange, a handler started from inside (a control it set), then another.
+QCoro::Task<> Nesting(HandlerQueue* q, QStringList* log) {
+    co_await Exchange(q, log, QStringLiteral("a1"));
+    q->run(nullptr, [q, log] { return Two(q, log, QStringLiteral("child")); });
+    co_await Exchange(q, log, QStringLiteral("a2"));
+}
+
+QCoro::Task<> Sleeper(HandlerQueue* q, QStringList* log, int ms) {
+    co_await q->sleep(ms);
+    log->append(QStringLiteral("woke"));
+}
+} // namespace
+
+class TstHandlerQueue : public QObject {
+    Q_OBJECT
+private slots:
+    void turnsFollowTheOrderOfPlainCalls() {
+        ScriptedDialogs dialogs;
+        HandlerQueue q(dialogs);
+        QStringList log;
+        q.run(nullptr, [&q, &log] { return Nesting(&q, &log); });
+        q.run(nullptr, [&q, &log] { return Two(&q, &log, QStringLiteral("b")); });
+        QVERIFY(q.handlerLive());
+        QVERIFY(Drain(q));
+        // The child runs where a call would have: before the rest of its parent;
+        // the handler queued behind waits for both, and no two exchanges overlap.
+        QCOMPARE(log, (QStringList{"a1", "child1", "child2", "a2", "b1", "b2"}));
+        QVERIFY(!q.exchangeOpen());
+    }
+
+    void aClosedOwnerEndsItsHandlersAndDropsItsWaitingOnes() {
+        ScriptedDialogs dialogs;
+        HandlerQueue q(dialogs);
+        QStringList log;
+        QObject screen, other;
+        q.run(&screen, [&q, &log] { return Two(&q, &log, QStringLiteral("s")); });
+        q.run(&screen, [&q, &log] { return Two(&q, &log, QStringLiteral("queued")); });
+        q.run(&other, [&q, &log] { return Two(&q, &log, QStringLiteral("o")); });
+        QVERIFY(q.ownerLive(&screen));
+        screen.setProperty("lcClosed", true);
+        QVERIFY(Drain(q));
+        // Its first exchange was under way and ends; nothing more of the screen runs.
+        QCOMPARE(log, (QStringList{"s1", "o1", "o2"}));
+        QVERIFY(!q.ownerLive(&screen));
+        QVERIFY(!q.exchangeOpen());
+    }
+
+    void aPutOffTickComesBackOnceWhenFree() {
+        ScriptedDialogs dialogs;
+        HandlerQueue q(dialogs);
+        QStringList log;
+        QObject timer;
+        q.run(nullptr, [&q, &log] { return Two(&q, &log, QStringLiteral("h")); });
+        int first = 0, second = 0;
+        q.whenFree(&timer, [&first] { ++first; });
+        q.whenFree(&timer, [&second] { ++second; }); // a later tick replaces the earlier one
+        QVERIFY(Drain(q));
+        QTRY_COMPARE(second, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(first, 0);
+        QCOMPARE(second, 1);
+    }
+
+    void stopEndsAWaitOnlyWhenStoppable_data() {
+        QTest::addColumn<bool>("stoppable");
+        QTest::newRow("stoppable: ends at once") << true;
+        QTest::newRow("not stoppable: sleeps on") << false;
+    }
+    void stopEndsAWaitOnlyWhenStoppable() {
+        QFETCH(bool, stoppable);
+        ScriptedDialogs dialogs;
+        HandlerQueue q(dialogs);
+        QStringList log;
+        if (stoppable) q.setStoppable(true);
+        QElapsedTimer clock;
+        clock.start();
+        q.run(nullptr, [&q, &log] { return Sleeper(&q, &log, 400); });
+        q.requestStop();
+        QCOMPARE(q.stopRequested(), stoppable);
+        QVERIFY(Drain(q));
+        QCOMPARE(log, QStringList{"woke"});
+        if (stoppable)
+            QVERIFY(clock.elapsed() < 300);
+        else
+            QVERIFY(clock.elapsed() >= 390);
+        if (stoppable) q.setStoppable(false);
+        QVERIFY(!q.stopRequested());
+    }
+
+    void theProgramsEndEndsEveryWaitingHandler() {
+        ScriptedDialogs dialogs;
+        HandlerQueue q(dialogs);
+        QStringList log;
+        q.run(nullptr, [&q, &log] { return Sleeper(&q, &log, 60000); });
+        q.run(nullptr, [&q, &log] { return Two(&q, &log, QStringLiteral("never")); });
+        q.endHandlers();
+        QVERIFY(!q.handlerLive());
+        QVERIFY(log.isEmpty());
+        // Nothing starts once the program ends.
+        q.run(nullptr, [&q, &log] { return Two(&q, &log, QStringLiteral("late")); });
+        QVERIFY(log.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstHandlerQueue)
+#include "tst_handlerqueue.moc"
