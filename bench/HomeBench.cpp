@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
         std::printf("  longest single event %.1f ms: %s\n", double(app.longestNs) / 1e6,
                     qPrintable(app.longestWhat));
         if (main.loginWindow()) {
-            std::printf("  the login did not end: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
+            std::printf("  the login did not end: %s\n",
+                        qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
             result = 1;
         }
         main.closePort();

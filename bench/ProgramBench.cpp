@@ -11,8 +11,8 @@
 #include "platform/QSerialPortAdapter.h"
 #include "platform/ScriptedDialogs.h"
 #include "programs/ModValue.h"
-#include "tests/fixture/RunHandler.h"
 #include "tests/fixture/Exchange.h"
+#include "tests/fixture/RunHandler.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "diode/EntryWatch.h"
 
+#include "link/Dialogs.h"
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
-#include "link/Dialogs.h"
 #include "platform/Numbers.h"
 
 #include <QEvent>

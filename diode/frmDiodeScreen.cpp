@@ -2,9 +2,9 @@
 
 #include "diode/DiodeTasks.h"
 #include "diode/EntryWatch.h"
+#include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
-#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"

@@ -1,8 +1,8 @@
 #include "diode/frmSetup.h"
 
+#include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
-#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"

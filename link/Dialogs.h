@@ -34,7 +34,8 @@ public:
 
     // A modal message box; returns the button pressed (closing counts as Cancel / No).
     virtual MsgAnswer message(const QString& text, const QString& caption, MsgIcon icon = MsgIcon::None,
-                              MsgButtons buttons = MsgButtons::Ok, MsgAnswer defaultButton = MsgAnswer::Ok) = 0;
+                              MsgButtons buttons = MsgButtons::Ok,
+                              MsgAnswer defaultButton = MsgAnswer::Ok) = 0;
     // A modal input box; nullopt when cancelled.
     virtual std::optional<QString> input(const QString& prompt, const QString& title,
                                          const QString& defaultText = {}) = 0;

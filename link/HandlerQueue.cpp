@@ -236,7 +236,8 @@ void HandlerQueue::pump() {
         [this] {
             m_pumpQueued = false;
             // A put-off tick came before the handlers now waiting: it goes first.
-            if (!m_whenFree.empty() && m_live.empty() && m_exchanges == 0 && !m_ending && !m_dialogs.anyOpen()) {
+            if (!m_whenFree.empty() && m_live.empty() && m_exchanges == 0 && !m_ending &&
+                !m_dialogs.anyOpen()) {
                 auto waiting = std::move(m_pending);
                 m_pending.clear();
                 callWhenFree();

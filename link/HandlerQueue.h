@@ -169,7 +169,7 @@ private:
     std::optional<Waiter> m_lineWaiter; // waiting for the line (characters or a write)
     QTimer* m_lineTimer = nullptr;
     std::vector<std::pair<Waiter, QTimer*>> m_sleepers; // letting time pass
-    std::deque<Waiter> m_ready; // woken, their resumption queued
+    std::deque<Waiter> m_ready;                         // woken, their resumption queued
     bool m_resumeQueued = false;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_whenFree;
     bool m_freeCallQueued = false;

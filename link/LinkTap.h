@@ -17,15 +17,18 @@ public:
     // Each over a copy of the list (shared, not copied), so an observer may remove itself while told.
     void acknowledged(int code, const QVector<quint16>& sent) const {
         const QVector<LinkObserver*> all = m_observers;
-        for (LinkObserver* o : all) o->acknowledged(code, sent);
+        for (LinkObserver* o : all)
+            o->acknowledged(code, sent);
     }
     void answered(int code, const QVector<quint16>& sent, const ObservedReply& reply, int replyWords) const {
         const QVector<LinkObserver*> all = m_observers;
-        for (LinkObserver* o : all) o->answered(code, sent, reply, replyWords);
+        for (LinkObserver* o : all)
+            o->answered(code, sent, reply, replyWords);
     }
     void failed(const ExchangeFailure& failure) const {
         const QVector<LinkObserver*> all = m_observers;
-        for (LinkObserver* o : all) o->failed(failure);
+        for (LinkObserver* o : all)
+            o->failed(failure);
     }
 
 private:

@@ -1,9 +1,9 @@
 #include "link/ModComm.h"
 
-#include "link/Commands.h"
-#include "link/SerialPort.h"
 #include "link/AppInfo.h"
+#include "link/Commands.h"
 #include "link/Dialogs.h"
+#include "link/SerialPort.h"
 
 #include <QElapsedTimer>
 

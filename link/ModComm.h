@@ -95,8 +95,12 @@ public:
     // (see link/HandlerQueue.h).
     using Handler = HandlerQueue::Handler;
     void run(QObject* owner, Handler handler) { m_queue->run(owner, std::move(handler)); }
-    void runAfterOperator(QObject* owner, Handler handler) { m_queue->runAfterOperator(owner, std::move(handler)); }
-    void setOperatorWaiting(std::function<bool()> waiting) { m_queue->setOperatorWaiting(std::move(waiting)); }
+    void runAfterOperator(QObject* owner, Handler handler) {
+        m_queue->runAfterOperator(owner, std::move(handler));
+    }
+    void setOperatorWaiting(std::function<bool()> waiting) {
+        m_queue->setOperatorWaiting(std::move(waiting));
+    }
     void operatorDone() { m_queue->operatorDone(); }
     bool operatorWaiting() const { return m_queue->operatorWaiting(); }
     bool handlerLive() const { return m_queue->handlerLive(); }

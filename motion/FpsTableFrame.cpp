@@ -1,8 +1,8 @@
 #include "motion/FpsTableFrame.h"
 
+#include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
-#include "link/AppInfo.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/ScreenHost.h"
@@ -139,7 +139,8 @@ QCoro::Task<> FpsTableFrame::frequencyAsync(int n) {
 
 QCoro::Task<> FpsTableFrame::FrequencySelect() {
     if (m_frequency < 1 || m_frequency > 8) co_return;
-    const std::optional<ReplyTable> set = co_await m_screen.comm().readMemoryAsync(Mem::FpsSetAddress(m_frequency), 5);
+    const std::optional<ReplyTable> set =
+        co_await m_screen.comm().readMemoryAsync(Mem::FpsSetAddress(m_frequency), 5);
     if (!set) co_return;
     QVector<qint64> words5;
     for (int k = 0; k < 5; ++k)
@@ -170,7 +171,8 @@ QCoro::Task<> FpsTableFrame::cmdsendAsync() {
     // Stored whatever the acknowledgement of the working set said.
     co_await m_screen.comm().setCommandAsync(Cmd::LoadFpsSet, *words);
     // A selection outside 1..8 has no set to store into.
-    if (*selected >= 1 && *selected <= 8) co_await m_screen.comm().writeMemoryAsync(Mem::FpsSetAddress(*selected), *words);
+    if (*selected >= 1 && *selected <= 8)
+        co_await m_screen.comm().writeMemoryAsync(Mem::FpsSetAddress(*selected), *words);
 }
 
 QCoro::Task<> FpsTableFrame::CmdFreqGetAsync() {

@@ -1,8 +1,8 @@
 #include "motion/StepperFamily.h"
 
+#include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "motion/frmMotorStat.h"
-#include "link/AppInfo.h"
 #include "platform/Numbers.h"
 #include "platform/ScreenHost.h"
 

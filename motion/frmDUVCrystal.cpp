@@ -1,11 +1,11 @@
 #include "motion/frmDUVCrystal.h"
 
+#include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "motion/MotionParts.h"
 #include "motion/PositionHistory.h"
 #include "motion/frmMotorStat.h"
-#include "link/AppInfo.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/TimeFormat.h"

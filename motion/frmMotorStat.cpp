@@ -1,10 +1,10 @@
 #include "motion/frmMotorStat.h"
 
+#include "link/AppInfo.h"
 #include "link/Commands.h"
+#include "link/Dialogs.h"
 #include "link/MemoryMap.h"
 #include "link/ModComm.h"
-#include "link/AppInfo.h"
-#include "link/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/ScreenHost.h"
 

@@ -115,8 +115,7 @@ QCoro::Task<> frmfps::getAsync() {
 QCoro::Task<> frmfps::frequencyAsync(int index) {
     const int n = index + 1;
     co_await comm().writeMemory(Mem::FpsSelected, n);
-    const std::optional<ReplyTable> set =
-        co_await comm().readMemoryAsync(Mem::FpsSetAddress(n), 5);
+    const std::optional<ReplyTable> set = co_await comm().readMemoryAsync(Mem::FpsSetAddress(n), 5);
     if (!set) co_return;
     // The stored set goes out unchanged as the working set.
     co_await comm().set(Cmd::LoadFpsSet, qint64((*set)[0]), qint64((*set)[1]), qint64((*set)[2]),

@@ -1,10 +1,10 @@
 #include "motion/frmmotor.h"
 
+#include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "motion/FpsTableFrame.h"
 #include "motion/MotionParts.h"
-#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"

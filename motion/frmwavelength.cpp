@@ -1,9 +1,9 @@
 #include "motion/frmwavelength.h"
 
+#include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "motion/MotionParts.h"
-#include "link/AppInfo.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/frmpassword.h"

@@ -1,7 +1,7 @@
 #include "platform/InputGate.h"
 
-#include "link/ModComm.h"
 #include "link/Dialogs.h"
+#include "link/ModComm.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,8 +2,8 @@
 // What a screen may ask of the main window. Screens never include the main
 // window's class; they get this interface when they are created.
 
-#include "link/ModComm.h"
 #include "link/Dialogs.h"
+#include "link/ModComm.h"
 #include "platform/SharedState.h"
 
 #include <QEvent>

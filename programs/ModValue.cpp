@@ -1,9 +1,9 @@
 #include "programs/ModValue.h"
 
-#include "link/Commands.h"
-#include "link/ModComm.h"
 #include "link/AppInfo.h"
+#include "link/Commands.h"
 #include "link/Dialogs.h"
+#include "link/ModComm.h"
 #include "platform/Numbers.h"
 #include "platform/ScreenHost.h"
 #include "platform/TextExcerpt.h"

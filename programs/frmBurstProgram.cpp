@@ -1,7 +1,7 @@
 #include "programs/frmBurstProgram.h"
 
-#include "link/Commands.h"
 #include "link/AppInfo.h"
+#include "link/Commands.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/SmallFile.h"

@@ -1,7 +1,7 @@
 #include "programs/frmProgram.h"
 
-#include "link/MemoryMap.h"
 #include "link/AppInfo.h"
+#include "link/MemoryMap.h"
 #include "platform/CWButton.h"
 #include "platform/CWNumEdit.h"
 #include "platform/Numbers.h"

@@ -1,8 +1,8 @@
 #include "programs/frmSettings.h"
 
+#include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
-#include "link/AppInfo.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "programs/ModValue.h"

@@ -1,9 +1,9 @@
 #include "programs/frmsubadmin.h"
 
+#include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "motion/FpsTableFrame.h"
-#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"

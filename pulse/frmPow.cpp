@@ -1,8 +1,8 @@
 #include "pulse/frmPow.h"
 
+#include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
-#include "link/AppInfo.h"
 #include "platform/CWKnob.h"
 #include "platform/CWNumEdit.h"
 #include "platform/Numbers.h"

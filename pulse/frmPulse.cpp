@@ -1,8 +1,8 @@
 #include "pulse/frmPulse.h"
 
+#include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
-#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"

@@ -1,7 +1,7 @@
 #include "pulse/frmTwin.h"
 
-#include "link/Commands.h"
 #include "link/AppInfo.h"
+#include "link/Commands.h"
 #include "platform/CWButton.h"
 #include "platform/CWKnob.h"
 #include "platform/CWNumEdit.h"

@@ -1,8 +1,8 @@
 #include "records/Records.h"
 
-#include "link/ModComm.h"
 #include "link/AppInfo.h"
 #include "link/Dialogs.h"
+#include "link/ModComm.h"
 #include "platform/ElidedLabel.h"
 #include "records/RecordStore.h"
 #include "records/Recorder.h"

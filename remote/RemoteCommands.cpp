@@ -1,9 +1,9 @@
 #include "remote/RemoteCommands.h"
 
+#include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "link/SerialPort.h"
-#include "link/AppInfo.h"
 #include "platform/ScreenHost.h"
 #include "platform/TextExcerpt.h"
 #include "programs/ModValue.h"

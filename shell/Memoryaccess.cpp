@@ -1,8 +1,8 @@
 #include "shell/Memoryaccess.h"
 
+#include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
-#include "link/AppInfo.h"
 #include "platform/PanelParts.h"
 
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 #include "shell/frm1Main.h"
 
+#include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/SerialPort.h"
 #include "link/TracingPort.h"
-#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/InputGate.h"
 #include "platform/OpenDocument.h"
@@ -623,9 +623,13 @@ void frm1Main::openScreen(const QString& name) {
     if (it->statusMonitor) ShowStatusMonitor();
 }
 
-QCoro::Task<bool> frm1Main::keypadon() { return setKeypadLock(false); }
+QCoro::Task<bool> frm1Main::keypadon() {
+    return setKeypadLock(false);
+}
 
-QCoro::Task<bool> frm1Main::remotemode() { return setKeypadLock(true); }
+QCoro::Task<bool> frm1Main::remotemode() {
+    return setKeypadLock(true);
+}
 
 QCoro::Task<> frm1Main::keypadMenu(bool locked) {
     co_await setKeypadLock(locked);

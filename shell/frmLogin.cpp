@@ -1,9 +1,9 @@
 #include "shell/frmLogin.h"
 
+#include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/ModComm.h"
 #include "link/SerialPort.h"
-#include "link/AppInfo.h"
 #include "platform/PortNames.h"
 #include "platform/SmallFile.h"
 #include "shell/frm1Main.h"
@@ -312,8 +312,9 @@ QCoro::Task<> frmLogin::probe(frmLogin* self, QString user, QString role) {
     const QString port = self->cboPortnum->currentText();
     RememberPort(port);
     self->m_main.setUserName(user);
-    self->m_main.recordEvent(QStringLiteral("login"),
-                             QStringLiteral("\"%1\" logged in as %2 on port %3").arg(user, role, port.trimmed()));
+    self->m_main.recordEvent(
+        QStringLiteral("login"),
+        QStringLiteral("\"%1\" logged in as %2 on port %3").arg(user, role, port.trimmed()));
     // This window is closed by finishLogin: nothing of it may be touched after.
     self->m_main.finishLogin();
 }

@@ -3,8 +3,8 @@
 // answers; in change mode it replaces the ordinary user's name and password.
 
 #include <QWidget>
-#include <qcoro/qcorotask.h>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QComboBox;
 class QLabel;

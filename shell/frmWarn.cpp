@@ -8,7 +8,6 @@
 #include "platform/TimeFormat.h"
 
 #include <QCloseEvent>
-#include <QVariant>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariant>
 
 namespace {
 

@@ -4,8 +4,8 @@
 // Then every writer is killed with SIGKILL in the middle of its saves: the file
 // it leaves is always the old or the new one, never a torn one.
 
-#include "motion/PositionHistory.h"
 #include "link/AppInfo.h"
+#include "motion/PositionHistory.h"
 #include "platform/SmallFile.h"
 #include "programs/frmBurstProgram.h"
 #include "programs/frmProgram.h"

@@ -6,9 +6,9 @@
 #include "platform/InputGate.h"
 #include "platform/QSerialPortAdapter.h"
 #include "platform/ScreenHost.h"
+#include "tests/fixture/Exchange.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
-#include "tests/fixture/Exchange.h"
 
 #include <QProcess>
 #include <QPushButton>

@@ -3,8 +3,8 @@
 #include "link/FrameCodec.h"
 #include "link/ModComm.h"
 #include "platform/ScriptedDialogs.h"
-#include "tests/fixture/ScriptedPort.h"
 #include "tests/fixture/Exchange.h"
+#include "tests/fixture/ScriptedPort.h"
 
 #include <QSignalSpy>
 #include <QtTest>

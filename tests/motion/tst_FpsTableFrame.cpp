@@ -2,8 +2,8 @@
 // of each handler, the byte split of the sets, the offered-frequency byte
 // written back with the controller's own high byte, and boxes that hold no byte.
 
-#include "motion/FpsTableFrame.h"
 #include "link/AppInfo.h"
+#include "motion/FpsTableFrame.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/motion/MotionRig.h"
 

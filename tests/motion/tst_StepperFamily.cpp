@@ -2,8 +2,8 @@
 // byte split, the move exchange with the wait (busy values, captions, the time
 // bound, a failed poll), the index read, and each handler's checks and messages.
 
-#include "motion/StepperFamily.h"
 #include "link/AppInfo.h"
+#include "motion/StepperFamily.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/motion/MotionRig.h"
 

@@ -7,11 +7,11 @@
 #include "motion/frmBeamSep.h"
 #include "motion/frmMotorStat.h"
 #include "tests/fixture/AccessAnswer.h"
+#include "tests/fixture/Exchange.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/fixture/TripPort.h"
 #include "tests/motion/MotionRig.h"
-#include "tests/fixture/Exchange.h"
 
 #include <QComboBox>
 #include <QFile>

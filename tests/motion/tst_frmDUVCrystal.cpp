@@ -10,12 +10,12 @@
 #include "motion/frmMotorStat.h"
 #include "motion/frmwavelength.h"
 #include "tests/fixture/AccessAnswer.h"
+#include "tests/fixture/Exchange.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/fixture/TripPort.h"
 #include "tests/motion/MotionRig.h"
 #include "tests/shell/MainRig.h"
-#include "tests/fixture/Exchange.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -4,10 +4,10 @@
 
 #include "link/AppInfo.h"
 #include "programs/ModValue.h"
+#include "tests/fixture/Exchange.h"
 #include "tests/fixture/FrameText.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
-#include "tests/fixture/Exchange.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The program editor: the entry panel's lines, the command list and its file,
 // the load's reads and what they disable, the ".Pro" files, running and printing.
 
+#include "link/AppInfo.h"
 #include "link/FrameCodec.h"
 #include "link/MemoryMap.h"
-#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/CWNumEdit.h"
 #include "programs/ModValue.h"

@@ -2,16 +2,16 @@
 // lines they write and what gates them, the ".Par" bytes, and a saved file
 // loaded and proceeded setting the controller back to the same values.
 
-#include "link/MemoryMap.h"
 #include "link/AppInfo.h"
+#include "link/MemoryMap.h"
 #include "programs/frmSettings.h"
 #include "shell/frm1Main.h"
+#include "tests/fixture/Exchange.h"
 #include "tests/fixture/FrameText.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 #include "tests/programs/PtySim.h"
 #include "tests/shell/MainRig.h"
-#include "tests/fixture/Exchange.h"
 
 #include <QAction>
 #include <QDir>

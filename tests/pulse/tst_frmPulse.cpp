@@ -2,9 +2,9 @@
 // exchanges, the status bits, the option words, every SET and GET with its
 // frame, the messages, the access code and the reverts on failure.
 
+#include "link/AppInfo.h"
 #include "link/FrameCodec.h"
 #include "link/MemoryMap.h"
-#include "link/AppInfo.h"
 #include "platform/CWButton.h"
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"

@@ -2,8 +2,8 @@
 // echo of a new mode, the switch and its silent revert, SET with its frames and
 // messages, the off time 1 that only the administrator sees, the energy share.
 
-#include "link/FrameCodec.h"
 #include "link/AppInfo.h"
+#include "link/FrameCodec.h"
 #include "platform/CWButton.h"
 #include "platform/CWKnob.h"
 #include "platform/CWNumEdit.h"

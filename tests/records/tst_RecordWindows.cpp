@@ -7,6 +7,8 @@
 #include "records/frmTrends.h"
 #include "tests/shell/MainRig.h"
 
+#include "link/Commands.h"
+#include "tests/fixture/Exchange.h"
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,8 +21,6 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QtTest>
-#include "link/Commands.h"
-#include "tests/fixture/Exchange.h"
 
 namespace {
 QByteArray fileBytes(const QString& path) {

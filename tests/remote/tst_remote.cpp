@@ -8,10 +8,10 @@
 #include "remote/RemoteLine.h"
 #include "remote/RemoteServer.h"
 #include "remote/RemoteToken.h"
+#include "tests/fixture/Exchange.h"
 #include "tests/fixture/FrameText.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/shell/MainRig.h"
-#include "tests/fixture/Exchange.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -2,8 +2,8 @@
 // the file they make, the 74 writes of a file, the round trip, the dialogs and
 // messages, and the images and failures that must send nothing or stop.
 
-#include "link/FrameCodec.h"
 #include "link/AppInfo.h"
+#include "link/FrameCodec.h"
 #include "platform/InputGate.h"
 #include "shell/Memoryaccess.h"
 #include "tests/fixture/RunHandler.h"

@@ -6,10 +6,10 @@
 #include "platform/CWButton.h"
 #include "platform/CWSlide.h"
 #include "shell/frmWarn.h"
+#include "tests/fixture/Exchange.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/ScriptedPort.h"
 #include "tests/fixture/TestHost.h"
-#include "tests/fixture/Exchange.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -12,9 +12,9 @@
 #include "shell/LineKeeper.h"
 #include "shell/LineStatusBar.h"
 #include "sim/SimPort.h"
+#include "tests/fixture/Exchange.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
-#include "tests/fixture/Exchange.h"
 
 #include <QAction>
 #include <QLabel>

@@ -6,8 +6,8 @@
 #include "platform/CWSlide.h"
 #include "shell/LineStatusBar.h"
 #include "shell/StaleValues.h"
-#include "tests/fixture/ScriptedPort.h"
 #include "tests/fixture/Exchange.h"
+#include "tests/fixture/ScriptedPort.h"
 
 #include <QLabel>
 #include <QLineEdit>
