@@ -3,8 +3,12 @@
 #include <QFileInfo>
 
 #ifndef Q_OS_WIN
+#include <cerrno>
 #include <poll.h>
+#include <unistd.h>
 #endif
+
+#include <algorithm>
 
 namespace {
 // Writing a frame takes at most 133 characters, about 70 ms at 19,200 baud;
@@ -31,6 +35,7 @@ bool QSerialPortAdapter::open() {
     if (m_port.isOpen()) return true;
     if (!configureAndOpen()) return false;
     m_gone = false;
+    m_rtsRefused = false;
     m_probed.invalidate();
 #ifdef Q_OS_WIN
     m_identity = SystemPortInfo(m_port.portName(), SystemPorts());
@@ -144,9 +149,14 @@ void QSerialPortAdapter::discardOutput() {
 }
 
 void QSerialPortAdapter::setRts(bool on) {
-    if (!m_port.isOpen()) return;
-    // A pseudo-terminal has no modem lines and refuses; the exchange works without.
-    if (!m_port.setRequestToSend(on)) m_port.clearError();
+    if (!m_port.isOpen() || m_rtsRefused) return;
+    // A pseudo-terminal has no modem lines and refuses; the exchange works
+    // without. A port that refused once refuses always: it is not asked again
+    // (twice per exchange, each a failing system call and an error raised).
+    if (!m_port.setRequestToSend(on)) {
+        m_rtsRefused = true;
+        m_port.clearError();
+    }
 }
 
 bool QSerialPortAdapter::write(const QByteArray& data) {
@@ -159,9 +169,22 @@ bool QSerialPortAdapter::write(const QByteArray& data) {
 }
 
 bool QSerialPortAdapter::startWrite(const QByteArray& data) {
-    if (!m_port.isOpen() || m_port.write(data) != data.size()) return false;
-    // Handed to the system at once when it takes it (a frame is short): the
-    // exchange then need not wait a turn of the event loop for the write.
+    if (!m_port.isOpen()) return false;
+#ifndef Q_OS_WIN
+    // A frame is short: handed to the system at once, it needs no turn of the
+    // event loop (nor a wake-up) for the write. What the system does not take
+    // now goes the port's own way.
+    qsizetype done = 0;
+    if (m_port.bytesToWrite() == 0 && m_port.handle() >= 0) {
+        const ssize_t n = ::write(int(m_port.handle()), data.constData(), size_t(data.size()));
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+        done = std::max<qsizetype>(0, n);
+    }
+    if (done == data.size()) return true;
+    if (m_port.write(data.constData() + done, data.size() - done) != data.size() - done) return false;
+#else
+    if (m_port.write(data) != data.size()) return false;
+#endif
     m_port.flush();
     return m_port.isOpen();
 }

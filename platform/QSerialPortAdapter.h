@@ -53,6 +53,7 @@ private:
     PortInfo m_identity; // the adapter behind the port when it was opened
     QString m_device;    // the device file it was opened on (a link followed)
     bool m_gone = false;
+    bool m_rtsRefused = false; // the line has no RTS (a pseudo-terminal)
     QElapsedTimer m_probed; // when the device was last probed
     QSerialPort m_port;
     OpenFailure m_openFailure = OpenFailure::Other;

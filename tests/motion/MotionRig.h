@@ -8,6 +8,7 @@
 #include "tests/fixture/TestHost.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPair>
 #include <QTest>
 #include <QTimer>
@@ -55,32 +56,52 @@ inline QStringList messageTexts(const TestHost& host) {
     return out;
 }
 
-// Runs `check` once the wait screen is up (polled every 10 ms, for at most
-// `withinMs`); `seen` tells whether it ever came.
+// Runs `check` once the wait screen is up and has had its first poll answered
+// (its title then names the motor, or says "Wait"), from the event loop, as a
+// click of the operator's would come. Told by the screen's own title change, so
+// a loaded machine cannot make the watch miss a screen that comes and goes
+// between two looks. `seen` tells whether it came within `withinMs`.
 // The watch ends with the test function (and data row) that set it: `check`
 // and `seen` usually live in that function.
+class WaitScreenWatch : public QObject {
+public:
+    WaitScreenWatch(std::function<void(frmMotorStat*)> check, bool* seen)
+        : m_check(std::move(check)), m_seen(seen),
+          m_test(QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag()) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::WindowTitleChange || m_fired) return false;
+        auto* wait = qobject_cast<frmMotorStat*>(watched);
+        if (!wait || !wait->isVisible() || wait->windowTitle() == QStringLiteral("Wait..")) return false;
+        if (QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag() != m_test) {
+            deleteLater();
+            return false;
+        }
+        m_fired = true;
+        QPointer<frmMotorStat> screen(wait);
+        QTimer::singleShot(0, this, [this, screen] {
+            if (screen && screen->isVisible()) {
+                *m_seen = true;
+                m_check(screen);
+            }
+            deleteLater();
+        });
+        return false;
+    }
+
+    bool fired() const { return m_fired; }
+
+private:
+    std::function<void(frmMotorStat*)> m_check;
+    bool* m_seen;
+    QByteArray m_test;
+    bool m_fired = false;
+};
+
 inline void whenWaitScreenShows(std::function<void(frmMotorStat*)> check, bool* seen, int withinMs = 3000) {
-    auto* timer = new QTimer;
-    auto* left = new int(withinMs / 10);
-    const QByteArray test = QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        if (QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag() != test) {
-            timer->stop();
-            timer->deleteLater();
-            delete left;
-            return;
-        }
-        auto* wait = qobject_cast<frmMotorStat*>(QApplication::activeModalWidget());
-        if (wait && wait->isVisible()) {
-            *seen = true;
-            timer->stop();
-            check(wait);
-        }
-        if (--*left <= 0 || *seen) {
-            timer->stop();
-            timer->deleteLater();
-            delete left;
-        }
+    auto* watch = new WaitScreenWatch(std::move(check), seen);
+    qApp->installEventFilter(watch);
+    // Past the time it may come; a check under way finishes first.
+    QTimer::singleShot(withinMs, watch, [watch] {
+        if (!watch->fired()) watch->deleteLater();
     });
-    timer->start(10);
 }

@@ -237,7 +237,7 @@ void tst_StepperFamily::onlyTheStylesBusyValuesOpenTheWait() {
     rig.family.setMotor(motor);
     rig.host.sim.setMotorStuck(motor, true);
     bool seen = false;
-    whenWaitScreenShows([&](frmMotorStat*) { rig.host.sim.setMotorStuck(motor, false); }, &seen, 500);
+    whenWaitScreenShows([&](frmMotorStat*) { rig.host.sim.setMotorStuck(motor, false); }, &seen);
     QVERIFY(rig.move(false, 10));
     QCOMPARE(seen, waits);
     QCOMPARE(framesOf(rig.host).last(), Frame(3, Words{0}));
