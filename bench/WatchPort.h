@@ -64,7 +64,6 @@ public:
         m_received += d;
         return d;
     }
-    bool waitForReadyRead(int msecs) override { return m_inner->waitForReadyRead(msecs); }
 
 protected:
     // The awaited exchange hears of the line through the port underneath.

@@ -293,7 +293,7 @@ void ModComm::onActivity() {
     m_queue->lineNews();
 }
 
-QCoro::Task<bool> ModComm::waitForCharacters(qint64 count) {
+QCoro::Task<bool> ModComm::awaitCharacters(qint64 count) {
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -383,7 +383,7 @@ QCoro::Task<> ModComm::WaitAckAsync(int commandCode) {
         Exchange guard(m_queue);
         if (!ackPrecheck()) co_return;
         bool arrived = false;
-        if (!m_writeFailed) arrived = co_await waitForCharacters(13);
+        if (!m_writeFailed) arrived = co_await awaitCharacters(13);
         ackCheck(commandCode, arrived);
     }
     endIfClosed(me);
@@ -400,7 +400,7 @@ QCoro::Task<ReplyTable> ModComm::ReadReplyAsync(int expectedWords, int expectedC
         Exchange guard(m_queue);
         if (!replyPrecheck()) co_return ReplyTable{};
         bool arrived = false;
-        if (!m_writeFailed) arrived = co_await waitForCharacters(4LL * expectedWords + 9);
+        if (!m_writeFailed) arrived = co_await awaitCharacters(4LL * expectedWords + 9);
         table = replyCheck(expectedWords, expectedCode, arrived);
     }
     endIfClosed(me);

@@ -133,7 +133,7 @@ signals:
 private:
     class Exchange;
     void onActivity();
-    QCoro::Task<bool> waitForCharacters(qint64 count);
+    QCoro::Task<bool> awaitCharacters(qint64 count);
     QCoro::Task<bool> waitWriteDone(int boundMs);
     QCoro::Task<> takeOwedReply();
     void endIfClosed(const HandlerRun* run);

@@ -38,10 +38,8 @@ public:
     virtual bool write(const QByteArray& data) = 0;
     virtual qint64 bytesAvailable() = 0;
     virtual QByteArray read(qint64 maxBytes) = 0;
-    // Blocks until more characters arrive or msecs pass; never spins.
-    virtual bool waitForReadyRead(int msecs) = 0;
 
-    // For the waits that do not block the thread. startWrite() hands the
+    // For the exchange's waits, which never block the thread. startWrite() hands the
     // characters over and returns at once; bytesToWrite() counts those not yet
     // gone. A port that cannot report news by itself gives, in pollHintMs(),
     // how soon it should be asked again (-1: it reports through the callback).

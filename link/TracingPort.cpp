@@ -100,14 +100,6 @@ QByteArray TracingPort::read(qint64 maxBytes) {
     return out;
 }
 
-bool TracingPort::waitForReadyRead(int msecs) {
-    const bool news = m_inner->waitForReadyRead(msecs);
-    pull();
-    // The exchange waits no longer once the port gives up: the reply is missing.
-    if (!news) waitAbandoned();
-    return news;
-}
-
 void TracingPort::waitAbandoned() {
     pull();
     if (m_awaiting) {

@@ -36,7 +36,6 @@ public:
     bool write(const QByteArray& data) override;
     qint64 bytesAvailable() override;
     QByteArray read(qint64 maxBytes) override;
-    bool waitForReadyRead(int msecs) override;
     bool startWrite(const QByteArray& data) override;
     qint64 bytesToWrite() override { return m_inner->bytesToWrite(); }
     int pollHintMs() override { return m_inner->pollHintMs(); }

@@ -38,7 +38,6 @@ public:
     bool write(const QByteArray& data) override;
     qint64 bytesAvailable() override { return m_port.bytesAvailable(); }
     QByteArray read(qint64 maxBytes) override { return m_port.read(maxBytes); }
-    bool waitForReadyRead(int msecs) override { return m_port.waitForReadyRead(msecs); }
     bool startWrite(const QByteArray& data) override;
     qint64 bytesToWrite() override { return m_port.bytesToWrite(); }
 

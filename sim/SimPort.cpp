@@ -2,7 +2,6 @@
 
 #include "link/FrameCodec.h"
 
-#include <thread>
 
 SimPort::SimPort(SimController& ctl) : m_ctl(ctl) {}
 
@@ -87,20 +86,6 @@ QByteArray SimPort::read(qint64 maxBytes) {
     const QByteArray out = m_in.left(maxBytes);
     m_in.remove(0, out.size());
     return out;
-}
-
-// Like a real port: returns as soon as characters arrive, else sleeps out the
-// time given and reports that nothing came.
-bool SimPort::waitForReadyRead(int msecs) {
-    if (!m_open) return false;
-    if (deliverDue()) return true;
-    const auto limit = Clock::now() + std::chrono::milliseconds(std::max(0, msecs));
-    if (!m_inFlight.isEmpty() && m_inFlight.first().due <= limit) {
-        std::this_thread::sleep_until(m_inFlight.first().due);
-        return deliverDue();
-    }
-    std::this_thread::sleep_until(limit);
-    return false;
 }
 
 int SimPort::pollHintMs() {

@@ -45,7 +45,6 @@ public:
     bool write(const QByteArray& data) override;
     qint64 bytesAvailable() override;
     QByteArray read(qint64 maxBytes) override;
-    bool waitForReadyRead(int msecs) override;
     // Replies on their way are not announced: the wait asks again when the first is due.
     int pollHintMs() override;
 

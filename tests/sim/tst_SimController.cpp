@@ -387,7 +387,7 @@ void TestSimController::resetAnswersNothingAndSwitchesOff() {
     QVERIFY(rig.set(0, {256}));
     QVERIFY(rig.set(9, {1234}));
     fixture::Send(rig.comm, 1, 7, {0}, {0});
-    QVERIFY(!rig.comm.port()->waitForReadyRead(30));
+    QTest::qWait(30);
     QCOMPARE(rig.comm.port()->bytesAvailable(), 0);
     QCOMPARE(rig.sim.receivedCodes().last(), 7);
     QCOMPARE(rig.word(8) & (1 << 8), 0);
