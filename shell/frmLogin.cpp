@@ -296,12 +296,13 @@ void frmLogin::doLogin() {
     m_main.setUser(role);
     if (!opencom()) return;
     // The controller must answer before the login counts: the status probe
-    // runs as a handler, the window answering meanwhile; a second Login
-    // while it runs finds the port open and is refused as before.
-    m_main.comm().run(this, [this, user, role] { return probe(this, user, role); });
+    // runs as a handler, the window answering meanwhile (a second Login
+    // waits for it). The port is the one typed when Login was pressed.
+    const QString port = cboPortnum->currentText();
+    m_main.comm().run(this, [this, user, role, port] { return probe(this, user, role, port); });
 }
 
-QCoro::Task<> frmLogin::probe(frmLogin* self, QString user, QString role) {
+QCoro::Task<> frmLogin::probe(frmLogin* self, QString user, QString role, QString port) {
     ModComm& comm = self->m_main.comm();
     co_await comm.SendCommandAsync(0, Cmd::ReadStatus, {}, {});
     co_await comm.ReadReplyAsync(1, Cmd::ReplyCode(Cmd::ReadStatus));
@@ -309,7 +310,6 @@ QCoro::Task<> frmLogin::probe(frmLogin* self, QString user, QString role) {
         self->m_main.closePort();
         co_return;
     }
-    const QString port = self->cboPortnum->currentText();
     RememberPort(port);
     self->m_main.setUserName(user);
     self->m_main.recordEvent(

@@ -72,7 +72,7 @@ private:
     void doChange();
     void damagedCredentials(const CredentialFile& file);
     // The status read that proves a controller answers, then the login's end.
-    static QCoro::Task<> probe(frmLogin* self, QString user, QString role);
+    static QCoro::Task<> probe(frmLogin* self, QString user, QString role, QString port);
 
     frm1Main& m_main;
     bool m_changeMode = false;

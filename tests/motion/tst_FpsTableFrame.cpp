@@ -118,9 +118,11 @@ void tst_FpsTableFrame::sendFpsTable_data() {
     QTest::addColumn<int>("selected");
     QTest::addColumn<Frames>("frames");
     const Words words{258, 772, 1286, 1800, 2314};
+    QTest::newRow("selection 1") << 1 << Frames{{127, {1028, 256}}, {88, words}, {126, Words{1032} + words}};
     QTest::newRow("selection 8") << 8 << Frames{{127, {1028, 256}}, {88, words}, {126, Words{1116} + words}};
     // No set to store into: the working set only.
     QTest::newRow("selection 0") << 0 << Frames{{127, {1028, 256}}, {88, words}};
+    QTest::newRow("selection 9") << 9 << Frames{{127, {1028, 256}}, {88, words}};
 }
 
 void tst_FpsTableFrame::sendFpsTable() {

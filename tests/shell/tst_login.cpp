@@ -24,6 +24,7 @@ private slots:
     void openErrorsOfTheSerialPort_data();
     void openErrorsOfTheSerialPort();
     void noControllerThenTheRightPortWithoutRestart();
+    void loginPressedAgainWhileTheControllerAnswers();
     void cancelInTheTimeOutBoxEndsTheProgram();
     void cancelInLoginModeClosesTheProgram();
 };
@@ -313,6 +314,23 @@ void TstLogin::noControllerThenTheRightPortWithoutRestart() {
     QVERIFY(!r.login());
     QVERIFY(r.main.portOpen());
     QVERIFY(r.dialogs.shown().isEmpty());
+}
+
+void TstLogin::loginPressedAgainWhileTheControllerAnswers() {
+    MainRig r;
+    r.child<QLineEdit>("txtUser")->setText(QStringLiteral("Vandermol"));
+    r.child<QLineEdit>("txtPass")->setText(QStringLiteral("Kestrawn"));
+    r.child<QComboBox>("cboPortnum")->setCurrentText(QStringLiteral("SIM"));
+    // The window answers while the status probe waits for its (late) reply:
+    // an impatient second press waits for that reply instead of opening the port again.
+    r.sim().injectFault({SimFault::Late, 50, 1});
+    r.child<QPushButton>("cmdLogin")->click();
+    QVERIFY(r.main.comm().handlerLive());
+    r.child<QPushButton>("cmdLogin")->click();
+    QVERIFY(fixture::WaitIdle(r.main.comm()));
+    QVERIFY2(r.dialogs.shown().isEmpty(), qPrintable(r.dialogs.texts().join(" | ")));
+    QVERIFY(!r.login());
+    QVERIFY(r.main.portOpen());
 }
 
 void TstLogin::cancelInTheTimeOutBoxEndsTheProgram() {
