@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QProcess>
 #include <QTextEdit>
 #include <cstdio>
@@ -102,6 +104,18 @@ int main(int argc, char** argv) {
     const double wire = double(chars) * CharSeconds;
     const auto t = fixture::Query(host.link, 10, 1);
 
+    // What the window costs with nothing on the line (a blinking cursor, the
+    // laser-sim process watched): charged to every run above alike.
+    const double idleCpu0 = cpuSeconds();
+    QElapsedTimer idleWall;
+    idleWall.start();
+    {
+        QEventLoop idle;
+        QTimer::singleShot(10000, &idle, &QEventLoop::quit);
+        idle.exec();
+    }
+    const double idleShare = (cpuSeconds() - idleCpu0) / (double(idleWall.nsecsElapsed()) / 1e9);
+
     std::printf("laser-sim on %s, %s\n", qPrintable(pty), paced ? "paced at 19200 baud" : "unpaced");
     std::printf(
         "ramp 0 to %g A: %ld chars  wall %8.1f ms  wire %8.1f ms  ratio %5.3f  cpu %6.1f ms (%4.2f %%)\n",
@@ -111,6 +125,7 @@ int main(int argc, char** argv) {
         "same steps, bare exchanges: wall %8.1f ms  wire %8.1f ms  ratio %5.3f  cpu %6.1f ms (%4.2f %%)\n",
         bareSeconds * 1e3, bareWire * 1e3, paced ? bareSeconds / bareWire : 0.0, bareCpu * 1e3,
         100.0 * bareCpu / bareSeconds);
+    std::printf("the window idle, nothing on the line: cpu %4.2f %%\n", 100.0 * idleShare);
     if (probing) probe.print("the ramp");
     if (!ok || !t || int((*t)[0]) != qRound(amps * 100)) {
         std::fprintf(stderr, "lc_bench_program: the run failed: %s\n",
