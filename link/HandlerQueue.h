@@ -102,7 +102,7 @@ public:
     // pass. A wait that must not be cut short when the handler's screen goes
     // (a frame half written, a reply owed) passes endable = false; it still
     // ends at the program's end. When a line wait ends the handler,
-    // *failed is set false first (the exchange did not succeed).
+    // *okFlag is set false first (the exchange did not succeed).
     class Wait {
     public:
         enum Kind { Turn, Line, Sleep };

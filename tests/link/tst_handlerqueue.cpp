@@ -103,6 +103,20 @@ private slots:
         QCOMPARE(second, 1);
     }
 
+    void aPutOffTickGoesBeforeTheHandlersThatWaited() {
+        ScriptedDialogs dialogs;
+        HandlerQueue q(dialogs);
+        QStringList log;
+        QObject timer;
+        q.run(nullptr, [&q, &log] { return Two(&q, &log, QStringLiteral("a")); });
+        q.whenFree(&timer, [&log] { log << QStringLiteral("tick"); });
+        q.run(nullptr, [&q, &log] { return Two(&q, &log, QStringLiteral("b")); });
+        QVERIFY(Drain(q));
+        QTRY_COMPARE(log.size(), 5);
+        // The tick was put off before b asked: a stream of handlers never starves a refresh.
+        QCOMPARE(log, (QStringList{"a1", "a2", "tick", "b1", "b2"}));
+    }
+
     void stopEndsAWaitOnlyWhenStoppable_data() {
         QTest::addColumn<bool>("stoppable");
         QTest::newRow("stoppable: ends at once") << true;
