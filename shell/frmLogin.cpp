@@ -4,6 +4,7 @@
 #include "link/Commands.h"
 #include "link/ModComm.h"
 #include "link/SerialPort.h"
+#include "platform/DesktopSettings.h"
 #include "platform/PortNames.h"
 #include "platform/SmallFile.h"
 #include "shell/frm1Main.h"
@@ -18,16 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <algorithm>
 
 namespace {
 const QString kLastPortKey = QStringLiteral("login/lastPort");
-
-QSettings userSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                     QCoreApplication::applicationName());
-}
 
 // A name the port box could hold: anything else in the file is ignored.
 bool plausiblePort(const QString& port) {
@@ -39,24 +34,14 @@ bool plausiblePort(const QString& port) {
 
 QString LastPort() {
     // A missing or damaged settings file gives no remembered port.
-    const QSettings settings = userSettings();
-    if (settings.status() == QSettings::FormatError) return QString();
-    const QVariant v = settings.value(kLastPortKey);
-    const QString port = v.typeId() == QMetaType::QString ? v.toString().trimmed() : QString();
+    const QString port = desktop::recalledText(kLastPortKey);
     return plausiblePort(port) ? port : QString();
 }
 
 void RememberPort(const QString& typed) {
     const QString port = PortOfEntry(typed);
     if (!plausiblePort(port)) return;
-    {
-        // A file damaged beyond reading is replaced, not kept beside the new value.
-        const QSettings damaged = userSettings();
-        if (damaged.status() == QSettings::FormatError) QFile::remove(damaged.fileName());
-    }
-    QSettings settings = userSettings();
-    settings.setValue(kLastPortKey, port);
-    settings.sync();
+    desktop::remember(kLastPortKey, port);
 }
 
 namespace {
