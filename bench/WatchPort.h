@@ -57,6 +57,7 @@ public:
     qint64 bytesToWrite() override { return m_inner->bytesToWrite(); }
     int pollHintMs() override { return m_inner->pollHintMs(); }
     void waitAbandoned() override { m_inner->waitAbandoned(); }
+    void expectCharacters(qint64 count) override { m_inner->expectCharacters(count); }
     OpenFailure openFailure() const override { return m_inner->openFailure(); }
     qint64 bytesAvailable() override { return m_inner->bytesAvailable(); }
     QByteArray read(qint64 maxBytes) override {

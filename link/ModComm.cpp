@@ -294,6 +294,13 @@ void ModComm::onActivity() {
 }
 
 QCoro::Task<bool> ModComm::awaitCharacters(qint64 count) {
+    // Whichever way the wait ends, the port stops holding its news back.
+    struct Expecting {
+        ModComm* comm;
+        ~Expecting() {
+            if (comm->m_port) comm->m_port->expectCharacters(0);
+        }
+    } expecting{this};
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -307,6 +314,7 @@ QCoro::Task<bool> ModComm::awaitCharacters(qint64 count) {
         int ms = int(left);
         if (const int hint = m_port->pollHintMs(); hint >= 0) ms = std::min(ms, hint);
         m_lineNeed = count;
+        m_port->expectCharacters(count);
         co_await HandlerQueue::Wait(m_queue, HandlerQueue::Wait::Line, ms, true, &m_commOk);
     }
 }

@@ -48,6 +48,10 @@ public:
     virtual int pollHintMs() { return -1; }
     // The exchange stopped waiting for a reply that did not come whole.
     virtual void waitAbandoned() {}
+    // The exchange waits until bytesAvailable() reaches count (0: it waits for
+    // nothing in particular). A port may keep its news back until then, so a
+    // reply that comes in several pieces wakes the program once.
+    virtual void expectCharacters(qint64 count) { (void)count; }
     // Called when characters arrive, have left, or the port fails.
     void setActivityCallback(std::function<void()> callback) {
         m_activity = std::move(callback);

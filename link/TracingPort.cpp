@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <algorithm>
 
 TracingPort::TracingPort(std::unique_ptr<SerialPort> inner, const QString& traceFile)
     : m_inner(std::move(inner)), m_file(traceFile) {
@@ -110,6 +111,12 @@ void TracingPort::waitAbandoned() {
         unfinishedFrame("cut short");
         writeNote("no reply to " + code + " after " + QByteArray::number(m_sinceWrite.elapsed()) + " ms");
     }
+}
+
+void TracingPort::expectCharacters(qint64 count) {
+    // What this port already holds is not the inner port's to wait for.
+    pull();
+    m_inner->expectCharacters(count > 0 ? std::max<qint64>(1, count - m_in.size()) : 0);
 }
 
 void TracingPort::pull() {

@@ -40,6 +40,7 @@ public:
     qint64 bytesToWrite() override { return m_inner->bytesToWrite(); }
     int pollHintMs() override { return m_inner->pollHintMs(); }
     void waitAbandoned() override;
+    void expectCharacters(qint64 count) override;
 
     // The line written for one frame (without its line end); sent is true for
     // a frame of ours, lastSent the code of our last frame. Public for tests.

@@ -5,6 +5,8 @@
 #ifndef Q_OS_WIN
 #include <cerrno>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -21,7 +23,10 @@ constexpr int ProbeEveryMs = 100;
 QSerialPortAdapter::QSerialPortAdapter(const QString& portName) : m_name(portName) {
     m_port.setPortName(portName);
     // The waits that do not block hear of every change on the line.
-    QObject::connect(&m_port, &QSerialPort::readyRead, [this] { activity(); });
+    QObject::connect(&m_port, &QSerialPort::readyRead, [this] {
+        if (m_expected > 0) holdBack();
+        activity();
+    });
     QObject::connect(&m_port, &QSerialPort::bytesWritten, [this] { activity(); });
     QObject::connect(&m_port, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
         if (e == QSerialPort::NoError) return;
@@ -34,6 +39,9 @@ QSerialPortAdapter::QSerialPortAdapter(const QString& portName) : m_name(portNam
 bool QSerialPortAdapter::open() {
     if (m_port.isOpen()) return true;
     if (!configureAndOpen()) return false;
+    m_readMinimum = 1;
+    m_expected = 0;
+    m_settings.reset();
     m_gone = false;
     m_rtsRefused = false;
     m_probed.invalidate();
@@ -91,6 +99,62 @@ bool QSerialPortAdapter::deviceGone() {
 #endif
     if (gone) noteGone();
     return gone;
+}
+
+void QSerialPortAdapter::expectCharacters(qint64 count) {
+    // The terminal driver reports the line readable only once this many
+    // characters are in: a reply that arrives in pieces (a UART's FIFO, a USB
+    // adapter's packets) wakes the program once, not once per piece.
+    m_expected = count;
+    holdBack();
+}
+
+void QSerialPortAdapter::holdBack() {
+    // The characters the port has already taken count towards it; the
+    // driver counts to 255 at most, and a read may take only part of what
+    // it holds, so this is worked out again after every read.
+    const qint64 need = m_expected - m_port.bytesAvailable();
+    setReadMinimum(int(std::clamp<qint64>(need, 1, 255)));
+}
+
+void QSerialPortAdapter::waitAbandoned() {
+    // What came of a reply cut short is taken now, so it is seen (and traced)
+    // like any other characters.
+    m_expected = 0;
+    setReadMinimum(1);
+#ifndef Q_OS_WIN
+    int waiting = 0;
+    if (m_port.isOpen() && m_port.handle() >= 0 && ::ioctl(int(m_port.handle()), FIONREAD, &waiting) == 0 &&
+        waiting > 0)
+        m_port.waitForReadyRead(0); // they are there: a look, not a wait
+#endif
+}
+
+void QSerialPortAdapter::setReadMinimum(int chars) {
+#ifndef Q_OS_WIN
+    if (chars == m_readMinimum || !m_port.isOpen() || m_port.handle() < 0) return;
+    const int fd = int(m_port.handle());
+    // The settings are read once per open (the port is configured before):
+    // a change is then one system call.
+    if (!m_settings) {
+        auto t = std::make_shared<termios>();
+        if (::tcgetattr(fd, t.get()) != 0) return;
+        m_settings = std::move(t);
+    }
+    m_settings->c_cc[VMIN] = cc_t(chars);
+    m_settings->c_cc[VTIME] = 0; // reads stay non-blocking: the descriptor is
+#ifdef TCSETS
+    // One system call: the C library's tcsetattr reads the settings back
+    // around it, three calls twice an exchange. The kernel takes the leading
+    // part of the same structure.
+    const bool set = ::ioctl(fd, TCSETS, m_settings.get()) == 0;
+#else
+    const bool set = ::tcsetattr(fd, TCSANOW, m_settings.get()) == 0;
+#endif
+    if (set) m_readMinimum = chars;
+#else
+    (void)chars;
+#endif
 }
 
 void QSerialPortAdapter::noteGone() {

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QSerialPort>
+#include <memory>
 
 class QSerialPortAdapter : public SerialPort {
 public:
@@ -40,12 +41,16 @@ public:
     QByteArray read(qint64 maxBytes) override { return m_port.read(maxBytes); }
     bool startWrite(const QByteArray& data) override;
     qint64 bytesToWrite() override { return m_port.bytesToWrite(); }
+    void expectCharacters(qint64 count) override;
+    void waitAbandoned() override;
 
     // Where the port now is: its name, or the adapter's new one after a reopen.
     QString systemPortName() const { return m_port.portName(); }
 
 private:
     bool configureAndOpen();
+    void holdBack();
+    void setReadMinimum(int chars);
     void noteGone();
 
     QString m_name;
@@ -54,6 +59,9 @@ private:
     bool m_gone = false;
     bool m_rtsRefused = false; // the line has no RTS (a pseudo-terminal)
     QElapsedTimer m_probed; // when the device was last probed
+    qint64 m_expected = 0;               // what the exchange waits for in all
+    int m_readMinimum = 1;               // the characters the system holds back a read's news for
+    std::shared_ptr<struct termios> m_settings; // the line's settings, read once per open
     QSerialPort m_port;
     OpenFailure m_openFailure = OpenFailure::Other;
 };

@@ -1,0 +1,121 @@
+// The real serial port over a pseudo-terminal: a reply that arrives in pieces
+// is reported once it is whole, and what came of a reply cut short is still
+// taken when the wait for it is given up.
+
+#include "platform/QSerialPortAdapter.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+// The far end of the line: the test writes the controller's characters here.
+class FarEnd {
+public:
+    FarEnd() {
+        m_fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_fd >= 0 && (::grantpt(m_fd) != 0 || ::unlockpt(m_fd) != 0)) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FarEnd() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool ok() const { return m_fd >= 0; }
+    QString path() const { return QString::fromLocal8Bit(::ptsname(m_fd)); }
+    void send(int n) {
+        const QByteArray chars(n, 'A');
+        QCOMPARE(::write(m_fd, chars.constData(), size_t(n)), ssize_t(n));
+    }
+
+private:
+    int m_fd = -1;
+};
+
+struct Line {
+    FarEnd far;
+    QSerialPortAdapter port{far.path()};
+    int news = 0;
+    Line() { port.setActivityCallback([this] { ++news; }); }
+    // Lets the event loop hear the line for a while.
+    void listen(int ms = 60) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+};
+
+} // namespace
+
+class TstSerialLine : public QObject {
+    Q_OBJECT
+private slots:
+    void aReplyInPiecesIsReportedWhole_data();
+    void aReplyInPiecesIsReportedWhole();
+    void aReplyCutShortIsTakenWhenTheWaitEnds();
+};
+
+void TstSerialLine::aReplyInPiecesIsReportedWhole_data() {
+    QTest::addColumn<int>("held");     // characters the port already took
+    QTest::addColumn<int>("expected"); // what the exchange waits for in all
+    QTest::addColumn<int>("first");    // the pieces the far end sends
+    QTest::addColumn<int>("last");
+    QTest::newRow("acknowledgement") << 0 << 13 << 8 << 5;
+    QTest::newRow("part already taken") << 5 << 13 << 7 << 1;
+    // The terminal driver counts to 255 at most, and a read may take part
+    // of what it holds: the rest is still reported.
+    QTest::newRow("longer than the driver counts") << 0 << 300 << 200 << 100;
+}
+
+void TstSerialLine::aReplyInPiecesIsReportedWhole() {
+    QFETCH(int, held);
+    QFETCH(int, expected);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    Line line;
+    if (!line.far.ok()) QSKIP("no pseudo-terminal here");
+    QVERIFY(line.port.open());
+    if (held) {
+        line.far.send(held);
+        line.listen();
+        QCOMPARE(line.port.bytesAvailable(), qint64(held));
+    }
+    line.news = 0;
+    line.port.expectCharacters(expected);
+    line.far.send(first);
+    line.listen();
+    QCOMPARE(line.port.bytesAvailable(), qint64(held));
+    QCOMPARE(line.news, 0);
+    line.far.send(last);
+    QTRY_COMPARE(line.port.bytesAvailable(), qint64(held + first + last));
+    if (expected <= 255) QCOMPARE(line.news, 1);
+
+    // Waiting for nothing in particular, every character is news again.
+    line.port.expectCharacters(0);
+    line.far.send(1);
+    QTRY_COMPARE(line.port.bytesAvailable(), qint64(held + first + last + 1));
+}
+
+void TstSerialLine::aReplyCutShortIsTakenWhenTheWaitEnds() {
+    Line line;
+    if (!line.far.ok()) QSKIP("no pseudo-terminal here");
+    QVERIFY(line.port.open());
+    line.port.expectCharacters(13);
+    line.far.send(5);
+    line.listen();
+    QCOMPARE(line.port.bytesAvailable(), qint64(0));
+    line.port.waitAbandoned();
+    QCOMPARE(line.port.bytesAvailable(), qint64(5));
+    // The line is heard character by character again.
+    line.far.send(1);
+    QTRY_COMPARE(line.port.bytesAvailable(), qint64(6));
+}
+
+QTEST_MAIN(TstSerialLine)
+#include "tst_serialline.moc"
