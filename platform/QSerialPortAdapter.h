@@ -59,8 +59,8 @@ private:
     bool m_gone = false;
     bool m_rtsRefused = false; // the line has no RTS (a pseudo-terminal)
     QElapsedTimer m_probed; // when the device was last probed
-    qint64 m_expected = 0;               // what the exchange waits for in all
-    int m_readMinimum = 1;               // the characters the system holds back a read's news for
+    qint64 m_expected = 0;  // what the exchange waits for in all
+    int m_readMinimum = 1;  // the characters the system holds back a read's news for
     std::shared_ptr<struct termios> m_settings; // the line's settings, read once per open
     QSerialPort m_port;
     OpenFailure m_openFailure = OpenFailure::Other;

@@ -41,7 +41,9 @@ struct Line {
     FarEnd far;
     QSerialPortAdapter port{far.path()};
     int news = 0;
-    Line() { port.setActivityCallback([this] { ++news; }); }
+    Line() {
+        port.setActivityCallback([this] { ++news; });
+    }
     // Lets the event loop hear the line for a while.
     void listen(int ms = 60) {
         QElapsedTimer t;
