@@ -2,9 +2,11 @@
 // is reported once it is whole, and what came of a reply cut short is still
 // taken when the wait for it is given up.
 
+#include "link/TracingPort.h"
 #include "platform/QSerialPortAdapter.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -39,9 +41,17 @@ private:
 
 struct Line {
     FarEnd far;
-    QSerialPortAdapter port{far.path()};
+    QTemporaryDir dir;
+    // Straight on the adapter, or through the trace, which takes what the
+    // adapter has into a buffer of its own.
+    std::unique_ptr<SerialPort> owned;
+    SerialPort& port;
     int news = 0;
-    Line() {
+    explicit Line(bool traced = false)
+        : owned(traced ? std::unique_ptr<SerialPort>(std::make_unique<TracingPort>(
+                             std::make_unique<QSerialPortAdapter>(far.path()), dir.filePath("trace.txt")))
+                       : std::make_unique<QSerialPortAdapter>(far.path())),
+          port(*owned) {
         port.setActivityCallback([this] { ++news; });
     }
     // Lets the event loop hear the line for a while.
@@ -64,23 +74,26 @@ private slots:
 };
 
 void TstSerialLine::aReplyInPiecesIsReportedWhole_data() {
+    QTest::addColumn<bool>("traced");
     QTest::addColumn<int>("held");     // characters the port already took
     QTest::addColumn<int>("expected"); // what the exchange waits for in all
     QTest::addColumn<int>("first");    // the pieces the far end sends
     QTest::addColumn<int>("last");
-    QTest::newRow("acknowledgement") << 0 << 13 << 8 << 5;
-    QTest::newRow("part already taken") << 5 << 13 << 7 << 1;
+    QTest::newRow("acknowledgement") << false << 0 << 13 << 8 << 5;
+    QTest::newRow("part already taken") << false << 5 << 13 << 7 << 1;
+    QTest::newRow("traced, all but the last taken") << true << 12 << 13 << 0 << 1;
     // The terminal driver counts to 255 at most, and a read may take part
     // of what it holds: the rest is still reported.
-    QTest::newRow("longer than the driver counts") << 0 << 300 << 200 << 100;
+    QTest::newRow("longer than the driver counts") << false << 0 << 300 << 200 << 100;
 }
 
 void TstSerialLine::aReplyInPiecesIsReportedWhole() {
+    QFETCH(bool, traced);
     QFETCH(int, held);
     QFETCH(int, expected);
     QFETCH(int, first);
     QFETCH(int, last);
-    Line line;
+    Line line(traced);
     if (!line.far.ok()) QSKIP("no pseudo-terminal here");
     QVERIFY(line.port.open());
     if (held) {
@@ -90,7 +103,7 @@ void TstSerialLine::aReplyInPiecesIsReportedWhole() {
     }
     line.news = 0;
     line.port.expectCharacters(expected);
-    line.far.send(first);
+    if (first) line.far.send(first);
     line.listen();
     QCOMPARE(line.port.bytesAvailable(), qint64(held));
     QCOMPARE(line.news, 0);
