@@ -338,6 +338,12 @@ void tst_frmBurstProgram::recentTablesOpenAsOpenDoes() {
     menu->actions().at(0)->trigger();
     QCOMPARE(rig.cells(1), loaded);
     QCOMPARE(rig.s().BurstFileName, QStringLiteral("r.Bst"));
+    // A damaged table is refused as Open refuses it, and not listed.
+    const QString bad = rig.host.folder.filePath(QStringLiteral("bad.Bst"));
+    writeFile(bad, "\"1\"\r\n\"fast\"\r\n");
+    QVERIFY(!rig.s().openFile(bad));
+    QCOMPARE(rig.lastBox().caption, QStringLiteral("Error !"));
+    QCOMPARE(desktop::recentFiles(desktop::kBursts), QStringList{QFileInfo(a).canonicalFilePath()});
 }
 
 void tst_frmBurstProgram::damagedBstLoadsNothing_data() {

@@ -122,6 +122,9 @@ void tst_frmProgram::recentFilesOpenAsOpenDoes() {
     d.answerText(b);
     rig.tool("open");
     QCOMPARE(entries(), (QStringList{"b.Pro", "a.Pro"}));
+    // Numbered, so a key picks one.
+    QVERIFY(menu->actions().at(0)->text().startsWith(QLatin1String("&1 ")));
+    QVERIFY(menu->actions().at(1)->text().startsWith(QLatin1String("&2 ")));
     // The editor opened afresh: its first dialog starts where the last file was.
     rig.open();
     rig.tool("open");
