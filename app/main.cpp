@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
-#include <QScreen>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -201,10 +200,8 @@ int main(int argc, char* argv[]) {
                                 QStringLiteral(". The program runs without it."),
                             QString::fromLatin1(kAppTitle), MsgIcon::Warning);
     }
-    // Fill the screen even where no window manager maximises for us.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        main.setGeometry(screen->availableGeometry());
-    main.showMaximized();
+    // Where it was when last closed; maximised the first time.
+    main.showInPlace();
     // Samples and events go to records.sqlite in the user's data folder.
     main.startRecords();
     main.start();

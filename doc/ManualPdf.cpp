@@ -3,6 +3,9 @@
 //
 //   lc_manualpdf <manual.md> <output.pdf> [image folder]
 //
+// Beside the PDF it writes <output>.sections: the page of every section, one
+// "page<TAB>title" a line, so F1 can open the manual at a screen's section.
+//
 // Images are looked up in the image folder (the screenshots the build takes);
 // each is scaled down to the width of the page where it is wider. The manual
 // gets a contents page with page numbers before its first numbered section,
@@ -20,6 +23,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -416,6 +420,18 @@ int main(int argc, char* argv[]) {
                            (lines && lines->lineCount() ? lines->lineAt(0).y() : 0);
         s.page = page.of(top) + 1;
         s.top = top - (s.page - 1) * page.height;
+    }
+    // The page of every section, beside the PDF: F1 opens the manual there.
+    {
+        const QFileInfo out(args[2]);
+        QSaveFile index(out.absolutePath() + u'/' + out.completeBaseName() + QStringLiteral(".sections"));
+        QByteArray lines;
+        for (const Section& s : std::as_const(list))
+            lines += QByteArray::number(s.page) + '\t' + s.title.toUtf8() + '\n';
+        if (!index.open(QIODevice::WriteOnly) || index.write(lines) != lines.size() || !index.commit()) {
+            std::fprintf(stderr, "lc_manualpdf: cannot write %s\n", qPrintable(index.fileName()));
+            return 1;
+        }
     }
     if (contents)
         for (int i = 0; i < list.size(); ++i) {

@@ -1,7 +1,11 @@
 #include "DesktopSettings.h"
 
+#include "link/Dialogs.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace desktop {
@@ -46,5 +50,71 @@ void forget(const QString& key) {
 }
 
 QString settingsFile() { return userSettings().fileName(); }
+
+namespace {
+QString folderKey(const QString& kind) {
+    return QStringLiteral("folders/") + kind;
+}
+QString recentKey(const QString& kind) {
+    return QStringLiteral("recent/") + kind;
+}
+
+// One spelling a file, so the same file is never listed twice.
+QString samePath(const QString& file) {
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QStringList storedList(const QString& key) {
+    // A list of one reads back from the file as a plain string.
+    const QVariant v = recalled(key);
+    if (v.typeId() == QMetaType::QString) return {v.toString()};
+    if (v.typeId() == QMetaType::QStringList) return v.toStringList();
+    return {};
+}
+} // namespace
+
+QString lastFolder(const QString& kind) {
+    const QString folder = recalledText(folderKey(kind));
+    return !folder.isEmpty() && QFileInfo(folder).isAbsolute() && QFileInfo(folder).isDir() ? folder
+                                                                                            : QString();
+}
+
+void rememberFolderOf(const QString& kind, const QString& file) {
+    if (file.isEmpty()) return;
+    remember(folderKey(kind), QFileInfo(samePath(file)).absolutePath());
+}
+
+QString chooseFile(Dialogs& dialogs, FileDialogOptions options, const QString& kind, bool save) {
+    if (options.directory.isEmpty() && !QFileInfo(options.fileName).isAbsolute())
+        options.directory = lastFolder(kind);
+    const QString file = save ? dialogs.saveFile(options) : dialogs.openFile(options);
+    if (!file.isEmpty()) rememberFolderOf(kind, file);
+    return file;
+}
+
+QStringList recentFiles(const QString& kind) {
+    QStringList out;
+    for (const QString& f : storedList(recentKey(kind))) {
+        const QFileInfo info(f);
+        if (f.isEmpty() || !info.isAbsolute() || !info.isFile()) continue;
+        const QString path = samePath(f);
+        if (!out.contains(path)) out.append(path);
+        if (out.size() == kRecentFiles) break;
+    }
+    return out;
+}
+
+void addRecentFile(const QString& kind, const QString& file) {
+    if (file.isEmpty()) return;
+    QStringList list = recentFiles(kind);
+    const QString path = samePath(file);
+    list.removeAll(path);
+    list.prepend(path);
+    while (list.size() > kRecentFiles)
+        list.removeLast();
+    remember(recentKey(kind), list);
+}
 
 } // namespace desktop

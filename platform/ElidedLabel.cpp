@@ -8,9 +8,21 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
+namespace {
+// As rich text the tooltip wraps to a readable width, so a long notice stays on
+// the screen; a path may break after each of its separators.
+QString wrappingTip(const QString& text) {
+    if (text.isEmpty()) return {};
+    QString html = text.toHtmlEscaped();
+    html.replace(u'/', QStringLiteral("/&#8203;"));
+    html.replace(u'\\', QStringLiteral("\\&#8203;"));
+    return QStringLiteral("<p>") + html + QStringLiteral("</p>");
+}
+} // namespace
+
 void ElidedLabel::setFullText(const QString& text) {
     m_full = text;
-    setToolTip(text);
+    setToolTip(wrappingTip(text));
     elide();
     updateGeometry();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A one-line label for a status bar: it takes the room it is given and no
 // more, ends its text in an ellipsis where the room runs out, and shows the
-// whole text as its tooltip, so a long notice never widens the window.
+// whole text as its tooltip (wrapped, so it stays on the screen), so a long
+// notice never widens the window.
 
 #include <QLabel>
 

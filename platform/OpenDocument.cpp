@@ -61,6 +61,15 @@ bool openWithXdgOpen(const QString& path, const OpenFailed& onFailed) {
 
 } // namespace
 
+bool OpenWithDesktopOpener(const QString& target, OpenFailed onFailed) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (openWithXdgOpen(target, onFailed)) return true;
+#else
+    Q_UNUSED(onFailed);
+#endif
+    return QDesktopServices::openUrl(QUrl::fromUserInput(target));
+}
+
 bool OpenDocument(const QString& file, const QString& parameters, const QString& directory,
                   OpenFailed onFailed) {
     Q_UNUSED(parameters);

@@ -18,3 +18,7 @@ using OpenFailed = std::function<void(const QString& reason)>;
 // application, `onFailed` is called once it has ended.
 bool OpenDocument(const QString& file, const QString& parameters = {}, const QString& directory = {},
                   OpenFailed onFailed = {});
+
+// Hands `target` (a path or an address, a "#page=" kept) to the desktop's
+// opener as it is; false when there is no opener. `onFailed` as above.
+bool OpenWithDesktopOpener(const QString& target, OpenFailed onFailed = {});

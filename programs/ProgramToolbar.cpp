@@ -1,14 +1,18 @@
 #include "programs/ProgramToolbar.h"
 
+#include "platform/DesktopSettings.h"
 #include "platform/SmallFile.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -67,6 +71,34 @@ QToolBar* SetupToolbar(QWidget* screen, const std::function<void(const QString& 
         QObject::connect(a, &QAction::triggered, screen, [onKey, key] { onKey(key); });
     }
     return bar;
+}
+
+void AttachRecentFiles(QToolBar* bar, const QString& kind,
+                       const std::function<void(const QString& path)>& open) {
+    auto* button =
+        qobject_cast<QToolButton*>(bar->widgetForAction(bar->findChild<QAction*>(QStringLiteral("open"))));
+    if (!button) return;
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("mnuRecent"));
+    button->setMenu(menu);
+    // The body opens the dialog; the arrow lists the recent files.
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, kind, open] {
+        menu->clear();
+        const QStringList files = desktop::recentFiles(kind);
+        if (files.isEmpty()) menu->addAction(QStringLiteral("No recent files"))->setEnabled(false);
+        for (int i = 0; i < files.size(); ++i) {
+            const QFileInfo info(files[i]);
+            QAction* a =
+                menu->addAction(QStringLiteral("&%1  %2   (%3)")
+                                    .arg(i + 1)
+                                    .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath())));
+            a->setData(files[i]);
+            a->setToolTip(QDir::toNativeSeparators(files[i]));
+            const QString path = files[i];
+            QObject::connect(a, &QAction::triggered, menu, [open, path] { open(path); });
+        }
+    });
 }
 
 bool ReadPlainText(const QString& path, QString& text, QString* fault) {

@@ -11,6 +11,11 @@ class QWidget;
 // A toolbar named "Toolbar1" on `screen`; a click calls `onKey` with the button's key.
 QToolBar* SetupToolbar(QWidget* screen, const std::function<void(const QString& key)>& onKey);
 
+// The "open" button's drop-down: the files of `kind` last opened or saved
+// (platform/DesktopSettings.h), each opened through `open` as Open opens a file.
+void AttachRecentFiles(QToolBar* bar, const QString& kind,
+                       const std::function<void(const QString& path)>& open);
+
 // Reads a text file as the editors show it (line feeds only). False, with the
 // reason in *fault, when it cannot be read, is too large for a program or
 // settings text, or is not text at all; `text` is then left as it was.

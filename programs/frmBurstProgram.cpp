@@ -2,6 +2,7 @@
 
 #include "link/AppInfo.h"
 #include "link/Commands.h"
+#include "platform/DesktopSettings.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/SmallFile.h"
@@ -59,6 +60,7 @@ void frmBurstProgram::buildUi() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 2, 6, 6);
     Toolbar1 = SetupToolbar(this, [this](const QString& key) { toolbarClick(key); });
+    AttachRecentFiles(Toolbar1, desktop::kBursts, [this](const QString& path) { openFile(path); });
     root->addWidget(Toolbar1);
 
     auto* body = new QHBoxLayout;
@@ -373,12 +375,24 @@ bool frmBurstProgram::loadFile(const QString& path) {
     return true;
 }
 
+bool frmBurstProgram::openFile(const QString& path) {
+    if (!loadFile(path)) return false;
+    m_dialogFile = path;
+    BurstFileName = QFileInfo(path).fileName();
+    cmdNext->setFocus();
+    desktop::addRecentFile(desktop::kBursts, path);
+    return true;
+}
+
 bool frmBurstProgram::saveFile(const QString& path) {
     QString out;
     for (int r = 1; r < MSFlexGrid1->rowCount(); ++r)
         for (int c = 0; c < Columns; ++c)
             out += u'"' + cell(r, c) + QStringLiteral("\"\r\n");
-    if (WriteTextFile(path, out)) return true;
+    if (WriteTextFile(path, out)) {
+        desktop::addRecentFile(desktop::kBursts, path);
+        return true;
+    }
     dialogs().message(QStringLiteral("The burst table could not be saved in ") +
                           QDir::toNativeSeparators(path),
                       QStringLiteral("Error !"), MsgIcon::Critical);
@@ -421,19 +435,16 @@ void frmBurstProgram::toolbarClick(const QString& key) {
         o.title = QStringLiteral("Open File");
         o.filter = QStringLiteral("Bst Files (*.Bst)|*.Bst| All files(*.*)|*.*");
         o.defaultExt = QStringLiteral("Bst");
-        const QString path = dialogs().openFile(o);
+        const QString path = desktop::chooseFile(dialogs(), o, desktop::kBursts, false);
         if (path.isEmpty()) return;
-        if (!loadFile(path)) return;
-        m_dialogFile = path;
-        BurstFileName = QFileInfo(path).fileName();
-        cmdNext->setFocus();
+        openFile(path);
     } else if (key == u"save") {
         if (BurstFileName == kUntitled) {
             o.title = QStringLiteral("Save File");
             o.filter = QStringLiteral("Bst Files (*.Bst)|*.Bst|All Files (*.*)|*.*");
             o.defaultExt = QStringLiteral("Bst");
             o.overwritePrompt = true;
-            const QString path = dialogs().saveFile(o);
+            const QString path = desktop::chooseFile(dialogs(), o, desktop::kBursts, true);
             if (path.isEmpty()) return;
             m_dialogFile = path;
         }
@@ -443,7 +454,7 @@ void frmBurstProgram::toolbarClick(const QString& key) {
         o.filter = QStringLiteral("Pro Files (*.Bst)|*.Bst|All Files (*.*)|*.*");
         o.defaultExt = QStringLiteral("Bst");
         o.overwritePrompt = true;
-        const QString path = dialogs().saveFile(o);
+        const QString path = desktop::chooseFile(dialogs(), o, desktop::kBursts, true);
         if (path.isEmpty()) return;
         m_dialogFile = path;
         saveFile(path);

@@ -33,6 +33,8 @@ public:
 
     // Loads a ".Bst" file into the grid; false (with a message) when it is damaged.
     bool loadFile(const QString& path);
+    // Open once the file is chosen (Open and the recent list): the table, its name, the list.
+    bool openFile(const QString& path);
     bool saveFile(const QString& path);
 
     QTableWidget* MSFlexGrid1;

@@ -4,6 +4,7 @@
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
 #include "platform/CWNumEdit.h"
+#include "platform/DesktopSettings.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/SmallFile.h"
@@ -126,6 +127,7 @@ void frmProgram::buildUi() {
     root->setContentsMargins(6, 2, 6, 6);
     root->setSpacing(4);
     Toolbar1 = SetupToolbar(this, [this](const QString& key) { toolbarClick(key); });
+    AttachRecentFiles(Toolbar1, desktop::kPrograms, [this](const QString& path) { openFile(path); });
     root->addWidget(Toolbar1);
 
     auto* body = new QHBoxLayout;
@@ -547,10 +549,28 @@ void frmProgram::cmdburstpro_Click() {
     if (openBurstEditor) openBurstEditor();
 }
 
+bool frmProgram::openFile(const QString& path) {
+    QString text, fault;
+    if (!ReadPlainText(path, text, &fault)) {
+        dialogs().message(QStringLiteral("The file ") + QDir::toNativeSeparators(path) +
+                              QStringLiteral(" cannot be loaded: ") + fault +
+                              QStringLiteral(". Nothing was changed."),
+                          QStringLiteral("Error !"), MsgIcon::Critical);
+        return false;
+    }
+    m_dialogFile = path;
+    RichTextBox1->setPlainText(text);
+    ProgramFileName = QFileInfo(path).fileName();
+    textSaved();
+    desktop::addRecentFile(desktop::kPrograms, path);
+    return true;
+}
+
 void frmProgram::saveTo(const QString& path) {
-    if (WritePlainText(path, RichTextBox1->toPlainText()))
+    if (WritePlainText(path, RichTextBox1->toPlainText())) {
         textSaved();
-    else
+        desktop::addRecentFile(desktop::kPrograms, path);
+    } else
         dialogs().message(QStringLiteral("The program could not be saved in ") +
                               QDir::toNativeSeparators(path),
                           QStringLiteral("Error !"), MsgIcon::Critical);
@@ -600,20 +620,9 @@ void frmProgram::toolbarClick(const QString& key) {
         textSaved();
     } else if (key == u"open") {
         o.title = QStringLiteral("Open File");
-        const QString path = dialogs().openFile(o);
+        const QString path = desktop::chooseFile(dialogs(), o, desktop::kPrograms, false);
         if (path.isEmpty()) return;
-        QString text, fault;
-        if (!ReadPlainText(path, text, &fault)) {
-            dialogs().message(QStringLiteral("The file ") + QDir::toNativeSeparators(path) +
-                                  QStringLiteral(" cannot be loaded: ") + fault +
-                                  QStringLiteral(". Nothing was changed."),
-                              QStringLiteral("Error !"), MsgIcon::Critical);
-            return;
-        }
-        m_dialogFile = path;
-        RichTextBox1->setPlainText(text);
-        ProgramFileName = QFileInfo(path).fileName();
-        textSaved();
+        openFile(path);
     } else if (key == u"save" || key == u"saveas") {
         if (key == u"save" && ProgramFileName != kUntitled) {
             saveTo(m_dialogFile);
@@ -621,7 +630,7 @@ void frmProgram::toolbarClick(const QString& key) {
         }
         o.title = key == u"save" ? QStringLiteral("Save File") : QStringLiteral("Save File As .. ");
         o.overwritePrompt = true;
-        const QString path = dialogs().saveFile(o);
+        const QString path = desktop::chooseFile(dialogs(), o, desktop::kPrograms, true);
         if (path.isEmpty()) return;
         m_dialogFile = path;
         saveTo(path);

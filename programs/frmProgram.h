@@ -44,6 +44,8 @@ public:
 
     // The toolbar's keys: "new", "open", "save", "saveas", "go", "stop", "print".
     void toolbarClick(const QString& key);
+    // Opens a program as Open does once its file is chosen (Open and the recent list).
+    bool openFile(const QString& path);
     void cmdRun_Click();
     QCoro::Task<> runProgram();
     void cmdGet_Click();

@@ -3,6 +3,7 @@
 #include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/DesktopSettings.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "programs/ModValue.h"
@@ -209,7 +210,7 @@ QCoro::Task<> frmSettings::readSettings() {
 void frmSettings::cmdSave_Click() {
     FileDialogOptions o = ParameterFileDialog(true);
     o.fileName = fileName;
-    const QString path = dialogs().saveFile(o);
+    const QString path = desktop::chooseFile(dialogs(), o, desktop::kParameters, true);
     if (path.isEmpty()) return;
     fileName = path;
     if (!WritePlainText(path, RichTextBox1->toPlainText())) {

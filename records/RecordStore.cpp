@@ -267,8 +267,10 @@ void RecordStore::setCannotShrink(bool cannot) {
 }
 
 void RecordStore::refuseSecondCopy(const QString& holder) {
-    setNotice(QStringLiteral("Recording is off: another copy of the program (%1) records into %2.")
-                  .arg(holder, QDir::toNativeSeparators(m_path)));
+    // The reason first: a status bar shows only the start of a long notice.
+    setNotice(
+        QStringLiteral("Another copy of the program (%1) records, so recording is off here. Records file: %2")
+            .arg(holder, QDir::toNativeSeparators(m_path)));
     // The event log of this copy reads the same file: it says there why this copy does not record.
     const QString connection = m_connection + QStringLiteral("-refused");
     {

@@ -41,7 +41,8 @@ Records::~Records() {
 }
 
 QAction* Records::addMenu(QMenuBar* bar, QMdiArea* area, QAction* before) {
-    auto* menu = new QMenu(QStringLiteral("&Records"), bar);
+    // Alt+R is the main menu's Program: this menu is Alt+E.
+    auto* menu = new QMenu(QStringLiteral("R&ecords"), bar);
     menu->setObjectName(QStringLiteral("mnuRecords_menu"));
     menu->menuAction()->setObjectName(QStringLiteral("mnuRecords"));
     QAction* trends = menu->addAction(QStringLiteral("&Trends"));

@@ -74,6 +74,7 @@ bool RemoteControl::enable(quint16 port, QString* error) {
     }
     m_server->setToken(m_token);
     if (!m_server->start(port, error)) return false;
+    m_port = m_server->port();
     m_host.recordEvent(QStringLiteral("remote"),
                        QStringLiteral("remote control on, port %1 on the loopback addresses").arg(m_server->port()));
     return true;
@@ -87,7 +88,7 @@ void RemoteControl::disable() {
 
 void RemoteControl::attach(QMainWindow& window, QMenu& options, QAction* before) {
     m_window = &window;
-    m_toggle = new QAction(QStringLiteral("Remote &Control (port %1)").arg(RemoteServer::DefaultPort), &options);
+    m_toggle = new QAction(&options);
     m_toggle->setObjectName(QStringLiteral("mnuremotecontrol"));
     m_toggle->setCheckable(true);
     m_showToken = new QAction(QStringLiteral("Remote Control &Token..."), &options);
@@ -100,7 +101,7 @@ void RemoteControl::attach(QMainWindow& window, QMenu& options, QAction* before)
             return;
         }
         QString why;
-        if (enable(RemoteServer::DefaultPort, &why))
+        if (enable(m_port ? m_port : RemoteServer::DefaultPort, &why))
             showToken();
         else
             static_cast<Dialogs&>(m_dialogs).message(QStringLiteral("Remote control cannot be turned on. ") + why,
@@ -122,7 +123,12 @@ void RemoteControl::attach(QMainWindow& window, QMenu& options, QAction* before)
 
 void RemoteControl::update() {
     const bool on = enabled();
-    if (m_toggle) m_toggle->setChecked(on);
+    if (m_toggle) {
+        m_toggle->setChecked(on);
+        // The port in use, or the one turning it on would use.
+        const quint16 port = on ? m_server->port() : m_port ? m_port : RemoteServer::DefaultPort;
+        m_toggle->setText(QStringLiteral("Remote &Control (port %1)").arg(port));
+    }
     if (m_showToken) m_showToken->setEnabled(on);
     if (m_status) {
         m_status->setText(RemoteStatusText(on, m_server->clientCount()));

@@ -3,6 +3,7 @@
 #include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/DesktopSettings.h"
 #include "platform/PanelParts.h"
 
 #include <QCloseEvent>
@@ -165,7 +166,8 @@ void Memoryaccess::Command1_Click() {
 
 QCoro::Task<> Memoryaccess::readToFile() {
     if (m_copying) co_return;
-    m_fileName = dialogs().saveFile(memDialog(QStringLiteral("Save Memory into file .. "), true));
+    m_fileName = desktop::chooseFile(dialogs(), memDialog(QStringLiteral("Save Memory into file .. "), true),
+                                     desktop::kMemoryImages, true);
     if (m_fileName.isEmpty()) co_return;
     const QString title = QString::fromLatin1(kAppTitle);
 
@@ -298,7 +300,7 @@ void Memoryaccess::Command2_Click() {
 QCoro::Task<> Memoryaccess::writeFromFile() {
     if (m_copying) co_return;
     FileDialogOptions o = memDialog(QStringLiteral("Open File to Write into Memory"), false);
-    m_fileName = dialogs().openFile(o);
+    m_fileName = desktop::chooseFile(dialogs(), o, desktop::kMemoryImages, false);
     if (m_fileName.isEmpty()) co_return;
     const QString title = QString::fromLatin1(kAppTitle);
     if (dialogs().message(QStringLiteral("Are you Sure to Write ") + m_fileName +

@@ -5,8 +5,10 @@
 #include "link/SerialPort.h"
 #include "link/TracingPort.h"
 #include "platform/CWButton.h"
+#include "platform/DesktopSettings.h"
 #include "platform/InputGate.h"
 #include "platform/OpenDocument.h"
+#include "platform/PdfViewer.h"
 #include "platform/PortNames.h"
 #include "platform/QSerialPortAdapter.h"
 #include "platform/SmallFile.h"
@@ -18,9 +20,11 @@
 #include "shell/ConfigureFeatures.h"
 #include "shell/LineKeeper.h"
 #include "shell/LineStatusBar.h"
+#include "shell/ManualSections.h"
 #include "shell/ProgramFolder.h"
 #include "shell/StaleValues.h"
 #include "shell/ToolbarIcons.h"
+#include "shell/WindowPlace.h"
 #include "shell/frmControl.h"
 #include "shell/frmInfoScreen.h"
 #include "shell/frmLogin.h"
@@ -38,6 +42,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -228,7 +233,7 @@ void frm1Main::buildMenus() {
         if (!saving) {
             FileDialogOptions o = frmSettings::ParameterFileDialog(false);
             o.fileName = file;
-            file = m_dialogs.openFile(o);
+            file = desktop::chooseFile(m_dialogs, o, desktop::kParameters, false);
             if (file.isEmpty()) return;
             *lastFile = file;
         }
@@ -323,14 +328,16 @@ void frm1Main::buildMenus() {
     QAction* softMan = help->addAction(QStringLiteral("&Software Manual"));
     softMan->setObjectName(QStringLiteral("mnuSoftMan"));
     connect(softMan, &QAction::triggered, this, &frm1Main::openSoftwareManual);
-    // F1 on any screen opens the manual. The desktop's opener takes no page to
-    // open it at, so it opens at its contents page.
+    // F1 opens the manual at the section about the screen it was pressed on.
     auto* helpKey = new QAction(this);
     helpKey->setObjectName(QStringLiteral("actHelpKey"));
     helpKey->setShortcut(QKeySequence(Qt::Key_F1));
     helpKey->setShortcutContext(Qt::ApplicationShortcut);
     addAction(helpKey);
-    connect(helpKey, &QAction::triggered, this, &frm1Main::openSoftwareManual);
+    connect(helpKey, &QAction::triggered, this, [this] {
+        const QMdiSubWindow* w = m_mdi->activeSubWindow();
+        openManual(ManualSection(w && w->widget() ? w->widget()->objectName() : QString()));
+    });
     help->addSeparator()->setObjectName(QStringLiteral("mnu6"));
     QAction* info = help->addAction(QStringLiteral("LASER System &Info"));
     info->setObjectName(QStringLiteral("mnuLaserInfo"));
@@ -346,7 +353,8 @@ void frm1Main::buildMenus() {
     screenAction(setup, QStringLiteral("&Memory (2K)  Read Write"), QStringLiteral("mnumemory"),
                  QStringLiteral("Memoryaccess"));
 
-    screenAction(nullptr, QStringLiteral("Sub Admin"), QStringLiteral("mnusubadmin"), QStringLiteral("frmsubadmin"));
+    screenAction(nullptr, QStringLiteral("Su&b Admin"), QStringLiteral("mnusubadmin"),
+                 QStringLiteral("frmsubadmin"));
 }
 
 void frm1Main::buildToolbar() {
@@ -671,6 +679,10 @@ QString frm1Main::programFolder() const {
 }
 
 void frm1Main::openSoftwareManual() {
+    openManual(QString());
+}
+
+void frm1Main::openManual(const QString& section) {
     // Beside the program, or where an installed program keeps its documents.
     const QString dir = QCoreApplication::applicationDirPath();
     QString file = dir + QStringLiteral("/Laserworddoc.pdf");
@@ -685,8 +697,12 @@ void frm1Main::openSoftwareManual() {
                                      QChar(u'\n') + reason,
                                  QStringLiteral("Sorry !"), MsgIcon::Critical);
     };
+    // The page of each section is written beside the manual when it is built.
+    const QFileInfo pdf(file);
+    const int page = SectionPage(
+        pdf.absolutePath() + u'/' + pdf.completeBaseName() + QStringLiteral(".sections"), section);
     // The opener may start and only then find no viewer: it reports that later.
-    if (OpenDocument(file, QString(), QString(), cannotOpen)) return;
+    if (OpenPdfAt(file, page, cannotOpen)) return;
     cannotOpen(QFileInfo::exists(file)
                    ? QStringLiteral("No program to open PDF files was found. Install a PDF viewer and the "
                                     "desktop's opener (xdg-utils).")
@@ -773,7 +789,33 @@ void frm1Main::closeEvent(QCloseEvent* event) {
     for (QMdiSubWindow* w : windows) delete w;
     m_retiring.clear();
     closePort();
+    if (m_keepPlace) {
+        desktop::remember(QStringLiteral("window/normal"), normalGeometry());
+        desktop::remember(QStringLiteral("window/maximized"), isMaximized());
+    }
     event->accept();
+}
+
+void frm1Main::showInPlace() {
+    m_keepPlace = true;
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    QRect place = FitOnScreens(desktop::recalled(QStringLiteral("window/normal")).toRect(), areas);
+    bool maximized = true;
+    if (place.isNull()) {
+        // Fills the screen even where no window manager maximises for us.
+        if (const QScreen* primary = QGuiApplication::primaryScreen())
+            place = DefaultPlace(primary->availableGeometry());
+    } else {
+        const QVariant stored = desktop::recalled(QStringLiteral("window/maximized"));
+        maximized = !stored.isValid() || stored.toBool();
+    }
+    if (!place.isNull()) setGeometry(place);
+    if (maximized)
+        showMaximized();
+    else
+        showNormal();
 }
 
 bool frm1Main::readyToExit() {

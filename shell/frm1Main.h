@@ -37,6 +37,10 @@ public:
 
     // The load of the window: no menus, no toolbar, only the login window.
     void start();
+    // Shows the window with the size, place and maximised state it had when it
+    // was last closed (maximised on the primary screen the first time, or when
+    // that place is on no screen now); from then on they are remembered when it closes.
+    void showInPlace();
 
     // ScreenHost
     ModComm& comm() override { return *m_comm; }
@@ -65,6 +69,8 @@ public:
     void openScreen(const QString& name);
     void showAbout();
     void openSoftwareManual();
+    // The manual at the page of `section` (a heading of the manual; empty: its start).
+    void openManual(const QString& section);
     // The program is asked to end from outside (a signal): a long operation is
     // stopped without asking, then the window closes as Exit closes it.
     void endOnRequest();
@@ -158,6 +164,7 @@ private:
     bool m_exiting = false;     // the program is on its way out
     bool m_screensClosed = false;
     bool m_exitReady = false;   // every closing frame has gone out
+    bool m_keepPlace = false;   // the window's place is remembered when it closes
     std::unique_ptr<Records> m_records; // last: it leaves the exchange before the exchange goes
 };
 

@@ -36,13 +36,19 @@ frmInfoScreen::frmInfoScreen(QWidget* parent) : QDialog(parent) {
     big.setPointSizeF(big.pointSizeF() + 2);
     big.setBold(true);
     version->setFont(big);
-    auto* notice = new QLabel(QStringLiteral("Operator software for Corvane diode-pumped, Q-switched lasers.\n"
+    // The program's name as the window title and the desktop spell it; the two
+    // lines above keep their own words.
+    auto* notice = new QLabel(QStringLiteral("LASER Controller: operator software for Corvane diode-pumped, "
+                                             "Q-switched lasers.\n"
                                              "Copyright LASER Controller developers.\n"
                                              "Questions and reports:\n"
                                              "developers@laser-controller.org"),
                               this);
     notice->setObjectName(QStringLiteral("lblNotice"));
     notice->setWordWrap(true);
+    // Which Qt it runs on, for reports.
+    auto* qt = new QLabel(QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion())), this);
+    qt->setObjectName(QStringLiteral("lblQtVersion"));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
@@ -53,6 +59,7 @@ frmInfoScreen::frmInfoScreen(QWidget* parent) : QDialog(parent) {
     auto* texts = new QVBoxLayout;
     texts->addWidget(version);
     texts->addWidget(notice);
+    texts->addWidget(qt);
     top->addLayout(texts, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

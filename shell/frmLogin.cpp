@@ -219,6 +219,11 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent)
     // Enter in the port box logs in too, as it does in the password box; the
     // list's own Enter (choosing a port) stays the list's.
     connect(cboPortnum->lineEdit(), &QLineEdit::returnPressed, this, &frmLogin::Login);
+    // In the Change-user form Set is the default button: Enter in any of its boxes presses it.
+    for (QLineEdit* box : {txtUser, txtnew})
+        connect(box, &QLineEdit::returnPressed, this, [this] {
+            if (m_changeMode) Login();
+        });
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cancel);
     connect(cmdPass, &QPushButton::clicked, this, &frmLogin::enterChangeMode);
 }

@@ -2,6 +2,7 @@
 
 #include "link/AppInfo.h"
 #include "platform/OpenDocument.h"
+#include "platform/PdfViewer.h"
 #include "platform/QtDialogs.h"
 #include "platform/TimeFormat.h"
 
@@ -44,6 +45,9 @@ private slots:
     void messageAnswers_data();
     void messageAnswers();
     void saveDialogTakesItsOptions();
+    void pdfViewerTakesThePage_data();
+    void pdfViewerTakesThePage();
+    void sectionPagesFromTheIndex();
 };
 
 void TestDesktop::mediumTime_data() {
@@ -181,6 +185,61 @@ void TestDesktop::saveDialogTakesItsOptions() {
         if (dlg->isVisible()) dlg->reject();  // never leave the test waiting on a dialog
     });
     QCOMPARE(dialogs.saveFile(o), QDir(dir.path()).filePath(QStringLiteral("image.Mem")));
+}
+
+void TestDesktop::pdfViewerTakesThePage_data() {
+    QTest::addColumn<QString>("desktopChoice");
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("command"); // program, then its arguments; empty: none
+    const QString pdf = QStringLiteral("/opt/doc/the manual.pdf");
+    const QString url = QStringLiteral("file:///opt/doc/the%20manual.pdf#page=");
+    const QStringList all = {"evince", "okular", "mupdf", "xdg-open"};
+    QTest::newRow("evince chosen") << "org.gnome.Evince.desktop" << all << 7
+                                   << QStringList{"/bin/evince", "--page-label=7", pdf};
+    QTest::newRow("okular chosen") << "okularApplication_pdf.desktop" << all << 12
+                                   << QStringList{"/bin/okular", "--page", "12", pdf};
+    QTest::newRow("mupdf chosen") << "mupdf.desktop" << all << 3 << QStringList{"/bin/mupdf", pdf, "3"};
+    QTest::newRow("a browser chosen")
+        << "firefox-esr.desktop" << all << 5 << QStringList{"/bin/xdg-open", url + "5"};
+    QTest::newRow("chosen viewer gone") << "org.gnome.Evince.desktop" << QStringList{"mupdf", "xdg-open"} << 4
+                                        << QStringList{"/bin/mupdf", pdf, "4"};
+    QTest::newRow("no choice: first installed") << "" << QStringList{"mupdf", "okular", "xdg-open"} << 9
+                                                << QStringList{"/bin/okular", "--page", "9", pdf};
+    QTest::newRow("only the opener") << "" << QStringList{"xdg-open"} << 2
+                                     << QStringList{"/bin/xdg-open", url + "2"};
+    QTest::newRow("no page: the first") << "mupdf.desktop" << all << 0 << QStringList{"/bin/mupdf", pdf, "1"};
+    QTest::newRow("nothing at all") << "evince.desktop" << QStringList{} << 2 << QStringList{};
+}
+
+void TestDesktop::pdfViewerTakesThePage() {
+    QFETCH(QString, desktopChoice);
+    QFETCH(QStringList, installed);
+    QFETCH(int, page);
+    QFETCH(QStringList, command);
+    const ViewerCommand c = PdfViewerCommand(
+        desktopChoice,
+        [&](const QString& name) {
+            return installed.contains(name) ? QStringLiteral("/bin/") + name : QString();
+        },
+        QStringLiteral("/opt/doc/the manual.pdf"), page);
+    QCOMPARE(c.program.isEmpty() ? QStringList{} : QStringList{c.program} + c.arguments, command);
+}
+
+void TestDesktop::sectionPagesFromTheIndex() {
+    QTemporaryDir dir;
+    const QString index = dir.filePath(QStringLiteral("Laserworddoc.sections"));
+    QFile f(index);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("1\tFirst start\n4\t1. Starting the program and logging in\n12\tDiode screen (menu Diode)\n"
+            "x\tBroken line\n-3\tNegative\n\n");
+    f.close();
+    QCOMPARE(SectionPage(index, QStringLiteral("Diode screen (menu Diode)")), 12);
+    QCOMPARE(SectionPage(index, QStringLiteral("1. Starting the program and logging in")), 4);
+    QCOMPARE(SectionPage(index, QStringLiteral("First start")), 1);
+    for (const char* none : {"Broken line", "Negative", "No such section", ""})
+        QCOMPARE(SectionPage(index, QString::fromLatin1(none)), 0);
+    QCOMPARE(SectionPage(dir.filePath(QStringLiteral("missing")), QStringLiteral("First start")), 0);
 }
 
 QTEST_MAIN(TestDesktop)

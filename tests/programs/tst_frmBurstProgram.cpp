@@ -3,6 +3,7 @@
 // ".Bst" files and their damage; printing through a PDF printer.
 
 #include "link/FrameCodec.h"
+#include "platform/DesktopSettings.h"
 #include "programs/frmBurstProgram.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
@@ -10,12 +11,14 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QToolBar>
-#include <QLabel>
 #include <QtTest>
 #include <memory>
 
@@ -91,6 +94,8 @@ struct Rig {
 class tst_frmBurstProgram : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void recentTablesOpenAsOpenDoes();
     void gridStartsWithHeadersAndOneEntry();
     void entryBoxesEditTheCurrentRow();
     void sendsEntriesEndMarkAndCycles();
@@ -309,6 +314,36 @@ void tst_frmBurstProgram::bstFilesRoundTrip() {
     QCOMPARE(rig.lastBox().file.title, QStringLiteral("Save File As .. "));
     QCOMPARE(rig.lastBox().file.filter, QStringLiteral("Pro Files (*.Bst)|*.Bst|All Files (*.*)|*.*"));
     QCOMPARE(rig.lastBox().file.defaultExt, QStringLiteral("Bst"));
+}
+
+void tst_frmBurstProgram::recentTablesOpenAsOpenDoes() {
+    QFile::remove(desktop::settingsFile());
+    Rig rig;
+    const QString a = rig.host.folder.filePath(QStringLiteral("r.Bst"));
+    writeFile(a, "\"1\"\r\n\"1000\"\r\n\"100\"\r\n\"2\"\r\n\"3\"\r\n\"50\"\r\n");
+    rig.host.dialogsImpl.answerText(a);
+    rig.tool("open");
+    const QStringList loaded = {"1", "1000", "100", "2", "3", "50"};
+    QCOMPARE(rig.cells(1), loaded);
+    rig.tool("new");
+    QVERIFY(rig.cells(1) != loaded);
+    // A new table's first dialog starts in the folder last used.
+    rig.tool("saveas");
+    QCOMPARE(rig.lastBox().file.directory, QFileInfo(a).canonicalPath());
+    auto* menu = rig.s().Toolbar1->findChild<QMenu*>(QStringLiteral("mnuRecent"));
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().at(0)->data().toString(), QFileInfo(a).canonicalFilePath());
+    menu->actions().at(0)->trigger();
+    QCOMPARE(rig.cells(1), loaded);
+    QCOMPARE(rig.s().BurstFileName, QStringLiteral("r.Bst"));
+    // A damaged table is refused as Open refuses it, and not listed.
+    const QString bad = rig.host.folder.filePath(QStringLiteral("bad.Bst"));
+    writeFile(bad, "\"1\"\r\n\"fast\"\r\n");
+    QVERIFY(!rig.s().openFile(bad));
+    QCOMPARE(rig.lastBox().caption, QStringLiteral("Error !"));
+    QCOMPARE(desktop::recentFiles(desktop::kBursts), QStringList{QFileInfo(a).canonicalFilePath()});
 }
 
 void tst_frmBurstProgram::damagedBstLoadsNothing_data() {

@@ -6,6 +6,7 @@
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
 #include "platform/CWNumEdit.h"
+#include "platform/DesktopSettings.h"
 #include "programs/ModValue.h"
 #include "programs/frmProgram.h"
 #include "tests/fixture/RunHandler.h"
@@ -20,12 +21,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolBar>
-#include <QLabel>
 #include <QtTest>
 #include <memory>
 
@@ -64,6 +66,8 @@ struct Rig {
 class tst_frmProgram : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void recentFilesOpenAsOpenDoes();
     void entryButtonsAppendTheirLines_data();
     void entryButtonsAppendTheirLines();
     void entryOutsideItsRangeIsRefusedInWords_data();
@@ -88,6 +92,70 @@ private slots:
     void anEditChangesOnlyTheLinesItTouches_data();
     void anEditChangesOnlyTheLinesItTouches();
 };
+
+void tst_frmProgram::recentFilesOpenAsOpenDoes() {
+    QFile::remove(desktop::settingsFile());
+    Rig rig;
+    rig.open();
+    auto& d = rig.host.dialogsImpl;
+    const QString a = rig.host.folder.filePath(QStringLiteral("a.Pro"));
+    const QString b = rig.host.folder.filePath(QStringLiteral("b.Pro"));
+    auto* menu = rig.screen->Toolbar1->findChild<QMenu*>(QStringLiteral("mnuRecent"));
+    QVERIFY(menu);
+    auto entries = [&menu] {
+        emit menu->aboutToShow();
+        QStringList out;
+        for (QAction* e : menu->actions())
+            out << (e->isEnabled() ? QFileInfo(e->data().toString()).fileName() : e->text());
+        return out;
+    };
+    QCOMPARE(entries(), QStringList{"No recent files"});
+
+    // Saved and opened files are listed, newest first.
+    rig.screen->RichTextBox1->setPlainText(QStringLiteral("FPS = ON \n"));
+    d.answerText(a);
+    rig.tool("saveas");
+    QFile fb(b);
+    QVERIFY(fb.open(QIODevice::WriteOnly));
+    fb.write("WAIT = 2 \r\n");
+    fb.close();
+    d.answerText(b);
+    rig.tool("open");
+    QCOMPARE(entries(), (QStringList{"b.Pro", "a.Pro"}));
+    // Numbered, so a key picks one.
+    QVERIFY(menu->actions().at(0)->text().startsWith(QLatin1String("&1 ")));
+    QVERIFY(menu->actions().at(1)->text().startsWith(QLatin1String("&2 ")));
+    // The editor opened afresh: its first dialog starts where the last file was.
+    rig.open();
+    rig.tool("open");
+    QCOMPARE(rig.lastBox().file.directory, QFileInfo(b).canonicalPath());
+    menu = rig.screen->Toolbar1->findChild<QMenu*>(QStringLiteral("mnuRecent"));
+    QCOMPARE(entries(), (QStringList{"b.Pro", "a.Pro"}));
+
+    // An entry opens its file as Open does: text, name, and Save goes back to it.
+    const int boxes = int(d.shown().size());
+    menu->actions().at(1)->trigger();
+    QCOMPARE(int(d.shown().size()), boxes);
+    QCOMPARE(rig.text(), QStringLiteral("FPS = ON \n"));
+    QCOMPARE(rig.screen->ProgramFileName, QStringLiteral("a.Pro"));
+    QCOMPARE(entries(), (QStringList{"a.Pro", "b.Pro"}));
+    rig.screen->RichTextBox1->setPlainText(QStringLiteral("PIV = ON \n"));
+    rig.tool("save");
+    QCOMPARE(readAll(a), QByteArray("PIV = ON \r\n"));
+
+    // A file that is no longer text is refused with Open's message, and nothing changes.
+    QVERIFY(fb.open(QIODevice::WriteOnly));
+    fb.write(QByteArray("\x00\x01\x02\xff", 4));
+    fb.close();
+    menu->actions().at(1)->trigger();
+    QCOMPARE(rig.lastBox().caption, QStringLiteral("Error !"));
+    QVERIFY(rig.lastBox().text.startsWith(QStringLiteral("The file ")));
+    QCOMPARE(rig.text(), QStringLiteral("PIV = ON \n"));
+    QCOMPARE(rig.screen->ProgramFileName, QStringLiteral("a.Pro"));
+    // A file gone is not offered.
+    QVERIFY(QFile::remove(b));
+    QCOMPARE(entries(), QStringList{"a.Pro"});
+}
 
 void tst_frmProgram::entryButtonsAppendTheirLines_data() {
     QTest::addColumn<QString>("control");

@@ -334,7 +334,8 @@ void TestRecordStore::secondCopyDoesNotRecord() {
         QVERIFY(!second.open(path));
         QVERIFY(!second.isOpen());
         QCOMPARE(second.notice(),
-                 QStringLiteral("Recording is off: another copy of the program (process %1) records into %2.")
+                 QStringLiteral("Another copy of the program (process %1) records, so recording is off here. "
+                                "Records file: %2")
                      .arg(QCoreApplication::applicationPid())
                      .arg(QDir::toNativeSeparators(path)));
         second.addSample(def, 1000, 999); // the same second, another controller
@@ -589,7 +590,7 @@ void TestRecordStore::takesOverFromAKilledCopy() {
     RecordStore second;
     QSignalSpy tookOver(&second, &RecordStore::tookOver);
     QVERIFY(!second.open(path));
-    QVERIFY(second.notice().startsWith(QLatin1String("Recording is off: another copy")));
+    QVERIFY(second.notice().startsWith(QLatin1String("Another copy of the program")));
     // Still recording: a look at the lock does not take over, nor say again why not.
     QTest::qWait(2 * RecordStore::TakeOverCheckMs + 200);
     QVERIFY(!second.isOpen());

@@ -8,6 +8,7 @@
 #include "tests/shell/MainRig.h"
 
 #include "link/Commands.h"
+#include "platform/ElidedLabel.h"
 #include "tests/fixture/Exchange.h"
 #include <QChartView>
 #include <QCheckBox>
@@ -57,6 +58,17 @@ void recordAMinute(RecordsRig& rig) {
         rig.clockMs += 2000;
     }
     rig.store.flush();
+}
+} // namespace
+
+namespace {
+// The tooltip shown where the mouse rests on `w`, as the desktop places it.
+QRect shownTip(QWidget* w, QPoint at) {
+    QHelpEvent e(QEvent::ToolTip, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &e);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible()) return top->geometry();
+    return {};
 }
 } // namespace
 
@@ -464,12 +476,23 @@ void TestRecordWindows::secondCopySaysWhyItDoesNotRecord() {
         auto* notice = r.main.statusBar()->findChild<QLabel*>(QStringLiteral("lblRecordsNotice"));
         QVERIFY(notice);
         const QString full = r.main.records()->store().notice();
-        QVERIFY(full.startsWith(QLatin1String("Recording is off: another copy of the program (process ")));
-        QCOMPARE(notice->toolTip(), full);
+        QVERIFY(full.startsWith(QLatin1String("Another copy of the program (process ")));
+        QCOMPARE(qobject_cast<ElidedLabel*>(notice)->fullText(), full);
         QVERIFY(!notice->isHidden());
         QTest::qWait(50);
-        // The text is cut with an ellipsis; the window keeps its width.
+        // The text is cut with an ellipsis, its reason still shown; the window keeps its width.
         QVERIFY2(notice->text().endsWith(QChar(0x2026)), qPrintable(notice->text()));
+        QVERIFY2(notice->text().startsWith(QLatin1String("Another copy")), qPrintable(notice->text()));
+        // The whole text as tooltip, on the screen wherever the mouse rests on the notice.
+        for (const QPoint at : {QPoint(2, 2), QPoint(notice->width() - 2, 2)}) {
+            const QRect tip = shownTip(notice, at);
+            QVERIFY(tip.isValid());
+            QVERIFY2(notice->screen()->geometry().contains(tip), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                                .arg(tip.x())
+                                                                                .arg(tip.y())
+                                                                                .arg(tip.width())
+                                                                                .arg(tip.height())));
+        }
         QVERIFY(r.main.width() <= 1024);
         QVERIFY(r.main.minimumSizeHint().width() <= 1024);
         // The warnings' names alike.
@@ -479,10 +502,11 @@ void TestRecordWindows::secondCopySaysWhyItDoesNotRecord() {
         for (int k = 0; k < 8; ++k) r.sim().setWarning(k, true);
         r.main.findScreen(QStringLiteral("frmWarn"))->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
         auto* warning = r.main.statusBar()->findChild<QLabel*>(QStringLiteral("lblWarningNotice"));
-        QVERIFY(warning->toolTip().startsWith(QLatin1String("Warning: ")));
-        QVERIFY(warning->toolTip().size() > 100);
+        const QString warned = qobject_cast<ElidedLabel*>(warning)->fullText();
+        QVERIFY(warned.startsWith(QLatin1String("Warning: ")));
+        QVERIFY(warned.size() > 100);
         QTest::qWait(50);
-        QVERIFY(warning->text().endsWith(QChar(0x2026)) || warning->text() == warning->toolTip());
+        QVERIFY(warning->text().endsWith(QChar(0x2026)) || warning->text() == warned);
         QVERIFY(r.main.minimumSizeHint().width() <= 1024);
         QVERIFY(r.main.width() <= 1024);
 
@@ -497,9 +521,9 @@ void TestRecordWindows::secondCopySaysWhyItDoesNotRecord() {
         // The recording copy ends: this one takes over, and its status bar says so.
         first.close();
         QTRY_VERIFY_WITH_TIMEOUT(r.main.records()->store().isOpen(), 5000);
-        QVERIFY2(notice->toolTip().startsWith(
-                     QLatin1String("Recording taken over: the copy that recorded (process ")),
-                 qPrintable(notice->toolTip()));
+        const QString now = qobject_cast<ElidedLabel*>(notice)->fullText();
+        QVERIFY2(now.startsWith(QLatin1String("Recording taken over: the copy that recorded (process ")),
+                 qPrintable(now));
         QVERIFY(!notice->isHidden());
     }
 }

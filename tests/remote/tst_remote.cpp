@@ -131,6 +131,7 @@ std::unique_ptr<QTcpSocket> authed(Rig& r) {
 class TstRemote : public QObject {
     Q_OBJECT
 private slots:
+    void menuNamesThePortInUse();
     void setsAndReadsThroughTheInterpreter();
     void refusedLinesSendNothingAndShowNoBox_data();
     void refusedLinesSendNothingAndShowNoBox();
@@ -505,6 +506,26 @@ void TstRemote::oneLineAtATime() {
     QVERIFY2(during.endsWith(" A"), during.constData());
     QVERIFY2(duringMs >= 600, qPrintable(QString::number(duringMs)));
     QVERIFY2(after.endsWith(" A"), after.constData());
+}
+
+void TstRemote::menuNamesThePortInUse() {
+    Rig r;
+    QAction* toggle = r.main.action(QStringLiteral("mnuremotecontrol"));
+    QCOMPARE(toggle->text(), QStringLiteral("Remote &Control (port %1)").arg(RemoteServer::DefaultPort));
+    // Turned on at another port (as --remote does): the menu says which.
+    QVERIFY(r.enable());
+    const quint16 used = r.port();
+    QVERIFY(used != RemoteServer::DefaultPort);
+    const QString named = QStringLiteral("Remote &Control (port %1)").arg(used);
+    QCOMPARE(toggle->text(), named);
+    // Off and on again from the menu: the same port.
+    toggle->trigger();
+    QVERIFY(!r.main.remoteControl().enabled());
+    QCOMPARE(toggle->text(), named);
+    toggle->trigger();
+    QVERIFY(r.main.remoteControl().enabled());
+    QCOMPARE(r.port(), used);
+    QCOMPARE(toggle->text(), named);
 }
 
 void TstRemote::turnedOffMidConnection() {

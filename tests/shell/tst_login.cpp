@@ -16,6 +16,8 @@ private slots:
     void enterInThePasswordBoxLogsIn_data();
     void enterInThePasswordBoxLogsIn();
     void changeMode();
+    void enterInTheChangeFormPressesSet_data();
+    void enterInTheChangeFormPressesSet();
     void changeIsAtomicAndReportsAFailedWrite();
     void passwordBoxesShowAStarPerCharacter();
     void credentialFileBesideAReadOnlyProgram();
@@ -143,6 +145,30 @@ void TstLogin::changeMode() {
     r.dialogs.clear();
     r.loginAs(QStringLiteral("ann"), QStringLiteral("p,w"));
     QCOMPARE(r.main.user(), QStringLiteral("user"));
+}
+
+void TstLogin::enterInTheChangeFormPressesSet_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("new password") << "txtnew";
+    QTest::newRow("user name") << "txtUser";
+}
+
+void TstLogin::enterInTheChangeFormPressesSet() {
+    QFETCH(QString, box);
+    MainRig r;
+    r.writeCredentials("\"jo\",\"old\"\r\n");
+    // In login mode Enter in the name box is the box's own: nothing is checked yet.
+    QTest::keyClick(r.child<QLineEdit>("txtUser"), Qt::Key_Return);
+    QVERIFY(r.dialogs.shown().isEmpty());
+    r.child<QPushButton>("cmdPass")->click();
+    QVERIFY(r.child<QPushButton>("cmdLogin")->isDefault()); // drawn as the default: "Set"
+    r.child<QLineEdit>("txtUser")->setText(QStringLiteral("ann"));
+    r.child<QLineEdit>("txtPass")->setText(QStringLiteral("old"));
+    r.child<QLineEdit>("txtnew")->setText(QStringLiteral("pw"));
+    QTest::keyClick(r.login()->findChild<QLineEdit*>(box), Qt::Key_Return);
+    QCOMPARE(r.dialogs.texts(), QStringList{"New Password is set Successfully"});
+    QCOMPARE(r.credentials(), QByteArray("\"ann\",\"pw\"\r\n"));
+    QVERIFY(!r.login()->changeMode());
 }
 
 void TstLogin::passwordBoxesShowAStarPerCharacter() {

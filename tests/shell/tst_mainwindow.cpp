@@ -6,6 +6,8 @@
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
 #include "shell/ConfigureFeatures.h"
+#include "shell/ManualSections.h"
+#include "shell/ScreenCatalog.h"
 #include "tests/fixture/CloseBox.h"
 #include "tests/fixture/RunHandler.h"
 
@@ -62,6 +64,9 @@ private slots:
     void leftoverSaveFilesGoOnceAMinuteOld();
     void oneClickOnTheCloseBoxCloses_data();
     void oneClickOnTheCloseBoxCloses();
+    void everyMenuOfTheBarHasALetterOfItsOwn();
+    void everyScreenHasItsSectionInTheManual();
+    void f1OpensTheManualAtTheScreensSection();
 };
 
 void TstMainWindow::beforeLoginNothingButTheLogin() {
@@ -511,6 +516,112 @@ void TstMainWindow::oneClickOnTheCloseBoxCloses() {
     QTest::mouseMove(window, box);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, box);
     QTRY_VERIFY(!opened);
+}
+
+void TstMainWindow::everyMenuOfTheBarHasALetterOfItsOwn() {
+    MainRig r;
+    r.main.startRecords(r.folder.filePath(QStringLiteral("records.sqlite")));
+    QHash<QString, QString> taken;
+    const auto entries = r.main.menuBar()->actions();
+    QVERIFY(entries.size() > 10);
+    for (const QAction* a : entries) {
+        if (a->isSeparator()) continue;
+        const QString key = QKeySequence::mnemonic(a->text()).toString();
+        QVERIFY2(!key.isEmpty(), qPrintable(a->text() + QStringLiteral(": no letter")));
+        QVERIFY2(!taken.contains(key), qPrintable(a->text() + QStringLiteral(" and ") + taken.value(key)));
+        taken.insert(key, a->text());
+    }
+}
+
+void TstMainWindow::everyScreenHasItsSectionInTheManual() {
+    QFile manual(QStringLiteral(LC_MANUAL_MD));
+    QVERIFY(manual.open(QIODevice::ReadOnly));
+    QStringList headings;
+    static const QRegularExpression heading(QStringLiteral("^#{2,3} +(.+?) *$"),
+                                            QRegularExpression::MultilineOption);
+    for (auto it = heading.globalMatch(QString::fromUtf8(manual.readAll())); it.hasNext();)
+        headings << it.next().captured(1);
+    ScreenCatalog catalog;
+    RegisterHomeScreens(catalog);
+    RegisterDiodeScreens(catalog);
+    RegisterPulseScreens(catalog);
+    RegisterMotionScreens(catalog);
+    RegisterProgramScreens(catalog);
+    RegisterShellScreens(catalog);
+    QVERIFY(catalog.size() >= 21);
+    // The built manual's index of pages, where the build has written it.
+    QFile index(QStringLiteral(LC_MANUAL_INDEX));
+    const bool built = index.open(QIODevice::ReadOnly);
+    const QString pages = built ? QString::fromUtf8(index.readAll()) : QString();
+    const QStringList windows = catalog.keys() + QStringList{"frmLogin", "frmTrends", "frmEventLog"};
+    for (const QString& screen : windows) {
+        const QString section = ManualSection(screen);
+        QVERIFY2(headings.contains(section), qPrintable(screen + QStringLiteral(": \"") + section + u'"'));
+        if (built)
+            QVERIFY2(QRegularExpression(QStringLiteral("(^|\n)[1-9][0-9]*\t") +
+                                        QRegularExpression::escape(section) + QStringLiteral("\n"))
+                         .match(pages)
+                         .hasMatch(),
+                     qPrintable(section));
+    }
+}
+
+void TstMainWindow::f1OpensTheManualAtTheScreensSection() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop's choice is mupdf; both it and the query are stand-ins that note what they are asked.
+    QTemporaryDir bin;
+    const QString marker = bin.filePath(QStringLiteral("asked"));
+    auto script = [&](const char* name, const QString& body) {
+        QFile f(bin.filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\n").toUtf8() + body.toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    };
+    script("xdg-mime", QStringLiteral("echo mupdf.desktop\n"));
+    script("mupdf", QStringLiteral("echo \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(marker));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString manual = dir + QStringLiteral("/Laserworddoc.pdf");
+    const QString index = dir + QStringLiteral("/Laserworddoc.sections");
+    QVERIFY(!QFile::exists(manual) && !QFile::exists(index));
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        QFile::remove(manual);
+        QFile::remove(index);
+    });
+    QFile pdf(manual);
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    QFile pages(index);
+    QVERIFY(pages.open(QIODevice::WriteOnly));
+    pages.write("1\tFirst start\n9\tChiller screen (menu Chiller)\n15\t3. The home layout\n");
+    pages.close();
+    auto askedFor = [&]() -> QString {
+        QFile f(marker);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    };
+
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    const QString shown = QFileInfo(manual).absoluteFilePath();
+    for (const auto& [screen, page] : {std::pair{"frmChiller", "9"}, std::pair{"frmControl", "15"}}) {
+        QFile::remove(marker);
+        if (QString::fromLatin1(screen) == u"frmChiller")
+            r.main.openScreen(QStringLiteral("frmChiller"));
+        else
+            r.main.goHome();
+        QWidget* w = r.main.findScreen(QString::fromLatin1(screen));
+        QVERIFY(w);
+        r.main.area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        r.main.action(QStringLiteral("actHelpKey"))->trigger();
+        QTRY_COMPARE(askedFor(), shown + u' ' + QString::fromLatin1(page));
+    }
+    QVERIFY(r.dialogs.shown().isEmpty());
+#else
+    QSKIP("the viewers that take a page are looked for on Linux desktops");
+#endif
 }
 
 QTEST_MAIN(TstMainWindow)
