@@ -2,6 +2,7 @@
 #include "platform/QtDialogs.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteToken.h"
+#include "shell/WindowFit.h"
 #include "shell/frm1Main.h"
 
 #include <QApplication>
@@ -201,9 +202,14 @@ int main(int argc, char* argv[]) {
                                 QStringLiteral(". The program runs without it."),
                             QString::fromLatin1(kAppTitle), MsgIcon::Warning);
     }
-    // Fill the screen even where no window manager maximises for us.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        main.setGeometry(screen->availableGeometry());
+    // Fill the free part of the screen even where no window manager maximises
+    // for us. Unmaximised, the frame (title bar included) stays on that part:
+    // a usual frame is allowed for here, and the real one once it is known.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect frame = fitToAvailable(QRect(), screen->availableGeometry());
+        main.resize(frame.size() - QSize(2 * 4, 24 + 4));
+        main.move(frame.topLeft());
+    }
     main.showMaximized();
     // Samples and events go to records.sqlite in the user's data folder.
     main.startRecords();
