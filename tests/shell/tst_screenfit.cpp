@@ -4,6 +4,7 @@
 // brings the focus into view.
 
 #include "MainRig.h"
+#include "shell/WindowFit.h"
 
 #include <QLayout>
 #include <QMdiArea>
@@ -61,6 +62,8 @@ private slots:
     void tabScrollsTheFocusIntoView_data();
     void tabScrollsTheFocusIntoView();
     void aScreenOpensWithItsTopInView();
+    void frameKeptOnTheFreePart_data();
+    void frameKeptOnTheFreePart();
 };
 
 void TstScreenFit::homeLayoutFits() {
@@ -188,6 +191,28 @@ void TstScreenFit::aScreenOpensWithItsTopInView() {
     QVERIFY(r.main.findScreen(QStringLiteral("frmWarn"))); // the area can still scroll
     const QString out = outside(s->parentWidget(), r.main.area()->viewport());
     QVERIFY2(out.isEmpty(), qPrintable(out));
+}
+
+void TstScreenFit::frameKeptOnTheFreePart_data() {
+    // The free part of a 1024 x 768 screen with a 32 px panel at the foot.
+    QTest::addColumn<QRect>("wanted");
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("inside: kept") << QRect(10, 20, 800, 600) << QRect(10, 20, 800, 600);
+    QTest::newRow("title bar above the screen") << QRect(0, -24, 1024, 768) << QRect(0, 0, 1024, 736);
+    QTest::newRow("over the panel: moved up") << QRect(100, 300, 800, 500) << QRect(100, 236, 800, 500);
+    QTest::newRow("off the right: moved left") << QRect(500, 0, 600, 400) << QRect(424, 0, 600, 400);
+    QTest::newRow("off the left") << QRect(-50, 10, 600, 400) << QRect(0, 10, 600, 400);
+    QTest::newRow("exactly the free part") << QRect(0, 0, 1024, 736) << QRect(0, 0, 1024, 736);
+    QTest::newRow("nothing asked: all of it") << QRect() << QRect(0, 0, 1024, 736);
+}
+
+void TstScreenFit::frameKeptOnTheFreePart() {
+    QFETCH(QRect, wanted);
+    QFETCH(QRect, placed);
+    QCOMPARE(fitToAvailable(wanted, QRect(0, 0, 1024, 736)), placed);
+    // A free part that does not start at the origin (a panel at the top).
+    QCOMPARE(fitToAvailable(wanted.isEmpty() ? wanted : wanted.translated(0, 32), QRect(0, 32, 1024, 736)),
+             placed.translated(0, 32));
 }
 
 QTEST_MAIN(TstScreenFit)
