@@ -593,8 +593,9 @@ void frm1Main::centreLogin() {
     if (!frame) return;
     const QSize room = m_mdi->viewport()->size();
     const QSize size = frame->size();
-    frame->pin(QRect(QPoint(qMax(0, (room.width() - size.width()) / 2), qMax(0, (room.height() - size.height()) / 2)),
-                     size));
+    frame->pin(QRect(
+        QPoint(qMax(0, (room.width() - size.width()) / 2), qMax(0, (room.height() - size.height()) / 2)),
+        size));
 }
 
 void frm1Main::showTopOf(QWidget* frame) {

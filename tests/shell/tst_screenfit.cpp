@@ -88,7 +88,8 @@ void TstScreenFit::homeLayoutFits() {
     const std::pair<const char*, const char*> farEdges[] = {
         {"frmDiode", "cmdDioGet"}, {"frmPulse", "cmdTempGet"}, {"frmWarn", "lblTime"}};
     for (const auto& [screen, far] : farEdges) {
-        auto* w = r.main.findScreen(QString::fromLatin1(screen))->findChild<QWidget*>(QString::fromLatin1(far));
+        auto* w =
+            r.main.findScreen(QString::fromLatin1(screen))->findChild<QWidget*>(QString::fromLatin1(far));
         QVERIFY2(w && w->isVisible(), far);
         const QString out = outside(w, viewport);
         QVERIFY2(out.isEmpty(), qPrintable(out));
