@@ -46,8 +46,8 @@ QPushButton* button(const QString& text, QWidget* parent, const char* name) {
 // The frame's caption at its top and its Get and Set at its foot.
 QVBoxLayout* framed(QFrame* f, const QString& title, QLayout* body, QPushButton* set, QPushButton* get) {
     auto* v = new QVBoxLayout(f);
-    v->setContentsMargins(12, 8, 12, 10);
-    v->setSpacing(8);
+    v->setContentsMargins(10, 2, 10, 4);
+    v->setSpacing(5);
     if (!title.isEmpty()) v->addWidget(heading(title, f, "title"));
     v->addLayout(body);
     auto* buttons = new QHBoxLayout;
@@ -104,11 +104,11 @@ QLineEdit* frmSetup::box(QWidget* parent, const QString& name) {
 }
 
 void frmSetup::buildUi() {
-    // Three columns, so the whole screen fits a 1024 x 768 display: the diode,
+    // Three columns, so the whole screen fits a 1024 x 768 desktop: the diode,
     // the temperatures, the availability switches.
     auto column = [](std::initializer_list<QWidget*> frames) {
         auto* v = new QVBoxLayout;
-        v->setSpacing(10);
+        v->setSpacing(4);
         for (QWidget* f : frames)
             v->addWidget(f);
         v->addStretch(1);
@@ -121,8 +121,8 @@ void frmSetup::buildUi() {
     QFrame* options2 = buildOptions2();
     QFrame* limits = buildLimits();
     auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(8, 8, 8, 8);
-    outer->setSpacing(10);
+    outer->setContentsMargins(6, 4, 6, 4);
+    outer->setSpacing(8);
     outer->addLayout(column({diode, hours}));
     outer->addLayout(column({calibration, limits}));
     outer->addLayout(column({options1, options2}), 1); // the switches show their words

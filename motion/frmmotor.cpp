@@ -103,7 +103,7 @@ void frmmotor::buildUi() {
     QGroupBox* stepper = group(QStringLiteral("Stepper Motor"), this, "Frame1");
     m_options = new QButtonGroup(this);
     auto* sg = new QGridLayout(stepper);
-    sg->setContentsMargins(10, 16, 10, 10);
+    sg->setContentsMargins(8, 3, 8, 4);
     sg->setHorizontalSpacing(10);
     sg->setVerticalSpacing(5);
     Label11 = named(new QLabel(QStringLiteral("Inverse "), stepper), "Label11");
@@ -179,7 +179,7 @@ void frmmotor::buildUi() {
     cmdPMsetlmt = button(QStringLiteral("Set"), limits, "cmdPMsetlmt");
     cmdPMgetlmt = button(QStringLiteral("Get"), limits, "cmdPMgetlmt");
     auto* lg = new QGridLayout(limits);
-    lg->setContentsMargins(10, 16, 10, 10);
+    lg->setContentsMargins(8, 3, 8, 4);
     lg->addWidget(new QLabel(QStringLiteral("High limit"), limits), 0, 0);
     lg->addWidget(txtPMhi, 0, 1);
     lg->addWidget(steps(limits), 0, 2);
@@ -193,7 +193,7 @@ void frmmotor::buildUi() {
     // Position tables.
     QGroupBox* tables = group(QString(), this, "Frame3");
     auto* tg = new QGridLayout(tables);
-    tg->setContentsMargins(10, 16, 10, 10);
+    tg->setContentsMargins(8, 3, 8, 4);
     tg->addWidget(new QLabel(QStringLiteral("Position"), tables), 0, 1);
     tg->addWidget(new QLabel(QStringLiteral("Index"), tables), 0, 2);
     auto tableRow = [&](int r, const QString& label, QComboBox*& pos, const char* posName, int count,
@@ -231,7 +231,7 @@ void frmmotor::buildUi() {
     txtPower->setFixedSize(120, 40);
     cmdUpdPow = button(QStringLiteral("Update Power"), power, "cmdUpdPow", 110);
     auto* pg = new QHBoxLayout(power);
-    pg->setContentsMargins(10, 12, 10, 10);
+    pg->setContentsMargins(8, 2, 8, 4);
     pg->addWidget(Label15);
     pg->addWidget(txtPower);
     // Shown as the controller sends it: hundredths of a watt.
@@ -242,7 +242,7 @@ void frmmotor::buildUi() {
     // Availability.
     QGroupBox* availability = group(QStringLiteral("Availability"), this, "Frame5");
     auto* ag = new QGridLayout(availability);
-    ag->setContentsMargins(10, 16, 10, 10);
+    ag->setContentsMargins(8, 3, 8, 4);
     ag->setVerticalSpacing(4);
     for (int i = 0; i < 10; ++i) {
         auto* sw = new CWButton(CWButton::Style::Toggle, availability);
@@ -274,7 +274,7 @@ void frmmotor::buildUi() {
         set = button(QStringLiteral("Set"), f, setName);
         get = button(QStringLiteral("Get"), f, getName);
         auto* g = new QGridLayout(f);
-        g->setContentsMargins(10, 12, 10, 10);
+        g->setContentsMargins(8, 2, 8, 4);
         g->addWidget(label, 0, 0, 1, 5);
         g->addWidget(e, 1, 0);
         g->addWidget(new QLabel(unitText, f), 1, 1);
@@ -299,15 +299,16 @@ void frmmotor::buildUi() {
     // switches, the FPS table with the small settings.
     auto column = [](std::initializer_list<QWidget*> frames) {
         auto* v = new QVBoxLayout;
-        v->setSpacing(8);
+        v->setSpacing(5);
         for (QWidget* f : frames)
             v->addWidget(f);
         v->addStretch(1);
         return v;
     };
     auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(10, 10, 10, 10);
-    outer->setSpacing(10);
+    // Compact, so the screen fits what a 1024 x 768 desktop leaves it.
+    outer->setContentsMargins(8, 3, 8, 4);
+    outer->setSpacing(8);
     outer->addLayout(column({stepper, limits, power}), 5);
     outer->addLayout(column({availability, tables}), 5);
     outer->addLayout(column({fps, fpsDelay, gateDelay, shutter}), 3);

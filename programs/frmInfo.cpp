@@ -109,7 +109,7 @@ void frmInfo::buildUi() {
     // Texts of the controller's display.
     auto* fraInfo = named(new QGroupBox(QStringLiteral("Info Screens"), this), "fraInfo");
     auto* infoGrid = new QGridLayout(fraInfo);
-    infoGrid->setContentsMargins(10, 16, 10, 10);
+    infoGrid->setContentsMargins(8, 3, 8, 4);
     QPlainTextEdit** boxes[4] = {&Text1, &Text2, &Text3, &Text4};
     for (int i = 0; i < 4; ++i) {
         *boxes[i] = m_boxes[i] = textBox(fraInfo, kTexts[i].name, kTexts[i].bytes);
@@ -136,7 +136,7 @@ void frmInfo::buildUi() {
     auto switchGroup = [this](QGroupBox* box, const SwitchLabel* labels, int count, QVector<CWButton*>& into,
                               const char* arrayName, int columns) {
         auto* g = new QGridLayout(box);
-        g->setContentsMargins(10, 16, 10, 10);
+        g->setContentsMargins(8, 3, 8, 4);
         g->setHorizontalSpacing(12);
         for (int i = 0; i < count; ++i) {
             auto* sw = new CWButton(CWButton::Style::Toggle, box);
@@ -164,7 +164,7 @@ void frmInfo::buildUi() {
 
     fraRise = named(new QGroupBox(QStringLiteral("Inputs and Options"), this), "fraRise");
     auto* riseGrid = new QGridLayout(fraRise);
-    riseGrid->setContentsMargins(0, 8, 0, 4);
+    riseGrid->setContentsMargins(0, 4, 0, 2);
     auto* inputs = named(new QGroupBox(QStringLiteral("Inputs"), fraRise), "fraInputs");
     switchGroup(inputs, kRiseSwitches, 3, m_rise, "CWRise", 1);
     auto* options = named(new QGroupBox(QStringLiteral("Options"), fraRise), "fraOptions");
@@ -219,7 +219,7 @@ void frmInfo::buildUi() {
     side->addWidget(cmdPIVget);
     side->addWidget(cmdPIVset);
     auto* tableRow = new QHBoxLayout(fraTable);
-    tableRow->setContentsMargins(10, 16, 10, 10);
+    tableRow->setContentsMargins(8, 3, 8, 4);
     tableRow->addWidget(MSFlexGrid1, 1);
     tableRow->addLayout(side);
 
@@ -232,8 +232,9 @@ void frmInfo::buildUi() {
     rightColumn->addWidget(fraRise);
     rightColumn->addWidget(fraTable, 1);
     auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(8, 8, 8, 8);
-    outer->setSpacing(8);
+    // Compact, so the screen fits what a 1024 x 768 desktop leaves it.
+    outer->setContentsMargins(6, 4, 6, 4);
+    outer->setSpacing(4);
     outer->addLayout(leftColumn, 1);
     outer->addLayout(rightColumn, 1);
 

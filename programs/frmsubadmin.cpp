@@ -62,7 +62,7 @@ frmsubadmin::frmsubadmin(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
 
     auto* errors = named(new QGroupBox(QStringLiteral("Error Enable"), this), "Frame1");
     auto* eg = new QGridLayout(errors);
-    eg->setContentsMargins(12, 18, 12, 12);
+    eg->setContentsMargins(10, 8, 10, 8);
     eg->setVerticalSpacing(4);
     int row = 0;
     for (const ErrorBit& e : kErrorBits) {
@@ -83,7 +83,7 @@ frmsubadmin::frmsubadmin(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
 
     auto* inputs = named(new QGroupBox(this), "Frame2");
     auto* ig = new QGridLayout(inputs);
-    ig->setContentsMargins(12, 14, 12, 12);
+    ig->setContentsMargins(10, 6, 10, 8);
     for (int i = 0; i < 3; ++i) {
         CWRise[i] = toggle(inputs, QStringLiteral("CWRise_%1").arg(i));
         ig->addWidget(CWRise[i], i, 0);
@@ -124,7 +124,7 @@ frmsubadmin::frmsubadmin(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
     columns->addLayout(right);
     columns->addStretch(1);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 16, 16, 12);
+    outer->setContentsMargins(16, 8, 16, 8);
     outer->addLayout(columns);
     outer->addStretch(1);
     outer->addWidget(lblNote);

@@ -42,9 +42,9 @@ QPushButton* button(const QString& text, const QString& tip, QWidget* parent, co
 void valueRow(QFrame* frame, QLabel* title, QWidget* value, QLabel* unitLabel,
               std::initializer_list<QPushButton*> buttons) {
     auto* grid = new QGridLayout(frame);
-    grid->setContentsMargins(10, 6, 10, 8);
+    grid->setContentsMargins(10, 4, 10, 5);
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
+    grid->setVerticalSpacing(2);
     grid->addWidget(title, 0, 0, 1, 3 + int(buttons.size()));
     grid->addWidget(value, 1, 0);
     grid->addWidget(unitLabel, 1, 1);
@@ -105,7 +105,7 @@ void frmPulse::buildUi() {
     trigger->addButton(optInt);
     optInt->setChecked(true);
     auto* freqRow = new QHBoxLayout(Shape1);
-    freqRow->setContentsMargins(10, 8, 10, 8);
+    freqRow->setContentsMargins(10, 5, 10, 5);
     freqRow->setSpacing(16);
     freqRow->addWidget(Label1);
     freqRow->addStretch(1);
@@ -118,7 +118,7 @@ void frmPulse::buildUi() {
     OptGate->setOnText(QStringLiteral("External"));
     OptGate->setOffText(QStringLiteral("Internal"));
     auto* gateRow = new QHBoxLayout(Shape2);
-    gateRow->setContentsMargins(10, 6, 10, 6);
+    gateRow->setContentsMargins(10, 3, 10, 3);
     gateRow->addWidget(Label11);
     gateRow->addStretch(1);
     gateRow->addWidget(OptGate);
@@ -138,7 +138,7 @@ void frmPulse::buildUi() {
     cmdRepSet = button(QStringLiteral("SET"), QStringLiteral("Set Internal Frequency"), Shape3, "cmdRepSet");
     cmdRepGet = button(QStringLiteral("GET"), QStringLiteral("Get Internal Frequency"), Shape3, "cmdRepGet");
     auto* rateGrid = new QGridLayout(Shape3);
-    rateGrid->setContentsMargins(10, 6, 10, 8);
+    rateGrid->setContentsMargins(10, 4, 10, 5);
     rateGrid->setHorizontalSpacing(8);
     rateGrid->addWidget(Label6, 0, 0, 1, 3);
     rateGrid->addWidget(CWSlide1, 1, 0, 4, 1);
@@ -161,7 +161,7 @@ void frmPulse::buildUi() {
     CWFPS->setOffText(QStringLiteral("Disable"));
     CWFPS->setToolTip(QStringLiteral("FPS Enable/Disable"));
     auto* fpsRow = new QHBoxLayout(Shape5);
-    fpsRow->setContentsMargins(10, 6, 10, 6);
+    fpsRow->setContentsMargins(10, 3, 10, 3);
     fpsRow->addWidget(Label2);
     fpsRow->addStretch(1);
     fpsRow->addWidget(CWFPS);
@@ -198,8 +198,9 @@ void frmPulse::buildUi() {
     valueRow(Shape7, Label9, lblTemp, Label10, {cmdTempGet});
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(6, 6, 6, 6);
-    outer->setSpacing(6);
+    // Compact, so the screen fits beside the others on a 1024 x 768 desktop.
+    outer->setContentsMargins(6, 4, 6, 4);
+    outer->setSpacing(4);
     outer->addWidget(Shape1);
     outer->addWidget(Shape2);
     outer->addWidget(Shape3, 1);

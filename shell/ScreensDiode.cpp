@@ -7,11 +7,11 @@
 
 void RegisterDiodeScreens(ScreenCatalog& c) {
     c.insert(QStringLiteral("frmDiodeScreen"),
-             {[](ScreenHost& h) { return new frmDiodeScreen(h); }, 80, 50, 11790, 10000});
+             {[](ScreenHost& h) { return new frmDiodeScreen(h); }, 80, 50, 11790, 8850});
     c.insert(QStringLiteral("frmCrysTemp"),
-             {[](ScreenHost& h) { return new frmCrysTemp(h); }, 80, 50, 11790, 10000});
+             {[](ScreenHost& h) { return new frmCrysTemp(h); }, 80, 50, 11790, 8850});
     c.insert(QStringLiteral("frmChiller"),
-             {[](ScreenHost& h) { return new frmChiller(h); }, 80, 50, 11790, 10000});
+             {[](ScreenHost& h) { return new frmChiller(h); }, 80, 50, 11790, 8850});
     // A set-up screen: fills the client area, without the status monitor.
     c.insert(QStringLiteral("frmSetup"),
              {[](ScreenHost& h) { return new frmSetup(h); }, 80, 50, 15000, 20000, false, true});

@@ -34,9 +34,9 @@ void RegisterProgramScreens(ScreenCatalog& c) {
                       };
                   return s;
               },
-              80, 50, 11790, 10000});
+              80, 50, 11790, 8850});
     c.insert(QStringLiteral("frmBurstProgram"),
-             {[](ScreenHost& h) { return new frmBurstProgram(h); }, 80, 50, 11790, 10000});
+             {[](ScreenHost& h) { return new frmBurstProgram(h); }, 80, 50, 11790, 8850});
     // Opened over the other screens by the Options menu, which sets its mode first.
     c.insert(QStringLiteral("frmSettings"), {[](ScreenHost& h) {
                                                  auto* s = new frmSettings(h);
@@ -45,5 +45,5 @@ void RegisterProgramScreens(ScreenCatalog& c) {
                                              },
                                              2500, 800, 6600, 7400, false});
     c.insert(QStringLiteral("frmsubadmin"),
-             {[](ScreenHost& h) { return new frmsubadmin(h); }, 80, 50, 11790, 10000, true, true});
+             {[](ScreenHost& h) { return new frmsubadmin(h); }, 80, 50, 11790, 8850, true, true});
 }

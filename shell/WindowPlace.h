@@ -15,3 +15,13 @@ QRect DefaultPlace(const QRect& available);
 // whole, title bar included. A null rectangle when it lies on none of them
 // (a screen since removed) or is no usable rectangle: the caller takes the defaults.
 QRect FitOnScreens(const QRect& saved, const QList<QRect>& available);
+
+// Where a window frame asked for at `wanted` goes within `available`: no larger
+// than it, and moved the least that puts it wholly inside. An empty `wanted`
+// takes the whole of `available`.
+QRect fitToAvailable(const QRect& wanted, const QRect& available);
+
+class QWidget;
+// Moves and shrinks a shown, unmaximised window whose frame (title bar
+// included) reaches outside its screen's available geometry.
+void KeepFrameOnScreen(QWidget& window);

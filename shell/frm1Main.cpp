@@ -134,6 +134,7 @@ frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    m_mdi->viewport()->installEventFilter(this);
     // Where a screen is larger than the area, the control Tab moves to scrolls into view.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         QWidget* view = m_mdi->viewport();
@@ -262,7 +263,10 @@ void frm1Main::buildMenus() {
         w->show();
         QPointer<QWidget> alive(screen);
         screen->load();
-        if (alive) w->raise();
+        if (alive) {
+            w->raise();
+            showTopOf(w);
+        }
     };
     for (QAction* a : {load, save}) {
         a->setEnabled(m_screens.contains(QStringLiteral("frmSettings")));
@@ -468,6 +472,7 @@ void frm1Main::start() {
     w->setWidget(login);
     m_mdi->addSubWindow(w);
     w->pin(twipsRect(5000, 3000, 4800, 4500));
+    centreLogin();
     w->show();
     login->activate();
 }
@@ -583,8 +588,51 @@ QWidget* frm1Main::placeScreen(const QString& name) {
     // The screen reads what it shows from the controller as it loads.
     QPointer<QWidget> alive(screen);
     screen->load();
-    if (alive) w->show();
+    if (alive) {
+        w->show();
+        showTopOf(w);
+    }
     return alive.data();
+}
+
+void frm1Main::centreLogin() {
+    auto* frame = m_login ? dynamic_cast<ScreenWindow*>(m_login->parentWidget()) : nullptr;
+    if (!frame) return;
+    const QSize room = m_mdi->viewport()->size();
+    const QSize size = frame->size();
+    frame->pin(QRect(
+        QPoint(qMax(0, (room.width() - size.width()) / 2), qMax(0, (room.height() - size.height()) / 2)),
+        size));
+}
+
+void frm1Main::showTopOf(QWidget* frame) {
+    // After a box or a tall screen the area may still be scrolled away from
+    // where the new screen opens. A hidden area has no size to go by.
+    if (!m_mdi->viewport()->isVisible()) return;
+    const QRect view = m_mdi->viewport()->rect();
+    const QPoint at = frame->mapTo(m_mdi->viewport(), QPoint());
+    auto bring = [](QScrollBar* bar, int pos, int extent, int room) {
+        if (pos < 0)
+            bar->setValue(bar->value() + pos);
+        else if (pos + qMin(extent, room) > room)
+            bar->setValue(bar->value() + pos + qMin(extent, room) - room);
+    };
+    bring(m_mdi->verticalScrollBar(), at.y(), frame->height(), view.height());
+    bring(m_mdi->horizontalScrollBar(), at.x(), frame->width(), view.width());
+}
+
+bool frm1Main::eventFilter(QObject* watched, QEvent* event) {
+    // The desktop may size the window only after the login has opened.
+    if (watched == m_mdi->viewport() && event->type() == QEvent::Resize && m_login) centreLogin();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frm1Main::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Leaving the maximised state the window manager restores the size the
+    // window had before; the frame is kept within the free part of the screen.
+    if (event->type() == QEvent::WindowStateChange && !isMaximized())
+        QTimer::singleShot(0, this, [this] { KeepFrameOnScreen(*this); });
 }
 
 void frm1Main::closeWhenUnwound() {

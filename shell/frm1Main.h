@@ -112,6 +112,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -120,6 +122,11 @@ private:
     QAction* screenAction(QMenu* menu, const QString& text, const QString& name, const QString& screen);
     QWidget* placeScreen(const QString& name);
     void fillWindowList();
+    // The login window in the middle of the area, or at its top left with the
+    // area scrolling where the area is smaller than it.
+    void centreLogin();
+    // Scrolls the area so a screen just opened shows its own top left.
+    void showTopOf(QWidget* frame);
     void closeWhenUnwound();
     // Closes a screen without asking (opening another, Exit): its closing
     // work runs now, and it goes once its work has ended.

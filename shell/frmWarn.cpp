@@ -67,12 +67,12 @@ CWButton* makeFaultLamp(const char* name, QWidget* parent) {
 frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmWarn"));
     setWindowTitle(QStringLiteral("Status Monitor"));
-    // The main window pins the outer frame at 3270 x 10000 twips; the contents
+    // The main window pins the outer frame at 3270 x 8850 twips; the contents
     // fit its client area.
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    outer->setSpacing(6);
+    outer->setContentsMargins(4, 3, 4, 3);
+    outer->setSpacing(3);
 
     auto* heading = new QLabel(QStringLiteral("Warning Indicators"), this);
     heading->setObjectName(QStringLiteral("lblHeading"));

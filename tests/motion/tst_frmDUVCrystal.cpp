@@ -700,7 +700,7 @@ void tst_frmDUVCrystal::harmonicMenuOpensTheScreensAndHomeKeepsThemLoaded() {
     QVERIFY(!r.main.findScreen(QStringLiteral("frmControl")));
     QVERIFY(r.main.findScreen(QStringLiteral("frmWarn")));
     auto* window = qobject_cast<QMdiSubWindow*>(crystal->parentWidget());
-    QCOMPARE(window->geometry(), QRect(Twips(80), Twips(50), Twips(11790), Twips(10000)));
+    QCOMPARE(window->geometry(), QRect(Twips(80), Twips(50), Twips(11790), Twips(8850)));
     QCOMPARE(r.sim().receivedCodes().mid(0, 2), (Codes{4, 109}));
 
     // HOME: the home layout comes back, the crystal screen stays loaded behind it and keeps polling.

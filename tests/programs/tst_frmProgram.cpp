@@ -559,7 +559,7 @@ void tst_frmProgram::runProgressCoversNoControl() {
     // the run buttons, shows the line a failure stops at, and is empty after.
     Rig rig;
     frmProgram& s = rig.open();
-    s.resize(786, 667);
+    s.resize(778, 562); // its place in the main window
     s.show();
     QVERIFY(QTest::qWaitForWindowExposed(&s));
     auto* progress = s.findChild<QLabel*>(QStringLiteral("lblRunProgress"));

@@ -75,7 +75,8 @@ void TstMainWindow::beforeLoginNothingButTheLogin() {
     QVERIFY(visibleMenus(r.main).isEmpty());
     QVERIFY(r.main.toolbar()->isHidden());
     QCOMPARE(openScreens(r.main), QStringList{"frmLogin"});
-    QCOMPARE(r.login()->parentWidget()->geometry(), QRect(333, 200, 320, 300));
+    // Its size from the layout table; its place is the middle of the area (tst_loginscale).
+    QCOMPARE(r.login()->parentWidget()->size(), QSize(320, 300));
     QVERIFY(r.sim().receivedFrames().isEmpty());
     QVERIFY(r.main.action("mnudual")->isChecked());
     QVERIFY(!r.main.action("mnuremote")->isChecked());
@@ -164,10 +165,10 @@ void TstMainWindow::homeLayoutAndCloseScreensKeepTheStatusMonitor() {
     QVERIFY(r.main.toolbar()->isVisibleTo(&r.main));
     QCOMPARE(openScreens(r.main), (QStringList{"frmControl", "frmDiode", "frmPulse", "frmWarn"}));
     // Places from the layout table, in pixels at 96 dpi.
-    const QList<QPair<QString, QRect>> places = {{"frmControl", QRect(5, 3, 387, 330)},
-                                                 {"frmDiode", QRect(5, 333, 387, 337)},
-                                                 {"frmPulse", QRect(393, 3, 400, 667)},
-                                                 {"frmWarn", QRect(793, 3, 218, 667)}};
+    const QList<QPair<QString, QRect>> places = {{"frmControl", QRect(5, 3, 387, 280)},
+                                                 {"frmDiode", QRect(5, 286, 387, 304)},
+                                                 {"frmPulse", QRect(393, 3, 400, 590)},
+                                                 {"frmWarn", QRect(793, 3, 218, 590)}};
     for (const auto& p : places) QCOMPARE(r.main.findScreen(p.first)->parentWidget()->geometry(), p.second);
     // The status monitor stays for the whole run: no close box on its frame alone.
     for (const auto& p : places)
@@ -321,7 +322,7 @@ void TstMainWindow::diodeScreensOpenFromMenusAndButtons_data() {
     QTest::addColumn<QString>("entry"); // a menu entry or a toolbar button's action
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QRect>("place"); // empty: fills the area
-    const QRect working(5, 3, 786, 667);
+    const QRect working(5, 3, 786, 590);
     QTest::newRow("mnuDiode") << "mnuDiode"
                               << "frmDiodeScreen" << working;
     QTest::newRow("tb_diode") << "tb_diode"
