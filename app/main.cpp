@@ -87,6 +87,15 @@ void endOnSignals(QCoreApplication& app) {
 }
 #endif
 
+// -style on the command line (or QT_STYLE_OVERRIDE) is the operator's own choice.
+bool styleAsked(const QStringList& arguments) {
+    for (const QString& a : arguments)
+        if (a == QLatin1String("-style") || a == QLatin1String("--style") ||
+            a.startsWith(QLatin1String("-style=")) || a.startsWith(QLatin1String("--style=")))
+            return true;
+    return !qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE");
+}
+
 QStringList withoutQtOptions(const QStringList& arguments) {
     QStringList out;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -184,6 +193,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(LC_VERSION));
     QApplication::setOrganizationName(QStringLiteral("LaserController"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/laser-controller.svg")));
+    // One look on every desktop: Fusion draws the panel theme's palette as it is
+    // (a native style may keep its own light buttons under a dark palette).
+    if (!styleAsked(arguments)) QApplication::setStyle(QStringLiteral("Fusion"));
     endOnSignals(app);
 
     QtDialogs dialogs;

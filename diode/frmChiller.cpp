@@ -7,6 +7,7 @@
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 #include "platform/TimeFormat.h"
 
 #include <QCloseEvent>
@@ -154,9 +155,9 @@ void frmChiller::buildUi() {
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
 
-    setStyleSheet(PanelStyleSheet() + QStringLiteral(R"(
-QLabel[role="cell"] { background: white; border: 1px solid #7f8fa0; padding: 3px 8px; }
-QLabel[role="banner"] { background: #14286e; color: white; font-weight: bold; padding: 3px 8px; }
+    theme::setStyle(this, PanelStyleSheet() + QStringLiteral(R"(
+QLabel[role="cell"] { background: @field; color: @fieldText; border: 1px solid @fieldBorder; padding: 3px 8px; }
+QLabel[role="banner"] { background: @banner; color: @bannerText; font-weight: bold; padding: 3px 8px; }
 )"));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 #include "platform/frmpassword.h"
 
 #include <QButtonGroup>
@@ -170,7 +171,7 @@ void frmCrysTemp::buildUi() {
     outer->addWidget(Shape1);
     outer->addLayout(columns, 1);
 
-    setStyleSheet(PanelStyleSheet() + QStringLiteral(R"(
+    theme::setStyle(this, PanelStyleSheet() + QStringLiteral(R"(
 QFrame#Shape1 QPushButton:checked { background: #2e8b57; color: white; font-weight: bold; }
 QLabel#lblChoice { font-size: 15pt; }
 )"));

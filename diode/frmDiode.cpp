@@ -8,6 +8,7 @@
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -139,7 +140,7 @@ void frmDiode::buildUi() {
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
 
-    setStyleSheet(PanelStyleSheet());
+    theme::setStyle(this, PanelStyleSheet());
 }
 
 void frmDiode::connectControls() {

@@ -10,6 +10,7 @@
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 #include "platform/TimeFormat.h"
 
 #include <QCloseEvent>
@@ -37,7 +38,7 @@ QPixmap padlock() {
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x20, 0x36, 0x4d), 2));
+    p.setPen(QPen(theme::colours().drawing, 2));
     p.drawArc(QRectF(4, 1, 10, 12), 0, 180 * 16);
     p.drawLine(QPointF(4, 7), QPointF(4, 9));
     p.drawLine(QPointF(14, 7), QPointF(14, 9));
@@ -317,9 +318,9 @@ void frmDiodeScreen::buildUi() {
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
 
-    setStyleSheet(PanelStyleSheet() + QStringLiteral(R"(
-QLabel[role="cell"] { background: white; border: 1px solid #7f8fa0; padding: 2px 6px; }
-QLabel[role="banner"] { background: #14286e; color: white; font-weight: bold; padding: 2px 6px; }
+    theme::setStyle(this, PanelStyleSheet() + QStringLiteral(R"(
+QLabel[role="cell"] { background: @field; color: @fieldText; border: 1px solid @fieldBorder; padding: 2px 6px; }
+QLabel[role="banner"] { background: @banner; color: @bannerText; font-weight: bold; padding: 2px 6px; }
 )"));
 }
 

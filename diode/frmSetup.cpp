@@ -6,6 +6,7 @@
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -127,9 +128,9 @@ void frmSetup::buildUi() {
     outer->addLayout(column({calibration, limits}));
     outer->addLayout(column({options1, options2}), 1); // the switches show their words
 
-    setStyleSheet(PanelStyleSheet() + QStringLiteral(R"(
+    theme::setStyle(this, PanelStyleSheet() + QStringLiteral(R"(
 QLabel#title { font-size: 12pt; }
-QLabel[role="column"] { color: #20364d; font-weight: bold; }
+QLabel[role="column"] { color: @heading; font-weight: bold; }
 )"));
 }
 

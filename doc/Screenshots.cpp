@@ -4,9 +4,14 @@
 // always shows the program as it is.
 //
 //   lc_screenshots <output folder>
+//
+// Everything is taken in the light panel theme with the Fusion style, whatever
+// the desktop or the settings say; the home layout and two screens are taken
+// again in the dark theme ("-dark" after the name).
 
 #include "link/Commands.h"
 #include "motion/frmMotorStat.h"
+#include "platform/PanelTheme.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/frmPass.h"
 #include "platform/frmpassword.h"
@@ -90,6 +95,7 @@ void logIn(frm1Main& main, const QString& user, const QString& password) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/laser-controller.svg")));
     if (argc < 2) {
         std::fprintf(stderr, "usage: lc_screenshots <output folder>\n");
@@ -109,6 +115,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir folder;
     ScriptedDialogs dialogs;
     frm1Main main(dialogs);
+    theme::apply(theme::Panel::Light); // not the theme this desktop remembers
     main.setProgramFolder(folder.path());
     main.resize(1024, 768);
     main.show();
@@ -133,6 +140,20 @@ int main(int argc, char* argv[]) {
         settle(1500);
         ok = save(main, out, screen) && ok;
     }
+    main.goHome();
+    settle(200);
+
+    // The dark panel theme, as Options > Panel Theme > Dark shows it (applied,
+    // not chosen: the tool leaves the desktop's settings alone).
+    theme::apply(theme::Panel::Dark);
+    settle(1500);
+    ok = save(main, out, QStringLiteral("home-dark")) && ok;
+    for (const char* screen : {"frmDiodeScreen", "frmChiller"}) {
+        main.openScreen(QString::fromLatin1(screen));
+        settle(1500);
+        ok = save(main, out, QString::fromLatin1(screen) + QStringLiteral("-dark")) && ok;
+    }
+    theme::apply(theme::Panel::Light);
     main.goHome();
     settle(200);
 

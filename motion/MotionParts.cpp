@@ -2,6 +2,7 @@
 
 #include "link/Commands.h"
 #include "link/ModComm.h"
+#include "platform/PanelTheme.h"
 #include "platform/ScreenHost.h"
 
 #include <QPainter>
@@ -14,7 +15,7 @@ QIcon TurnIcon(bool clockwise) {
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(QColor(0x20, 0x36, 0x4d), 3, Qt::SolidLine, Qt::RoundCap);
+    QPen pen(theme::colours().drawing, 3, Qt::SolidLine, Qt::RoundCap);
     p.setPen(pen);
     const QRectF r(6, 6, 20, 20);
     // A three-quarter circle, open at the top, with its head at the end it turns to.

@@ -8,6 +8,7 @@
 #include "motion/frmMotorStat.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 #include "platform/TimeFormat.h"
 #include "platform/frmPass.h"
 #include "platform/frmpassword.h"
@@ -66,12 +67,12 @@ private:
 };
 
 const char* kOwnStyle = R"(
-QPushButton[role="danger"] { background: #c62828; color: white; font-weight: bold; border: 1px solid #7f1616;
+QPushButton[role="danger"] { background: @danger; color: @dangerText; font-weight: bold; border: 1px solid @dangerBorder;
                              border-radius: 4px; padding: 6px 10px; }
-QPushButton[role="danger"]:pressed { background: #8e1b1b; }
-QLabel[role="hours"] { background: white; border: 1px solid #8a98a8; border-radius: 3px; padding: 2px 6px;
+QPushButton[role="danger"]:pressed { background: @dangerDown; }
+QLabel[role="hours"] { background: @field; color: @fieldText; border: 1px solid @fieldBorder; border-radius: 3px; padding: 2px 6px;
                        font-weight: bold; }
-QTableWidget { background: white; gridline-color: #b8c4d0; }
+QTableWidget { background: @field; color: @fieldText; gridline-color: @fieldBorder; }
 )";
 
 } // namespace
@@ -194,7 +195,7 @@ void PositionScreen::wire(const Controls& c) {
     outer->setSpacing(8);
     outer->addLayout(columns, 1);
     outer->addLayout(bottom);
-    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+    theme::setStyle(this, PanelStyleSheet() + QLatin1String(kOwnStyle));
 }
 
 void PositionScreen::addTimer(QTimer* timer, void (PositionScreen::*refresh)()) {
@@ -250,7 +251,8 @@ QTableWidget* PositionScreen::makeGrid(const char* name) {
     for (int col = 0; col < 2; ++col) {
         auto* item = new QTableWidgetItem;
         item->setTextAlignment(Qt::AlignCenter);
-        item->setBackground(QColor(0xdd, 0xe4, 0xec));
+        item->setBackground(theme::colours().header);
+        item->setForeground(theme::colours().fieldText);
         QFont f = item->font();
         f.setBold(true);
         item->setFont(f);

@@ -5,6 +5,7 @@
 #include "motion/MotionParts.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 #include "platform/TimeFormat.h"
 
 #include <QCloseEvent>
@@ -40,7 +41,7 @@ const char* kOwnStyle = R"(
     border-radius: 3px;
 }
 #txtindex { font-size: 13pt; font-weight: bold; }
-#lblTime { font-size: 11pt; color: #20364d; }
+#lblTime { font-size: 11pt; color: @heading; }
 )";
 } // namespace
 
@@ -165,7 +166,7 @@ void frmPhase::buildUi() {
     outer->addStretch(1);
     outer->addLayout(bottom);
 
-    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+    theme::setStyle(this, PanelStyleSheet() + QLatin1String(kOwnStyle));
 }
 
 void frmPhase::load() {

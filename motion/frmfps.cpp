@@ -5,6 +5,7 @@
 #include "motion/MotionParts.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -15,9 +16,9 @@
 
 namespace {
 const char* kOwnStyle = R"(
-#Label1 { color: #20364d; font-size: 15pt; font-weight: bold; }
+#Label1 { color: @heading; font-size: 15pt; font-weight: bold; }
 QPushButton[role="frequency"] { min-height: 44px; font-size: 12pt; }
-QPushButton[role="frequency"]:checked { background: #2f6fb0; color: white; font-weight: bold; }
+QPushButton[role="frequency"]:checked { background: @accent; color: @accentText; font-weight: bold; }
 )";
 } // namespace
 
@@ -70,7 +71,7 @@ frmfps::frmfps(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     outer->addLayout(centre);
     outer->addStretch(1);
     outer->addLayout(bottom);
-    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+    theme::setStyle(this, PanelStyleSheet() + QLatin1String(kOwnStyle));
 
     // A frequency's click runs when it becomes selected, by the operator or from code.
     connect(m_group, &QButtonGroup::idToggled, this, [this](int i, bool on) {

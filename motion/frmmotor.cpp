@@ -8,6 +8,7 @@
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -59,12 +60,12 @@ QGroupBox* group(const QString& title, QWidget* parent, const char* name) {
 }
 
 const char* kOwnStyle = R"(
-QGroupBox { font-weight: bold; color: #20364d; border: 1px solid #9fb0c2; border-radius: 5px;
-            margin-top: 10px; background: #eef2f6; }
+QGroupBox { font-weight: bold; color: @heading; border: 1px solid @panelBorder; border-radius: 5px;
+            margin-top: 10px; background: @panel; }
 QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px; }
 QGroupBox QLabel, QGroupBox QCheckBox, QGroupBox QRadioButton { font-weight: normal; }
 #txtPower { background: #0b2a6b; color: white; font-size: 18pt; font-weight: bold; }
-#FrameFPS QPushButton:checked { background: #2f6fb0; color: white; font-weight: bold; }
+#FrameFPS QPushButton:checked { background: @accent; color: @accentText; font-weight: bold; }
 )";
 
 } // namespace
@@ -313,7 +314,7 @@ void frmmotor::buildUi() {
     outer->addLayout(column({availability, tables}), 5);
     outer->addLayout(column({fps, fpsDelay, gateDelay, shutter}), 3);
 
-    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+    theme::setStyle(this, PanelStyleSheet() + QLatin1String(kOwnStyle));
 }
 
 void frmmotor::connectControls() {

@@ -6,6 +6,7 @@
 #include "motion/MotionParts.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 #include "platform/frmpassword.h"
 
 #include <QCloseEvent>
@@ -51,10 +52,10 @@ QLabel* text(const QString& s, QWidget* parent, const char* name = nullptr) {
 }
 
 const char* kOwnStyle = R"(
-QPushButton[role="danger"] { background: #c62828; color: white; font-weight: bold; border: 1px solid #7f1616;
+QPushButton[role="danger"] { background: @danger; color: @dangerText; font-weight: bold; border: 1px solid @dangerBorder;
                              border-radius: 4px; padding: 5px 10px; }
-QPushButton[role="danger"]:pressed { background: #8e1b1b; }
-QLabel[role="limit"] { color: #20364d; font-weight: bold; min-width: 36px; }
+QPushButton[role="danger"]:pressed { background: @dangerDown; }
+QLabel[role="limit"] { color: @heading; font-weight: bold; min-width: 36px; }
 )";
 
 // The controller program's own pi, held in single precision like the rest of
@@ -355,7 +356,7 @@ void frmwavelength::buildUi() {
     outer->addLayout(motors);
     outer->addStretch(1);
     outer->addLayout(bottom);
-    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+    theme::setStyle(this, PanelStyleSheet() + QLatin1String(kOwnStyle));
 }
 
 void frmwavelength::connectControls() {

@@ -1,5 +1,7 @@
 #include "platform/CWButton.h"
 
+#include "platform/PanelTheme.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,7 +10,6 @@
 
 namespace {
 
-const QColor kLampGreen(0x2f, 0xd0, 0x4e);
 const QColor kSwitchOn(0x2e, 0x8b, 0x57);
 const QColor kSwitchOff(0x8a, 0x93, 0x9c);
 const QColor kFrame(0x4a, 0x52, 0x5a);
@@ -22,7 +23,7 @@ QColor greyed(const QColor& c, bool enabled) {
 
 } // namespace
 
-CWButton::CWButton(Style style, QWidget* parent) : QWidget(parent), m_style(style), m_onColor(kLampGreen) {
+CWButton::CWButton(Style style, QWidget* parent) : QWidget(parent), m_style(style) {
     m_readOnly = style == Style::Lamp;
     setFocusPolicy(m_readOnly ? Qt::NoFocus : Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -54,8 +55,8 @@ void CWButton::setOffText(const QString& text) {
     update();
 }
 
-void CWButton::setOnColor(const QColor& color) {
-    m_onColor = color;
+void CWButton::setLamp(theme::Lamp lamp) {
+    m_lamp = lamp;
     update();
 }
 
@@ -125,11 +126,11 @@ void CWButton::paintEvent(QPaintEvent*) {
     }
 }
 
-void CWButton::paintToggle(QPainter& p, const QRectF& r) {
-    const bool enabled = isEnabled();
+CWButton::ToggleLayout CWButton::toggleLayout(const QRectF& r) const {
     const QFontMetricsF fm(font());
-    const qreal pillH = qMin(r.height(), qMax<qreal>(14, qMin<qreal>(fm.height() + 8, r.width() / 2.2)));
-    const qreal pillW = pillH * 1.9;
+    ToggleLayout l;
+    l.pillH = qMin(r.height(), qMax<qreal>(14, qMin<qreal>(fm.height() + 8, r.width() / 2.2)));
+    const qreal pillW = l.pillH * 1.9;
     const qreal gap = 8;
 
     // Off text, pill, on text, centred as one group; texts are elided when squeezed.
@@ -146,24 +147,67 @@ void CWButton::paintToggle(QPainter& p, const QRectF& r) {
     }
     const qreal groupW = offW + onW + pillW + (offW > 0 ? gap : 0) + (onW > 0 ? gap : 0);
     qreal x = r.left() + (r.width() - groupW) / 2;
+    l.offText = QRectF(x, r.top(), offW, r.height());
+    if (offW > 0) x += offW + gap;
+    l.pill = QRectF(x, r.center().y() - l.pillH / 2, pillW, l.pillH);
+    x += pillW + gap;
+    l.onText = QRectF(x, r.top(), onW, r.height());
+    return l;
+}
+
+QList<QRect> CWButton::textAreas() const {
+    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    QList<QRectF> areas;
+    switch (m_style) {
+    case Style::Toggle: {
+        // A word squeezed to nothing is not written.
+        const ToggleLayout l = toggleLayout(r);
+        QFont bold = font();
+        bold.setBold(true);
+        const QFontMetrics bfm(bold);
+        const QFontMetrics fm(font());
+        auto shown = [&](const QString& text, const QRectF& a, bool active) {
+            return !(active ? bfm : fm).elidedText(text, Qt::ElideRight, int(a.width()) + 1).isEmpty();
+        };
+        if (shown(m_offText, l.offText, !m_value)) areas << l.offText;
+        if (shown(m_onText, l.onText, m_value)) areas << l.onText;
+        break;
+    }
+    case Style::Lamp:
+        areas << lampTextRect(r);
+        break;
+    case Style::Latch:
+        if (!m_onText.isEmpty() || !m_offText.isEmpty()) areas << latchTextRect(r);
+        break;
+    }
+    QList<QRect> out;
+    for (const QRectF& a : std::as_const(areas))
+        if (a.width() >= 1 && a.height() >= 1) out << a.toAlignedRect().intersected(rect());
+    return out;
+}
+
+void CWButton::paintToggle(QPainter& p, const QRectF& r) {
+    const bool enabled = isEnabled();
+    const ToggleLayout l = toggleLayout(r);
+    const qreal pillH = l.pillH;
     const qreal cy = r.center().y();
+    QFont bold = font();
+    bold.setBold(true);
 
     const QColor textOn = greyed(palette().color(QPalette::WindowText), enabled);
+    // The word of the other state is dimmed, yet still reads on the panel.
     QColor textOff = textOn;
-    textOff.setAlphaF(0.45f);
-    auto drawText = [&](const QString& text, qreal width, bool active) {
-        if (width <= 0) return;
+    textOff.setAlphaF(0.7f);
+    auto drawText = [&](const QString& text, const QRectF& tr, bool active) {
+        if (tr.width() <= 0) return;
         p.setFont(active ? bold : font());
         p.setPen(active ? textOn : textOff);
-        const QRectF tr(x, r.top(), width, r.height());
         p.drawText(tr, Qt::AlignCenter,
-                   QFontMetrics(p.font()).elidedText(text, Qt::ElideRight, int(width) + 1));
-        x += width + gap;
+                   QFontMetrics(p.font()).elidedText(text, Qt::ElideRight, int(tr.width()) + 1));
     };
-    drawText(m_offText, offW, !m_value);
+    drawText(m_offText, l.offText, !m_value);
 
-    const QRectF pill(x, cy - pillH / 2, pillW, pillH);
-    x += pillW + gap;
+    const QRectF pill = l.pill;
     const QColor track = greyed(m_value ? kSwitchOn : kSwitchOff, enabled);
     QLinearGradient tg(pill.topLeft(), pill.bottomLeft());
     tg.setColorAt(0, track.darker(125));
@@ -192,7 +236,7 @@ void CWButton::paintToggle(QPainter& p, const QRectF& r) {
     p.setBrush(kg);
     p.drawEllipse(knob);
 
-    drawText(m_onText, onW, m_value);
+    drawText(m_onText, l.onText, m_value);
 
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
@@ -201,15 +245,30 @@ void CWButton::paintToggle(QPainter& p, const QRectF& r) {
     }
 }
 
+QString CWButton::lampText() const {
+    return m_value ? (m_onText.isEmpty() ? m_offText : m_onText) : m_offText;
+}
+
+QRectF CWButton::lampCell(const QRectF& r) const {
+    const qreal d = qMin(r.width(), r.height());
+    return QRectF(lampText().isEmpty() ? r.center().x() - d / 2 : r.left(), r.center().y() - d / 2, d, d);
+}
+
+QRectF CWButton::lampTextRect(const QRectF& r) const {
+    if (lampText().isEmpty()) return {};
+    const QRectF cell = lampCell(r);
+    return QRectF(cell.right() + 4, r.top(), r.right() - cell.right() - 4, r.height());
+}
+
 void CWButton::paintLamp(QPainter& p, const QRectF& r) {
     const bool enabled = isEnabled();
-    const QString text = m_value ? (m_onText.isEmpty() ? m_offText : m_onText) : m_offText;
-    const qreal d = qMin(r.width(), r.height());
-    const QRectF cell(text.isEmpty() ? r.center().x() - d / 2 : r.left(), r.center().y() - d / 2, d, d);
+    const QString text = lampText();
+    const QRectF cell = lampCell(r);
+    const qreal d = cell.width();
     const QPointF c = cell.center();
     const qreal bezel = d * 0.40;
     const qreal body = d * 0.33;
-    const QColor color = greyed(m_onColor, enabled);
+    const QColor color = greyed(theme::lamp(m_lamp), enabled);
     const bool lit = m_value && enabled;
 
     if (lit) {
@@ -257,7 +316,7 @@ void CWButton::paintLamp(QPainter& p, const QRectF& r) {
 
     if (!text.isEmpty()) {
         p.setPen(greyed(palette().color(QPalette::WindowText), enabled));
-        const QRectF tr(cell.right() + 4, r.top(), r.right() - cell.right() - 4, r.height());
+        const QRectF tr = lampTextRect(r);
         p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter,
                    fontMetrics().elidedText(text, Qt::ElideRight, int(tr.width()) + 1));
     }
@@ -266,6 +325,21 @@ void CWButton::paintLamp(QPainter& p, const QRectF& r) {
         p.setPen(QPen(palette().color(QPalette::Highlight), 2));
         p.drawEllipse(c, bezel + 2, bezel + 2);
     }
+}
+
+QRectF CWButton::latchStrip(const QRectF& r) const {
+    const bool down = m_value || m_pressed;
+    const QRectF face = r.adjusted(1, 1, -1, -1);
+    const qreal stripH = qMax<qreal>(3, face.height() / 9);
+    return QRectF(face.left() + face.width() * 0.3, face.top() + 4 + (down ? 1 : 0), face.width() * 0.4,
+                  stripH);
+}
+
+QRectF CWButton::latchTextRect(const QRectF& r) const {
+    const QRectF face = r.adjusted(1, 1, -1, -1);
+    QRectF tr = face.adjusted(6, latchStrip(r).bottom() - face.top(), -6, 0);
+    if (m_value || m_pressed) tr.translate(0, 1);
+    return tr;
 }
 
 void CWButton::paintLatch(QPainter& p, const QRectF& r) {
@@ -295,10 +369,9 @@ void CWButton::paintLatch(QPainter& p, const QRectF& r) {
     }
 
     // An indicator strip that lights with the latched state.
-    const qreal stripH = qMax<qreal>(3, face.height() / 9);
-    const QRectF strip(face.left() + face.width() * 0.3, face.top() + 4 + (down ? 1 : 0), face.width() * 0.4,
-                       stripH);
-    const QColor lampColor = greyed(m_onColor, enabled);
+    const QRectF strip = latchStrip(r);
+    const qreal stripH = strip.height();
+    const QColor lampColor = greyed(theme::lamp(m_lamp), enabled);
     p.setPen(Qt::NoPen);
     p.setBrush(m_value && enabled ? lampColor
                                   : QColor::fromHsvF(lampColor.hsvHueF() < 0 ? 0 : lampColor.hsvHueF(),
@@ -308,8 +381,7 @@ void CWButton::paintLatch(QPainter& p, const QRectF& r) {
     const QString text =
         m_value ? (m_onText.isEmpty() ? m_offText : m_onText) : (m_offText.isEmpty() ? m_onText : m_offText);
     if (!text.isEmpty()) {
-        QRectF tr = face.adjusted(6, strip.bottom() - face.top(), -6, 0);
-        if (down) tr.translate(0, 1);
+        const QRectF tr = latchTextRect(r);
         p.setPen(greyed(QColor(0x1d, 0x22, 0x27), enabled));
         p.drawText(tr, Qt::AlignCenter, fontMetrics().elidedText(text, Qt::ElideRight, int(tr.width()) + 1));
     }

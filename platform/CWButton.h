@@ -3,7 +3,10 @@
 // push button. valueChanged fires for every change of state, the program's own
 // included; clicked fires only for the operator's clicks (after the state changed).
 
-#include <QColor>
+#include "platform/PanelTheme.h"
+
+#include <QList>
+#include <QRect>
 #include <QWidget>
 
 class QPainter;
@@ -25,11 +28,16 @@ public:
     void setOffText(const QString& text);
     QString onText() const { return m_onText; }
     QString offText() const { return m_offText; }
-    // The lamp's lit colour (green by default; red for a fault lamp).
-    void setOnColor(const QColor& color);
+    // What the lit lamp says (Ok, green, by default; Fault for a fault lamp):
+    // its colour is the panel theme's.
+    void setLamp(theme::Lamp lamp);
+    theme::Lamp lamp() const { return m_lamp; }
     // A read-only control ignores the operator (lamps are read-only by default).
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
+
+    // Where the control writes its words, in its own coordinates (legibility checks).
+    QList<QRect> textAreas() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -48,6 +56,16 @@ protected:
 private:
     void operatorToggle();
     bool operable() const { return isEnabled() && !m_readOnly; }
+    struct ToggleLayout {
+        qreal pillH = 0;
+        QRectF offText, pill, onText;
+    };
+    ToggleLayout toggleLayout(const QRectF& r) const;
+    QString lampText() const;
+    QRectF lampCell(const QRectF& r) const;
+    QRectF lampTextRect(const QRectF& r) const;
+    QRectF latchStrip(const QRectF& r) const;
+    QRectF latchTextRect(const QRectF& r) const;
     void paintToggle(QPainter& p, const QRectF& r);
     void paintLamp(QPainter& p, const QRectF& r);
     void paintLatch(QPainter& p, const QRectF& r);
@@ -56,5 +74,5 @@ private:
     bool m_readOnly = false;
     bool m_pressed = false;
     QString m_onText, m_offText;
-    QColor m_onColor;
+    theme::Lamp m_lamp = theme::Lamp::Ok;
 };

@@ -1,6 +1,7 @@
 #include "platform/CWKnob.h"
 
 #include "platform/Numbers.h"
+#include "platform/PanelTheme.h"
 #include "platform/ScaleTicks.h"
 
 #include <QKeyEvent>
@@ -17,7 +18,6 @@ using namespace scale;
 constexpr double kStartDeg = 225;
 constexpr double kSweepDeg = 270;
 
-const QColor kTick(0x3c, 0x43, 0x4a);
 const QColor kArc(0x2f, 0x8f, 0xd8);
 const QColor kArcTrack(0xc3, 0xc9, 0xce);
 
@@ -84,6 +84,23 @@ static Dial dialOf(const QWidget* w, double lo, double hi) {
     return {QPointF(w->width() / 2.0, top + r), r};
 }
 
+// The knob's body, inside the value arc and the ticks.
+static double bodyRadius(double dialRadius) {
+    return qMax(6.0, dialRadius - 9 - 6);
+}
+
+QRect CWKnob::valueTextArea() const {
+    const Dial d = dialOf(this, m_min, m_max);
+    QFont bold = font();
+    bold.setBold(true);
+    const double body = bodyRadius(d.radius);
+    // Between the two ends of the scale, below the body.
+    const double half = d.radius * 0.55;
+    return QRectF(d.centre.x() - half, d.centre.y() + body + 1, 2 * half, QFontMetricsF(bold).height())
+        .toAlignedRect()
+        .intersected(rect());
+}
+
 QSize CWKnob::sizeHint() const {
     const QFontMetrics fm(scaleFont(font()));
     const int r = qMax(44, fm.height() * 3);
@@ -111,7 +128,7 @@ void CWKnob::paintEvent(QPaintEvent*) {
     // Ticks and labels around the outside.
     const int maxMajors = qBound(3, int(R * 4.7 / (qMax(sfm.height(), 1.0) * 2.6)), 10);
     const Scale s = makeScale(m_min, m_max, maxMajors);
-    const QColor tickColor = greyed(kTick, enabled);
+    const QColor tickColor = greyed(theme::colours().tick, enabled);
     const QColor textColor = greyed(palette().color(QPalette::WindowText), enabled);
     if (span > 0 && s.majors.size() > 1) {
         p.setPen(QPen(tickColor, 1));
@@ -153,7 +170,7 @@ void CWKnob::paintEvent(QPaintEvent*) {
     }
 
     // The knob: a dark cap with a skirt, and a light pointer line.
-    const double body = qMax(6.0, arcR - 6);
+    const double body = bodyRadius(R);
     QRadialGradient shadow(c + QPointF(0, 2), body + 3);
     shadow.setColorAt(0.85, QColor(0, 0, 0, 70));
     shadow.setColorAt(1, QColor(0, 0, 0, 0));

@@ -22,6 +22,9 @@ public:
     void setUnit(const QString& unit);
     QString unit() const { return m_unit; }
 
+    // Where the knob writes its value, in its own coordinates (legibility checks).
+    QRect valueTextArea() const;
+
     QSize sizeHint() const override;
 
 signals:

@@ -1,6 +1,7 @@
 #include "platform/CWSlide.h"
 
 #include "platform/Numbers.h"
+#include "platform/PanelTheme.h"
 #include "platform/ScaleTicks.h"
 
 #include <QKeyEvent>
@@ -15,8 +16,6 @@ using namespace scale;
 
 const QColor kTrack(0x37, 0x3e, 0x45);
 const QColor kTrackEdge(0x23, 0x28, 0x2d);
-const QColor kTick(0x3c, 0x43, 0x4a);
-const QColor kDefaultFill(0x2f, 0x8f, 0xd8);
 
 constexpr int kTickLen = 7;
 constexpr int kGap = 3;
@@ -26,7 +25,7 @@ constexpr int kBarW = 22;
 
 } // namespace
 
-CWSlide::CWSlide(Style style, QWidget* parent) : QWidget(parent), m_style(style), m_fill(kDefaultFill) {
+CWSlide::CWSlide(Style style, QWidget* parent) : QWidget(parent), m_style(style) {
     setFocusPolicy(style == Style::Slider ? Qt::StrongFocus : Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 }
@@ -47,9 +46,9 @@ void CWSlide::setRange(double minimum, double maximum) {
     update();
 }
 
-void CWSlide::setFillColor(const QColor& color) {
-    if (color == m_fill) return;
-    m_fill = color;
+void CWSlide::setFault(bool fault) {
+    if (fault == m_fault) return;
+    m_fault = fault;
     update();
 }
 
@@ -128,6 +127,20 @@ QRectF CWSlide::thumbRect() const {
     return QRectF(t.left(), cy - kThumbH / 2.0, t.width(), kThumbH);
 }
 
+QList<QRect> CWSlide::textAreas() const {
+    const QRect t = trackRect();
+    // The labels stand right-aligned left of the ticks.
+    QList<QRect> areas{QRect(0, 0, t.left() - kGap - kTickLen - kGap, height())};
+    if (m_style == Style::Bar) {
+        QFont bold = font();
+        bold.setBold(true);
+        areas << QRect(0, t.bottom() + 4, width(), QFontMetrics(bold).height());
+    }
+    for (QRect& a : areas)
+        a = a.intersected(rect());
+    return areas;
+}
+
 void CWSlide::paintScale(QPainter& p, const QRect& t) {
     const bool enabled = isEnabled();
     const QFont small = scaleFont(font());
@@ -138,7 +151,7 @@ void CWSlide::paintScale(QPainter& p, const QRect& t) {
     const Scale s = makeScale(m_min, m_max, maxMajors);
     const double tickRight = t.left() - kGap;
     const double labelRight = tickRight - kTickLen - kGap;
-    const QColor tickColor = greyed(kTick, enabled);
+    const QColor tickColor = greyed(theme::colours().tick, enabled);
     const QColor textColor = greyed(palette().color(QPalette::WindowText), enabled);
     p.setFont(small);
 
@@ -182,14 +195,14 @@ void CWSlide::paintEvent(QPaintEvent*) {
     const QColor textColor = greyed(palette().color(QPalette::WindowText), enabled);
 
     const qreal dpr = devicePixelRatioF();
-    const QString key = QStringLiteral("%1x%2@%3 %4..%5 %6 %7 %8")
+    const QString key = QStringLiteral("%1x%2@%3 %4..%5 %6 %7 %8 %9")
                             .arg(width())
                             .arg(height())
                             .arg(dpr)
                             .arg(m_min, 0, 'g', 17)
                             .arg(m_max, 0, 'g', 17)
                             .arg(int(enabled))
-                            .arg(textColor.name(), font().toString());
+                            .arg(textColor.name(), font().toString(), theme::colours().tick.name());
     if (key != m_scaleKey) {
         m_scalePicture = QPixmap(size() * dpr);
         m_scalePicture.setDevicePixelRatio(dpr);
@@ -202,7 +215,7 @@ void CWSlide::paintEvent(QPaintEvent*) {
     }
     p.drawPixmap(0, 0, m_scalePicture);
 
-    const QColor fill = greyed(m_fill, enabled);
+    const QColor fill = greyed(m_fault ? theme::lamp(theme::Lamp::Fault) : theme::colours().bar, enabled);
     const double vy = yOfValue(m_value);
     if (m_style == Style::Bar) {
         const QRectF bar = QRectF(t).adjusted(0.5, 0.5, -0.5, -0.5);

@@ -3,8 +3,9 @@
 // it. valueChanged fires for every change of value, the program's own included.
 // A bar may be driven beyond its scale (a fault drives it full).
 
-#include <QColor>
+#include <QList>
 #include <QPixmap>
+#include <QRect>
 #include <QWidget>
 
 class CWSlide : public QWidget {
@@ -22,7 +23,9 @@ public:
     void setMaximum(double maximum) { setRange(m_min, maximum); }
     // The operator's drag moves in whole multiples of this step.
     void setIncrement(double step) { m_step = step; }
-    void setFillColor(const QColor& color);
+    // A bar in fault fills in the theme's fault colour, else in its level colour.
+    void setFault(bool fault);
+    bool fault() const { return m_fault; }
     void setUnit(const QString& unit); // drawn after the value of a bar ("°C")
     // A text a bar shows instead of its value ("FAULT"); empty shows the value again.
     void setValueText(const QString& text) {
@@ -35,6 +38,10 @@ public:
     // A read-only slider shows its value but ignores the operator (a bar always does).
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly || m_style == Style::Bar; }
+
+    // Where the control writes its words (scale numbers; a bar's value), in its
+    // own coordinates (legibility checks).
+    QList<QRect> textAreas() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -70,7 +77,7 @@ private:
     double m_min = 0;
     double m_max = 10;
     double m_step = 0;
-    QColor m_fill;
+    bool m_fault = false;
     QString m_unit;
     QString m_valueText;
 };

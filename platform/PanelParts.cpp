@@ -37,17 +37,17 @@ QLineEdit* readout(QWidget* parent, const char* name) {
 QString PanelStyleSheet() {
     return QStringLiteral(R"(
 QFrame[role="panel"] {
-    background: #eef2f6;
-    border: 1px solid #9fb0c2;
+    background: @panel;
+    border: 1px solid @panelBorder;
     border-radius: 6px;
 }
-QLabel[role="heading"] { color: #20364d; font-weight: bold; }
-QLabel[role="unit"] { color: #20364d; font-weight: bold; }
-QLabel[role="heading"]:disabled, QLabel[role="unit"]:disabled { color: #9aa4ae; }
+QLabel[role="heading"] { color: @heading; font-weight: bold; }
+QLabel[role="unit"] { color: @heading; font-weight: bold; }
+QLabel[role="heading"]:disabled, QLabel[role="unit"]:disabled { color: @muted; }
 QLineEdit[role="readout"] {
-    background: #10202e;
-    color: #7fe0a0;
-    border: 1px solid #4a5a6a;
+    background: @readout;
+    color: @readoutText;
+    border: 1px solid @readoutBorder;
     border-radius: 3px;
     font-size: 15pt;
     font-weight: bold;

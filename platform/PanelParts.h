@@ -21,5 +21,6 @@ QLabel* unit(const QString& text, QWidget* parent, const char* name);
 // A measured value: light digits on a dark field, not editable.
 QLineEdit* readout(QWidget* parent, const char* name);
 
-// The style of panels, headings, units and readouts; a screen appends its own rules.
+// The style of panels, headings, units and readouts; a screen appends its own
+// rules. Colours are the panel theme's @names: set it with theme::setStyle.
 QString PanelStyleSheet();

@@ -1,6 +1,7 @@
 #include "programs/RunProgress.h"
 
 #include "link/Dialogs.h"
+#include "platform/PanelTheme.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -15,9 +16,9 @@ RunProgress::RunProgress(QWidget* screen, Dialogs& dialogs, std::function<void()
         m_label = new QLabel(screen);
         m_label->setObjectName(QStringLiteral("lblRunProgress"));
         m_label->setAlignment(Qt::AlignCenter);
-        m_label->setStyleSheet(
-            QStringLiteral("QLabel { background: #fff8d0; color: #202020; border: 1px solid "
-                           "#a08a30; padding: 8px 14px; font-weight: bold; }"));
+        theme::setStyle(m_label,
+                        QStringLiteral("QLabel { background: @note; color: @noteText; border: 1px solid "
+                                       "@noteBorder; padding: 8px 14px; font-weight: bold; }"));
         // Square and filled: a new text repaints the label and nothing beneath it.
         m_label->setAttribute(Qt::WA_OpaquePaintEvent);
         // One place for the whole run: a new text repaints the label alone.

@@ -5,6 +5,7 @@
 #include "platform/DesktopSettings.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 #include "platform/SmallFile.h"
 #include "platform/TextExcerpt.h"
 #include "programs/ModValue.h"
@@ -43,7 +44,7 @@ const qint64 kColumnMax[Columns] = {MaxEntries, 0xFFFFFF, 65535, 65535, 65535, 6
 constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
 const char* kOwnStyle = R"(
-QTableWidget { background: #ffffff; gridline-color: #b8c4d0; font-size: 10pt; }
+QTableWidget { background: @field; color: @fieldText; gridline-color: @fieldBorder; font-size: 10pt; }
 QLineEdit { padding: 2px 4px; }
 )";
 
@@ -122,7 +123,7 @@ void frmBurstProgram::buildUi() {
     connect(cmdNext, &QPushButton::clicked, this, &frmBurstProgram::cmdNext_Click);
     connect(cmdgetcurval, &QPushButton::clicked, this, &frmBurstProgram::cmdgetcurval_Click);
     connect(cmdSet, &QPushButton::clicked, this, &frmBurstProgram::cmdSet_Click);
-    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+    theme::setStyle(this, PanelStyleSheet() + QLatin1String(kOwnStyle));
 }
 
 bool frmBurstProgram::eventFilter(QObject* watched, QEvent* event) {
@@ -166,7 +167,8 @@ void frmBurstProgram::newTable() {
         QFont f = h->font();
         f.setBold(true);
         h->setFont(f);
-        h->setBackground(QColor(0xdd, 0xe4, 0xec));
+        h->setBackground(theme::colours().header);
+        h->setForeground(theme::colours().fieldText);
         h->setFlags(Qt::ItemIsEnabled);
         MSFlexGrid1->setItem(0, c, h);
     }

@@ -6,6 +6,7 @@
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 #include "platform/TextExcerpt.h"
 
 #include <QButtonGroup>
@@ -238,18 +239,18 @@ void frmInfo::buildUi() {
     outer->addLayout(leftColumn, 1);
     outer->addLayout(rightColumn, 1);
 
-    setStyleSheet(PanelStyleSheet() + QStringLiteral(R"(
+    theme::setStyle(this, PanelStyleSheet() + QStringLiteral(R"(
 QGroupBox {
-    background: #eef2f6;
-    border: 1px solid #9fb0c2;
+    background: @panel;
+    border: 1px solid @panelBorder;
     border-radius: 6px;
     margin-top: 10px;
     font-weight: bold;
-    color: #20364d;
+    color: @heading;
 }
 QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }
-QGroupBox QLabel { font-weight: normal; color: #102030; }
-QPushButton:checked { background: #2d6a8a; color: white; }
+QGroupBox QLabel { font-weight: normal; color: @text; }
+QPushButton:checked { background: @accent; color: @accentText; }
 )"));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/DesktopSettings.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 #include "platform/SmallFile.h"
 #include "programs/ModValue.h"
 #include "programs/ProgramToolbar.h"
@@ -54,10 +55,10 @@ QHash<QString, QString>& draftsInMemory() {
 }
 
 const char* kOwnStyle = R"(
-QGroupBox { font-weight: bold; color: #20364d; border: 1px solid #9fb0c2; border-radius: 5px;
-            margin-top: 8px; background: #eef2f6; }
+QGroupBox { font-weight: bold; color: @heading; border: 1px solid @panelBorder; border-radius: 5px;
+            margin-top: 8px; background: @panel; }
 QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }
-QGroupBox:disabled { color: #9aa4ae; }
+QGroupBox:disabled { color: @muted; }
 QPushButton[role="set"] { font-weight: bold; }
 )";
 
@@ -282,7 +283,7 @@ void frmProgram::buildUi() {
     RichTextBox1->setAcceptRichText(false);
     RichTextBox1->setLineWrapMode(QTextEdit::NoWrap);
     lblDraft = named(new QLabel(QStringLiteral("An unsaved draft was restored."), this), "lblDraft");
-    lblDraft->setStyleSheet(QStringLiteral("color: #8a5a00; font-style: italic;"));
+    theme::setStyle(lblDraft, QStringLiteral("color: @noticeText; font-style: italic;"));
     lblDraft->hide();
     m_draftTimer = new QTimer(this);
     m_draftTimer->setSingleShot(true);
@@ -295,7 +296,7 @@ void frmProgram::buildUi() {
     // A running program's line shows here, between the editor and its buttons.
     auto* progress = named(new QLabel(this), "lblRunProgress");
     progress->setMinimumHeight(progress->fontMetrics().height() + 8);
-    progress->setStyleSheet(QStringLiteral("QLabel { color: #202020; font-weight: bold; }"));
+    theme::setStyle(progress, QStringLiteral("QLabel { color: @text; font-weight: bold; }"));
     editorCol->addWidget(progress);
     auto* runRow = new QHBoxLayout;
     cmdRun = named(new QPushButton(QStringLiteral("Run Program"), this), "cmdRun");
@@ -327,7 +328,7 @@ void frmProgram::buildUi() {
     connect(cmdburstpro, &QPushButton::clicked, this, &frmProgram::cmdburstpro_Click);
     connect(lstCode, &QListWidget::itemDoubleClicked, this, [this] { lstCode_DblClick(); });
 
-    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+    theme::setStyle(this, PanelStyleSheet() + QLatin1String(kOwnStyle));
 }
 
 bool frmProgram::offered(const char* menu) const {

@@ -6,6 +6,7 @@
 #include "platform/DesktopSettings.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 #include "programs/ModValue.h"
 #include "programs/ProgramToolbar.h"
 
@@ -45,7 +46,7 @@ void frmSettings::buildUi() {
     // Applying the file shows the line it carries out here, over no button.
     auto* progress = named(new QLabel(this), "lblRunProgress");
     progress->setMinimumHeight(progress->fontMetrics().height() + 8);
-    progress->setStyleSheet(QStringLiteral("QLabel { color: #202020; font-weight: bold; }"));
+    theme::setStyle(progress, QStringLiteral("QLabel { color: @text; font-weight: bold; }"));
     root->addWidget(progress);
     lblq = heading(QString(), this, "lblq");
     lblq->setAlignment(Qt::AlignCenter);
@@ -66,7 +67,7 @@ void frmSettings::buildUi() {
     connect(cmdSet, &QPushButton::clicked, this, &frmSettings::cmdSet_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmSettings::cmdSave_Click);
     connect(cmdcancel, &QPushButton::clicked, this, &frmSettings::closeScreen);
-    setStyleSheet(PanelStyleSheet());
+    theme::setStyle(this, PanelStyleSheet());
 }
 
 void frmSettings::load() {

@@ -7,6 +7,7 @@
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 #include "platform/frmpassword.h"
 
 #include <QGridLayout>
@@ -47,12 +48,12 @@ QPushButton* button(const QString& text, QWidget* parent, const char* name) {
 }
 
 const char* kOwnStyle = R"(
-QGroupBox { font-weight: bold; color: #20364d; border: 1px solid #9fb0c2; border-radius: 5px;
-            margin-top: 10px; background: #eef2f6; }
+QGroupBox { font-weight: bold; color: @heading; border: 1px solid @panelBorder; border-radius: 5px;
+            margin-top: 10px; background: @panel; }
 QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px; }
 QGroupBox QLabel { font-weight: normal; }
-#lblNote { color: #c00000; font-size: 12pt; font-weight: bold; }
-#FrameFPS QPushButton:checked { background: #2f6fb0; color: white; font-weight: bold; }
+#lblNote { color: @alarmText; font-size: 12pt; font-weight: bold; }
+#FrameFPS QPushButton:checked { background: @accent; color: @accentText; font-weight: bold; }
 )";
 } // namespace
 
@@ -128,7 +129,7 @@ frmsubadmin::frmsubadmin(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
     outer->addLayout(columns);
     outer->addStretch(1);
     outer->addWidget(lblNote);
-    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+    theme::setStyle(this, PanelStyleSheet() + QLatin1String(kOwnStyle));
 
     connect(cmdGetErr, &QPushButton::clicked, this, &frmsubadmin::cmdGetErr_Click);
     connect(cmdSetErr, &QPushButton::clicked, this, &frmsubadmin::cmdSetErr_Click);

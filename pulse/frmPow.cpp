@@ -7,6 +7,7 @@
 #include "platform/CWNumEdit.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -134,9 +135,10 @@ void frmPow::buildUi() {
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(kTickMs);
 
-    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle) +
-                  // A disabled readout still has to be legible.
-                  QStringLiteral("QLineEdit[role=\"readout\"]:disabled { color: #7fe0a0; }"));
+    theme::setStyle(this,
+                    PanelStyleSheet() + QLatin1String(kOwnStyle) +
+                        // A disabled readout still has to be legible.
+                        QStringLiteral("QLineEdit[role=\"readout\"]:disabled { color: @readoutText; }"));
 }
 
 void frmPow::connectControls() {

@@ -8,6 +8,7 @@
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -58,15 +59,15 @@ void valueRow(QFrame* frame, QLabel* title, QWidget* value, QLabel* unitLabel,
 // What only this screen shows: the temperature in a bordered grey label.
 const char* kOwnStyle = R"(
 #lblTemp {
-    background: #ffffff;
-    color: #6b6b6b;
-    border: 1px solid #8a98a8;
+    background: @field;
+    color: @fieldMuted;
+    border: 1px solid @fieldBorder;
     border-radius: 3px;
     font-size: 13pt;
     font-weight: bold;
     padding: 2px 6px;
 }
-#lblTemp:disabled { background: #e4e8ec; color: #a8b0b8; }
+#lblTemp:disabled { background: @fieldOff; color: @fieldOffText; }
 )";
 
 } // namespace
@@ -212,7 +213,7 @@ void frmPulse::buildUi() {
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
 
-    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+    theme::setStyle(this, PanelStyleSheet() + QLatin1String(kOwnStyle));
 }
 
 void frmPulse::connectControls() {

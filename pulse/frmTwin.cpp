@@ -8,6 +8,7 @@
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
+#include "platform/PanelTheme.h"
 #include "platform/TimeFormat.h"
 
 #include <QApplication>
@@ -50,15 +51,15 @@ CWKnob* knob(QWidget* parent, const char* name, double high) {
 
 const char* kOwnStyle = R"(
 QGroupBox {
-    background: #eef2f6;
-    border: 1px solid #9fb0c2;
+    background: @panel;
+    border: 1px solid @panelBorder;
     border-radius: 6px;
     margin-top: 10px;
     font-weight: bold;
-    color: #20364d;
+    color: @heading;
 }
 QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }
-#lblTime { color: #20364d; font-weight: bold; }
+#lblTime { color: @heading; font-weight: bold; }
 )";
 
 } // namespace
@@ -230,7 +231,7 @@ void frmTwin::buildUi() {
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(kRefreshMs);
 
-    setStyleSheet(PanelStyleSheet() + QLatin1String(kOwnStyle));
+    theme::setStyle(this, PanelStyleSheet() + QLatin1String(kOwnStyle));
 }
 
 void frmTwin::connectControls() {

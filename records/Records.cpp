@@ -4,6 +4,7 @@
 #include "link/Dialogs.h"
 #include "link/ModComm.h"
 #include "platform/ElidedLabel.h"
+#include "platform/PanelTheme.h"
 #include "records/RecordStore.h"
 #include "records/Recorder.h"
 #include "records/frmEventLog.h"
@@ -136,11 +137,11 @@ void AttachRecordsStatus(QMainWindow& window, Recorder& recorder, RecordStore& s
     // Elided, with the whole text as tooltip: a long notice never widens the window.
     auto* warning = new ElidedLabel(bar);
     warning->setObjectName(QStringLiteral("lblWarningNotice"));
-    warning->setStyleSheet(QStringLiteral("QLabel { color: #c81e1e; font-weight: bold; }"));
+    theme::setStyle(warning, QStringLiteral("QLabel { color: @alarmText; font-weight: bold; }"));
     warning->hide();
     auto* notice = new ElidedLabel(bar);
     notice->setObjectName(QStringLiteral("lblRecordsNotice"));
-    notice->setStyleSheet(QStringLiteral("QLabel { color: #a05a00; }"));
+    theme::setStyle(notice, QStringLiteral("QLabel { color: @noticeText; }"));
     notice->hide();
     bar->addPermanentWidget(warning);
     bar->addPermanentWidget(notice);

@@ -1,6 +1,7 @@
 #include "records/frmEventLog.h"
 
 #include "link/Dialogs.h"
+#include "platform/PanelTheme.h"
 #include "records/TrendData.h"
 
 #include <QComboBox>
@@ -116,7 +117,7 @@ void frmEventLog::refresh() {
             auto* item = grdEvents->item(r, c);
             if (!item) grdEvents->setItem(r, c, item = new QTableWidgetItem);
             item->setText(cells[c]);
-            item->setForeground(e.mark > 0 ? QBrush(QColor(200, 30, 30)) : QBrush());
+            item->setForeground(e.mark > 0 ? QBrush(theme::colours().alarmText) : QBrush());
             if (c == 0)
                 item->setToolTip(e.ahead ? QStringLiteral("The computer's clock was set ahead when this was "
                                                           "recorded: it is shown in the order recorded.")

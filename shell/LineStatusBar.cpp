@@ -1,6 +1,7 @@
 #include "shell/LineStatusBar.h"
 
 #include "link/SerialPort.h"
+#include "platform/PanelTheme.h"
 #include "shell/frm1Main.h"
 #include "shell/frmWarn.h"
 
@@ -56,6 +57,8 @@ LineStatusBar::LineStatusBar(frm1Main& main) : QStatusBar(&main), m_main(main) {
     m_clock->setInterval(1000);
     connect(m_clock, &QTimer::timeout, this, &LineStatusBar::refresh);
     m_clock->start();
+    // The lamp's colour is the theme's: a new theme shows at once.
+    connect(&theme::notifier(), &theme::Notifier::changed, this, &LineStatusBar::showLine);
     refresh();
 }
 
@@ -116,34 +119,35 @@ void LineStatusBar::failed(const ExchangeFailure& failure) {
 }
 
 void LineStatusBar::showLine() {
-    QString colour, text;
+    theme::Lamp lamp = theme::Lamp::Off;
+    QString text;
     const QString age = m_sinceGood.isValid()
                             ? QStringLiteral("last good reply %1 ago").arg(ageText(m_sinceGood.elapsed()))
                             : QStringLiteral("no good reply yet");
     switch (m_line) {
     case Line::Unknown:
-        colour = QStringLiteral("#9a9a9a");
+        lamp = theme::Lamp::Off;
         text = QStringLiteral("Line idle");
         break;
     case Line::Good:
-        colour = QStringLiteral("#1fa83a");
+        lamp = theme::Lamp::Ok;
         text = QStringLiteral("Line OK, ") + age;
         break;
     case Line::Failing:
-        colour = QStringLiteral("#f0a000");
+        lamp = theme::Lamp::Caution;
         text = QStringLiteral("Replies failing, ") + age;
         break;
     case Line::TimedOut:
-        colour = QStringLiteral("#d82020");
+        lamp = theme::Lamp::Fault;
         text = QStringLiteral("No reply, ") + age;
         break;
     case Line::Lost:
-        colour = QStringLiteral("#7a0000");
+        lamp = theme::Lamp::Lost;
         text = QStringLiteral("Port %1 lost: reconnecting\u2026").arg(m_lostPort);
         break;
     }
-    m_lamp->setStyleSheet(
-        QStringLiteral("background:%1; border:1px solid #404040; border-radius:7px;").arg(colour));
+    m_lamp->setStyleSheet(QStringLiteral("background:%1; border:1px solid #404040; border-radius:7px;")
+                              .arg(theme::lamp(lamp).name()));
     m_lamp->setToolTip(text);
     m_lineText->setText(text);
 }
@@ -166,7 +170,8 @@ void LineStatusBar::refresh() {
     if (monitor) {
         const int n = monitor->activeWarnings();
         m_warnings->setText(n == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(n));
-        m_warnings->setStyleSheet(n > 0 ? QStringLiteral("color:#c01010; font-weight:bold;") : QString());
+        theme::setStyle(m_warnings,
+                        n > 0 ? QStringLiteral("color:@alarmText; font-weight:bold;") : QString());
     }
     showLine();
 }

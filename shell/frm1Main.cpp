@@ -8,6 +8,7 @@
 #include "platform/DesktopSettings.h"
 #include "platform/InputGate.h"
 #include "platform/OpenDocument.h"
+#include "platform/PanelTheme.h"
 #include "platform/PdfViewer.h"
 #include "platform/PortNames.h"
 #include "platform/QSerialPortAdapter.h"
@@ -32,6 +33,7 @@
 #include "sim/SimController.h"
 #include "sim/SimPort.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -49,6 +51,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <tuple>
 
 const char* const kClosedScreens[21] = {
     "frmControl", "frmDiode",  "frmPulse",        "frmDiodeScreen", "frmChiller",    "frmDUVCrystal", "frmBeamSep",
@@ -129,6 +132,8 @@ frm1Main::frm1Main(Dialogs& dialogs, QWidget* parent)
       m_comm(std::make_unique<ModComm>(m_dialogs)) {
     setObjectName(QStringLiteral("frm1Main"));
     setWindowTitle(QString::fromLatin1(kMainCaption));
+    // The panel theme before any screen is built, so nothing is drawn twice.
+    theme::apply(theme::remembered());
     m_mdi = new BackdropArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -288,6 +293,22 @@ void frm1Main::buildMenus() {
         remote->setChecked(!remote->isChecked());
         m_comm->run(this, [this] { return keypadMenu(true); });
     });
+    // The panel theme: applied at once to every open screen, and remembered.
+    QMenu* themes = m_optionMenu->addMenu(QStringLiteral("Panel &Theme"));
+    themes->setObjectName(QStringLiteral("mnuTheme_menu"));
+    themes->menuAction()->setObjectName(QStringLiteral("mnuTheme"));
+    auto* themeGroup = new QActionGroup(themes);
+    for (const auto& [text, name, panel] : {std::tuple{"&Light", "mnuThemeLight", theme::Panel::Light},
+                                            std::tuple{"&Dark", "mnuThemeDark", theme::Panel::Dark}}) {
+        QAction* a = themes->addAction(QString::fromLatin1(text));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        a->setActionGroup(themeGroup);
+        a->setChecked(theme::current() == panel);
+        connect(a, &QAction::triggered, this, [p = panel] { theme::choose(p); });
+        connect(&theme::notifier(), &theme::Notifier::changed, a,
+                [a, p = panel](theme::Panel now) { a->setChecked(now == p); });
+    }
     m_optionMenu->addSeparator()->setObjectName(QStringLiteral("mnu2"));
     QAction* exitAction = m_optionMenu->addAction(QStringLiteral("E&xit"));
     exitAction->setObjectName(QStringLiteral("mnuExit"));

@@ -5,6 +5,7 @@
 #include "link/ModComm.h"
 #include "link/SerialPort.h"
 #include "platform/DesktopSettings.h"
+#include "platform/PanelTheme.h"
 #include "platform/PortNames.h"
 #include "platform/SmallFile.h"
 #include "shell/frm1Main.h"
@@ -198,7 +199,7 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent)
     QFont small = lblPortHint->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     lblPortHint->setFont(small);
-    lblPortHint->setStyleSheet(QStringLiteral("color: #5a6570;"));
+    theme::setStyle(lblPortHint, QStringLiteral("color: @hint;"));
     grid->addWidget(lblPortHint, 3, 1);
     grid->setRowStretch(3, 1);
     auto* buttons = new QHBoxLayout;

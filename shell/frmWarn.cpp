@@ -5,6 +5,7 @@
 #include "platform/CWButton.h"
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
+#include "platform/PanelTheme.h"
 #include "platform/TimeFormat.h"
 
 #include <QCloseEvent>
@@ -21,8 +22,6 @@ namespace {
 
 // A fault drives its bar beyond the top of every scale, so it reads as full.
 constexpr double kFaultBar = 100;
-const QColor kFaultRed(220, 40, 40);
-const QColor kBarBlue(0x2f, 0x8f, 0xd8);
 
 struct TempChannel {
     int frame; // group index, also the bit of the channel mask at 252
@@ -56,7 +55,7 @@ constexpr LampChannel kLampChannels[] = {
 CWButton* makeFaultLamp(const char* name, QWidget* parent) {
     auto* lamp = new CWButton(CWButton::Style::Lamp, parent);
     lamp->setObjectName(QLatin1String(name));
-    lamp->setOnColor(kFaultRed);
+    lamp->setLamp(theme::Lamp::Fault);
     lamp->setReadOnly(true);
     lamp->setFixedSize(22, 22);
     return lamp;
@@ -97,7 +96,6 @@ frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
         bar->setObjectName(QLatin1String(ch.bar));
         bar->setRange(ch.low, ch.high);
         bar->setUnit(QStringLiteral("°C"));
-        bar->setFillColor(kBarBlue);
         bar->setValue(ch.low);
         CWButton* lamp = makeFaultLamp(ch.lamp, box);
 
@@ -217,7 +215,7 @@ void frmWarn::showStatus(const ReplyTable& temps, int faultWord) {
     for (int k = 0; k < TempIndex::Count; ++k) {
         const bool fault = BitOf(faultWord, k);
         // A full red bar reads as a fault, not as a temperature.
-        m_bars[k]->setFillColor(fault ? kFaultRed : kBarBlue);
+        m_bars[k]->setFault(fault);
         m_bars[k]->setValue(fault ? kFaultBar : temps[k] / 10.0);
         // A full bar is not a reading: say what it means.
         m_bars[k]->setValueText(fault ? QStringLiteral("FAULT") : QString());

@@ -164,6 +164,8 @@ void TestFrmWarn::faultWordDrivesLampsAndBars() {
         QVERIFY2(qFuzzyCompare(f.bar(kBars[k])->value(), expected), kBars[k]);
         // A full bar says FAULT, never a temperature of 100.
         QCOMPARE(f.bar(kBars[k])->valueText(), fault ? QStringLiteral("FAULT") : QString());
+        // and fills in the fault colour (the opposite picture came first: both ways are written).
+        QCOMPARE(f.bar(kBars[k])->fault(), fault);
     }
 }
 
