@@ -130,15 +130,24 @@ CWButton::ToggleLayout CWButton::toggleLayout(const QRectF& r) const {
     const QFontMetricsF fm(font());
     ToggleLayout l;
     l.pillH = qMin(r.height(), qMax<qreal>(14, qMin<qreal>(fm.height() + 8, r.width() / 2.2)));
-    const qreal pillW = l.pillH * 1.9;
-    const qreal gap = 8;
+    qreal gap = 8;
 
-    // Off text, pill, on text, centred as one group; texts are elided when squeezed.
+    // Off text, pill, on text, centred as one group. Squeezed, the gaps and
+    // then the pill give way first: the words are what the operator reads.
     QFont bold = font();
     bold.setBold(true);
     const QFontMetricsF bfm(bold);
     qreal offW = m_offText.isEmpty() ? 0 : bfm.horizontalAdvance(m_offText) + 1;
     qreal onW = m_onText.isEmpty() ? 0 : bfm.horizontalAdvance(m_onText) + 1;
+    const int gaps = (offW > 0 ? 1 : 0) + (onW > 0 ? 1 : 0);
+    qreal over = offW + onW + l.pillH * 1.9 + gaps * gap - r.width();
+    if (over > 0 && gaps > 0) {
+        const qreal given = qMin(over, gaps * (gap - 3));
+        gap -= given / gaps;
+        over -= given;
+    }
+    if (over > 0) l.pillH = qMax<qreal>(qMin<qreal>(14, l.pillH), l.pillH - over / 1.9);
+    const qreal pillW = l.pillH * 1.9;
     const qreal textRoom = qMax<qreal>(0, r.width() - pillW - (offW > 0 ? gap : 0) - (onW > 0 ? gap : 0));
     if (offW + onW > textRoom) {
         const qreal scale = textRoom / (offW + onW);
