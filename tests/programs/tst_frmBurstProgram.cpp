@@ -323,6 +323,7 @@ void tst_frmBurstProgram::recentTablesOpenAsOpenDoes() {
     writeFile(a, "\"1\"\r\n\"1000\"\r\n\"100\"\r\n\"2\"\r\n\"3\"\r\n\"50\"\r\n");
     rig.host.dialogsImpl.answerText(a);
     rig.tool("open");
+    QCOMPARE(rig.lastBox().kind, QStringLiteral("open"));
     const QStringList loaded = {"1", "1000", "100", "2", "3", "50"};
     QCOMPARE(rig.cells(1), loaded);
     rig.tool("new");

@@ -128,6 +128,7 @@ void tst_frmProgram::recentFilesOpenAsOpenDoes() {
     // The editor opened afresh: its first dialog starts where the last file was.
     rig.open();
     rig.tool("open");
+    QCOMPARE(rig.lastBox().kind, QStringLiteral("open"));
     QCOMPARE(rig.lastBox().file.directory, QFileInfo(b).canonicalPath());
     menu = rig.screen->Toolbar1->findChild<QMenu*>(QStringLiteral("mnuRecent"));
     QCOMPARE(entries(), (QStringList{"b.Pro", "a.Pro"}));
