@@ -102,6 +102,8 @@ QByteArray TracingPort::read(qint64 maxBytes) {
 }
 
 void TracingPort::waitAbandoned() {
+    // The port underneath may still hold what came of the reply.
+    m_inner->waitAbandoned();
     pull();
     if (m_awaiting) {
         m_awaiting = false;

@@ -70,6 +70,7 @@ class TstSerialLine : public QObject {
 private slots:
     void aReplyInPiecesIsReportedWhole_data();
     void aReplyInPiecesIsReportedWhole();
+    void aReplyCutShortIsTakenWhenTheWaitEnds_data();
     void aReplyCutShortIsTakenWhenTheWaitEnds();
 };
 
@@ -117,8 +118,15 @@ void TstSerialLine::aReplyInPiecesIsReportedWhole() {
     QTRY_COMPARE(line.port.bytesAvailable(), qint64(held + first + last + 1));
 }
 
+void TstSerialLine::aReplyCutShortIsTakenWhenTheWaitEnds_data() {
+    QTest::addColumn<bool>("traced");
+    QTest::newRow("adapter") << false;
+    QTest::newRow("traced") << true;
+}
+
 void TstSerialLine::aReplyCutShortIsTakenWhenTheWaitEnds() {
-    Line line;
+    QFETCH(bool, traced);
+    Line line(traced);
     if (!line.far.ok()) QSKIP("no pseudo-terminal here");
     QVERIFY(line.port.open());
     line.port.expectCharacters(13);
