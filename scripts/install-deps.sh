@@ -11,6 +11,8 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
   # Coroutines: handlers await their exchanges.
   qcoro-qt6-dev
+  # Translations: lupdate and lrelease, and CMake's qt_add_translations.
+  qt6-l10n-tools qt6-tools-dev
   # The package (cpack -G DEB): dpkg-shlibdeps finds the libraries' packages, file tells it the binaries.
   dpkg-dev file
   # The remote control's VISA example is run by a test (skipped without them).
