@@ -1,5 +1,6 @@
 #include "platform/CWButton.h"
 
+#include "platform/Accessible.h"
 #include "platform/PanelTheme.h"
 
 #include <QKeyEvent>
@@ -33,6 +34,8 @@ void CWButton::setValue(bool on) {
     if (on == m_value) return;
     m_value = on;
     update();
+    // A lamp's name carries its state ("Water Flow, fault").
+    accessible::announceState(this, true, false, m_style == Style::Lamp);
     emit valueChanged(on);
 }
 
@@ -47,21 +50,27 @@ void CWButton::setOnText(const QString& text) {
     m_onText = text;
     updateGeometry();
     update();
+    accessible::announceState(this, false, false, true);
 }
 
 void CWButton::setOffText(const QString& text) {
     m_offText = text;
     updateGeometry();
     update();
+    accessible::announceState(this, false, false, true);
 }
 
 void CWButton::setLamp(theme::Lamp lamp) {
+    if (lamp == m_lamp) return;
     m_lamp = lamp;
     update();
+    accessible::announceState(this, false, false, m_style == Style::Lamp);
 }
 
 void CWButton::setReadOnly(bool readOnly) {
+    const bool changed = readOnly != m_readOnly;
     m_readOnly = readOnly;
+    if (changed) accessible::announceState(this, false, true, false);
     m_pressed = false;
     setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
     update();

@@ -35,6 +35,10 @@ public:
     // A read-only control ignores the operator (lamps are read-only by default).
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
+    // Held down by the operator's mouse, not yet released.
+    bool isDown() const { return m_pressed; }
+    // The word a lamp shows beside it for its state; empty when it shows none.
+    QString lampText() const;
 
     // Where the control writes its words, in its own coordinates (legibility checks).
     QList<QRect> textAreas() const;
@@ -61,7 +65,6 @@ private:
         QRectF offText, pill, onText;
     };
     ToggleLayout toggleLayout(const QRectF& r) const;
-    QString lampText() const;
     QRectF lampCell(const QRectF& r) const;
     QRectF lampTextRect(const QRectF& r) const;
     QRectF latchStrip(const QRectF& r) const;

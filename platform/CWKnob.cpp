@@ -1,5 +1,6 @@
 #include "platform/CWKnob.h"
 
+#include "platform/Accessible.h"
 #include "platform/Numbers.h"
 #include "platform/PanelTheme.h"
 #include "platform/ScaleTicks.h"
@@ -42,6 +43,7 @@ void CWKnob::setValue(double value) {
     if (value == m_value || (std::isnan(value) && std::isnan(m_value))) return;
     m_value = value;
     update();
+    accessible::announceValue(this, value);
     emit valueChanged(value);
 }
 
@@ -55,7 +57,9 @@ void CWKnob::setRange(double minimum, double maximum) {
 }
 
 void CWKnob::setReadOnly(bool readOnly) {
+    const bool changed = readOnly != m_readOnly;
     m_readOnly = readOnly;
+    if (changed) accessible::announceState(this, false, true, false);
     m_dragging = false;
     setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
     update();

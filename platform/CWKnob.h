@@ -15,6 +15,7 @@ public:
     double minimum() const { return m_min; }
     double maximum() const { return m_max; }
     void setIncrement(double step) { m_step = step; }
+    double increment() const { return m_step; }
     // A read-only knob shows its value but ignores the operator (a display knob).
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }

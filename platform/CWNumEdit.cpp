@@ -1,5 +1,6 @@
 #include "platform/CWNumEdit.h"
 
+#include "platform/Accessible.h"
 #include "platform/Numbers.h"
 
 #include <QEvent>
@@ -43,6 +44,8 @@ CWNumEdit::CWNumEdit(QWidget* parent) : QWidget(parent) {
     };
     m_up = makeArrow(Qt::UpArrow, "up");
     m_down = makeArrow(Qt::DownArrow, "down");
+    m_up->setAccessibleName(tr("Step up"));
+    m_down->setAccessibleName(tr("Step down"));
     connect(m_up, &QToolButton::clicked, this, &CWNumEdit::stepUp);
     connect(m_down, &QToolButton::clicked, this, &CWNumEdit::stepDown);
 
@@ -68,6 +71,7 @@ void CWNumEdit::setValue(double value) {
     // Shown before anyone hears of it, so a handler that opens a box (and takes the
     // focus away) finds the entry already showing its value.
     showValue();
+    if (changed) accessible::announceValue(this, value);
     if (changed) emit valueChanged(value);
 }
 
@@ -94,7 +98,26 @@ QString CWNumEdit::text() const {
 }
 
 QString CWNumEdit::rangeText() const {
-    return QStringLiteral("%1 to %2").arg(PlainDecimal(m_min), PlainDecimal(m_max));
+    return accessible::rangeText(m_min, m_max);
+}
+
+bool CWNumEdit::isReadOnly() const {
+    return m_edit->isReadOnly();
+}
+
+// The entry takes the focus, so a screen reader reads the entry: it goes by the
+// control's name (given or from its buddy label) and says the range. Done again
+// whenever it shows or takes the focus, as names are given after construction.
+void CWNumEdit::nameEntry() {
+    const QString name = accessible::nameOf(this);
+    if (!name.isEmpty() && m_edit->accessibleName() != name) m_edit->setAccessibleName(name);
+    const QString range = rangeText();
+    if (m_edit->accessibleDescription() != range) m_edit->setAccessibleDescription(range);
+}
+
+bool CWNumEdit::event(QEvent* event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Polish) nameEntry();
+    return QWidget::event(event);
 }
 
 QSize CWNumEdit::sizeHint() const {
@@ -181,6 +204,9 @@ bool CWNumEdit::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
+    case QEvent::FocusIn:
+        nameEntry();
+        break;
     case QEvent::FocusOut: {
         // A box popping up over the screen takes the focus without the operator
         // having finished: the typed text waits for him to come back.

@@ -33,6 +33,14 @@ public:
     QString text() const;
     // "0 to 40": the accepted range, for the callers' messages.
     QString rangeText() const;
+    // The unit of the value ("A"): not drawn (the screen writes it beside the
+    // entry), said by a screen reader after the value.
+    void setUnit(const QString& unit) { m_unit = unit; }
+    QString unit() const { return m_unit; }
+    bool isReadOnly() const;
+    // Gives the entry (what takes the focus) the control's name and range for a
+    // screen reader; done by itself when the control shows or takes the focus.
+    void nameEntry();
 
     QLineEdit* lineEdit() const { return m_edit; }
 
@@ -49,6 +57,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     bool commitTyped(); // false when the typed text was refused
@@ -64,4 +73,5 @@ private:
     double m_max = 100;
     double m_step = 1;
     int m_decimals = -1;
+    QString m_unit;
 };

@@ -1,5 +1,6 @@
 #include "platform/CWSlide.h"
 
+#include "platform/Accessible.h"
 #include "platform/Numbers.h"
 #include "platform/PanelTheme.h"
 #include "platform/ScaleTicks.h"
@@ -34,7 +35,15 @@ void CWSlide::setValue(double value) {
     if (value == m_value || (std::isnan(value) && std::isnan(m_value))) return;
     m_value = value;
     update();
+    accessible::announceValue(this, value);
     emit valueChanged(value);
+}
+
+void CWSlide::setValueText(const QString& text) {
+    if (text == m_valueText) return;
+    m_valueText = text;
+    update();
+    accessible::announceValue(this, m_value);
 }
 
 void CWSlide::setRange(double minimum, double maximum) {
@@ -50,6 +59,7 @@ void CWSlide::setFault(bool fault) {
     if (fault == m_fault) return;
     m_fault = fault;
     update();
+    accessible::announceValue(this, m_value);
 }
 
 void CWSlide::setUnit(const QString& unit) {
@@ -60,7 +70,9 @@ void CWSlide::setUnit(const QString& unit) {
 }
 
 void CWSlide::setReadOnly(bool readOnly) {
+    const bool changed = readOnly != m_readOnly && m_style == Style::Slider;
     m_readOnly = readOnly;
+    if (changed) accessible::announceState(this, false, true, false);
     m_dragging = false;
     setFocusPolicy(isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
     update();

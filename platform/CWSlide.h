@@ -23,16 +23,14 @@ public:
     void setMaximum(double maximum) { setRange(m_min, maximum); }
     // The operator's drag moves in whole multiples of this step.
     void setIncrement(double step) { m_step = step; }
+    double increment() const { return m_step; }
     // A bar in fault fills in the theme's fault colour, else in its level colour.
     void setFault(bool fault);
     bool fault() const { return m_fault; }
     void setUnit(const QString& unit); // drawn after the value of a bar ("°C")
+    QString unit() const { return m_unit; }
     // A text a bar shows instead of its value ("FAULT"); empty shows the value again.
-    void setValueText(const QString& text) {
-        if (text == m_valueText) return;
-        m_valueText = text;
-        update();
-    }
+    void setValueText(const QString& text);
     QString valueText() const { return m_valueText; }
     Style style() const { return m_style; }
     // A read-only slider shows its value but ignores the operator (a bar always does).
