@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTextEdit>
 #include <QtTest>
+#include <cstdio>
 
 namespace {
 
@@ -135,8 +136,12 @@ void TstAccessible::everyControlHasAName() {
         walked << screen;
     }
     qInfo("walked: %s", qPrintable(walked.join(QStringLiteral(", "))));
-    QVERIFY2(offenders.isEmpty(), qPrintable(QStringLiteral("controls a screen reader cannot name:\n  ") +
-                                             offenders.join(QStringLiteral("\n  "))));
+    // The whole list in one piece: QtTest cuts a long failure message short.
+    if (!offenders.isEmpty())
+        std::fprintf(stderr, "controls a screen reader cannot name:\n  %s\n",
+                     qPrintable(offenders.join(QStringLiteral("\n  "))));
+    QVERIFY2(offenders.isEmpty(), qPrintable(QStringLiteral("controls without a name (listed above): ") +
+                                             offenders.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TstAccessible)
