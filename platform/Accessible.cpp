@@ -85,22 +85,14 @@ QString lampWord(const CWButton* lamp) {
 }
 
 // The part common to the instrument controls: the name from the accessible name
-// or a buddy label, the tooltip as help, read-only in the state.
+// or a buddy label; the rest as Qt says it (the tooltip as the description).
 class ControlInterface : public QAccessibleWidget {
 public:
     ControlInterface(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
 
     QString text(QAccessible::Text t) const override {
-        switch (t) {
-        case QAccessible::Name:
-            return accessible::nameOf(widget());
-        case QAccessible::Help:
-            return widget()->toolTip();
-        case QAccessible::Description:
-            return widget()->accessibleDescription();
-        default:
-            return QAccessibleWidget::text(t);
-        }
+        if (t == QAccessible::Name) return accessible::nameOf(widget());
+        return QAccessibleWidget::text(t);
     }
 };
 
@@ -116,8 +108,11 @@ public:
         case QAccessible::Value:
             return valueText();
         case QAccessible::Description: {
+            // The range first, then what the tooltip explains.
             const QString own = widget()->accessibleDescription();
-            return own.isEmpty() ? accessible::rangeText(control()->minimum(), control()->maximum()) : own;
+            if (!own.isEmpty()) return own;
+            return joined(accessible::rangeText(control()->minimum(), control()->maximum()),
+                          widget()->toolTip().trimmed());
         }
         default:
             return ControlInterface::text(t);

@@ -174,10 +174,11 @@ void TestAccessible::initTestCase() {
                                      k->setUnit(QStringLiteral("%"));
                                      k->setValue(12.5);
                                      k->setAccessibleName(QStringLiteral("Attenuation"));
+                                     k->setToolTip(QStringLiteral("Share of the beam held back "));
                                      return k;
                                  },
                                  QAccessible::Slider, QStringLiteral("Attenuation"), QStringLiteral("12.5 %"),
-                                 QStringLiteral("0 to 100")};
+                                 QStringLiteral("0 to 100, Share of the beam held back")};
     t[QStringLiteral("num edit named by its label")] = {
         [](QWidget* p) {
             auto* n = new CWNumEdit(p);
@@ -302,9 +303,8 @@ void TestAccessible::describes() {
     QCOMPARE(bool(i->state().readOnly), c.readOnly);
     // A ranged control gives its numbers too, for the screen reader's own wording.
     if (QAccessibleValueInterface* v = i->valueInterface()) {
-        QVERIFY(!c.description.isEmpty());
-        QCOMPARE(c.description,
-                 accessible::rangeText(v->minimumValue().toDouble(), v->maximumValue().toDouble()));
+        QVERIFY(c.description.startsWith(
+            accessible::rangeText(v->minimumValue().toDouble(), v->maximumValue().toDouble())));
     } else {
         QVERIFY(c.description.isEmpty());
     }
