@@ -70,6 +70,8 @@ QMap<QString, QString> textsOf(QWidget* screen) {
             add(at + QStringLiteral(" off"), c->offText());
         }
         if (auto* s = qobject_cast<CWSlide*>(w)) add(at + QStringLiteral(" value"), s->valueText());
+        if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable())
+            for (int i = 0; i < c->count(); ++i) add(at + QStringLiteral(" item%1").arg(i), c->itemText(i));
         if (auto* t = qobject_cast<QTabWidget*>(w))
             for (int i = 0; i < t->count(); ++i) add(at + QStringLiteral(" tab%1").arg(i), t->tabText(i));
         if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
@@ -119,8 +121,8 @@ bool staysAsItIs(const QString& text) {
 }
 
 QStringList screens() {
-    QStringList out{QStringLiteral("frmLogin"), QStringLiteral("home"), QStringLiteral("frmWarn"),
-                    QStringLiteral("frmSettings")};
+    QStringList out{QStringLiteral("frmLogin"),  QStringLiteral("home"),      QStringLiteral("frmWarn"),
+                    QStringLiteral("frmSettings"), QStringLiteral("frmTrends"), QStringLiteral("frmEventLog")};
     for (const char* name : kClosedScreens)
         if (qstrcmp(name, "frmInfoScreen") != 0) out << QString::fromLatin1(name);
     return out;
@@ -129,6 +131,8 @@ QStringList screens() {
 // Opens `screen` on a fresh main window in the language applied now and reads its texts.
 QMap<QString, QString> readScreen(const QString& screen, bool* opened) {
     MainRig r;
+    const bool records = screen == QLatin1String("frmTrends") || screen == QLatin1String("frmEventLog");
+    if (records) r.main.startRecords(r.folder.filePath(QStringLiteral("records.sqlite")));
     r.main.show();
     QMap<QString, QString> texts;
     *opened = true;
@@ -148,9 +152,13 @@ QMap<QString, QString> readScreen(const QString& screen, bool* opened) {
         } else {
             if (screen == QLatin1String("frmSettings"))
                 r.main.action(QStringLiteral("mnusaveas1"))->trigger();
+            else if (records)
+                r.main.findChild<QAction*>(screen == QLatin1String("frmTrends") ? QStringLiteral("mnuTrends")
+                                                                                : QStringLiteral("mnuEventLog"))
+                    ->trigger();
             else
                 r.main.openScreen(screen);
-            QWidget* s = r.main.findScreen(screen);
+            QWidget* s = records ? r.main.findChild<QWidget*>(screen) : r.main.findScreen(screen);
             if (!s) {
                 *opened = false;
                 return {};
