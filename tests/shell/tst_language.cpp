@@ -94,7 +94,7 @@ bool staysAsItIs(const QString& text) {
         QStringLiteral("ns"), QStringLiteral("s"), QStringLiteral("mm"), QStringLiteral("um"),
         QStringLiteral("nm"), QStringLiteral("C"), QStringLiteral("ohm"), QStringLiteral("mJ"),
         QStringLiteral("mW"), QStringLiteral("mA"), QStringLiteral("deg"), QStringLiteral("rpm"),
-        QStringLiteral("dB"), QStringLiteral("K"),
+        QStringLiteral("dB"), QStringLiteral("K"), QStringLiteral("min"),
         // the laser's parts and the controller's names for them
         QStringLiteral("SHG"), QStringLiteral("THG"), QStringLiteral("HG"), QStringLiteral("QSW"),
         QStringLiteral("FPS"), QStringLiteral("LCD"), QStringLiteral("TTL"), QStringLiteral("DUV"),
