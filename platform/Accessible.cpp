@@ -34,10 +34,6 @@ void tell(QAccessibleEvent* event) {
     QAccessible::updateAccessibility(event);
 }
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("Accessible", text);
-}
-
 // As the controls draw a value: four decimals at most, no trailing zeros.
 QString number(double v) {
     if (!std::isfinite(v)) return {};
@@ -68,20 +64,22 @@ QString lampWord(const CWButton* lamp) {
     if (!lamp->lampText().isEmpty()) return lamp->lampText();
     const theme::Lamp kind = lamp->lamp();
     if (!lamp->value())
-        return kind == theme::Lamp::Fault || kind == theme::Lamp::Caution ? tr("ok") : tr("off");
+        return kind == theme::Lamp::Fault || kind == theme::Lamp::Caution
+                   ? QCoreApplication::translate("Accessible", "ok")
+                   : QCoreApplication::translate("Accessible", "off");
     switch (kind) {
     case theme::Lamp::Fault:
-        return tr("fault");
+        return QCoreApplication::translate("Accessible", "fault");
     case theme::Lamp::Caution:
-        return tr("caution");
+        return QCoreApplication::translate("Accessible", "caution");
     case theme::Lamp::Lost:
-        return tr("lost");
+        return QCoreApplication::translate("Accessible", "lost");
     case theme::Lamp::Ok:
-        return tr("on");
+        return QCoreApplication::translate("Accessible", "on");
     case theme::Lamp::Off:
         break;
     }
-    return tr("off");
+    return QCoreApplication::translate("Accessible", "off");
 }
 
 // The part common to the instrument controls: the name from the accessible name
@@ -152,7 +150,8 @@ template <> QString ValueInterface<CWSlide>::valueText() const {
     QString shown = s->valueText();
     if (shown.isEmpty()) shown = withUnit(number(s->value()), s->unit());
     // A fault is shown by colour alone: said in words.
-    if (s->fault() && s->style() == CWSlide::Style::Bar) shown = joined(shown, tr("fault"));
+    if (s->fault() && s->style() == CWSlide::Style::Bar)
+        shown = joined(shown, QCoreApplication::translate("Accessible", "fault"));
     return shown;
 }
 
@@ -366,7 +365,8 @@ QString nameOf(const QWidget* widget) {
 }
 
 QString rangeText(double minimum, double maximum) {
-    return tr("%1 to %2").arg(PlainDecimal(minimum), PlainDecimal(maximum));
+    return QCoreApplication::translate("Accessible", "%1 to %2")
+        .arg(PlainDecimal(minimum), PlainDecimal(maximum));
 }
 
 void announceValue(QWidget* control, double value) {

@@ -44,6 +44,7 @@ CWNumEdit::CWNumEdit(QWidget* parent) : QWidget(parent) {
     };
     m_up = makeArrow(Qt::UpArrow, "up");
     m_down = makeArrow(Qt::DownArrow, "down");
+    // Said by a screen reader: the arrows show no words.
     m_up->setAccessibleName(tr("Step up"));
     m_down->setAccessibleName(tr("Step down"));
     connect(m_up, &QToolButton::clicked, this, &CWNumEdit::stepUp);
