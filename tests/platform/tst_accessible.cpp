@@ -202,6 +202,13 @@ void TestAccessible::initTestCase() {
                                                   QStringLiteral("Current Mode"),
                                                   QString(),
                                                   true};
+    t[QStringLiteral("toggle with one word")] = {[](QWidget* p) {
+                                                     auto* b = button(p, B::Toggle, QString(), false);
+                                                     b->setOnText(QStringLiteral("Remote"));
+                                                     return b;
+                                                 },
+                                                 QAccessible::CheckBox, QStringLiteral("Remote"), QString(),
+                                                 QString()};
     t[QStringLiteral("toggle off")] = {
         [](QWidget* p) { return button(p, B::Toggle, QStringLiteral("Diode"), false); },
         QAccessible::CheckBox, QStringLiteral("Diode"), QString(), QString()};
