@@ -236,7 +236,7 @@ private:
 
 const QVector<QPair<QString, qint64>>& frmTrends::Ranges() {
     static const QVector<QPair<QString, qint64>> ranges = {
-        {QStringLiteral("10 min"), 600},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("frmTrends", "10 min")), 600},
         {QStringLiteral("1 h"), 3600},
         {QStringLiteral("8 h"), 8 * 3600},
         {QStringLiteral("24 h"), 24 * 3600},
@@ -884,6 +884,7 @@ void frmTrends::fillLegend() {
     if (!label) {
         label = new QLabel(wgtLegend);
         label->setObjectName(QStringLiteral("lblLegend"));
+        label->setAccessibleName(tr("Legend"));
         label->setTextFormat(Qt::RichText);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignHCenter);

@@ -615,5 +615,13 @@
         <source>PNG Pictures (*.png)|*.png|PDF Documents (*.pdf)|*.pdf|All Files (*.*)|*.*</source>
         <translation>PNG-Bilder (*.png)|*.png|PDF-Dokumente (*.pdf)|*.pdf|Alle Dateien (*.*)|*.*</translation>
     </message>
+    <message>
+        <source>10 min</source>
+        <translation>10 Min.</translation>
+    </message>
+    <message>
+        <source>Legend</source>
+        <translation>Legende</translation>
+    </message>
 </context>
 </TS>
