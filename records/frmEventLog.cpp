@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -116,8 +117,13 @@ void frmEventLog::fillKinds() {
     cboKind->clear();
     cboKind->addItem(tr("(all)"));
     // Shown in the operator's words, filtered by the word stored.
-    for (const QString& k : kinds)
+    int widest = 0;
+    for (const QString& k : kinds) {
         cboKind->addItem(EventKindText(k), k);
+        widest = std::max(widest, grdEvents->fontMetrics().horizontalAdvance(EventKindText(k)));
+    }
+    // The kind column takes its longest word (longer in some languages), never narrower than it was.
+    if (grdEvents->columnWidth(1) < widest + 16) grdEvents->setColumnWidth(1, widest + 16);
     const int i = current.isEmpty() ? 0 : cboKind->findData(current);
     cboKind->setCurrentIndex(i < 0 ? 0 : i);
 }

@@ -359,7 +359,6 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
     split->addWidget(treSeries);
     split->addWidget(wgtChart);
     split->setStretchFactor(1, 1);
-    split->setSizes({230, 770});
     layout->addWidget(split, 1);
     lblReading = new QLabel(this);
     lblReading->setObjectName(QStringLiteral("lblReading"));
@@ -371,6 +370,10 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
 
     m_reader = std::make_unique<RecordReader>(m_path);
     fillPicker();
+    // Wide enough for the names shown at first (longer in some languages), within reason.
+    treSeries->resizeColumnToContents(0);
+    const int picker = std::clamp(treSeries->columnWidth(0) + 2 * treSeries->frameWidth() + 4, 230, 330);
+    split->setSizes({picker, 1000 - picker});
 
     // A range chosen again applies again (after Live was turned off, say).
     connect(cboRange, &QComboBox::currentIndexChanged, this, [this] {
@@ -460,6 +463,7 @@ void frmTrends::fillPicker() {
                 group->setExpanded(g == kTemperatures);
             }
             auto* item = new QTreeWidgetItem(group, {caption(s)});
+            item->setToolTip(0, item->text(0));
             item->setData(0, Qt::UserRole, s.key);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             // At first: the diode and chiller temperatures with their set points.
