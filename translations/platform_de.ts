@@ -48,6 +48,13 @@
     </message>
 </context>
 <context>
+    <name>PortNames</name>
+    <message>
+        <source>serial %1</source>
+        <translation>Seriennr. %1</translation>
+    </message>
+</context>
+<context>
     <name>QtDialogs</name>
     <message>
         <source>OK</source>
