@@ -5,20 +5,31 @@
 #include "link/Dialogs.h"
 #include "link/SerialPort.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 namespace {
-const QString ErrorCaption = QStringLiteral("Error !");
+QString errorCaption() {
+    return QCoreApplication::translate("ModComm", "Error !");
+}
 
-QString statusMessage(char digit) {
+// The controller's refusal in English, for the tap; shown in the operator's words.
+const char* statusMessage(char digit) {
     switch (digit) {
-    case '1': return QStringLiteral("Checksum Error");
-    case '2': return QStringLiteral("Number of word Overflow Error");
-    case '3': return QStringLiteral("Wrong Length Error");
-    case '4': return QStringLiteral("Invalid Command Code Error");
-    case '5': return QStringLiteral("Data Value Out Of range Error");
-    case '6': return QStringLiteral("Motor Driver Busy... So Command Ignored");
-    default: return QString();
+    case '1':
+        return QT_TRANSLATE_NOOP("ModComm", "Checksum Error");
+    case '2':
+        return QT_TRANSLATE_NOOP("ModComm", "Number of word Overflow Error");
+    case '3':
+        return QT_TRANSLATE_NOOP("ModComm", "Wrong Length Error");
+    case '4':
+        return QT_TRANSLATE_NOOP("ModComm", "Invalid Command Code Error");
+    case '5':
+        return QT_TRANSLATE_NOOP("ModComm", "Data Value Out Of range Error");
+    case '6':
+        return QT_TRANSLATE_NOOP("ModComm", "Motor Driver Busy... So Command Ignored");
+    default:
+        return nullptr;
     }
 }
 
@@ -78,7 +89,7 @@ void ModComm::sendPrepared(int wordCount, int commandCode, const QVector<int>& h
     if (m_lost) return;
     if (!m_port || !m_port->isOpen()) {
         notifyFailure(LinkFault::PortClosed, QStringLiteral("Communication Port is not Open. Check CommPort and Retry"));
-        m_dialogs.message(QStringLiteral("Communication Port is not Open. Check CommPort and Retry"),
+        m_dialogs.message(tr("Communication Port is not Open. Check CommPort and Retry"),
                           QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         return;
     }
@@ -92,10 +103,11 @@ void ModComm::sendPrepared(int wordCount, int commandCode, const QVector<int>& h
     }
     if (!valid) {
         // A caller's fault, not the operator's: nothing malformed ever reaches the line.
-        const QString text =
-            QStringLiteral("Command %1 was not sent: its data does not fit the frame.").arg(commandCode);
-        notifyFailure(LinkFault::NotSent, text);
-        m_dialogs.message(text, ErrorCaption, MsgIcon::Critical);
+        notifyFailure(
+            LinkFault::NotSent,
+            QStringLiteral("Command %1 was not sent: its data does not fit the frame.").arg(commandCode));
+        m_dialogs.message(tr("Command %1 was not sent: its data does not fit the frame.").arg(commandCode),
+                          errorCaption(), MsgIcon::Critical);
         return;
     }
     m_lastWords = words;
@@ -106,8 +118,8 @@ bool ModComm::portReady() {
     if (m_port && m_port->isOpen()) return true;
     m_commOk = false;
     notifyFailure(LinkFault::PortClosed, QStringLiteral("Communication Port is not Open. Please Retry"));
-    m_dialogs.message(QStringLiteral("Communication Port is not Open. Please Retry"),
-                      QString::fromLatin1(kAppTitle), MsgIcon::Critical);
+    m_dialogs.message(tr("Communication Port is not Open. Please Retry"), QString::fromLatin1(kAppTitle),
+                      MsgIcon::Critical);
     m_commOk = false;
     return false;
 }
@@ -138,27 +150,28 @@ void ModComm::ackCheck(int commandCode, bool arrived) {
     auto at = [&](int i) { return i < a.size() ? a.at(i) : '\0'; };
     if (!(at(0) == '0' && at(1) == '1' && at(2) == 'F' && at(3) == 'F')) {
         notifyFailure(LinkFault::BadResponse, QStringLiteral("Bad response..Command Error. Resend command !"));
-        fail(QStringLiteral("Bad response..Command Error. Resend command !"), ErrorCaption,
-             int(MsgIcon::Critical));
+        fail(tr("Bad response..Command Error. Resend command !"), errorCaption(), int(MsgIcon::Critical));
         return;
     }
     const QByteArray echo = twoDigits(commandCode);
     if (at(4) != echo.at(0) || at(5) != echo.at(1) || at(6) != '0' || at(7) != '0') {
-        const QString status = statusMessage(at(7));
+        const char* status = statusMessage(at(7));
         m_commOk = false;
-        if (status.isEmpty())
+        if (!status)
             notifyFailure(LinkFault::BadResponse, QStringLiteral("Bad response..Acknowledgement Error"));
         else
-            notifyFailure(LinkFault::Refused, status, at(7) - '0');
-        if (!status.isEmpty()) m_dialogs.message(status, ErrorCaption, MsgIcon::Warning);
-        fail(QStringLiteral("Bad response..Acknowledgement Error"), ErrorCaption, int(MsgIcon::Warning));
+            notifyFailure(LinkFault::Refused, QString::fromLatin1(status), at(7) - '0');
+        if (status)
+            m_dialogs.message(QCoreApplication::translate("ModComm", status), errorCaption(),
+                              MsgIcon::Warning);
+        fail(tr("Bad response..Acknowledgement Error"), errorCaption(), int(MsgIcon::Warning));
         return;
     }
     const int sum = 256 + commandCode;
     const QByteArray expected = twoDigits(sum / 256) + twoDigits(sum % 256);
     if (a.mid(8, 4) != expected) {
         notifyFailure(LinkFault::Checksum, QStringLiteral("CheckSum Error"));
-        fail(QStringLiteral("CheckSum Error"), ErrorCaption, int(MsgIcon::Critical));
+        fail(tr("CheckSum Error"), errorCaption(), int(MsgIcon::Critical));
         return;
     }
     m_commOk = true;
@@ -199,14 +212,14 @@ void ModComm::timedOut(bool reply) {
     m_commOk = false;
     notifyFailure(LinkFault::TimeOut, QStringLiteral("Communication Error. Please Check Cable Connection. "));
     if (!reply) {
-        fail(QStringLiteral("Communication Error. Please Check Cable Connection. "), ErrorCaption,
+        fail(tr("Communication Error. Please Check Cable Connection. "), errorCaption(),
              int(MsgIcon::Critical));
         return;
     }
-    const MsgAnswer a = m_dialogs.message(
-        QStringLiteral("Communication Error. Please Check Cable Connection. Press 'OK' to resume, or "
-                       "Press CANCEL to close the program. "),
-        ErrorCaption, MsgIcon::Critical, MsgButtons::OkCancel, MsgAnswer::Ok);
+    const MsgAnswer a =
+        m_dialogs.message(tr("Communication Error. Please Check Cable Connection. Press 'OK' to resume, or "
+                             "Press CANCEL to close the program. "),
+                          errorCaption(), MsgIcon::Critical, MsgButtons::OkCancel, MsgAnswer::Ok);
     m_commOk = false;
     if (a == MsgAnswer::Cancel) {
         m_queue->setClosing();
@@ -237,7 +250,7 @@ ReplyTable ModComm::replyCheck(int expectedWords, int expectedCode, bool arrived
     if (count > MaxFrameWords) {
         // More words than the table holds: refused without reading past it.
         notifyFailure(LinkFault::BadResponse, QStringLiteral("Bad response..Command Error"));
-        fail(QStringLiteral("Bad response..Command Error"), ErrorCaption, int(MsgIcon::Critical));
+        fail(tr("Bad response..Command Error"), errorCaption(), int(MsgIcon::Critical));
         return ReplyTable{};
     }
     int sum = count + code;
@@ -251,13 +264,12 @@ ReplyTable ModComm::replyCheck(int expectedWords, int expectedCode, bool arrived
     const QByteArray expected = twoDigits(sum / 256) + twoDigits(sum % 256);
     if (damaged || check != expected) {
         notifyFailure(LinkFault::Checksum, QStringLiteral("CheckSum Error1..Check Cable and Try again"));
-        fail(QStringLiteral("CheckSum Error1..Check Cable and Try again"), ErrorCaption,
-             int(MsgIcon::Critical));
+        fail(tr("CheckSum Error1..Check Cable and Try again"), errorCaption(), int(MsgIcon::Critical));
         return ReplyTable{};
     }
     if (countDigits != twoDigits(expectedWords) || codeDigits != twoDigits(expectedCode)) {
         notifyFailure(LinkFault::BadResponse, QStringLiteral("Bad response..Command Error"));
-        fail(QStringLiteral("Bad response..Command Error"), ErrorCaption, int(MsgIcon::Critical));
+        fail(tr("Bad response..Command Error"), errorCaption(), int(MsgIcon::Critical));
         return ReplyTable{};
     }
     m_commOk = true;

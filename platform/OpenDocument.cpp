@@ -1,5 +1,6 @@
 #include "platform/OpenDocument.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -21,11 +22,15 @@ bool hasUrlScheme(const QString& text) {
 QString openerFailure(int exitCode) {
     switch (exitCode) {
     case 3:
-        return QStringLiteral("No program to open this kind of file is installed.");
+        return QCoreApplication::translate("OpenDocument",
+                                           "No program to open this kind of file is installed.");
     case 2:
-        return QStringLiteral("The desktop's opener (xdg-open) could not find the file.");
+        return QCoreApplication::translate("OpenDocument",
+                                           "The desktop's opener (xdg-open) could not find the file.");
     default:
-        return QStringLiteral("The desktop's opener (xdg-open) failed with exit code %1.").arg(exitCode);
+        return QCoreApplication::translate("OpenDocument",
+                                           "The desktop's opener (xdg-open) failed with exit code %1.")
+            .arg(exitCode);
     }
 }
 
@@ -45,13 +50,16 @@ bool openWithXdgOpen(const QString& path, const OpenFailed& onFailed) {
                          if (onFailed && (status != QProcess::NormalExit || code != 0))
                              onFailed(status == QProcess::NormalExit
                                           ? openerFailure(code)
-                                          : QStringLiteral("The desktop's opener (xdg-open) crashed."));
+                                          : QCoreApplication::translate(
+                                                "OpenDocument", "The desktop's opener (xdg-open) crashed."));
                          process->deleteLater();
                      });
     QObject::connect(
         process, &QProcess::errorOccurred, process, [process, onFailed](QProcess::ProcessError error) {
             if (error != QProcess::FailedToStart) return;
-            if (onFailed) onFailed(QStringLiteral("The desktop's opener (xdg-open) could not be started."));
+            if (onFailed)
+                onFailed(QCoreApplication::translate(
+                    "OpenDocument", "The desktop's opener (xdg-open) could not be started."));
             process->deleteLater();
         });
     process->start();

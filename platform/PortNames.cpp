@@ -2,6 +2,7 @@
 
 #include "platform/Numbers.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
@@ -108,7 +109,8 @@ QList<PortEntry> PortEntries(const QList<PortInfo>& ports) {
             about << p.description;
         else if (!p.manufacturer.isEmpty())
             about << p.manufacturer;
-        if (!p.serialNumber.isEmpty()) about << QStringLiteral("serial ") + p.serialNumber;
+        if (!p.serialNumber.isEmpty())
+            about << QCoreApplication::translate("PortNames", "serial %1").arg(p.serialNumber);
         const QString text =
             about.isEmpty() ? p.name : p.name + kPortDescriptionSeparator + about.join(QStringLiteral(", "));
         out.append({text, p.name});

@@ -2,6 +2,7 @@
 
 #include "link/AppInfo.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
@@ -37,6 +38,23 @@ QMessageBox::Icon qtIcon(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Our own words on the standard buttons, so that a box speaks the program's
+// language whether or not Qt's own translation is installed.
+QString buttonText(QMessageBox::StandardButton button) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return QCoreApplication::translate("QtDialogs", "OK");
+    case QMessageBox::Cancel:
+        return QCoreApplication::translate("QtDialogs", "Cancel");
+    case QMessageBox::Yes:
+        return QCoreApplication::translate("QtDialogs", "&Yes");
+    case QMessageBox::No:
+        return QCoreApplication::translate("QtDialogs", "&No");
+    default:
+        return {};
+    }
+}
+
 QString captionOrTitle(const QString& caption) {
     return caption.isEmpty() ? QString::fromLatin1(kAppTitle) : caption;
 }
@@ -69,6 +87,7 @@ MsgAnswer QtDialogs::message(const QString& text, const QString& caption, MsgIco
     QAbstractButton* escape = nullptr;
     for (const Choice& c : choices) {
         QPushButton* b = box.addButton(c.button);
+        b->setText(buttonText(c.button));
         if (c.answer == defaultButton) box.setDefaultButton(b);
         if (c.answer == dismissed) escape = b;
     }
@@ -89,6 +108,8 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& ti
     dlg.setWindowTitle(captionOrTitle(title));
     dlg.setLabelText(prompt);
     dlg.setTextValue(defaultText);
+    dlg.setOkButtonText(buttonText(QMessageBox::Ok));
+    dlg.setCancelButtonText(buttonText(QMessageBox::Cancel));
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return dlg.textValue();
 }

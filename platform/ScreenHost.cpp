@@ -1,18 +1,23 @@
 #include "platform/ScreenHost.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
 QString StopAndCloseQuestion(bool program) {
-    return program ? QStringLiteral("An operation is still running. Stop it after the exchange in flight and "
-                                    "close the program ?")
-                   : QStringLiteral("An operation of this window is still running. Stop it after the exchange "
-                                    "in flight and close the window ?");
+    return program
+               ? QCoreApplication::translate("ScreenBase",
+                                             "An operation is still running. Stop it after the exchange in "
+                                             "flight and close the program ?")
+               : QCoreApplication::translate(
+                     "ScreenBase", "An operation of this window is still running. Stop it after the "
+                                   "exchange in flight and close the window ?");
 }
 
 void ScreenBase::askToStopAndClose() {
     if (property("lcStopping").toBool()) return; // asked already: it closes once stopped
-    const MsgAnswer a = dialogs().message(StopAndCloseQuestion(false), QString::fromLatin1(kStopCaption),
+    const MsgAnswer a = dialogs().message(StopAndCloseQuestion(false),
+                                          QCoreApplication::translate("ScreenBase", kStopCaption),
                                           MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
     if (a != MsgAnswer::Yes) return;
     setProperty("lcStopping", true);

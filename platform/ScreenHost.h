@@ -129,4 +129,4 @@ private:
 // Words of the question asked when a window (or the program) is closed during
 // a long operation.
 QString StopAndCloseQuestion(bool program);
-inline const char* const kStopCaption = "Stop ?";
+inline const char* const kStopCaption = QT_TRANSLATE_NOOP("ScreenBase", "Stop ?");

@@ -1,5 +1,6 @@
 #include "platform/SmallFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,18 +15,19 @@ bool ReadSmallFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QStr
         return false;
     };
     auto tooLarge = [&](qint64 size) {
-        return fail(QStringLiteral("it is too large (%1 bytes, where at most %2 are expected)")
+        return fail(QCoreApplication::translate("SmallFile",
+                                                "it is too large (%1 bytes, where at most %2 are expected)")
                         .arg(size)
                         .arg(maxBytes));
     };
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("it cannot be read (%1)").arg(f.errorString()));
+        return fail(QCoreApplication::translate("SmallFile", "it cannot be read (%1)").arg(f.errorString()));
     if (f.size() > maxBytes) return tooLarge(f.size());
     // Bounded even where the size is not known in advance (a device, a growing file).
     bytes = f.read(maxBytes + 1);
     if (f.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("it cannot be read (%1)").arg(f.errorString()));
+        return fail(QCoreApplication::translate("SmallFile", "it cannot be read (%1)").arg(f.errorString()));
     if (bytes.size() > maxBytes) return tooLarge(bytes.size());
     return true;
 }

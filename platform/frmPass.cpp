@@ -7,15 +7,16 @@
 frmPass::frmPass(Dialogs& dialogs, QWidget* parent)
     : AccessCodeDialog(dialogs, QStringLiteral("zeb"), parent) {
     setObjectName(QStringLiteral("frmPass"));
-    setWindowTitle(QStringLiteral("Enter Password"));
+    setWindowTitle(tr("Enter Password"));
 
-    Label2 = new QLabel(QStringLiteral("Enter Comments for Current Position"), this);
+    Label2 = new QLabel(tr("Enter Comments for Current Position"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setWordWrap(true);
 
     txtComment = new QTextEdit(this);
     txtComment->setObjectName(QStringLiteral("txtComment"));
     txtComment->setAcceptRichText(false);
+    txtComment->setAccessibleName(tr("Comments"));
     txtComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtComment->setTabChangesFocus(true);
 

@@ -15,19 +15,21 @@ AccessCodeDialog::AccessCodeDialog(Dialogs& dialogs, const QString& code, QWidge
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    Label1 = new QLabel(QStringLiteral("Enter Password"), this);
+    Label1 = new QLabel(tr("Enter Password"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
 
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    Label1->setBuddy(txtPassword);
+    txtPassword->setAccessibleName(tr("Password"));
     txtPassword->setEchoMode(QLineEdit::Password);
     // One "*" per character, whatever the platform's own mask character is.
     txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(tr("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(tr("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* v = new QVBoxLayout(this);
@@ -52,8 +54,7 @@ AccessCodeDialog::AccessCodeDialog(Dialogs& dialogs, const QString& code, QWidge
 void AccessCodeDialog::cmdOK_Click() {
     if (txtPassword->text() != m_code) {
         setGranted(false);
-        m_dialogs.message(QStringLiteral("Invalid Password"), QStringLiteral("Invalid Password"),
-                          MsgIcon::Warning);
+        m_dialogs.message(tr("Invalid Password"), tr("Invalid Password"), MsgIcon::Warning);
         txtPassword->clear();
         txtPassword->setFocus();
         return;
@@ -85,7 +86,7 @@ frmpassword::frmpassword(Dialogs& dialogs, QWidget* parent)
 frmpassword::frmpassword(Dialogs& dialogs, const QString& code, const char* name, QWidget* parent)
     : AccessCodeDialog(dialogs, code, parent) {
     setObjectName(QLatin1String(name));
-    setWindowTitle(QStringLiteral("Password"));
+    setWindowTitle(tr("Password"));
     extraArea()->addStretch(1);
     setFixedSize(260, 112);
 }

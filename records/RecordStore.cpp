@@ -174,10 +174,12 @@ bool RecordStore::open(const QString& path) {
         const QString text =
             QStringLiteral("Recording taken over: the copy that recorded (%1) has ended.").arg(m_heldBy);
         addEvent(wallMs(), QStringLiteral("records"), QString(), text);
+        const QString shown =
+            tr("Recording taken over: the copy that recorded (%1) has ended.").arg(m_heldBy);
         m_heldBy.clear();
-        setNotice(text);
-        QTimer::singleShot(TookOverShownMs, this, [this, text] {
-            if (m_notice == text) setNotice(QString());
+        setNotice(shown);
+        QTimer::singleShot(TookOverShownMs, this, [this, shown] {
+            if (m_notice == shown) setNotice(QString());
         });
         emit tookOver(text);
     }
@@ -239,7 +241,12 @@ void RecordStore::startUpkeep() {
                        : QStringLiteral("The records could not be compacted: %1.").arg(error);
                 if (m_open) addEvent(wallMs(), QStringLiteral("records"), QString(), text);
                 if (ok) setCannotShrink(false);
-                emit compacted(text);
+                // The log keeps the English; the status bar says it in the operator's words.
+                emit compacted(
+                    ok ? tr("Records compacted in %1: the file went from %2 to %3 and now gives the "
+                            "room of deleted records back to the disk.")
+                             .arg(duration((ms + 500) / 1000), megabytes(before), megabytes(after))
+                       : tr("The records could not be compacted: %1.").arg(error));
             });
     m_upkeep->start(QThread::LowPriority);
 }
@@ -268,9 +275,8 @@ void RecordStore::setCannotShrink(bool cannot) {
 
 void RecordStore::refuseSecondCopy(const QString& holder) {
     // The reason first: a status bar shows only the start of a long notice.
-    setNotice(
-        QStringLiteral("Another copy of the program (%1) records, so recording is off here. Records file: %2")
-            .arg(holder, QDir::toNativeSeparators(m_path)));
+    setNotice(tr("Another copy of the program (%1) records, so recording is off here. Records file: %2")
+                  .arg(holder, QDir::toNativeSeparators(m_path)));
     // The event log of this copy reads the same file: it says there why this copy does not record.
     const QString connection = m_connection + QStringLiteral("-refused");
     {
@@ -362,7 +368,7 @@ bool RecordStore::openFile(bool mayMoveAside) {
             startCarryOver(m_movedAside);
             return true;
         }
-        setNotice(QStringLiteral("Recording is off: the records database %1 cannot be used (%2).")
+        setNotice(tr("Recording is off: the records database %1 cannot be used (%2).")
                       .arg(QDir::toNativeSeparators(m_path), error.text()));
         return false;
     }
@@ -451,9 +457,8 @@ void RecordStore::damageFound(const QString& path) {
         s.id = -1;
     }
     if (!moveAside() || !openFile(false)) {
-        setNotice(
-            QStringLiteral("Recording is off: the records database %1 is damaged and could not be replaced.")
-                .arg(QDir::toNativeSeparators(path)));
+        setNotice(tr("Recording is off: the records database %1 is damaged and could not be replaced.")
+                      .arg(QDir::toNativeSeparators(path)));
         return;
     }
     startCarryOver(m_movedAside);
@@ -688,7 +693,7 @@ bool RecordStore::writeBatch() {
                                  QStringLiteral("Recording paused: the disk is full."), 0});
             }
             m_retryAt = steadyMs() + RetryFullMs;
-            setNotice(QStringLiteral("Recording paused: the disk is full"));
+            setNotice(tr("Recording paused: the disk is full"));
         } else if (damaged(error)) {
             damageFound(m_path);
         } else if (busy(error) && ((m_upkeepJobs & (RecordUpkeep::CleanUp | RecordUpkeep::Compact)) ||
@@ -722,7 +727,7 @@ bool RecordStore::writeBatch() {
 void RecordStore::failed(const QString& what) {
     // Kept for the next batch; the samples of a batch that cannot be written go.
     for (SeriesState& s : m_series) s.pending.clear();
-    setNotice(QStringLiteral("Recording trouble: %1").arg(what));
+    setNotice(tr("Recording trouble: %1").arg(what));
 }
 
 void RecordStore::cleanUp() {

@@ -3,14 +3,17 @@
 #include "link/AppInfo.h"
 #include "link/Dialogs.h"
 #include "link/ModComm.h"
+#include "platform/Accessible.h"
 #include "platform/ElidedLabel.h"
 #include "platform/PanelTheme.h"
 #include "records/RecordStore.h"
 #include "records/Recorder.h"
+#include "records/SeriesTable.h"
 #include "records/frmEventLog.h"
 #include "records/frmTrends.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -43,17 +46,17 @@ Records::~Records() {
 
 QAction* Records::addMenu(QMenuBar* bar, QMdiArea* area, QAction* before) {
     // Alt+R is the main menu's Program: this menu is Alt+E.
-    auto* menu = new QMenu(QStringLiteral("R&ecords"), bar);
+    auto* menu = new QMenu(tr("R&ecords"), bar);
     menu->setObjectName(QStringLiteral("mnuRecords_menu"));
     menu->menuAction()->setObjectName(QStringLiteral("mnuRecords"));
-    QAction* trends = menu->addAction(QStringLiteral("&Trends"));
+    QAction* trends = menu->addAction(tr("&Trends"));
     trends->setObjectName(QStringLiteral("mnuTrends"));
     connect(trends, &QAction::triggered, this, [this, area] { openTrends(area); });
-    QAction* log = menu->addAction(QStringLiteral("&Event Log"));
+    QAction* log = menu->addAction(tr("&Event Log"));
     log->setObjectName(QStringLiteral("mnuEventLog"));
     connect(log, &QAction::triggered, this, [this, area] { openEventLog(area); });
     menu->addSeparator();
-    QAction* compact = menu->addAction(QStringLiteral("&Compact Records..."));
+    QAction* compact = menu->addAction(tr("&Compact Records..."));
     compact->setObjectName(QStringLiteral("mnuCompactRecords"));
     connect(compact, &QAction::triggered, this, &Records::askCompact);
     connect(menu, &QMenu::aboutToShow, compact,
@@ -70,15 +73,14 @@ void Records::askCompact() {
     const double mb = double(QFileInfo(m_path).size()) / (1024.0 * 1024.0);
     const QString why =
         m_store->cannotShrink()
-            ? QStringLiteral("The records file %1 (%2 MB) was made by an older version: it keeps the room of "
-                             "deleted records instead of giving it back to the disk.\n\n")
-            : QStringLiteral("The records file %1 is %2 MB.\n\n");
+            ? tr("The records file %1 (%2 MB) was made by an older version: it keeps the room of "
+                 "deleted records instead of giving it back to the disk.\n\n")
+            : tr("The records file %1 is %2 MB.\n\n");
     const QString text =
         why.arg(QDir::toNativeSeparators(m_path)).arg(mb, 0, 'f', 0) +
-        QStringLiteral(
-            "Compacting writes it anew in the background (about a minute a gigabyte, and as much free "
-            "disk space again); recording goes on meanwhile. Compact it now?");
-    if (m_dialogs.message(text, QStringLiteral("Compact Records"), MsgIcon::Question, MsgButtons::YesNo) ==
+        tr("Compacting writes it anew in the background (about a minute a gigabyte, and as much free "
+           "disk space again); recording goes on meanwhile. Compact it now?");
+    if (m_dialogs.message(text, tr("Compact Records"), MsgIcon::Question, MsgButtons::YesNo) ==
         MsgAnswer::Yes)
         m_store->compact();
 }
@@ -138,16 +140,22 @@ void AttachRecordsStatus(QMainWindow& window, Recorder& recorder, RecordStore& s
     auto* warning = new ElidedLabel(bar);
     warning->setObjectName(QStringLiteral("lblWarningNotice"));
     theme::setStyle(warning, QStringLiteral("QLabel { color: @alarmText; font-weight: bold; }"));
+    accessible::setReadoutName(warning, QCoreApplication::translate("Records", "Warnings"));
     warning->hide();
     auto* notice = new ElidedLabel(bar);
     notice->setObjectName(QStringLiteral("lblRecordsNotice"));
     theme::setStyle(notice, QStringLiteral("QLabel { color: @noticeText; }"));
+    accessible::setReadoutName(notice, QCoreApplication::translate("Records", "Recording"));
     notice->hide();
     bar->addPermanentWidget(warning);
     bar->addPermanentWidget(notice);
     QObject::connect(&recorder, &Recorder::warningsChanged, warning, [warning](const QStringList& active) {
-        warning->setFullText(
-            active.isEmpty() ? QString() : QStringLiteral("Warning: ") + active.join(QStringLiteral(", ")));
+        QStringList names;
+        for (const QString& a : active)
+            names << WatchedBitText(a);
+        warning->setFullText(active.isEmpty() ? QString()
+                                              : QCoreApplication::translate("Records", "Warning: ") +
+                                                    names.join(QStringLiteral(", ")));
         warning->setVisible(!active.isEmpty());
     });
     // Noticed even while the program is behind other windows.
@@ -162,12 +170,14 @@ void AttachRecordsStatus(QMainWindow& window, Recorder& recorder, RecordStore& s
     // A file that cannot shrink, and its compaction while it runs.
     auto* compact = new QLabel(bar);
     compact->setObjectName(QStringLiteral("lblRecordsCompact"));
+    accessible::setReadoutName(compact, QCoreApplication::translate("Records", "Records file"));
     auto* busy = new QProgressBar(bar);
     busy->setObjectName(QStringLiteral("prgRecordsCompact"));
     busy->setRange(0, 0); // SQLite does not say how far it is
     busy->setMaximumWidth(80);
     busy->setMaximumHeight(14);
     busy->setTextVisible(false);
+    busy->setAccessibleName(QCoreApplication::translate("Records", "Compacting records"));
     busy->hide();
     bar->addPermanentWidget(compact);
     bar->addPermanentWidget(busy);
@@ -177,13 +187,14 @@ void AttachRecordsStatus(QMainWindow& window, Recorder& recorder, RecordStore& s
     QObject::connect(compact, &QObject::destroyed, [since] { delete since; });
     auto show = [compact, busy, tick, since, &store] {
         if (store.compacting()) {
-            compact->setText(QStringLiteral("Compacting records: %1 s").arg(since->elapsed() / 1000));
+            compact->setText(QCoreApplication::translate("Records", "Compacting records: %1 s")
+                                 .arg(since->elapsed() / 1000));
             compact->setToolTip(QString());
         } else if (store.cannotShrink()) {
-            compact->setText(QStringLiteral("Records file cannot shrink"));
+            compact->setText(QCoreApplication::translate("Records", "Records file cannot shrink"));
             compact->setToolTip(
-                QStringLiteral("Made by an older version: Records > Compact Records... converts it "
-                               "once, in the background."));
+                QCoreApplication::translate("Records", "Made by an older version: Records > Compact "
+                                                       "Records... converts it once, in the background."));
         }
         compact->setVisible(store.compacting() || store.cannotShrink());
         busy->setVisible(store.compacting());

@@ -4,17 +4,18 @@
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <iterator>
 
 namespace {
 
-const char* const kTemps = "Temperatures";
-const char* const kPower = "Currents and powers";
-const char* const kPulse = "Pulse";
-const char* const kPositions = "Positions";
-const char* const kHours = "Hours";
-const char* const kStatus = "Status words";
+const char* const kTemps = QT_TRANSLATE_NOOP("SeriesTable", "Temperatures");
+const char* const kPower = QT_TRANSLATE_NOOP("SeriesTable", "Currents and powers");
+const char* const kPulse = QT_TRANSLATE_NOOP("SeriesTable", "Pulse");
+const char* const kPositions = QT_TRANSLATE_NOOP("SeriesTable", "Positions");
+const char* const kHours = QT_TRANSLATE_NOOP("SeriesTable", "Hours");
+const char* const kStatus = QT_TRANSLATE_NOOP("SeriesTable", "Status words");
 
 enum class Form {
     Word,       // one word
@@ -45,38 +46,67 @@ const char* const kTempNames[TempIndex::Count] = {"Diode",  "Chiller", "SHG",   
 
 // Reading commands and the memory words that the screens read anyway.
 const Row kRows[] = {
-    {Cmd::ReadSetCurrent, 0, Form::Word, 0, 0, "current.set", "Set current", "A", 0.01, 2, kPower},
-    {Cmd::ReadMeasCurrent, 0, Form::Word, 0, 0, "current.measured", "Measured current", "A", 0.01, 2, kPower},
-    {Cmd::ReadMaxCurrent, 0, Form::Word, 0, 0, "current.max", "Maximum current", "A", 0.01, 2, kPower},
-    {Cmd::ReadVoltage, 0, Form::Word, 0, 0, "voltage", "Diode voltage", "V", 0.01, 2, kPower},
-    {Cmd::ReadSetPower, 0, Form::Word, 0, 0, "power.set", "Set power", "W", 0.01, 2, kPower},
-    {Cmd::ReadMeasPower, 0, Form::Word, 0, 0, "power.measured", "Measured power", "W", 0.01, 2, kPower},
-    {Cmd::ReadPowerMonitors, 0, Form::Word, 0, 0, "power.diode1", "Diode 1 power", "W", 0.01, 2, kPower},
-    {Cmd::ReadPowerMonitors, 1, Form::Word, 0, 0, "power.diode2", "Diode 2 power", "W", 0.01, 2, kPower},
-    {Cmd::ReadPowerMonitors, 2, Form::Word, 0, 0, "power.diode3", "Diode 3 power", "W", 0.01, 2, kPower},
-    {Cmd::ReadPowerMonitors, 3, Form::Word, 0, 0, "power.diode4", "Diode 4 power", "W", 0.01, 2, kPower},
-    {Cmd::ReadPowerMonitors, 4, Form::Word, 0, 0, "power.laser", "Laser power", "W", 0.01, 2, kPower},
-    {Cmd::ReadPowerMonitors, 5, Form::Word, 0, 0, "power.shg", "SHG power", "W", 0.01, 2, kPower},
-    {Cmd::ReadRepRate, 0, Form::Wide, 0, 0, "pulse.rate", "Repetition rate", "Hz", 1, 0, kPulse},
-    {Cmd::ReadOffTime, 0, Form::Word, 0, 0, "pulse.offtime", "Q-switch off time", "ns", 1, 0, kPulse},
-    {Cmd::ReadEnergy, 0, Form::Word, 0, 0, "pulse.energy", "Pulse energy", "%", 0.1, 1, kPulse},
-    {Cmd::ReadAttenuation, 0, Form::Word, 0, 0, "pulse.attenuation", "Attenuation", "%", 0.1, 1, kPulse},
-    {Cmd::ReadEnergyShare, 0, Form::Word, 0, 0, "twin.share", "Twin first-pulse share", "%", 0.1, 1, kPulse},
-    {Cmd::ReadTwinDelays, 0, Form::Word, 0, 0, "twin.delay", "Twin first-pulse delay", "µs", 0.1, 1, kPulse},
-    {Cmd::ReadTwinDelays, 1, Form::Word, 0, 0, "twin.separation", "Twin pulse separation", "µs", 0.1, 1, kPulse},
-    {Cmd::ReadTwinOffTimes, 0, Form::Word, 0, 0, "twin.off1", "Twin off time 1", "ns", 1, 0, kPulse},
-    {Cmd::ReadTwinOffTimes, 1, Form::Word, 0, 0, "twin.off2", "Twin off time 2", "ns", 1, 0, kPulse},
-    {Cmd::ReadMotorIndex, 0, Form::MotorIndex, 0, 0, "motor.", "Motor %1 index", "steps", 1, 0, kPositions},
-    {Cmd::ReadCrystalPos, 0, Form::Position, 0, 0, "position.crystal", "Crystal position", "", 1, 0, kPositions},
-    {Cmd::ReadBeamPos, 0, Form::Position, 0, 0, "position.beam", "Beam separation position", "", 1, 0, kPositions},
-    {Cmd::ReadStatus, 0, Form::Word, 0, 0, "status.control", "Control status word", "", 1, 0, kStatus},
-    {Cmd::ReadPulseStatus, 0, Form::Word, 0, 0, "status.pulse", "Pulse status word", "", 1, 0, kStatus},
-    {Cmd::ReadFaults, 0, Form::Word, 0, 0, "status.faults", "Fault word", "", 1, 0, kStatus},
-    {Cmd::ReadMemory, 0, Form::MemWide, Mem::DiodeHours, 0, "hours.diode", "Diode hours", "h", 0.1, 1, kHours},
-    {Cmd::ReadMemory, 0, Form::MemTable, Mem::CrystalHours, 36, "hours.crystal.", "Crystal hours, position %1", "h",
-     0.1, 1, kHours},
-    {Cmd::ReadMemory, 0, Form::MemTable, Mem::BeamHours, 10, "hours.beam.", "Beam separation hours, position %1",
-     "h", 0.1, 1, kHours},
+    {Cmd::ReadSetCurrent, 0, Form::Word, 0, 0, "current.set", QT_TRANSLATE_NOOP("SeriesTable", "Set current"),
+     "A", 0.01, 2, kPower},
+    {Cmd::ReadMeasCurrent, 0, Form::Word, 0, 0, "current.measured",
+     QT_TRANSLATE_NOOP("SeriesTable", "Measured current"), "A", 0.01, 2, kPower},
+    {Cmd::ReadMaxCurrent, 0, Form::Word, 0, 0, "current.max",
+     QT_TRANSLATE_NOOP("SeriesTable", "Maximum current"), "A", 0.01, 2, kPower},
+    {Cmd::ReadVoltage, 0, Form::Word, 0, 0, "voltage", QT_TRANSLATE_NOOP("SeriesTable", "Diode voltage"), "V",
+     0.01, 2, kPower},
+    {Cmd::ReadSetPower, 0, Form::Word, 0, 0, "power.set", QT_TRANSLATE_NOOP("SeriesTable", "Set power"), "W",
+     0.01, 2, kPower},
+    {Cmd::ReadMeasPower, 0, Form::Word, 0, 0, "power.measured",
+     QT_TRANSLATE_NOOP("SeriesTable", "Measured power"), "W", 0.01, 2, kPower},
+    {Cmd::ReadPowerMonitors, 0, Form::Word, 0, 0, "power.diode1",
+     QT_TRANSLATE_NOOP("SeriesTable", "Diode 1 power"), "W", 0.01, 2, kPower},
+    {Cmd::ReadPowerMonitors, 1, Form::Word, 0, 0, "power.diode2",
+     QT_TRANSLATE_NOOP("SeriesTable", "Diode 2 power"), "W", 0.01, 2, kPower},
+    {Cmd::ReadPowerMonitors, 2, Form::Word, 0, 0, "power.diode3",
+     QT_TRANSLATE_NOOP("SeriesTable", "Diode 3 power"), "W", 0.01, 2, kPower},
+    {Cmd::ReadPowerMonitors, 3, Form::Word, 0, 0, "power.diode4",
+     QT_TRANSLATE_NOOP("SeriesTable", "Diode 4 power"), "W", 0.01, 2, kPower},
+    {Cmd::ReadPowerMonitors, 4, Form::Word, 0, 0, "power.laser",
+     QT_TRANSLATE_NOOP("SeriesTable", "Laser power"), "W", 0.01, 2, kPower},
+    {Cmd::ReadPowerMonitors, 5, Form::Word, 0, 0, "power.shg", QT_TRANSLATE_NOOP("SeriesTable", "SHG power"),
+     "W", 0.01, 2, kPower},
+    {Cmd::ReadRepRate, 0, Form::Wide, 0, 0, "pulse.rate", QT_TRANSLATE_NOOP("SeriesTable", "Repetition rate"),
+     "Hz", 1, 0, kPulse},
+    {Cmd::ReadOffTime, 0, Form::Word, 0, 0, "pulse.offtime",
+     QT_TRANSLATE_NOOP("SeriesTable", "Q-switch off time"), "ns", 1, 0, kPulse},
+    {Cmd::ReadEnergy, 0, Form::Word, 0, 0, "pulse.energy", QT_TRANSLATE_NOOP("SeriesTable", "Pulse energy"),
+     "%", 0.1, 1, kPulse},
+    {Cmd::ReadAttenuation, 0, Form::Word, 0, 0, "pulse.attenuation",
+     QT_TRANSLATE_NOOP("SeriesTable", "Attenuation"), "%", 0.1, 1, kPulse},
+    {Cmd::ReadEnergyShare, 0, Form::Word, 0, 0, "twin.share",
+     QT_TRANSLATE_NOOP("SeriesTable", "Twin first-pulse share"), "%", 0.1, 1, kPulse},
+    {Cmd::ReadTwinDelays, 0, Form::Word, 0, 0, "twin.delay",
+     QT_TRANSLATE_NOOP("SeriesTable", "Twin first-pulse delay"), "µs", 0.1, 1, kPulse},
+    {Cmd::ReadTwinDelays, 1, Form::Word, 0, 0, "twin.separation",
+     QT_TRANSLATE_NOOP("SeriesTable", "Twin pulse separation"), "µs", 0.1, 1, kPulse},
+    {Cmd::ReadTwinOffTimes, 0, Form::Word, 0, 0, "twin.off1",
+     QT_TRANSLATE_NOOP("SeriesTable", "Twin off time 1"), "ns", 1, 0, kPulse},
+    {Cmd::ReadTwinOffTimes, 1, Form::Word, 0, 0, "twin.off2",
+     QT_TRANSLATE_NOOP("SeriesTable", "Twin off time 2"), "ns", 1, 0, kPulse},
+    {Cmd::ReadMotorIndex, 0, Form::MotorIndex, 0, 0, "motor.",
+     QT_TRANSLATE_NOOP("SeriesTable", "Motor %1 index"), QT_TRANSLATE_NOOP("SeriesTable", "steps"), 1, 0,
+     kPositions},
+    {Cmd::ReadCrystalPos, 0, Form::Position, 0, 0, "position.crystal",
+     QT_TRANSLATE_NOOP("SeriesTable", "Crystal position"), "", 1, 0, kPositions},
+    {Cmd::ReadBeamPos, 0, Form::Position, 0, 0, "position.beam",
+     QT_TRANSLATE_NOOP("SeriesTable", "Beam separation position"), "", 1, 0, kPositions},
+    {Cmd::ReadStatus, 0, Form::Word, 0, 0, "status.control",
+     QT_TRANSLATE_NOOP("SeriesTable", "Control status word"), "", 1, 0, kStatus},
+    {Cmd::ReadPulseStatus, 0, Form::Word, 0, 0, "status.pulse",
+     QT_TRANSLATE_NOOP("SeriesTable", "Pulse status word"), "", 1, 0, kStatus},
+    {Cmd::ReadFaults, 0, Form::Word, 0, 0, "status.faults", QT_TRANSLATE_NOOP("SeriesTable", "Fault word"),
+     "", 1, 0, kStatus},
+    {Cmd::ReadMemory, 0, Form::MemWide, Mem::DiodeHours, 0, "hours.diode",
+     QT_TRANSLATE_NOOP("SeriesTable", "Diode hours"), "h", 0.1, 1, kHours},
+    {Cmd::ReadMemory, 0, Form::MemTable, Mem::CrystalHours, 36, "hours.crystal.",
+     QT_TRANSLATE_NOOP("SeriesTable", "Crystal hours, position %1"), "h", 0.1, 1, kHours},
+    {Cmd::ReadMemory, 0, Form::MemTable, Mem::BeamHours, 10, "hours.beam.",
+     QT_TRANSLATE_NOOP("SeriesTable", "Beam separation hours, position %1"), "h", 0.1, 1, kHours},
 };
 
 SeriesDef def(const Row& r, int number = -1) {
@@ -93,6 +123,18 @@ SeriesDef def(const Row& r, int number = -1) {
     s.group = QString::fromLatin1(r.group);
     return s;
 }
+
+// The set points' names as the picker shows them (the temperatures' are the
+// fault names of the watched bits below).
+[[maybe_unused]] const char* const kSetPointNames[] = {
+    QT_TRANSLATE_NOOP("SeriesTable", "Diode set point"),
+    QT_TRANSLATE_NOOP("SeriesTable", "Chiller set point"),
+    QT_TRANSLATE_NOOP("SeriesTable", "SHG set point"),
+    QT_TRANSLATE_NOOP("SeriesTable", "THG set point"),
+    QT_TRANSLATE_NOOP("SeriesTable", "4HG set point"),
+    QT_TRANSLATE_NOOP("SeriesTable", "5HG set point"),
+    QT_TRANSLATE_NOOP("SeriesTable", "Laser crystal set point"),
+    QT_TRANSLATE_NOOP("SeriesTable", "Q-switch set point")};
 
 SeriesDef temperature(int k, bool setPoint) {
     SeriesDef s;
@@ -209,14 +251,24 @@ const QVector<WatchedBit>& WatchedBits() {
         QVector<WatchedBit> b;
         const int faults = Cmd::ReplyCode(Cmd::ReadFaults);
         static const char* const tempFaults[TempIndex::Count] = {
-            "Diode temperature", "Chiller temperature",       "SHG temperature",     "THG temperature",
-            "4HG temperature",   "5HG temperature",           "Laser crystal temperature", "Q-switch temperature"};
+            QT_TRANSLATE_NOOP("SeriesTable", "Diode temperature"),
+            QT_TRANSLATE_NOOP("SeriesTable", "Chiller temperature"),
+            QT_TRANSLATE_NOOP("SeriesTable", "SHG temperature"),
+            QT_TRANSLATE_NOOP("SeriesTable", "THG temperature"),
+            QT_TRANSLATE_NOOP("SeriesTable", "4HG temperature"),
+            QT_TRANSLATE_NOOP("SeriesTable", "5HG temperature"),
+            QT_TRANSLATE_NOOP("SeriesTable", "Laser crystal temperature"),
+            QT_TRANSLATE_NOOP("SeriesTable", "Q-switch temperature")};
         for (int k = 0; k < TempIndex::Count; ++k)
             b.append({faults, k, tempFaults[k], true, nullptr, nullptr});
-        b.append({faults, FaultBit::Level2, "Level 2", true, nullptr, nullptr});
-        b.append({faults, FaultBit::Flow2, "Water flow 2", true, nullptr, nullptr});
-        b.append({faults, FaultBit::Level1, "Level 1", true, nullptr, nullptr});
-        b.append({faults, FaultBit::Flow1, "Water flow 1", true, nullptr, nullptr});
+        b.append(
+            {faults, FaultBit::Level2, QT_TRANSLATE_NOOP("SeriesTable", "Level 2"), true, nullptr, nullptr});
+        b.append({faults, FaultBit::Flow2, QT_TRANSLATE_NOOP("SeriesTable", "Water flow 2"), true, nullptr,
+                  nullptr});
+        b.append(
+            {faults, FaultBit::Level1, QT_TRANSLATE_NOOP("SeriesTable", "Level 1"), true, nullptr, nullptr});
+        b.append({faults, FaultBit::Flow1, QT_TRANSLATE_NOOP("SeriesTable", "Water flow 1"), true, nullptr,
+                  nullptr});
         const int status = Cmd::ReplyCode(Cmd::ReadStatus);
         b.append({status, StatusBit::DiodesOn, "Pump diodes", false, "on", "off"});
         b.append({status, StatusBit::ShutterOpen, "Shutter", false, "open", "closed"});
@@ -298,4 +350,34 @@ QString SettingText(int code, const QVector<quint16>& s) {
     default: return QString(); // includes the motor-screen mode, which screens send by themselves
     }
     return CommandName(code) + QStringLiteral(": ") + value;
+}
+
+namespace {
+QString translated(const QString& english) {
+    return QCoreApplication::translate("SeriesTable", english.toUtf8().constData());
+}
+} // namespace
+
+QString SeriesLabelText(const QString& key, const QString& label) {
+    // Numbered series: the number comes from the key, the words from the table.
+    for (const Row& r : kRows) {
+        if (r.form != Form::MotorIndex && r.form != Form::MemTable) continue;
+        const QLatin1String prefix(r.key);
+        bool number = false;
+        const int n = key.startsWith(prefix) ? key.mid(prefix.size()).toInt(&number) : 0;
+        if (number) return QCoreApplication::translate("SeriesTable", r.label).arg(n);
+    }
+    return translated(label);
+}
+
+QString SeriesGroupText(const QString& group) {
+    return translated(group);
+}
+
+QString SeriesUnitText(const QString& unit) {
+    return translated(unit);
+}
+
+QString WatchedBitText(const QString& name) {
+    return translated(name);
 }

@@ -45,6 +45,14 @@ QVector<SeriesDef> KnownSeries();
 // The groups in the order the series picker shows them.
 QStringList SeriesGroups();
 
+// What the operator reads for a stored series' label, group and unit, and a
+// watched bit's name: the records keep the English words, the windows show them
+// translated (anything unknown as stored).
+QString SeriesLabelText(const QString& key, const QString& label);
+QString SeriesGroupText(const QString& group);
+QString SeriesUnitText(const QString& unit);
+QString WatchedBitText(const QString& name);
+
 // A word read as its value in the series' unit.
 inline double SeriesValue(const SeriesDef& s, qint64 raw) { return double(raw) * s.scale; }
 QString FormatSeriesValue(double value, int decimals);

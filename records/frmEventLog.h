@@ -16,6 +16,9 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 
+// A kind of event as the operator reads it; the stored word when it has no translation.
+QString EventKindText(const QString& kind);
+
 class frmEventLog : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "records/frmTrends.h"
 
 #include "link/Dialogs.h"
+#include "platform/Accessible.h"
 #include "records/SeriesTable.h"
 #include "records/TrendsExport.h"
 
@@ -48,6 +49,13 @@ constexpr qint64 MaxSpanSeconds = 400LL * 86400;
 const QString kTemperatures = QStringLiteral("Temperatures");
 
 qint64 nowSecond() { return QDateTime::currentSecsSinceEpoch(); }
+
+// A series as the picker and the legend name it, in the operator's words.
+QString caption(const StoredSeries& s) {
+    const QString label = SeriesLabelText(s.key, s.label);
+    return s.unit.isEmpty() ? label
+                            : label + QStringLiteral(" (") + SeriesUnitText(s.unit) + QLatin1Char(')');
+}
 
 // Sixteen colours told apart at a glance, on white and in the picture.
 const QColor kPalette[] = {
@@ -228,25 +236,33 @@ private:
 
 const QVector<QPair<QString, qint64>>& frmTrends::Ranges() {
     static const QVector<QPair<QString, qint64>> ranges = {
-        {QStringLiteral("10 min"), 600},      {QStringLiteral("1 h"), 3600},        {QStringLiteral("8 h"), 8 * 3600},
-        {QStringLiteral("24 h"), 24 * 3600}, {QStringLiteral("7 days"), 7 * 86400}, {QStringLiteral("From - To"), 0}};
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("frmTrends", "10 min")), 600},
+        {QStringLiteral("1 h"), 3600},
+        {QStringLiteral("8 h"), 8 * 3600},
+        {QStringLiteral("24 h"), 24 * 3600},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("frmTrends", "7 days")), 7 * 86400},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("frmTrends", "From - To")), 0}};
     return ranges;
 }
 
 frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_path(databasePath) {
     setObjectName(QStringLiteral("frmTrends"));
-    setWindowTitle(QStringLiteral("Trends"));
+    setWindowTitle(tr("Trends"));
     resize(1000, 600);
 
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("Range:"), this));
+    auto* rangeLabel = new QLabel(tr("Range:"), this);
+    bar->addWidget(rangeLabel);
     cboRange = new QComboBox(this);
     cboRange->setObjectName(QStringLiteral("cboRange"));
-    for (const auto& r : Ranges()) cboRange->addItem(r.first);
+    rangeLabel->setBuddy(cboRange);
+    cboRange->setAccessibleName(tr("Range"));
+    for (const auto& r : Ranges())
+        cboRange->addItem(tr(r.first.toUtf8().constData()));
     // Shown, not chosen: the range after zooming or panning.
-    cboRange->addItem(QStringLiteral("Custom"));
+    cboRange->addItem(tr("Custom"));
     if (auto* model = qobject_cast<QStandardItemModel*>(cboRange->model()))
         model->item(CustomIndex)->setEnabled(false);
     cboRange->setCurrentIndex(1);
@@ -260,29 +276,30 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
         e->setCalendarPopup(true);
         e->setEnabled(false);
     }
+    dtFrom->setAccessibleName(tr("From"));
+    dtTo->setAccessibleName(tr("To"));
     bar->addWidget(dtFrom);
-    bar->addWidget(new QLabel(QStringLiteral("to"), this));
+    bar->addWidget(new QLabel(tr("to"), this));
     bar->addWidget(dtTo);
-    chkLive = new QCheckBox(QStringLiteral("Live"), this);
+    chkLive = new QCheckBox(tr("Live"), this);
     chkLive->setObjectName(QStringLiteral("chkLive"));
-    chkLive->setToolTip(QStringLiteral("Follow new samples as they are recorded"));
+    chkLive->setToolTip(tr("Follow new samples as they are recorded"));
     chkLive->setChecked(true);
     bar->addWidget(chkLive);
     bar->addStretch(1);
-    cmdCsv = new QPushButton(QStringLiteral("Export CSV..."), this);
+    cmdCsv = new QPushButton(tr("Export CSV..."), this);
     cmdCsv->setObjectName(QStringLiteral("cmdCsv"));
     cboPicture = new QComboBox(this);
     cboPicture->setObjectName(QStringLiteral("cboPicture"));
-    cboPicture->setToolTip(QStringLiteral("The size of an exported PNG picture"));
-    cboPicture->setAccessibleName(QStringLiteral("Picture size"));
-    cboPicture->addItem(QStringLiteral("As shown"), QSize());
+    cboPicture->setToolTip(tr("The size of an exported PNG picture"));
+    cboPicture->setAccessibleName(tr("Picture size"));
+    cboPicture->addItem(tr("As shown"), QSize());
     for (const QSize& size : {QSize(1920, 1080), QSize(2560, 1440), QSize(3840, 2160)})
         cboPicture->addItem(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()), size);
     cboPicture->setCurrentIndex(1);
-    cmdPng = new QPushButton(QStringLiteral("Export Picture..."), this);
+    cmdPng = new QPushButton(tr("Export Picture..."), this);
     cmdPng->setObjectName(QStringLiteral("cmdPng"));
-    cmdPng->setToolTip(
-        QStringLiteral("The chart with its legend as a PNG picture, or as a PDF page for reports"));
+    cmdPng->setToolTip(tr("The chart with its legend as a PNG picture, or as a PDF page for reports"));
     bar->addWidget(cmdCsv);
     bar->addWidget(cboPicture);
     bar->addWidget(cmdPng);
@@ -290,12 +307,14 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
     auto* progress = new QHBoxLayout;
     lblExport = new QLabel(this);
     lblExport->setObjectName(QStringLiteral("lblExport"));
+    accessible::setReadoutName(lblExport, tr("Export"));
     prgExport = new QProgressBar(this);
     prgExport->setObjectName(QStringLiteral("prgExport"));
     prgExport->setRange(0, 1000);
     prgExport->setTextVisible(false);
+    prgExport->setAccessibleName(tr("Export progress"));
     prgExport->hide();
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(tr("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->hide();
     // Their room is kept while they are hidden: an export that showed them
@@ -313,17 +332,19 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
     auto* split = new QSplitter(this);
     treSeries = new QTreeWidget(split);
     treSeries->setObjectName(QStringLiteral("treSeries"));
-    treSeries->setHeaderLabel(QStringLiteral("Series"));
+    treSeries->setHeaderLabel(tr("Series"));
+    treSeries->setAccessibleName(tr("Series"));
     treSeries->setMinimumWidth(200);
     m_chart = new QChart;
     // The chart's own legend cuts names short when there are many: ours below it wraps instead.
     m_chart->legend()->hide();
     m_chart->setMargins(QMargins(4, 4, 4, 22)); // room for the warning marks, raised and cleared
     m_timeAxis = new QDateTimeAxis;
-    m_timeAxis->setTitleText(QStringLiteral("time"));
+    m_timeAxis->setTitleText(tr("time"));
     m_timeAxis->setTickCount(7);
     m_chart->addAxis(m_timeAxis, Qt::AlignBottom);
     m_view = new TrendChartView(m_chart, *this);
+    m_view->setAccessibleName(tr("Chart"));
     wgtChart = new QWidget(split);
     wgtChart->setObjectName(QStringLiteral("wgtChart"));
     wgtChart->setAutoFillBackground(true);
@@ -338,10 +359,10 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
     split->addWidget(treSeries);
     split->addWidget(wgtChart);
     split->setStretchFactor(1, 1);
-    split->setSizes({230, 770});
     layout->addWidget(split, 1);
     lblReading = new QLabel(this);
     lblReading->setObjectName(QStringLiteral("lblReading"));
+    accessible::setReadoutName(lblReading, tr("Reading"));
     lblReading->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblReading->setMinimumHeight(lblReading->fontMetrics().height() * 2);
     lblReading->setWordWrap(true);
@@ -349,6 +370,10 @@ frmTrends::frmTrends(const QString& databasePath, Dialogs& dialogs, QWidget* par
 
     m_reader = std::make_unique<RecordReader>(m_path);
     fillPicker();
+    // Wide enough for the names shown at first (longer in some languages), within reason.
+    treSeries->resizeColumnToContents(0);
+    const int picker = std::clamp(treSeries->columnWidth(0) + 2 * treSeries->frameWidth() + 4, 230, 330);
+    split->setSizes({picker, 1000 - picker});
 
     // A range chosen again applies again (after Live was turned off, say).
     connect(cboRange, &QComboBox::currentIndexChanged, this, [this] {
@@ -433,11 +458,12 @@ void frmTrends::fillPicker() {
         for (const StoredSeries& s : std::as_const(sorted)) {
             if (s.group != g) continue;
             if (!group) {
-                group = new QTreeWidgetItem(treSeries, {g});
+                group = new QTreeWidgetItem(treSeries, {SeriesGroupText(g)});
                 group->setFlags(Qt::ItemIsEnabled);
                 group->setExpanded(g == kTemperatures);
             }
-            auto* item = new QTreeWidgetItem(group, {s.unit.isEmpty() ? s.label : s.label + QStringLiteral(" (") + s.unit + QLatin1Char(')')});
+            auto* item = new QTreeWidgetItem(group, {caption(s)});
+            item->setToolTip(0, item->text(0));
             item->setData(0, Qt::UserRole, s.key);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             // At first: the diode and chiller temperatures with their set points.
@@ -621,8 +647,7 @@ void frmTrends::reload() {
         s.def = seriesByKey(key);
         if (s.def.id < 0) continue;
         s.line = new QLineSeries;
-        s.line->setName(s.def.unit.isEmpty() ? s.def.label
-                                             : s.def.label + QStringLiteral(" (") + s.def.unit + QLatin1Char(')'));
+        s.line->setName(caption(s.def));
         m_chart->addSeries(s.line);
         s.line->attachAxis(m_timeAxis);
         m_shown.append(s);
@@ -711,7 +736,7 @@ void frmTrends::showLoaded(const ChartLoad& job) {
         QValueAxis*& axis = m_unitAxes[units[u]];
         if (!axis) {
             axis = new QValueAxis;
-            axis->setTitleText(units[u].isEmpty() ? QStringLiteral("word") : units[u]);
+            axis->setTitleText(units[u].isEmpty() ? tr("word") : SeriesUnitText(units[u]));
             m_chart->addAxis(axis, m_unitAxes.size() % 2 ? Qt::AlignLeft : Qt::AlignRight);
         }
         const auto r = unitRange.value(units[u], {HUGE_VAL, -HUGE_VAL});
@@ -828,7 +853,10 @@ QStringList frmTrends::readingAt(qint64 ms) const {
         for (const QPointF& p : s.points)
             if (!best || std::abs(p.x() - double(ms)) <= std::abs(best->x() - double(ms))) best = &p;
         if (!best) continue;
-        lines << QStringLiteral("%1 %2 %3").arg(s.def.label, QString::number(best->y(), 'f', s.def.decimals), s.def.unit).trimmed();
+        lines << QStringLiteral("%1 %2 %3")
+                     .arg(SeriesLabelText(s.def.key, s.def.label),
+                          QString::number(best->y(), 'f', s.def.decimals), SeriesUnitText(s.def.unit))
+                     .trimmed();
     }
     return lines;
 }
@@ -860,6 +888,7 @@ void frmTrends::fillLegend() {
     if (!label) {
         label = new QLabel(wgtLegend);
         label->setObjectName(QStringLiteral("lblLegend"));
+        label->setAccessibleName(tr("Legend"));
         label->setTextFormat(Qt::RichText);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignHCenter);
@@ -900,21 +929,20 @@ bool frmTrends::exportCsv(const QString& path) {
     for (const Shown& s : std::as_const(m_shown))
         job->columns.append({s.def.id, s.def.label, s.def.unit, s.def.scale, s.def.decimals});
     m_csvJob = job;
-    lblExport->setText(QStringLiteral("Exporting to %1 ...").arg(QDir::toNativeSeparators(path)));
+    lblExport->setText(tr("Exporting to %1 ...").arg(QDir::toNativeSeparators(path)));
     startJob([job] { RunCsvExport(*job); },
              [this, job, path] {
                  m_csvJob.reset();
                  if (job->ok) {
-                     lblExport->setText(QStringLiteral("%1 rows exported to %2.")
+                     lblExport->setText(tr("%1 rows exported to %2.")
                                             .arg(job->rows.load())
                                             .arg(QDir::toNativeSeparators(path)));
                  } else if (job->cancelled) {
-                     lblExport->setText(QStringLiteral("Export cancelled: no file was written."));
+                     lblExport->setText(tr("Export cancelled: no file was written."));
                  } else {
                      lblExport->clear();
-                     m_dialogs.message(
-                         QStringLiteral("The trends could not be written to %1: %2").arg(path, job->error),
-                         QStringLiteral("Error !"), MsgIcon::Critical);
+                     m_dialogs.message(tr("The trends could not be written to %1: %2").arg(path, job->error),
+                                       tr("Error !"), MsgIcon::Critical);
                  }
              });
     return true;
@@ -968,7 +996,7 @@ bool frmTrends::exportPdf(const QString& path) {
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageOrientation(QPageLayout::Landscape);
         pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        pdf.setTitle(QStringLiteral("Trends"));
+        pdf.setTitle(tr("Trends"));
         pdf.setCreator(QApplication::applicationName());
         QPainter p(&pdf);
         const QRect page = p.viewport();
@@ -982,12 +1010,11 @@ bool frmTrends::exportPdf(const QString& path) {
     }
     ok = ok && f.commit();
     if (!ok) {
-        m_dialogs.message(
-            QStringLiteral("The picture could not be written to %1: %2").arg(path, f.errorString()),
-            QStringLiteral("Error !"), MsgIcon::Critical);
+        m_dialogs.message(tr("The picture could not be written to %1: %2").arg(path, f.errorString()),
+                          tr("Error !"), MsgIcon::Critical);
         return false;
     }
-    lblExport->setText(QStringLiteral("Picture saved to %1.").arg(QDir::toNativeSeparators(path)));
+    lblExport->setText(tr("Picture saved to %1.").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -1002,7 +1029,7 @@ bool frmTrends::exportPng(const QString& path, const QSize& size) {
     const QImage picture = this->picture(size);
     auto result = std::make_shared<QString>();
     auto ok = std::make_shared<bool>(false);
-    lblExport->setText(QStringLiteral("Saving the picture to %1 ...").arg(QDir::toNativeSeparators(path)));
+    lblExport->setText(tr("Saving the picture to %1 ...").arg(QDir::toNativeSeparators(path)));
     startJob(
         [picture, path, result, ok] {
             QSaveFile f(path);
@@ -1011,21 +1038,20 @@ bool frmTrends::exportPng(const QString& path, const QSize& size) {
         },
         [this, path, result, ok] {
             if (*ok) {
-                lblExport->setText(
-                    QStringLiteral("Picture saved to %1.").arg(QDir::toNativeSeparators(path)));
+                lblExport->setText(tr("Picture saved to %1.").arg(QDir::toNativeSeparators(path)));
                 return;
             }
             lblExport->clear();
-            m_dialogs.message(QStringLiteral("The picture could not be written to %1: %2").arg(path, *result),
-                              QStringLiteral("Error !"), MsgIcon::Critical);
+            m_dialogs.message(tr("The picture could not be written to %1: %2").arg(path, *result),
+                              tr("Error !"), MsgIcon::Critical);
         });
     return true;
 }
 
 void frmTrends::chooseCsv() {
     FileDialogOptions o;
-    o.title = QStringLiteral("Export Trends");
-    o.filter = QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
+    o.title = tr("Export Trends");
+    o.filter = tr("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
     o.defaultExt = QStringLiteral("csv");
     o.overwritePrompt = true;
     o.fileName = QStringLiteral("trends.csv");
@@ -1035,8 +1061,8 @@ void frmTrends::chooseCsv() {
 
 void frmTrends::choosePng() {
     FileDialogOptions o;
-    o.title = QStringLiteral("Export Trends Picture");
-    o.filter = QStringLiteral("PNG Pictures (*.png)|*.png|PDF Documents (*.pdf)|*.pdf|All Files (*.*)|*.*");
+    o.title = tr("Export Trends Picture");
+    o.filter = tr("PNG Pictures (*.png)|*.png|PDF Documents (*.pdf)|*.pdf|All Files (*.*)|*.*");
     o.defaultExt = QStringLiteral("png");
     o.overwritePrompt = true;
     o.fileName = QStringLiteral("trends.png");

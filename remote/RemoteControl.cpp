@@ -1,5 +1,6 @@
 #include "remote/RemoteControl.h"
 
+#include "platform/Accessible.h"
 #include "platform/ScreenHost.h"
 #include "remote/RemoteCommands.h"
 #include "remote/RemoteLine.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -23,7 +25,8 @@
 
 QString RemoteStatusText(bool on, int clients) {
     if (!on) return {};
-    return clients == 1 ? QStringLiteral("remote on, 1 client") : QStringLiteral("remote on, %1 clients").arg(clients);
+    return clients == 1 ? QCoreApplication::translate("RemoteControl", "remote on, 1 client")
+                        : QCoreApplication::translate("RemoteControl", "remote on, %1 clients").arg(clients);
 }
 
 RemoteControl::RemoteControl(ScreenHost& host, RoutingDialogs& dialogs, QObject* parent)
@@ -91,7 +94,7 @@ void RemoteControl::attach(QMainWindow& window, QMenu& options, QAction* before)
     m_toggle = new QAction(&options);
     m_toggle->setObjectName(QStringLiteral("mnuremotecontrol"));
     m_toggle->setCheckable(true);
-    m_showToken = new QAction(QStringLiteral("Remote Control &Token..."), &options);
+    m_showToken = new QAction(tr("Remote Control &Token..."), &options);
     m_showToken->setObjectName(QStringLiteral("mnuremotetoken"));
     options.insertAction(before, m_toggle);
     options.insertAction(before, m_showToken);
@@ -104,8 +107,8 @@ void RemoteControl::attach(QMainWindow& window, QMenu& options, QAction* before)
         if (enable(m_port ? m_port : RemoteServer::DefaultPort, &why))
             showToken();
         else
-            static_cast<Dialogs&>(m_dialogs).message(QStringLiteral("Remote control cannot be turned on. ") + why,
-                              QStringLiteral("Error !"), MsgIcon::Critical);
+            static_cast<Dialogs&>(m_dialogs).message(tr("Remote control cannot be turned on. ") + why,
+                                                     tr("Error !"), MsgIcon::Critical);
         update();
     });
     connect(m_showToken, &QAction::triggered, this, &RemoteControl::showToken);
@@ -117,6 +120,7 @@ void RemoteControl::attach(QMainWindow& window, QMenu& options, QAction* before)
     });
     m_status = new QLabel(&window);
     m_status->setObjectName(QStringLiteral("lblRemote"));
+    accessible::setReadoutName(m_status, tr("Remote control"));
     window.statusBar()->addPermanentWidget(m_status);
     update();
 }
@@ -127,7 +131,7 @@ void RemoteControl::update() {
         m_toggle->setChecked(on);
         // The port in use, or the one turning it on would use.
         const quint16 port = on ? m_server->port() : m_port ? m_port : RemoteServer::DefaultPort;
-        m_toggle->setText(QStringLiteral("Remote &Control (port %1)").arg(port));
+        m_toggle->setText(tr("Remote &Control (port %1)").arg(port));
     }
     if (m_showToken) m_showToken->setEnabled(on);
     if (m_status) {
@@ -146,12 +150,11 @@ void RemoteControl::showToken() {
     auto* d = new QDialog(parent);
     d->setObjectName(QStringLiteral("dlgRemoteToken"));
     d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowTitle(QStringLiteral("Remote Control"));
-    auto* text = new QLabel(
-        QStringLiteral("Remote control listens on 127.0.0.1 and ::1, port %1.\n"
-                       "A client first sends the line  AUTH <token>  with this token:")
-            .arg(m_server->port()),
-        d);
+    d->setWindowTitle(tr("Remote Control"));
+    auto* text = new QLabel(tr("Remote control listens on 127.0.0.1 and ::1, port %1.\n"
+                               "A client first sends the line  AUTH <token>  with this token:")
+                                .arg(m_server->port()),
+                            d);
     // Scripts holding the old token must be given this one.
     QLabel* note = nullptr;
     if (!m_tokenNote.isEmpty()) {
@@ -162,10 +165,11 @@ void RemoteControl::showToken() {
     auto* token = new QLineEdit(QString::fromLatin1(m_token), d);
     token->setObjectName(QStringLiteral("txtToken"));
     token->setReadOnly(true);
+    token->setAccessibleName(tr("Token"));
     token->setMinimumWidth(token->fontMetrics().horizontalAdvance(token->text()) + 24);
-    auto* copy = new QPushButton(QStringLiteral("Copy"), d);
+    auto* copy = new QPushButton(tr("Copy"), d);
     copy->setObjectName(QStringLiteral("cmdCopy"));
-    auto* close = new QPushButton(QStringLiteral("Close"), d);
+    auto* close = new QPushButton(tr("Close"), d);
     close->setObjectName(QStringLiteral("cmdClose"));
     connect(copy, &QPushButton::clicked, d,
             [t = QString::fromLatin1(m_token)] { QGuiApplication::clipboard()->setText(t); });

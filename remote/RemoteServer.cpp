@@ -128,15 +128,15 @@ RemoteServer::~RemoteServer() {
 bool RemoteServer::listen(const QHostAddress& address, quint16 port, QString* error) {
     if (!address.isLoopback()) {
         if (error)
-            *error = QStringLiteral("Remote control listens on the loopback addresses only (127.0.0.1 and ::1), "
-                                    "not on %1.")
+            *error = tr("Remote control listens on the loopback addresses only (127.0.0.1 and ::1), "
+                        "not on %1.")
                          .arg(address.toString());
         return false;
     }
     auto* server = new QTcpServer(this);
     server->setMaxPendingConnections(MaxClients + MaxPending + 1);
     if (!server->listen(address, port)) {
-        if (error) *error = QStringLiteral("Port %1 on %2: %3").arg(port).arg(address.toString(), server->errorString());
+        if (error) *error = tr("Port %1 on %2: %3").arg(port).arg(address.toString(), server->errorString());
         delete server;
         return false;
     }

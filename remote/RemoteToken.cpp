@@ -1,5 +1,6 @@
 #include "remote/RemoteToken.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,14 +31,18 @@ QString notToken(const QByteArray& t) {
 QString unsafePlace(const QString& path) {
     const QFileInfo info(path);
     if (info.isSymLink() || info.isShortcut())
-        return QStringLiteral("%1 is a link; remove it and turn remote control on again.").arg(path);
+        return QCoreApplication::translate("RemoteToken",
+                                           "%1 is a link; remove it and turn remote control on again.")
+            .arg(path);
     if (!info.exists()) return {};
     if (!info.isFile())
-        return QStringLiteral("%1 is not a regular file; remove it and turn remote control on again.")
+        return QCoreApplication::translate(
+                   "RemoteToken", "%1 is not a regular file; remove it and turn remote control on again.")
             .arg(path);
 #ifdef Q_OS_UNIX
     if (info.ownerId() != ::getuid())
-        return QStringLiteral("%1 belongs to another user; remove it and turn remote control on again.")
+        return QCoreApplication::translate(
+                   "RemoteToken", "%1 belongs to another user; remove it and turn remote control on again.")
             .arg(path);
 #endif
     return {};
@@ -80,14 +85,17 @@ std::optional<QByteArray> LoadOrCreateRemoteToken(const QString& folder, QString
     const QByteArray token =
         QByteArray(reinterpret_cast<const char*>(words), int(sizeof words)).toHex();
     if (!QDir().mkpath(folder)) {
-        if (error) *error = QStringLiteral("The folder %1 cannot be made.").arg(folder);
+        if (error)
+            *error = QCoreApplication::translate("RemoteToken", "The folder %1 cannot be made.").arg(folder);
         return std::nullopt;
     }
     QSaveFile f(path);
     // The temporary file gets the narrow rights before the token is in it.
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(OwnerOnly) || f.write(token + '\n') < 0 ||
         !f.commit()) {
-        if (error) *error = QStringLiteral("%1 cannot be written: %2").arg(path, f.errorString());
+        if (error)
+            *error = QCoreApplication::translate("RemoteToken", "%1 cannot be written: %2")
+                         .arg(path, f.errorString());
         return std::nullopt;
     }
     if (replaced && !spoiled.isEmpty())

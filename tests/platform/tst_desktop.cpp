@@ -9,9 +9,12 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 #include <functional>
+#include <optional>
 
 Q_DECLARE_METATYPE(MsgButtons)
 Q_DECLARE_METATYPE(MsgAnswer)
@@ -32,6 +35,21 @@ void whenModal(std::function<void(QWidget*)> act) {
     timer->start();
 }
 
+// The German words of the box's buttons, installed while it lives.
+class ButtonWords : public QTranslator {
+public:
+    ButtonWords() { QCoreApplication::installTranslator(this); }
+    ~ButtonWords() override { QCoreApplication::removeTranslator(this); }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        static const QHash<QString, QString> words = {{QStringLiteral("OK"), QStringLiteral("OK")},
+                                                      {QStringLiteral("Cancel"), QStringLiteral("Abbrechen")},
+                                                      {QStringLiteral("&Yes"), QStringLiteral("&Ja")},
+                                                      {QStringLiteral("&No"), QStringLiteral("&Nein")}};
+        return qstrcmp(context, "QtDialogs") == 0 ? words.value(QString::fromLatin1(source)) : QString();
+    }
+};
+
 } // namespace
 
 class TestDesktop : public QObject {
@@ -44,6 +62,8 @@ private slots:
     void nameFilters();
     void messageAnswers_data();
     void messageAnswers();
+    void messageButtonsSpeakTheProgramsLanguage_data();
+    void messageButtonsSpeakTheProgramsLanguage();
     void saveDialogTakesItsOptions();
     void pdfViewerTakesThePage_data();
     void pdfViewerTakesThePage();
@@ -138,6 +158,45 @@ void TestDesktop::messageAnswers() {
         expected);
     QCOMPARE(text, QStringLiteral("Proceed ?"));
     QCOMPARE(caption, QString::fromLatin1(kAppTitle)); // no caption of its own
+}
+
+void TestDesktop::messageButtonsSpeakTheProgramsLanguage_data() {
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<MsgButtons>("buttons");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<MsgAnswer>("second"); // what the second button answers
+    QTest::newRow("English ok") << false << MsgButtons::Ok << QStringList{"OK"} << MsgAnswer::Ok;
+    QTest::newRow("English ok/cancel")
+        << false << MsgButtons::OkCancel << QStringList{"OK", "Cancel"} << MsgAnswer::Cancel;
+    QTest::newRow("English yes/no") << false << MsgButtons::YesNo << QStringList{"&Yes", "&No"}
+                                    << MsgAnswer::No;
+    QTest::newRow("German ok/cancel")
+        << true << MsgButtons::OkCancel << QStringList{"OK", "Abbrechen"} << MsgAnswer::Cancel;
+    QTest::newRow("German yes/no") << true << MsgButtons::YesNo << QStringList{"&Ja", "&Nein"}
+                                   << MsgAnswer::No;
+}
+
+void TestDesktop::messageButtonsSpeakTheProgramsLanguage() {
+    QFETCH(bool, german);
+    QFETCH(MsgButtons, buttons);
+    QFETCH(QStringList, texts);
+    QFETCH(MsgAnswer, second);
+    std::optional<ButtonWords> words;
+    if (german) words.emplace();
+    QtDialogs dialogs;
+    QStringList shown;
+    whenModal([&](QWidget* w) {
+        QList<QAbstractButton*> ordered;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) ordered = box->buttons();
+        for (QAbstractButton* b : ordered)
+            shown << b->text();
+        // The second button (No, Cancel) answers for itself, in either language.
+        (ordered.size() > 1 ? ordered.last() : ordered.value(0))->click();
+    });
+    const MsgAnswer answer =
+        dialogs.message(QStringLiteral("Proceed ?"), QString(), MsgIcon::Question, buttons);
+    QCOMPARE(shown, texts);
+    QCOMPARE(answer, texts.size() > 1 ? second : MsgAnswer::Ok);
 }
 
 void TestDesktop::saveDialogTakesItsOptions() {

@@ -21,9 +21,27 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTranslator>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
+// A translation of a few words, installed while it lives.
+class WordTranslator : public QTranslator {
+public:
+    explicit WordTranslator(QHash<QString, QString> words) : m_words(std::move(words)) {
+        QCoreApplication::installTranslator(this);
+    }
+    ~WordTranslator() override { QCoreApplication::removeTranslator(this); }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        return m_words.value(QLatin1String(context) + u'|' + QString::fromUtf8(source));
+    }
+
+private:
+    QHash<QString, QString> m_words;
+};
+
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -84,6 +102,7 @@ private slots:
     void rangeBoxShowsCustomAndAppliesAChoiceAgain();
     void raisedMarkShowsOverItsClearedMark();
     void secondCopySaysWhyItDoesNotRecord();
+    void windowsShowStoredWordsInTheOperatorsLanguage();
     void mainWindowRecordsItsSession_data();
     void mainWindowRecordsItsSession();
 };
@@ -526,6 +545,73 @@ void TestRecordWindows::secondCopySaysWhyItDoesNotRecord() {
                  qPrintable(now));
         QVERIFY(!notice->isHidden());
     }
+}
+
+// The records keep the English words; the windows show them translated and
+// still filter, number and export by what is stored.
+void TestRecordWindows::windowsShowStoredWordsInTheOperatorsLanguage() {
+    RecordsRig rig;
+    rig.recorder.recordEvent(QStringLiteral("program"), QStringLiteral("LASER Controller V1.6 started"));
+    rig.recorder.recordEvent(QStringLiteral("warning"), QStringLiteral("Water flow 1 warning raised"), 1);
+    rig.recorder.recordEvent(QStringLiteral("cleanup"), QStringLiteral("a kind without a translation"));
+    const SeriesDef chiller = KnownSeries().at(2); // temp.1
+    QCOMPARE(chiller.key, QStringLiteral("temp.1"));
+    const SeriesDef motor{
+        QStringLiteral("motor.3"),  QStringLiteral("Motor 3 index"), QStringLiteral("steps"), 1, 0,
+        QStringLiteral("Positions")};
+    const qint64 t0 = rig.clockMs / 1000;
+    for (qint64 t = t0; t < t0 + 10; ++t) {
+        rig.store.addSample(chiller, t, 200);
+        rig.store.addSample(motor, t, 1000);
+    }
+    rig.store.flush();
+
+    const WordTranslator german({
+        {QStringLiteral("frmEventLog|warning"), QStringLiteral("Warnung")},
+        {QStringLiteral("frmEventLog|program"), QStringLiteral("Programm")},
+        {QStringLiteral("SeriesTable|Temperatures"), QStringLiteral("Temperaturen")},
+        {QStringLiteral("SeriesTable|Chiller temperature"), QStringLiteral("Kühlertemperatur")},
+        {QStringLiteral("SeriesTable|Motor %1 index"), QStringLiteral("Index Motor %1")},
+        {QStringLiteral("SeriesTable|steps"), QStringLiteral("Schritte")},
+    });
+    frmEventLog log(rig.path(), rig.host.dialogs());
+    QStringList kinds, texts;
+    for (int r = 0; r < log.grdEvents->rowCount(); ++r) {
+        kinds << log.grdEvents->item(r, 1)->text();
+        texts << log.grdEvents->item(r, 3)->text();
+    }
+    QCOMPARE(kinds, (QStringList{"cleanup", "Warnung", "Programm"}));
+    QCOMPARE(texts.at(1), QStringLiteral("Water flow 1 warning raised"));
+    const int warnings = log.cboKind->findText(QStringLiteral("Warnung"));
+    QVERIFY(warnings > 0);
+    log.cboKind->setCurrentIndex(warnings);
+    QCOMPARE(log.shown().size(), 1);
+    QCOMPARE(log.shown().first().kind, QStringLiteral("warning"));
+    log.cboKind->setCurrentIndex(log.cboKind->findText(QStringLiteral("cleanup")));
+    QCOMPARE(log.shown().size(), 1);
+
+    frmTrends trends(rig.path(), rig.host.dialogs());
+    QMap<QString, QString> picker; // key -> shown
+    QStringList groups;
+    for (int g = 0; g < trends.treSeries->topLevelItemCount(); ++g) {
+        QTreeWidgetItem* group = trends.treSeries->topLevelItem(g);
+        groups << group->text(0);
+        for (int i = 0; i < group->childCount(); ++i)
+            picker.insert(group->child(i)->data(0, Qt::UserRole).toString(), group->child(i)->text(0));
+    }
+    QCOMPARE(groups, (QStringList{"Temperaturen", "Positions"}));
+    QCOMPARE(picker.value(QStringLiteral("temp.1")), QStringLiteral("Kühlertemperatur (°C)"));
+    QCOMPARE(picker.value(QStringLiteral("motor.3")), QStringLiteral("Index Motor 3 (Schritte)"));
+    trends.setShownSeries({QStringLiteral("temp.1"), QStringLiteral("motor.3")});
+    trends.setRange(t0 - 5, t0 + 15);
+    QTRY_VERIFY(!trends.loading());
+    QCOMPARE(trends.readingAt((t0 + 5) * 1000),
+             (QStringList{"Kühlertemperatur 20.0 °C", "Index Motor 3 1000 Schritte"}));
+    const QString csv = rig.dir.filePath(QStringLiteral("trends.csv"));
+    QVERIFY(trends.exportCsv(csv));
+    QTRY_VERIFY(!trends.exporting());
+    const QByteArray header = fileBytes(csv).split('\n').first();
+    QVERIFY2(header.contains("Chiller temperature") && header.contains("Motor 3 index"), header.constData());
 }
 
 void TestRecordWindows::mainWindowRecordsItsSession_data() {
