@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QTextEdit>
+#include <QVariant>
 #include <cmath>
 #include <optional>
 
