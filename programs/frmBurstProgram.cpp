@@ -189,6 +189,8 @@ void frmBurstProgram::newTable() {
         h->setBackground(theme::colours().header);
         h->setForeground(theme::colours().fieldText);
         h->setFlags(Qt::ItemIsEnabled);
+        // The header is short where the column is narrow: the field's caption tells the rest.
+        h->setToolTip(shown(kLabels[c]));
         MSFlexGrid1->setItem(0, c, h);
     }
     MSFlexGrid1->setCurrentCell(1, 0);

@@ -9,6 +9,7 @@
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
+#include "pulse/FitButtons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -143,6 +144,7 @@ void frmPow::buildUi() {
                     PanelStyleSheet() + QLatin1String(kOwnStyle) +
                         // A disabled readout still has to be legible.
                         QStringLiteral("QLineEdit[role=\"readout\"]:disabled { color: @readoutText; }"));
+    WidenFixedButtons(this);
 }
 
 void frmPow::connectControls() {

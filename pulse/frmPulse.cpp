@@ -10,6 +10,7 @@
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
+#include "pulse/FitButtons.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -225,6 +226,7 @@ void frmPulse::buildUi() {
     Timer1->setInterval(1000);
 
     theme::setStyle(this, PanelStyleSheet() + QLatin1String(kOwnStyle));
+    WidenFixedButtons(this);
 }
 
 void frmPulse::connectControls() {

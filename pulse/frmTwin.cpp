@@ -11,6 +11,7 @@
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
 #include "platform/TimeFormat.h"
+#include "pulse/FitButtons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -247,6 +248,7 @@ void frmTwin::buildUi() {
     Timer1->setInterval(kRefreshMs);
 
     theme::setStyle(this, PanelStyleSheet() + QLatin1String(kOwnStyle));
+    WidenFixedButtons(this);
 }
 
 void frmTwin::connectControls() {

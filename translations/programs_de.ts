@@ -206,7 +206,7 @@ Strom: %2 A</translation>
     </message>
     <message>
         <source>Delay</source>
-        <translation>Verzögerung</translation>
+        <translation>Verz.</translation>
     </message>
     <message>
         <source>Pulse</source>
@@ -573,11 +573,11 @@ Strom: %2 A</translation>
     </message>
     <message>
         <source>Crystal Position Hour</source>
-        <translation>Betriebsstunden Kristallposition</translation>
+        <translation>Std. Kristallposition</translation>
     </message>
     <message>
         <source>BeamSep Position Hour</source>
-        <translation>Betriebsstunden Strahltrennung</translation>
+        <translation>Std. Strahltrennung</translation>
     </message>
     <message>
         <source>Number</source>
