@@ -210,7 +210,7 @@ Strom: %2 A</translation>
     </message>
     <message>
         <source>Pulse</source>
-        <translation>Pulse</translation>
+        <translation>Pulszahl</translation>
     </message>
     <message>
         <source>Energy</source>
@@ -445,7 +445,7 @@ Strom: %2 A</translation>
     </message>
     <message>
         <source>External Gate</source>
-        <translation>Externes Gate</translation>
+        <translation>Externes Tor</translation>
     </message>
     <message>
         <source>External Frequency</source>
@@ -706,7 +706,7 @@ Strom: %2 A</translation>
     </message>
     <message>
         <source>PIV</source>
-        <translation>PIV</translation>
+        <translation>Doppelpuls</translation>
     </message>
     <message>
         <source>Rep. Rate</source>
@@ -750,7 +750,7 @@ Strom: %2 A</translation>
     </message>
     <message>
         <source>Editor</source>
-        <translation>Editor</translation>
+        <translation>Programmeditor</translation>
     </message>
     <message>
         <source>An unsaved draft was restored.</source>
@@ -1032,7 +1032,7 @@ Strom: %2 A</translation>
     </message>
     <message>
         <source>External Gate</source>
-        <translation>Externes Gate</translation>
+        <translation>Externes Tor</translation>
     </message>
     <message>
         <source>External Sync</source>

@@ -72,7 +72,7 @@
     </message>
     <message>
         <source>Gate</source>
-        <translation>Gate</translation>
+        <translation>Tor</translation>
     </message>
     <message>
         <source>Repetition Rate</source>
