@@ -312,7 +312,7 @@ QCoro::Task<> frmBurstProgram::Startsend(bool fromToolbar) {
             progress.show(tr("Sending the number of cycles"), true);
             const bool cyclesTaken = co_await link.set(Cmd::SetBurstCycles, cycles);
             progress.finish();
-            // The log keeps English; the operator reads the same in his language.
+            // The log keeps English; the box says the same in the operator's language.
             const QString where =
                 QStringLiteral("Stopped by the operator at entry %1 of %2").arg(sent).arg(entries.size());
             host().recordEvent(QStringLiteral("burst"),
