@@ -9,7 +9,9 @@
 #include "platform/TextExcerpt.h"
 #include "programs/RunProgress.h"
 
+#include <QCoreApplication>
 #include <QTextEdit>
+#include <QVariant>
 #include <cmath>
 #include <optional>
 
@@ -46,8 +48,8 @@ struct Row {
     int decimals = 0;       // the value's scale: 10^decimals
     QStringList onForms{};  // switch forms sent as 256
     QStringList offForms{}; // switch forms sent as 0
-    QString message{};      // a failed setting (or a failed write of a pair)
-    QString readMessage{};  // a failed read of a twin-pulse pair
+    const char* message = nullptr;     // a failed setting (or a failed write of a pair)
+    const char* readMessage = nullptr; // a failed read of a twin-pulse pair
 };
 
 const QVector<Row>& rows() {
@@ -60,49 +62,49 @@ const QVector<Row>& rows() {
          2,
          {},
          {},
-         QStringLiteral("Error in setting Current. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in setting Current. Please retry!")},
         {{QStringLiteral("Average Power")},
          Kind::Word,
          Cmd::SetPower,
          2,
          {},
          {},
-         QStringLiteral("Error in setting Power. Please retry! ")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in setting Power. Please retry! ")},
         {{QStringLiteral("Internal Frequency"), QStringLiteral("Rep. Rate"), QStringLiteral("Rep Rate")},
          Kind::Rate,
          Cmd::SetRepRate,
          0,
          {},
          {},
-         QStringLiteral("Error in setting Frequency. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in setting Frequency. Please retry!")},
         {{QStringLiteral("QSW Offtime"), QStringLiteral("Qsw Offtime")},
          Kind::Word,
          Cmd::SetOffTime,
          0,
          {},
          {},
-         QStringLiteral("Error in setting QSW Offtime. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in setting QSW Offtime. Please retry!")},
         {{QStringLiteral("Diode Mode")},
          Kind::Switch,
          Cmd::SetDiodeMode,
          0,
          {QStringLiteral("P"), QStringLiteral("p")},
          {QStringLiteral("I"), QStringLiteral("i")},
-         QStringLiteral("Error in changing Diode Mode. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in changing Diode Mode. Please retry!")},
         {{QStringLiteral("FPS")},
          Kind::Switch,
          Cmd::Fps,
          0,
          on,
          off,
-         QStringLiteral("Error in changing FPS status. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in changing FPS status. Please retry!")},
         {{QStringLiteral("PIV")},
          Kind::Switch,
          Cmd::TwinPulse,
          0,
          on,
          off,
-         QStringLiteral("Error in changing PIV status. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in changing PIV status. Please retry!")},
         // A refused trigger source is reported like every other setting.
         {{QStringLiteral("Frequency Source")},
          Kind::Switch,
@@ -110,59 +112,59 @@ const QVector<Row>& rows() {
          0,
          {QStringLiteral("EXT"), QStringLiteral("ext")},
          {QStringLiteral("INT"), QStringLiteral("int")},
-         QStringLiteral("Error in setting Frequency Source. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in setting Frequency Source. Please retry!")},
         {{QStringLiteral("Pulse Energy")},
          Kind::Word,
          Cmd::SetEnergy,
          1,
          {},
          {},
-         QStringLiteral("Error in setting Pulse Energy. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in setting Pulse Energy. Please retry!")},
         {{QStringLiteral("PIV First Delay")},
          Kind::TwinFirst,
          Cmd::SetTwinDelays,
          1,
          {},
          {},
-         QStringLiteral("Error in setting PIV First Delay. Please retry!"),
-         QStringLiteral("Error in setting PIV First Delay. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in setting PIV First Delay. Please retry!"),
+         QT_TRANSLATE_NOOP("ModValue", "Error in setting PIV First Delay. Please retry!")},
         {{QStringLiteral("PIV Pulse Seperation")},
          Kind::TwinSecond,
          Cmd::SetTwinDelays,
          1,
          {},
          {},
-         QStringLiteral("Error in setting PIV Pulse Seperation. Please retry!"),
-         QStringLiteral("Error in setting PIV Pulse seperation. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in setting PIV Pulse Seperation. Please retry!"),
+         QT_TRANSLATE_NOOP("ModValue", "Error in setting PIV Pulse seperation. Please retry!")},
         {{QStringLiteral("PIV Second Offtime"), QStringLiteral("PIV Offtime2")},
          Kind::TwinOff2,
          Cmd::SetTwinOffTimes,
          0,
          {},
          {},
-         QStringLiteral("Error in setting PIV Offtime2. Please retry!"),
-         QStringLiteral("Error in setting PIV Offtime1. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in setting PIV Offtime2. Please retry!"),
+         QT_TRANSLATE_NOOP("ModValue", "Error in setting PIV Offtime1. Please retry!")},
         {{QStringLiteral("Qsw")},
          Kind::SwitchOff,
          Cmd::QSwitch,
          0,
          on,
          off,
-         QStringLiteral("Error in changing QSW status. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in changing QSW status. Please retry!")},
         {{QStringLiteral("Shutter")},
          Kind::SwitchOff,
          Cmd::Shutter,
          0,
          on,
          off,
-         QStringLiteral("Error in changing Shutter status. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in changing Shutter status. Please retry!")},
         {{QStringLiteral("Diode")},
          Kind::SwitchOff,
          Cmd::Diode,
          0,
          on,
          off,
-         QStringLiteral("Error in changing Diode status. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in changing Diode status. Please retry!")},
         {{QStringLiteral("WAIT"), QStringLiteral("Wait"), QStringLiteral("wait")}, Kind::Wait, -1},
         {{QStringLiteral("PIV First Energy")},
          Kind::Word,
@@ -170,21 +172,21 @@ const QVector<Row>& rows() {
          1,
          {},
          {},
-         QStringLiteral("Error in setting PIV Pulse Energy1. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in setting PIV Pulse Energy1. Please retry!")},
         {{QStringLiteral("Fire Burst No. of Cycle")},
          Kind::Word,
          Cmd::SetBurstCycles,
          0,
          {},
          {},
-         QStringLiteral("Error in setting Burst Cycle. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in setting Burst Cycle. Please retry!")},
         {{QStringLiteral("Att Power %"), QStringLiteral("Att Power Percentage")},
          Kind::Word,
          Cmd::SetAttenuation,
          1,
          {},
          {},
-         QStringLiteral("Error in setting Attenuation Power Percentage. Please retry!")},
+         QT_TRANSLATE_NOOP("ModValue", "Error in setting Attenuation Power Percentage. Please retry!")},
     };
     return table;
 }
@@ -365,9 +367,21 @@ void SetWaitUnitMs(int ms) {
 
 namespace {
 
+// A text in English for the event log (and a remote reply), and as the
+// operator reads it.
+struct Words {
+    QString english, shown;
+    Words arg(const QString& a) const { return {english.arg(a), shown.arg(a)}; }
+    Words arg(const QString& a, const QString& b) const { return {english.arg(a, b), shown.arg(a, b)}; }
+    Words arg(qint64 a) const { return {english.arg(a), shown.arg(a)}; }
+};
+
 class Runner {
 public:
-    Runner(ScreenBase& screen) : m_screen(screen), m_comm(screen.comm()), m_dialogs(screen.dialogs()) {}
+    // `translated`: boxes in the operator's language; else in English, as a
+    // remote reply repeats them.
+    Runner(ScreenBase& screen, bool translated)
+        : m_screen(screen), m_comm(screen.comm()), m_dialogs(screen.dialogs()), m_translated(translated) {}
 
     // Every pair checked before the first frame; nullopt after a refusal.
     std::optional<QVector<Step>> plan(const QVector<ParamToken>& tokens) {
@@ -413,12 +427,20 @@ public:
     QString why() const { return m_why.isEmpty() ? QStringLiteral("the controller did not take it") : m_why; }
 
 private:
-    bool refuse(const Step& s, const QString& why) {
+    Words words(const char* english) const {
+        const QString en = QString::fromUtf8(english);
+        return {en, m_translated ? QCoreApplication::translate("ModValue", english) : en};
+    }
+    QString say(const char* english) const { return words(english).shown; }
+
+    bool refuse(const Step& s, const Words& why) {
         m_line = Excerpt(s.line);
-        m_why = why;
-        m_dialogs.message(QStringLiteral("The line \"%1\" cannot be carried out: %2. Nothing has been sent.")
-                              .arg(Excerpt(s.line), why),
-                          QStringLiteral("Error !"), MsgIcon::Critical);
+        m_why = why.english;
+        m_dialogs.message(
+            words(QT_TRANSLATE_NOOP("ModValue",
+                                    "The line \"%1\" cannot be carried out: %2. Nothing has been sent."))
+                .shown.arg(Excerpt(s.line), why.shown),
+            say(QT_TRANSLATE_NOOP("ModValue", "Error !")), MsgIcon::Critical);
         return false;
     }
 
@@ -430,17 +452,17 @@ private:
             else if (r.offForms.contains(value))
                 s.word = 0;
             else
-                return refuse(
-                    s,
-                    QStringLiteral("the value must be %1 or %2").arg(r.onForms.first(), r.offForms.first()));
+                return refuse(s, words(QT_TRANSLATE_NOOP("ModValue", "the value must be %1 or %2"))
+                                     .arg(r.onForms.first(), r.offForms.first()));
             return true;
         }
         const ExactScaled v = ScaleExact(value, r.decimals);
         const bool negative = v.negative && (v.whole > 0 || v.fraction);
-        if (negative) return refuse(s, QStringLiteral("the value must not be negative"));
+        if (negative)
+            return refuse(s, words(QT_TRANSLATE_NOOP("ModValue", "the value must not be negative")));
         const double unit = r.decimals == 2 ? 0.01 : r.decimals == 1 ? 0.1 : 1.0;
         auto range = [&](qint64 max) {
-            return QStringLiteral("the value must lie between 0 and %1")
+            return words(QT_TRANSLATE_NOOP("ModValue", "the value must lie between 0 and %1"))
                 .arg(PlainDecimal(double(max) * unit));
         };
         switch (r.kind) {
@@ -455,7 +477,7 @@ private:
             return true;
         case Kind::Wait:
             if (v.tooLarge || v.whole > MaxWaitUnits)
-                return refuse(s, QStringLiteral("a wait lasts at most 3600 s"));
+                return refuse(s, words(QT_TRANSLATE_NOOP("ModValue", "a wait lasts at most 3600 s")));
             s.waitUnits = v.whole;
             return true;
         default:
@@ -468,20 +490,23 @@ private:
     // The operator stopped the run: the laser stays as the last exchange left it.
     bool stopped() {
         m_stopped = m_byOperator = true;
-        m_why = m_current >= 0 ? QStringLiteral("Stopped by the operator at line %1, current %2 A")
-                                     .arg(m_number)
-                                     .arg(QString::number(double(m_current) / 100.0, 'f', 2))
-                               : QStringLiteral("Stopped by the operator at line %1").arg(m_number);
+        const Words where =
+            m_current >= 0
+                ? words(QT_TRANSLATE_NOOP("ModValue", "Stopped by the operator at line %1, current %2 A"))
+                      .arg(m_number)
+                      .arg(QString::number(double(m_current) / 100.0, 'f', 2))
+                : words(QT_TRANSLATE_NOOP("ModValue", "Stopped by the operator at line %1")).arg(m_number);
+        m_why = where.english;
         if (m_progress) m_progress->finish();
-        m_dialogs.message(m_why, QString::fromLatin1(kAppTitle), MsgIcon::Information);
+        m_dialogs.message(where.shown, QString::fromLatin1(kAppTitle), MsgIcon::Information);
         return false;
     }
 
-    bool failed(const QString& message) {
-        m_why = message;
+    bool failed(const char* message) {
+        m_why = QString::fromUtf8(message);
         // The operator chose to close the program in the exchange's box: no more boxes.
         if (m_comm.closing()) return false;
-        m_dialogs.message(message, QString::fromLatin1(kAppTitle));
+        m_dialogs.message(say(message), QString::fromLatin1(kAppTitle));
         return false;
     }
 
@@ -520,9 +545,11 @@ private:
         }
         case Kind::Wait:
             for (qint64 unit = 1; unit <= s.waitUnits && !m_comm.stopRequested(); ++unit) {
-                m_progress->show(
-                    QStringLiteral("%1\nwaiting: %2 of %3 s").arg(Excerpt(s.line)).arg(unit).arg(s.waitUnits),
-                    true);
+                m_progress->show(QCoreApplication::translate("ModValue", "%1\nwaiting: %2 of %3 s")
+                                     .arg(Excerpt(s.line))
+                                     .arg(unit)
+                                     .arg(s.waitUnits),
+                                 true);
                 co_await m_comm.sleep(g_waitUnitMs);
             }
             co_return true;
@@ -549,7 +576,7 @@ private:
         if (dir == 0) co_return true;
         for (qint64 step = p;; step += dir) {
             if (m_progress->due())
-                m_progress->show(QStringLiteral("%1\ncurrent: %2 A")
+                m_progress->show(QCoreApplication::translate("ModValue", "%1\ncurrent: %2 A")
                                      .arg(Excerpt(s.line), QString::number(double(step) / 100.0, 'f', 2)));
             ok = co_await m_comm.set(Cmd::SetCurrent, step);
             if (!ok) co_return failed(s.row->message);
@@ -564,6 +591,7 @@ private:
     ScreenBase& m_screen;
     ModComm& m_comm;
     Dialogs& m_dialogs;
+    bool m_translated;
     RunProgress* m_progress = nullptr;
     bool m_stopped = false;
     bool m_byOperator = false;
@@ -574,17 +602,28 @@ private:
 
 } // namespace
 
+namespace {
+QCoro::Task<bool> carryOutText(ScreenBase& screen, QString text, bool* stoppedByOperator, bool translated);
+}
+
 QCoro::Task<bool> RunParameterText(ScreenBase& screen, QString text) {
     Dialogs& dialogs = screen.dialogs();
-    if (dialogs.message(QStringLiteral("Are You Sure You Want to Proceed ?"), QStringLiteral("Start ?"),
-                        MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
+    if (dialogs.message(QCoreApplication::translate("ModValue", "Are You Sure You Want to Proceed ?"),
+                        QCoreApplication::translate("ModValue", "Start ?"), MsgIcon::Question,
+                        MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
         co_return false;
-    co_return co_await CarryOutParameterText(screen, text);
+    co_return co_await carryOutText(screen, text, nullptr, true);
 }
 
 QCoro::Task<bool> CarryOutParameterText(ScreenBase& screen, QString text, bool* stoppedByOperator) {
+    return carryOutText(screen, std::move(text), stoppedByOperator, false);
+}
+
+namespace {
+// The event log's words stay English in every language.
+QCoro::Task<bool> carryOutText(ScreenBase& screen, QString text, bool* stoppedByOperator, bool translated) {
     ScreenHost& host = screen.host();
-    Runner runner(screen);
+    Runner runner(screen, translated);
     const auto steps = runner.plan(ParameterTokens(text));
     if (!steps) {
         host.recordEvent(QStringLiteral("program"), QStringLiteral("Run refused before sending at the line \"%1\": %2")
@@ -593,7 +632,9 @@ QCoro::Task<bool> CarryOutParameterText(ScreenBase& screen, QString text, bool* 
     }
     if (steps->isEmpty()) co_return screen.comm().CommOk();
     const QString lines = steps->size() == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(steps->size());
-    const QString from = screen.windowTitle();
+    // The log keeps English: a translated screen names itself in English for it.
+    const QVariant english = screen.property(kEventTitle);
+    const QString from = english.isValid() ? english.toString() : screen.windowTitle();
     host.recordEvent(QStringLiteral("program"), from.isEmpty()
                                                     ? QStringLiteral("Run of %1 started").arg(lines)
                                                     : QStringLiteral("Run of %1 started from %2").arg(lines, from));
@@ -606,6 +647,7 @@ QCoro::Task<bool> CarryOutParameterText(ScreenBase& screen, QString text, bool* 
         host.recordEvent(QStringLiteral("program"), QStringLiteral("Run ended"));
     co_return ok;
 }
+} // namespace
 
 bool IsParameterKeyword(const QString& keyword) {
     return findRow(keyword) != nullptr;

@@ -54,5 +54,9 @@ bool IsParameterKeyword(const QString& keyword);
 // True when the keyword's value is a number (not a switch's ON / OFF).
 bool TakesNumber(const QString& keyword);
 
+// The property holding a screen's English title, named in the event log in
+// place of the translated window title.
+inline constexpr char kEventTitle[] = "eventTitle";
+
 // Wait units last one second each; tests shorten them.
 void SetWaitUnitMs(int ms);

@@ -4,6 +4,7 @@
 #include "platform/SmallFile.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -48,26 +49,31 @@ QToolBar* SetupToolbar(QWidget* screen, const std::function<void(const QString& 
         const char* key;
         QIcon icon;
         const char* tip;
-    } buttons[] = {{"new", st->standardIcon(QStyle::SP_FileIcon), "New File"},
-                   {"open", st->standardIcon(QStyle::SP_DialogOpenButton), "Open File"},
-                   {nullptr, {}, nullptr},
-                   {"save", st->standardIcon(QStyle::SP_DialogSaveButton), "Save File"},
-                   {"saveas", st->standardIcon(QStyle::SP_DriveFDIcon), "Save As File"},
-                   {nullptr, {}, nullptr},
-                   {"go", st->standardIcon(QStyle::SP_MediaPlay), "Start.."},
-                   {"stop", st->standardIcon(QStyle::SP_MediaStop), "Stop"},
-                   {nullptr, {}, nullptr},
-                   {"print", printerIcon(), "Print the Program "}};
+    } buttons[] = {
+        {"new", st->standardIcon(QStyle::SP_FileIcon), QT_TRANSLATE_NOOP("ProgramToolbar", "New File")},
+        {"open", st->standardIcon(QStyle::SP_DialogOpenButton),
+         QT_TRANSLATE_NOOP("ProgramToolbar", "Open File")},
+        {nullptr, {}, nullptr},
+        {"save", st->standardIcon(QStyle::SP_DialogSaveButton),
+         QT_TRANSLATE_NOOP("ProgramToolbar", "Save File")},
+        {"saveas", st->standardIcon(QStyle::SP_DriveFDIcon),
+         QT_TRANSLATE_NOOP("ProgramToolbar", "Save As File")},
+        {nullptr, {}, nullptr},
+        {"go", st->standardIcon(QStyle::SP_MediaPlay), QT_TRANSLATE_NOOP("ProgramToolbar", "Start..")},
+        {"stop", st->standardIcon(QStyle::SP_MediaStop), QT_TRANSLATE_NOOP("ProgramToolbar", "Stop")},
+        {nullptr, {}, nullptr},
+        {"print", printerIcon(), QT_TRANSLATE_NOOP("ProgramToolbar", "Print the Program ")}};
     for (const auto& b : buttons) {
         if (!b.key) {
             bar->addSeparator();
             continue;
         }
         const QString key = QString::fromLatin1(b.key);
-        QAction* a = bar->addAction(b.icon, QString::fromLatin1(b.tip));
+        const QString tip = QCoreApplication::translate("ProgramToolbar", b.tip);
+        QAction* a = bar->addAction(b.icon, tip);
         a->setObjectName(key);
-        a->setToolTip(QString::fromLatin1(b.tip));
-        a->setStatusTip(QString::fromLatin1(b.tip));
+        a->setToolTip(tip);
+        a->setStatusTip(tip);
         QObject::connect(a, &QAction::triggered, screen, [onKey, key] { onKey(key); });
     }
     return bar;
@@ -86,7 +92,9 @@ void AttachRecentFiles(QToolBar* bar, const QString& kind,
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, kind, open] {
         menu->clear();
         const QStringList files = desktop::recentFiles(kind);
-        if (files.isEmpty()) menu->addAction(QStringLiteral("No recent files"))->setEnabled(false);
+        if (files.isEmpty())
+            menu->addAction(QCoreApplication::translate("ProgramToolbar", "No recent files"))
+                ->setEnabled(false);
         for (int i = 0; i < files.size(); ++i) {
             const QFileInfo info(files[i]);
             QAction* a =
@@ -105,7 +113,8 @@ bool ReadPlainText(const QString& path, QString& text, QString* fault) {
     DecodedText read;
     if (!ReadTextFile(path, kMaxTextBytes, read, fault)) return false;
     if (HoldsControlCharacters(read.text)) {
-        if (fault) *fault = QStringLiteral("it holds characters that are not text");
+        if (fault)
+            *fault = QCoreApplication::translate("ProgramToolbar", "it holds characters that are not text");
         return false;
     }
     text = UnifyLineEnds(read.text);

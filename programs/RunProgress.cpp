@@ -1,9 +1,11 @@
 #include "programs/RunProgress.h"
 
 #include "link/Dialogs.h"
+#include "platform/Accessible.h"
 #include "platform/PanelTheme.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +17,7 @@ RunProgress::RunProgress(QWidget* screen, Dialogs& dialogs, std::function<void()
         m_ownLabel = true;
         m_label = new QLabel(screen);
         m_label->setObjectName(QStringLiteral("lblRunProgress"));
+        accessible::setReadoutName(m_label, QCoreApplication::translate("RunProgress", "Progress"));
         m_label->setAlignment(Qt::AlignCenter);
         theme::setStyle(m_label,
                         QStringLiteral("QLabel { background: @note; color: @noteText; border: 1px solid "
@@ -28,9 +31,10 @@ RunProgress::RunProgress(QWidget* screen, Dialogs& dialogs, std::function<void()
     }
     if (m_label && stop) {
         // Stop sits inside the progress text, at its right end.
-        auto* button = new QPushButton(QStringLiteral("Stop"), m_label);
+        auto* button = new QPushButton(QCoreApplication::translate("RunProgress", "Stop"), m_label);
         button->setObjectName(QStringLiteral("cmdStopRun"));
-        button->setToolTip(QStringLiteral("Stop after the exchange in progress (Esc)"));
+        button->setToolTip(
+            QCoreApplication::translate("RunProgress", "Stop after the exchange in progress (Esc)"));
         button->setProperty("lcStop", true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setStyleSheet(QString());

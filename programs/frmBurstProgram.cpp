@@ -2,6 +2,7 @@
 
 #include "link/AppInfo.h"
 #include "link/Commands.h"
+#include "platform/Accessible.h"
 #include "platform/DesktopSettings.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
@@ -12,6 +13,7 @@
 #include "programs/ProgramToolbar.h"
 #include "programs/RunProgress.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -33,9 +35,20 @@ namespace {
 constexpr int Columns = 6;
 constexpr int MaxEntries = 20;
 const QString kUntitled = QStringLiteral("Untitled.Pro");
-const char* const kHeaders[Columns] = {"Number", "Frequency", "Off Time", "Delay", "Pulse", "Energy"};
-const char* const kLabels[Columns] = {"Number",     "Frequency(Hz)", "Offtime (ns)",
-                                      "Delay (ms)", "No. of Pulses", "Energy (%)"};
+const char* const kHeaders[Columns] = {
+    QT_TRANSLATE_NOOP("frmBurstProgram", "Number"),   QT_TRANSLATE_NOOP("frmBurstProgram", "Frequency"),
+    QT_TRANSLATE_NOOP("frmBurstProgram", "Off Time"), QT_TRANSLATE_NOOP("frmBurstProgram", "Delay"),
+    QT_TRANSLATE_NOOP("frmBurstProgram", "Pulse"),    QT_TRANSLATE_NOOP("frmBurstProgram", "Energy")};
+const char* const kLabels[Columns] = {QT_TRANSLATE_NOOP("frmBurstProgram", "Number"),
+                                      QT_TRANSLATE_NOOP("frmBurstProgram", "Frequency(Hz)"),
+                                      QT_TRANSLATE_NOOP("frmBurstProgram", "Offtime (ns)"),
+                                      QT_TRANSLATE_NOOP("frmBurstProgram", "Delay (ms)"),
+                                      QT_TRANSLATE_NOOP("frmBurstProgram", "No. of Pulses"),
+                                      QT_TRANSLATE_NOOP("frmBurstProgram", "Energy (%)")};
+
+QString shown(const char* text) {
+    return QCoreApplication::translate("frmBurstProgram", text);
+}
 const char* const kBoxNames[Columns] = {"txtNumber", "txtfreq",  "txtOff",
                                         "txtdelay",  "txtPulse", "txtenergy"};
 // The largest value each column's field carries.
@@ -52,7 +65,7 @@ QLineEdit { padding: 2px 4px; }
 
 frmBurstProgram::frmBurstProgram(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmBurstProgram"));
-    setWindowTitle(QStringLiteral("Burst Editor"));
+    setWindowTitle(tr("Burst Editor"));
     BurstFileName = kUntitled;
     buildUi();
 }
@@ -67,6 +80,7 @@ void frmBurstProgram::buildUi() {
     auto* body = new QHBoxLayout;
     root->addLayout(body, 1);
     MSFlexGrid1 = named(new QTableWidget(2, Columns, this), "MSFlexGrid1");
+    MSFlexGrid1->setAccessibleName(tr("Burst Table"));
     MSFlexGrid1->horizontalHeader()->hide();
     MSFlexGrid1->verticalHeader()->hide();
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -83,8 +97,10 @@ void frmBurstProgram::buildUi() {
     form->setContentsMargins(12, 10, 12, 10);
     form->setVerticalSpacing(6);
     for (int c = 0; c < Columns; ++c) {
-        form->addWidget(heading(QString::fromLatin1(kLabels[c]), side, nullptr), c, 0);
+        QLabel* caption = heading(shown(kLabels[c]), side, nullptr);
+        form->addWidget(caption, c, 0);
         m_boxes[c] = named(new QLineEdit(side), kBoxNames[c]);
+        caption->setBuddy(m_boxes[c]);
         m_boxes[c]->setMinimumWidth(110);
         form->addWidget(m_boxes[c], c, 1);
         const int col = c;
@@ -98,21 +114,24 @@ void frmBurstProgram::buildUi() {
     txtdelay = m_boxes[3];
     txtPulse = m_boxes[4];
     txtenergy = m_boxes[5];
-    cmdNext = named(new QPushButton(QStringLiteral("Next"), side), "cmdNext");
+    cmdNext = named(new QPushButton(tr("Next"), side), "cmdNext");
     cmdNext->installEventFilter(this);
     form->addWidget(cmdNext, Columns, 1);
     form->setRowMinimumHeight(Columns + 1, 16);
-    cmdgetcurval = named(new QPushButton(QStringLiteral("Get Current Values"), side), "cmdgetcurval");
+    cmdgetcurval = named(new QPushButton(tr("Get Current Values"), side), "cmdgetcurval");
     form->addWidget(cmdgetcurval, Columns + 2, 0, 1, 2);
     form->setRowMinimumHeight(Columns + 3, 16);
-    form->addWidget(heading(QStringLiteral("Number of Cycles"), side, "Label7"), Columns + 4, 0);
+    QLabel* cyclesCaption = heading(tr("Number of Cycles"), side, "Label7");
+    form->addWidget(cyclesCaption, Columns + 4, 0);
     txtnocyc = named(new QLineEdit(QStringLiteral("1"), side), "txtnocyc");
+    cyclesCaption->setBuddy(txtnocyc);
     form->addWidget(txtnocyc, Columns + 4, 1);
-    cmdSet = named(new QPushButton(QStringLiteral("Set"), side), "cmdSet");
+    cmdSet = named(new QPushButton(tr("Set"), side), "cmdSet");
     cmdSet->setMinimumHeight(30);
     form->addWidget(cmdSet, Columns + 5, 0, 1, 2);
     // Sending the table shows its progress under the Set button.
     auto* progress = named(new QLabel(side), "lblRunProgress");
+    accessible::setReadoutName(progress, tr("Progress"));
     progress->setWordWrap(true);
     progress->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     form->addWidget(progress, Columns + 6, 0, 1, 2);
@@ -162,7 +181,7 @@ void frmBurstProgram::newTable() {
     MSFlexGrid1->clearContents();
     MSFlexGrid1->setRowCount(2);
     for (int c = 0; c < Columns; ++c) {
-        auto* h = new QTableWidgetItem(QString::fromLatin1(kHeaders[c]));
+        auto* h = new QTableWidgetItem(shown(kHeaders[c]));
         h->setTextAlignment(Qt::AlignCenter);
         QFont f = h->font();
         f.setBold(true);
@@ -170,6 +189,8 @@ void frmBurstProgram::newTable() {
         h->setBackground(theme::colours().header);
         h->setForeground(theme::colours().fieldText);
         h->setFlags(Qt::ItemIsEnabled);
+        // The header is short where the column is narrow: the field's caption tells the rest.
+        h->setToolTip(shown(kLabels[c]));
         MSFlexGrid1->setItem(0, c, h);
     }
     MSFlexGrid1->setCurrentCell(1, 0);
@@ -232,23 +253,23 @@ void frmBurstProgram::cmdSet_Click() {
 }
 
 QCoro::Task<> frmBurstProgram::Startsend(bool fromToolbar) {
-    if (dialogs().message(QStringLiteral("Are You Sure You Want to Proceed ?"), QStringLiteral("Start ?"),
-                          MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
+    if (dialogs().message(tr("Are You Sure You Want to Proceed ?"), tr("Start ?"), MsgIcon::Question,
+                          MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
         co_return;
     int n = MSFlexGrid1->rowCount() - 1;
     if (n > MaxEntries) {
-        dialogs().message(QStringLiteral("Only upto 20 Entries should be entered"),
-                          QString::fromLatin1(kAppTitle), MsgIcon::Information);
+        dialogs().message(tr("Only upto 20 Entries should be entered"), QString::fromLatin1(kAppTitle),
+                          MsgIcon::Information);
         n = MaxEntries;
     }
     // Every cell is checked before the first frame: a table is sent whole or not at all.
     QVector<std::array<qint64, Columns>> entries;
     auto refuse = [this](const QString& where, qint64 max, qint64 min) {
-        dialogs().message(QStringLiteral("%1: the value must lie between %2 and %3. Nothing has been sent.")
+        dialogs().message(tr("%1: the value must lie between %2 and %3. Nothing has been sent.")
                               .arg(where)
                               .arg(min)
                               .arg(max),
-                          QStringLiteral("Error !"), MsgIcon::Critical);
+                          tr("Error !"), MsgIcon::Critical);
     };
     for (int r = 1; r <= n; ++r) {
         std::array<qint64, Columns> e{};
@@ -257,8 +278,7 @@ QCoro::Task<> frmBurstProgram::Startsend(bool fromToolbar) {
             const qint64 x = v.tooLarge ? -1 : v.rounded();
             const qint64 min = c == 0 ? 1 : 0;
             if (x < min || x > kColumnMax[c]) {
-                refuse(QStringLiteral("Row %1, column \"%2\"").arg(r).arg(QString::fromLatin1(kHeaders[c])),
-                       kColumnMax[c], min);
+                refuse(tr("Row %1, column \"%2\"").arg(r).arg(shown(kHeaders[c])), kColumnMax[c], min);
                 co_return;
             }
             e[c] = x;
@@ -268,7 +288,7 @@ QCoro::Task<> frmBurstProgram::Startsend(bool fromToolbar) {
     const ExactScaled cyc = ScaleExact(txtnocyc->text(), 0);
     const qint64 cycles = cyc.tooLarge ? -1 : cyc.rounded();
     if (cycles < 0 || cycles > 65535) {
-        refuse(QStringLiteral("Number of Cycles"), 65535, 0);
+        refuse(tr("Number of Cycles"), 65535, 0);
         co_return;
     }
 
@@ -280,7 +300,7 @@ QCoro::Task<> frmBurstProgram::Startsend(bool fromToolbar) {
     bool ok = true;
     int sent = 0;
     for (int i = 0; ok && i < entries.size(); ++i) {
-        progress.show(QStringLiteral("Sending entry %1 of %2").arg(i + 1).arg(entries.size()), true);
+        progress.show(tr("Sending entry %1 of %2").arg(i + 1).arg(entries.size()), true);
         const auto e = entries[i];
         ok = co_await link.set(Cmd::WriteBurstEntry, e[0] * 256 + (e[1] >> 16), e[1] & 0xFFFF, e[2], e[3],
                                e[4], e[5]);
@@ -289,15 +309,17 @@ QCoro::Task<> frmBurstProgram::Startsend(bool fromToolbar) {
             // Stopped as an entry the controller refused stops the table: no
             // further entry and no end mark, and the number of cycles is still
             // sent, so the controller is left as that early stop leaves it.
-            progress.show(QStringLiteral("Sending the number of cycles"), true);
+            progress.show(tr("Sending the number of cycles"), true);
             const bool cyclesTaken = co_await link.set(Cmd::SetBurstCycles, cycles);
             progress.finish();
+            // The log keeps English; the box says the same in the operator's language.
             const QString where =
                 QStringLiteral("Stopped by the operator at entry %1 of %2").arg(sent).arg(entries.size());
             host().recordEvent(QStringLiteral("burst"),
                                QStringLiteral("Burst table: %1; the number of cycles was %2")
                                    .arg(where, cyclesTaken ? QStringLiteral("sent") : QStringLiteral("not taken")));
-            dialogs().message(where, QStringLiteral("Burst Program"), MsgIcon::Information);
+            dialogs().message(tr("Stopped by the operator at entry %1 of %2").arg(sent).arg(entries.size()),
+                              tr("Burst Program"), MsgIcon::Information);
             co_return;
         }
     }
@@ -306,7 +328,7 @@ QCoro::Task<> frmBurstProgram::Startsend(bool fromToolbar) {
     // A refused entry leaves the controller's table half new: the cycles are not
     // started on it and the operator is told.
     if (ok) {
-        progress.show(QStringLiteral("Sending the number of cycles"), true);
+        progress.show(tr("Sending the number of cycles"), true);
         ok = co_await link.set(Cmd::SetBurstCycles, cycles);
     }
     progress.finish();
@@ -318,31 +340,28 @@ QCoro::Task<> frmBurstProgram::Startsend(bool fromToolbar) {
                                .arg(sent < entries.size() ? QStringLiteral("entry %1").arg(sent + 1)
                                                           : QStringLiteral("the end mark or the cycles")));
         if (fromToolbar)
-            dialogs().message(QStringLiteral("Burst Program Failed... Please Retry"),
-                              QStringLiteral("Failed.."), MsgIcon::Warning);
+            dialogs().message(tr("Burst Program Failed... Please Retry"), tr("Failed.."), MsgIcon::Warning);
         else
-            dialogs().message(QStringLiteral("Burst Program failed... Please Retry"),
-                              QStringLiteral("Failed..."), MsgIcon::Warning);
+            dialogs().message(tr("Burst Program failed... Please Retry"), tr("Failed..."), MsgIcon::Warning);
         co_return;
     }
     host().recordEvent(QStringLiteral("burst"), QStringLiteral("Burst table sent"));
-    dialogs().message(QStringLiteral("The Burst Program has been successfully completed"),
-                      QStringLiteral("Burst Program"), MsgIcon::Information);
+    dialogs().message(tr("The Burst Program has been successfully completed"), tr("Burst Program"),
+                      MsgIcon::Information);
 }
 
 bool frmBurstProgram::loadFile(const QString& path) {
     auto damaged = [&](const QString& why) {
-        dialogs().message(QStringLiteral("The burst file ") + QDir::toNativeSeparators(path) +
-                              QStringLiteral(" cannot be loaded: ") + why +
-                              QStringLiteral(". Nothing was changed."),
-                          QStringLiteral("Error !"), MsgIcon::Critical);
+        dialogs().message(tr("The burst file %1 cannot be loaded: %2. Nothing was changed.")
+                              .arg(QDir::toNativeSeparators(path), why),
+                          tr("Error !"), MsgIcon::Critical);
         return false;
     };
     DecodedText read;
     QString fault;
     if (!ReadTextFile(path, kMaxFileBytes, read, &fault)) return damaged(fault);
     const QString& text = read.text;
-    if (HoldsControlCharacters(text)) return damaged(QStringLiteral("it holds characters that are not text"));
+    if (HoldsControlCharacters(text)) return damaged(tr("it holds characters that are not text"));
     QStringList records;
     const QStringList lines = UnifyLineEnds(text).split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -351,18 +370,18 @@ bool frmBurstProgram::loadFile(const QString& path) {
         if (r.startsWith(u'"')) {
             const qsizetype end = r.indexOf(u'"', 1);
             // A record cut short: its number may have lost digits.
-            if (end < 0) return damaged(QStringLiteral("line %1 has no closing quote").arg(i + 1));
+            if (end < 0) return damaged(tr("line %1 has no closing quote").arg(i + 1));
             r = r.mid(1, end - 1);
         }
         records << r;
     }
     if (records.size() % Columns != 0)
-        return damaged(QStringLiteral("it holds %1 cells, not six for every entry").arg(records.size()));
+        return damaged(tr("it holds %1 cells, not six for every entry").arg(records.size()));
     for (int i = 0; i < records.size(); ++i)
         if (!records[i].trimmed().isEmpty() && !IsNumeric(records[i]))
-            return damaged(QStringLiteral("row %1, column \"%2\" holds \"%3\", not a number")
+            return damaged(tr("row %1, column \"%2\" holds \"%3\", not a number")
                                .arg(i / Columns + 1)
-                               .arg(QString::fromLatin1(kHeaders[i % Columns]), Excerpt(records[i])));
+                               .arg(shown(kHeaders[i % Columns]), Excerpt(records[i])));
     const int rows = int(records.size()) / Columns;
     newTable();
     MSFlexGrid1->setRowCount(rows + 1);
@@ -395,15 +414,14 @@ bool frmBurstProgram::saveFile(const QString& path) {
         desktop::addRecentFile(desktop::kBursts, path);
         return true;
     }
-    dialogs().message(QStringLiteral("The burst table could not be saved in ") +
-                          QDir::toNativeSeparators(path),
-                      QStringLiteral("Error !"), MsgIcon::Critical);
+    dialogs().message(tr("The burst table could not be saved in %1").arg(QDir::toNativeSeparators(path)),
+                      tr("Error !"), MsgIcon::Critical);
     return false;
 }
 
 void frmBurstProgram::print() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Burst Table"));
+    printer.setDocName(tr("Burst Table"));
     if (!dialogs().choosePrinter(printer, {})) return;
     const QImage picture = MSFlexGrid1->grab().toImage();
     // One page per copy asked for, whatever the printer could do itself.
@@ -434,16 +452,16 @@ void frmBurstProgram::toolbarClick(const QString& key) {
         newTable();
         txtNumber->setText(QStringLiteral("1"));
     } else if (key == u"open") {
-        o.title = QStringLiteral("Open File");
-        o.filter = QStringLiteral("Bst Files (*.Bst)|*.Bst| All files(*.*)|*.*");
+        o.title = tr("Open File");
+        o.filter = tr("Bst Files (*.Bst)|*.Bst| All files(*.*)|*.*");
         o.defaultExt = QStringLiteral("Bst");
         const QString path = desktop::chooseFile(dialogs(), o, desktop::kBursts, false);
         if (path.isEmpty()) return;
         openFile(path);
     } else if (key == u"save") {
         if (BurstFileName == kUntitled) {
-            o.title = QStringLiteral("Save File");
-            o.filter = QStringLiteral("Bst Files (*.Bst)|*.Bst|All Files (*.*)|*.*");
+            o.title = tr("Save File");
+            o.filter = tr("Bst Files (*.Bst)|*.Bst|All Files (*.*)|*.*");
             o.defaultExt = QStringLiteral("Bst");
             o.overwritePrompt = true;
             const QString path = desktop::chooseFile(dialogs(), o, desktop::kBursts, true);
@@ -452,8 +470,8 @@ void frmBurstProgram::toolbarClick(const QString& key) {
         }
         saveFile(m_dialogFile);
     } else if (key == u"saveas") {
-        o.title = QStringLiteral("Save File As .. ");
-        o.filter = QStringLiteral("Pro Files (*.Bst)|*.Bst|All Files (*.*)|*.*");
+        o.title = tr("Save File As .. ");
+        o.filter = tr("Pro Files (*.Bst)|*.Bst|All Files (*.*)|*.*");
         o.defaultExt = QStringLiteral("Bst");
         o.overwritePrompt = true;
         const QString path = desktop::chooseFile(dialogs(), o, desktop::kBursts, true);

@@ -3,6 +3,7 @@
 #include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/Accessible.h"
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
@@ -10,6 +11,7 @@
 #include "platform/TextExcerpt.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,33 +29,43 @@
 
 namespace {
 
-const QString kErrorCaption = QStringLiteral("Error !");
-
 struct TextField {
     const char* name;
     const char* label;
     int address;
     int bytes;
 };
-const TextField kTexts[4] = {{"Text1", "Info for Screen1", Mem::InfoText1, 60},
-                             {"Text2", "Info for Screen2", Mem::InfoText2, 80},
-                             {"Text3", "Welcome Screen 3rd Line", Mem::WelcomeLine3, 20},
-                             {"Text4", "Welcome Screen 4th Half line", Mem::WelcomeLine4, 10}};
+const TextField kTexts[4] = {
+    {"Text1", QT_TRANSLATE_NOOP("frmInfo", "Info for Screen1"), Mem::InfoText1, 60},
+    {"Text2", QT_TRANSLATE_NOOP("frmInfo", "Info for Screen2"), Mem::InfoText2, 80},
+    {"Text3", QT_TRANSLATE_NOOP("frmInfo", "Welcome Screen 3rd Line"), Mem::WelcomeLine3, 20},
+    {"Text4", QT_TRANSLATE_NOOP("frmInfo", "Welcome Screen 4th Half line"), Mem::WelcomeLine4, 10}};
 
 struct SwitchLabel {
     int bit;
     const char* label;
 };
-const SwitchLabel kErrorSwitches[] = {{0, "Diode Temp Warning"}, {1, "Chiller Temp Warning"},
-                                      {2, "SHG Temp Warning"},   {3, "THG Temp Warning"},
-                                      {4, "4HG Temp Warning"},   {5, "5HG Temp Warning"},
-                                      {6, "QSW Temp Warning"},   {7, "Laser Crys Temp Warning"},
-                                      {12, "Wet # 2"},           {13, "Flow # 2"},
-                                      {14, "Wet # 1"},           {15, "Flow # 1"}};
-const SwitchLabel kRiseSwitches[] = {{0, "External Sync"}, {1, "External Gate"}, {2, "External Frequency"}};
-const SwitchLabel kOptionSwitches[] = {{0, "Power Attenuator Table"}, {1, "Error Alarm Volume"},
-                                       {2, "Initial Q-SW Status"},    {5, "Interlock Latching"},
-                                       {6, "THG Temperature"},        {7, "Diode Temperature"}};
+const SwitchLabel kErrorSwitches[] = {{0, QT_TRANSLATE_NOOP("frmInfo", "Diode Temp Warning")},
+                                      {1, QT_TRANSLATE_NOOP("frmInfo", "Chiller Temp Warning")},
+                                      {2, QT_TRANSLATE_NOOP("frmInfo", "SHG Temp Warning")},
+                                      {3, QT_TRANSLATE_NOOP("frmInfo", "THG Temp Warning")},
+                                      {4, QT_TRANSLATE_NOOP("frmInfo", "4HG Temp Warning")},
+                                      {5, QT_TRANSLATE_NOOP("frmInfo", "5HG Temp Warning")},
+                                      {6, QT_TRANSLATE_NOOP("frmInfo", "QSW Temp Warning")},
+                                      {7, QT_TRANSLATE_NOOP("frmInfo", "Laser Crys Temp Warning")},
+                                      {12, QT_TRANSLATE_NOOP("frmInfo", "Wet # 2")},
+                                      {13, QT_TRANSLATE_NOOP("frmInfo", "Flow # 2")},
+                                      {14, QT_TRANSLATE_NOOP("frmInfo", "Wet # 1")},
+                                      {15, QT_TRANSLATE_NOOP("frmInfo", "Flow # 1")}};
+const SwitchLabel kRiseSwitches[] = {{0, QT_TRANSLATE_NOOP("frmInfo", "External Sync")},
+                                     {1, QT_TRANSLATE_NOOP("frmInfo", "External Gate")},
+                                     {2, QT_TRANSLATE_NOOP("frmInfo", "External Frequency")}};
+const SwitchLabel kOptionSwitches[] = {{0, QT_TRANSLATE_NOOP("frmInfo", "Power Attenuator Table")},
+                                       {1, QT_TRANSLATE_NOOP("frmInfo", "Error Alarm Volume")},
+                                       {2, QT_TRANSLATE_NOOP("frmInfo", "Initial Q-SW Status")},
+                                       {5, QT_TRANSLATE_NOOP("frmInfo", "Interlock Latching")},
+                                       {6, QT_TRANSLATE_NOOP("frmInfo", "THG Temperature")},
+                                       {7, QT_TRANSLATE_NOOP("frmInfo", "Diode Temperature")}};
 
 struct TableChoice {
     int start, entries, scale;
@@ -61,9 +73,17 @@ struct TableChoice {
     const char* setText;
     const char* getText;
 };
-const TableChoice kTables[3] = {{Mem::PivTable, 100, 1, "PIV Entry", "Set PIV Table", "Get PIV Table"},
-                                {Mem::CrystalHours, 36, 10, "CrysPos Hr", "Set CrysPos Hr", "Get CrysPos Hr"},
-                                {Mem::BeamHours, 10, 10, "BeamSep Hr", "Set BeamSep Hr", "Get BeamSep Hr"}};
+const TableChoice kTables[3] = {
+    {Mem::PivTable, 100, 1, QT_TRANSLATE_NOOP("frmInfo", "PIV Entry"),
+     QT_TRANSLATE_NOOP("frmInfo", "Set PIV Table"), QT_TRANSLATE_NOOP("frmInfo", "Get PIV Table")},
+    {Mem::CrystalHours, 36, 10, QT_TRANSLATE_NOOP("frmInfo", "CrysPos Hr"),
+     QT_TRANSLATE_NOOP("frmInfo", "Set CrysPos Hr"), QT_TRANSLATE_NOOP("frmInfo", "Get CrysPos Hr")},
+    {Mem::BeamHours, 10, 10, QT_TRANSLATE_NOOP("frmInfo", "BeamSep Hr"),
+     QT_TRANSLATE_NOOP("frmInfo", "Set BeamSep Hr"), QT_TRANSLATE_NOOP("frmInfo", "Get BeamSep Hr")}};
+
+QString shown(const char* text) {
+    return QCoreApplication::translate("frmInfo", text);
+}
 
 QPushButton* button(const QString& text, QWidget* parent, const char* name) {
     auto* b = named(new QPushButton(text, parent), name);
@@ -96,7 +116,7 @@ bool isBreak(QChar c) {
 
 frmInfo::frmInfo(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmInfo"));
-    setWindowTitle(QStringLiteral("Settings - 3 (info erren PIVtable)"));
+    setWindowTitle(tr("Settings - 3 (info erren PIVtable)"));
     buildUi();
     connectControls();
 }
@@ -108,25 +128,27 @@ frmInfo::~frmInfo() {
 
 void frmInfo::buildUi() {
     // Texts of the controller's display.
-    auto* fraInfo = named(new QGroupBox(QStringLiteral("Info Screens"), this), "fraInfo");
+    auto* fraInfo = named(new QGroupBox(tr("Info Screens"), this), "fraInfo");
     auto* infoGrid = new QGridLayout(fraInfo);
     infoGrid->setContentsMargins(8, 3, 8, 4);
     QPlainTextEdit** boxes[4] = {&Text1, &Text2, &Text3, &Text4};
     for (int i = 0; i < 4; ++i) {
         *boxes[i] = m_boxes[i] = textBox(fraInfo, kTexts[i].name, kTexts[i].bytes);
-        auto* l = heading(QString::fromLatin1(kTexts[i].label), fraInfo, "");
+        auto* l = heading(shown(kTexts[i].label), fraInfo, "");
+        l->setBuddy(*boxes[i]);
         l->setObjectName(QStringLiteral("lblText%1").arg(i + 1));
         // What the field holds as the laser will get it, padding included.
         m_counts[i] = named(new QLabel(fraInfo), "");
         m_counts[i]->setObjectName(QStringLiteral("lblCount%1").arg(i + 1));
+        accessible::setReadoutName(m_counts[i], tr("Length of %1").arg(shown(kTexts[i].label)));
         infoGrid->addWidget(l, i, 0);
         infoGrid->addWidget(*boxes[i], i, 1);
         infoGrid->addWidget(m_counts[i], i, 2, Qt::AlignBottom);
         connect(*boxes[i], &QPlainTextEdit::textChanged, this, [this, i] { limitText(i); });
         limitText(i);
     }
-    cmdGetinfo = button(QStringLiteral("Get"), fraInfo, "cmdGetinfo");
-    cmdSend = button(QStringLiteral("Send"), fraInfo, "cmdSend");
+    cmdGetinfo = button(tr("Get"), fraInfo, "cmdGetinfo");
+    cmdSend = button(tr("Send"), fraInfo, "cmdSend");
     auto* infoButtons = new QHBoxLayout;
     infoButtons->addStretch(1);
     infoButtons->addWidget(cmdGetinfo);
@@ -142,10 +164,11 @@ void frmInfo::buildUi() {
         for (int i = 0; i < count; ++i) {
             auto* sw = new CWButton(CWButton::Style::Toggle, box);
             sw->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(arrayName)).arg(labels[i].bit));
-            sw->setOnText(QStringLiteral("On"));
-            sw->setOffText(QStringLiteral("Off"));
+            sw->setOnText(tr("On"));
+            sw->setOffText(tr("Off"));
+            sw->setAccessibleName(shown(labels[i].label));
             into[labels[i].bit] = sw;
-            auto* l = new QLabel(QString::fromLatin1(labels[i].label), box);
+            auto* l = new QLabel(shown(labels[i].label), box);
             const int row = i / columns, col = (i % columns) * 2;
             g->addWidget(sw, row, col);
             g->addWidget(l, row, col + 1);
@@ -153,25 +176,25 @@ void frmInfo::buildUi() {
         return g;
     };
 
-    fraErr = named(new QGroupBox(QStringLiteral("Error Enable"), this), "fraErr");
+    fraErr = named(new QGroupBox(tr("Error Enable"), this), "fraErr");
     QGridLayout* errGrid = switchGroup(fraErr, kErrorSwitches, 12, m_err, "CWButton", 2);
-    cmdGetErr = button(QStringLiteral("Get"), fraErr, "cmdGetErr");
-    cmdSetErr = button(QStringLiteral("Set"), fraErr, "cmdSetErr");
+    cmdGetErr = button(tr("Get"), fraErr, "cmdGetErr");
+    cmdSetErr = button(tr("Set"), fraErr, "cmdSetErr");
     auto* errButtons = new QHBoxLayout;
     errButtons->addStretch(1);
     errButtons->addWidget(cmdGetErr);
     errButtons->addWidget(cmdSetErr);
     errGrid->addLayout(errButtons, 6, 0, 1, 4);
 
-    fraRise = named(new QGroupBox(QStringLiteral("Inputs and Options"), this), "fraRise");
+    fraRise = named(new QGroupBox(tr("Inputs and Options"), this), "fraRise");
     auto* riseGrid = new QGridLayout(fraRise);
     riseGrid->setContentsMargins(0, 4, 0, 2);
-    auto* inputs = named(new QGroupBox(QStringLiteral("Inputs"), fraRise), "fraInputs");
+    auto* inputs = named(new QGroupBox(tr("Inputs"), fraRise), "fraInputs");
     switchGroup(inputs, kRiseSwitches, 3, m_rise, "CWRise", 1);
-    auto* options = named(new QGroupBox(QStringLiteral("Options"), fraRise), "fraOptions");
+    auto* options = named(new QGroupBox(tr("Options"), fraRise), "fraOptions");
     switchGroup(options, kOptionSwitches, 6, m_options, "CWOptions", 1);
-    cmdRiseGet = button(QStringLiteral("Get"), fraRise, "cmdRiseGet");
-    cmdRiseSet = button(QStringLiteral("Set"), fraRise, "cmdRiseSet");
+    cmdRiseGet = button(tr("Get"), fraRise, "cmdRiseGet");
+    cmdRiseSet = button(tr("Set"), fraRise, "cmdRiseSet");
     riseGrid->addWidget(inputs, 0, 0);
     riseGrid->addWidget(options, 0, 1, 2, 1);
     auto* riseButtons = new QHBoxLayout;
@@ -181,17 +204,18 @@ void frmInfo::buildUi() {
     riseGrid->addLayout(riseButtons, 1, 0, Qt::AlignBottom);
 
     // Table editor.
-    auto* fraTable = named(new QGroupBox(QStringLiteral("Tables"), this), "fraTable");
+    auto* fraTable = named(new QGroupBox(tr("Tables"), this), "fraTable");
     MSFlexGrid1 = named(new QTableWidget(0, 2, fraTable), "MSFlexGrid1");
+    MSFlexGrid1->setAccessibleName(tr("Table"));
     MSFlexGrid1->verticalHeader()->hide();
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     MSFlexGrid1->horizontalHeader()->setStretchLastSection(true);
     MSFlexGrid1->setMinimumWidth(220);
-    Option1 = button(QStringLiteral("PIV Table"), fraTable, "Option1");
-    Option2 = button(QStringLiteral("Crystal Position Hour"), fraTable, "Option2");
-    Option3 = button(QStringLiteral("BeamSep Position Hour"), fraTable, "Option3");
+    Option1 = button(tr("PIV Table"), fraTable, "Option1");
+    Option2 = button(tr("Crystal Position Hour"), fraTable, "Option2");
+    Option3 = button(tr("BeamSep Position Hour"), fraTable, "Option3");
     auto* choice = new QButtonGroup(this);
     for (QPushButton* b : {Option1, Option2, Option3}) {
         b->setCheckable(true);
@@ -200,12 +224,14 @@ void frmInfo::buildUi() {
     choice->setExclusive(true);
     txtNumber = named(new QLineEdit(fraTable), "txtNumber");
     txtPIV = named(new QLineEdit(fraTable), "txtPIV");
-    auto* lblNumber = named(new QLabel(QStringLiteral("Number"), fraTable), "Label6");
-    Label7 = named(new QLabel(QStringLiteral("PIVEntry"), fraTable), "Label7");
-    cmdNext = button(QStringLiteral("Next"), fraTable, "cmdNext");
+    auto* lblNumber = named(new QLabel(tr("Number"), fraTable), "Label6");
+    Label7 = named(new QLabel(tr("PIVEntry"), fraTable), "Label7");
+    lblNumber->setBuddy(txtNumber);
+    Label7->setBuddy(txtPIV);
+    cmdNext = button(tr("Next"), fraTable, "cmdNext");
     cmdNext->setAutoDefault(true);
-    cmdPIVget = button(QStringLiteral("Get"), fraTable, "cmdPIVget");
-    cmdPIVset = button(QStringLiteral("Set"), fraTable, "cmdPIVset");
+    cmdPIVget = button(tr("Get"), fraTable, "cmdPIVget");
+    cmdPIVset = button(tr("Set"), fraTable, "cmdPIVset");
     auto* side = new QVBoxLayout;
     side->addWidget(Option1);
     side->addWidget(Option2);
@@ -272,7 +298,7 @@ void frmInfo::connectControls() {
 }
 
 void frmInfo::load() {
-    MSFlexGrid1->setHorizontalHeaderLabels({QStringLiteral("Number"), QStringLiteral("PIVEntry")});
+    MSFlexGrid1->setHorizontalHeaderLabels({tr("Number"), tr("PIVEntry")});
     m_currentRow = 1;
     txtNumber->setText(QStringLiteral("1"));
     handle(&frmInfo::loadAsync);
@@ -437,7 +463,7 @@ void frmInfo::limitText(int i) {
         }
         box->setTextCursor(cursor);
     }
-    m_counts[i]->setText(QStringLiteral("%1 of %2").arg(n).arg(limit));
+    m_counts[i]->setText(tr("%1 of %2").arg(n).arg(limit));
 }
 
 QCoro::Task<> frmInfo::getTexts() {
@@ -458,13 +484,13 @@ QCoro::Task<> frmInfo::sendTexts() {
     QByteArray out[4];
     // Every text is checked before the first piece goes out.
     for (int i = 0; i < 4; ++i) {
-        const QString label = QString::fromLatin1(kTexts[i].label);
+        const QString label = shown(kTexts[i].label);
         // Sending a text never read would write spaces over the laser's own.
         if (!m_textRead[i]) {
-            dialogs().message(QStringLiteral("%1: the text has not been read from the laser. Press \"Get\" "
-                                             "first. Nothing was sent.")
-                                  .arg(label),
-                              kErrorCaption, MsgIcon::Warning);
+            dialogs().message(tr("%1: the text has not been read from the laser. Press \"%2\" first. Nothing "
+                                 "was sent.")
+                                  .arg(label, cmdGetinfo->text()),
+                              tr("Error !"), MsgIcon::Warning);
             co_return;
         }
         const QString t = boxText(boxes[i]);
@@ -476,19 +502,18 @@ QCoro::Task<> frmInfo::sendTexts() {
         for (qsizetype k = 0; k < t.size(); ++k) {
             if (t.at(k).unicode() > 255 && t.at(k) != QChar::ParagraphSeparator &&
                 t.at(k) != QChar::LineSeparator) {
-                dialogs().message(QStringLiteral("%1: the character \"%2\" cannot be shown on the laser's "
-                                                 "display. Nothing was sent.")
+                dialogs().message(tr("%1: the character \"%2\" cannot be shown on the laser's display. "
+                                     "Nothing was sent.")
                                       .arg(label, t.at(k)),
-                                  kErrorCaption, MsgIcon::Warning);
+                                  tr("Error !"), MsgIcon::Warning);
                 co_return;
             }
         }
         out[i] = textBytes(i);
         if (out[i].size() > kTexts[i].bytes) {
-            dialogs().message(QStringLiteral("%1: at most %2 characters. Nothing was sent.")
-                                  .arg(label)
-                                  .arg(kTexts[i].bytes),
-                              kErrorCaption, MsgIcon::Warning);
+            dialogs().message(
+                tr("%1: at most %2 characters. Nothing was sent.").arg(label).arg(kTexts[i].bytes),
+                tr("Error !"), MsgIcon::Warning);
             co_return;
         }
         out[i] = out[i].leftJustified(kTexts[i].bytes, ' ');
@@ -496,10 +521,10 @@ QCoro::Task<> frmInfo::sendTexts() {
     for (int i = 0; i < 4; ++i) {
         const bool sent = co_await sendBytes(out[i], kTexts[i].address);
         if (!sent) {
-            dialogs().message(QStringLiteral("Sending \"%1\" stopped at a failed piece; the laser's text may "
-                                             "be incomplete. Please Retry")
-                                  .arg(QString::fromLatin1(kTexts[i].label)),
-                              kErrorCaption, MsgIcon::Warning);
+            dialogs().message(tr("Sending \"%1\" stopped at a failed piece; the laser's text may be "
+                                 "incomplete. Please Retry")
+                                  .arg(shown(kTexts[i].label)),
+                              tr("Error !"), MsgIcon::Warning);
             co_return;
         }
     }
@@ -550,9 +575,9 @@ void frmInfo::chooseTable(int option) {
     m_tableRead = false;
     MSFlexGrid1->clearContents();
     MSFlexGrid1->setRowCount(t.entries);
-    Label7->setText(QString::fromLatin1(t.entryLabel));
-    cmdPIVset->setText(QString::fromLatin1(t.setText));
-    cmdPIVget->setText(QString::fromLatin1(t.getText));
+    Label7->setText(shown(t.entryLabel));
+    cmdPIVset->setText(shown(t.setText));
+    cmdPIVget->setText(shown(t.getText));
     GetTable();
 }
 
@@ -586,10 +611,9 @@ QCoro::Task<> frmInfo::writeTable() {
     const TableChoice& t = kTables[m_option - 1];
     if (!m_tableRead) {
         dialogs().message(
-            QStringLiteral("The table has not been read completely. Press \"%1\" first; nothing "
-                           "was written.")
+            tr("The table has not been read completely. Press \"%1\" first; nothing was written.")
                 .arg(cmdPIVget->text()),
-            kErrorCaption, MsgIcon::Warning);
+            tr("Error !"), MsgIcon::Warning);
         co_return;
     }
     // The whole table is checked before the first block goes out.
@@ -601,12 +625,12 @@ QCoro::Task<> frmInfo::writeTable() {
         // An emptied cell is 0 (an hour counter cleared); a mistyped one is no value of 0.
         const bool typo = !text.trimmed().isEmpty() && !HoldsNumber(text);
         if (typo || w < 0 || w > 65535) {
-            dialogs().message(QStringLiteral("%1 %2 (%3) does not fit the table: it must lie between 0 and "
-                                             "%4. Nothing was written.")
+            dialogs().message(tr("%1 %2 (%3) does not fit the table: it must lie between 0 and %4. Nothing "
+                                 "was written.")
                                   .arg(Label7->text())
                                   .arg(row + 1)
                                   .arg(Excerpt(text), PlainDecimal(65535.0 / t.scale)),
-                              kErrorCaption, MsgIcon::Warning);
+                              tr("Error !"), MsgIcon::Warning);
             co_return;
         }
         words << w;
@@ -617,7 +641,7 @@ QCoro::Task<> frmInfo::writeTable() {
         const qsizetype k = left > 13 ? Mem::MaxWriteWords : left;
         const bool ok = co_await comm().writeMemoryAsync(address, words.mid(at, k));
         if (!ok) {
-            dialogs().message(QStringLiteral("Error Occured.. Please Retry"), QString::fromLatin1(kAppTitle),
+            dialogs().message(tr("Error Occured.. Please Retry"), QString::fromLatin1(kAppTitle),
                               MsgIcon::Warning);
             co_return;
         }

@@ -2,6 +2,7 @@
 
 #include "link/AppInfo.h"
 #include "link/MemoryMap.h"
+#include "platform/Accessible.h"
 #include "platform/CWButton.h"
 #include "platform/CWNumEdit.h"
 #include "platform/DesktopSettings.h"
@@ -37,7 +38,6 @@
 namespace {
 
 const QString kUntitled = QStringLiteral("Untitled.txt");
-const QString kProFilter = QStringLiteral("Pro Files (*.Pro)|*.Pro|All Files (*.*)|*.*");
 const QString kListFile = QStringLiteral("templst.txt");
 // 101 commands of a line each; a bigger file is not our list.
 constexpr qint64 kMaxListBytes = 1024 * 1024;
@@ -107,7 +107,8 @@ QLabel* unitBeside(QWidget* entry, const QString& text) {
 
 frmProgram::frmProgram(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmProgram"));
-    setWindowTitle(QStringLiteral("Program Window"));
+    setWindowTitle(tr("Program Window"));
+    setProperty(kEventTitle, QStringLiteral("Program Window"));
     buildUi();
 }
 
@@ -145,9 +146,11 @@ void frmProgram::buildUi() {
         grid->addWidget(frame, slot % 9, slot / 9);
         ++slot;
     };
-    auto setButton = [this](const char* name) {
+    // The arrow says nothing to a screen reader: the button is named after its frame.
+    auto setButton = [this](const char* name, const QString& caption) {
         auto* b = named(new QPushButton(QStringLiteral("»"), this), name);
-        b->setToolTip(QStringLiteral("Set"));
+        b->setToolTip(tr("Set"));
+        b->setAccessibleName(tr("Set %1").arg(caption));
         b->setProperty("role", QStringLiteral("set"));
         b->setFixedSize(30, 24);
         return b;
@@ -159,14 +162,17 @@ void frmProgram::buildUi() {
         h->setSpacing(4);
         return g;
     };
+    // The switch shows the operator's words; the line added to the program
+    // carries the file's words, whatever the language.
     auto switchFrame = [&](const QString& caption, const char* frameName, CWButton*& sw, const char* swName,
                            const char* btnName, const QString& onWord, const QString& offWord,
-                           const QString& keyword) {
+                           const QString& keyword, const QString& onShown, const QString& offShown) {
         QGroupBox* g = frame(caption, frameName);
         sw = named(new CWButton(CWButton::Style::Toggle, g), swName);
-        sw->setOnText(onWord);
-        sw->setOffText(offWord);
-        QPushButton* b = setButton(btnName);
+        sw->setOnText(onShown);
+        sw->setOffText(offShown);
+        sw->setAccessibleName(caption);
+        QPushButton* b = setButton(btnName, caption);
         g->layout()->addWidget(sw);
         g->layout()->addWidget(b);
         CWButton* s = sw;
@@ -179,8 +185,7 @@ void frmProgram::buildUi() {
                 cmdDioCur->setVisible(current);
                 CWDioPow->setVisible(!current);
                 cmdDioPow->setVisible(!current);
-                fraDioCur->setTitle(current ? QStringLiteral("Diode Current")
-                                            : QStringLiteral("Diode Power"));
+                fraDioCur->setTitle(current ? tr("Diode Current") : tr("Diode Power"));
             }
         });
         place(g);
@@ -188,10 +193,11 @@ void frmProgram::buildUi() {
     auto entry = [&](QGroupBox* g, CWNumEdit*& e, const char* name, double max, double step, QPushButton*& b,
                      const char* btnName, const QString& keyword, const QString& unitText) {
         e = named(new CWNumEdit(g), name);
+        e->setAccessibleName(g->title());
         e->setRange(0, max);
         e->setIncrement(step);
         e->setValue(0);
-        b = setButton(btnName);
+        b = setButton(btnName, g->title());
         g->layout()->addWidget(e);
         if (!unitText.isEmpty()) g->layout()->addWidget(unitBeside(e, unitText));
         g->layout()->addWidget(b);
@@ -200,7 +206,7 @@ void frmProgram::buildUi() {
         // A value the entry does not take is refused in words, never replaced by the
         // value shown before.
         auto refuse = [this, edit, g] {
-            dialogs().message(QStringLiteral("%1 must be a number from %2. Nothing was added to the program.")
+            dialogs().message(tr("%1 must be a number from %2. Nothing was added to the program.")
                                   .arg(g->title(), edit->rangeText()),
                               QString::fromLatin1(kAppTitle), MsgIcon::Warning);
         };
@@ -231,58 +237,63 @@ void frmProgram::buildUi() {
         place(g);
     };
 
-    switchFrame(QStringLiteral("Q-SW"), "fraQsw", CWQsw, "CWQsw", "cmdQsw", QStringLiteral("ON"),
-                QStringLiteral("OFF"), QStringLiteral("Qsw = "));
-    switchFrame(QStringLiteral("FreqSource"), "fraFreqSrc", CWFreqSrc, "CWFreqSrc", "cmdfreqSrc",
-                QStringLiteral("INT"), QStringLiteral("EXT"), QStringLiteral("Frequency Source = "));
-    switchFrame(QStringLiteral("DiodeMode"), "fraDioMode", CWDioMode, "CWDioMode", "cmdDioMode",
-                QStringLiteral("I"), QStringLiteral("P"), QStringLiteral("Diode Mode = "));
-    switchFrame(QStringLiteral("Shutter"), "fraShut", CWShut, "CWShut", "cmdShut", QStringLiteral("ON"),
-                QStringLiteral("OFF"), QStringLiteral("Shutter = "));
-    switchFrame(QStringLiteral("FPS"), "fraFPS", CWFPS, "CWFPS", "cmdFPS", QStringLiteral("ON"),
-                QStringLiteral("OFF"), QStringLiteral("FPS = "));
-    switchFrame(QStringLiteral("Diode"), "fraDiode", CWDiode, "CWDiode", "cmdDiode", QStringLiteral("ON"),
-                QStringLiteral("OFF"), QStringLiteral("Diode = "));
-    switchFrame(QStringLiteral("PIV"), "fraPIV", CWPIV, "CWPIV", "cmdPIV", QStringLiteral("ON"),
-                QStringLiteral("OFF"), QStringLiteral("PIV = "));
+    const QString on = QStringLiteral("ON"), off = QStringLiteral("OFF");
+    switchFrame(tr("Q-SW"), "fraQsw", CWQsw, "CWQsw", "cmdQsw", on, off, QStringLiteral("Qsw = "), tr("ON"),
+                tr("OFF"));
+    switchFrame(tr("FreqSource"), "fraFreqSrc", CWFreqSrc, "CWFreqSrc", "cmdfreqSrc", QStringLiteral("INT"),
+                QStringLiteral("EXT"), QStringLiteral("Frequency Source = "), tr("INT"), tr("EXT"));
+    switchFrame(tr("DiodeMode"), "fraDioMode", CWDioMode, "CWDioMode", "cmdDioMode", QStringLiteral("I"),
+                QStringLiteral("P"), QStringLiteral("Diode Mode = "), tr("I", "diode mode: current"),
+                tr("P", "diode mode: power"));
+    switchFrame(tr("Shutter"), "fraShut", CWShut, "CWShut", "cmdShut", on, off, QStringLiteral("Shutter = "),
+                tr("ON"), tr("OFF"));
+    switchFrame(tr("FPS"), "fraFPS", CWFPS, "CWFPS", "cmdFPS", on, off, QStringLiteral("FPS = "), tr("ON"),
+                tr("OFF"));
+    switchFrame(tr("Diode"), "fraDiode", CWDiode, "CWDiode", "cmdDiode", on, off, QStringLiteral("Diode = "),
+                tr("ON"), tr("OFF"));
+    switchFrame(tr("PIV"), "fraPIV", CWPIV, "CWPIV", "cmdPIV", on, off, QStringLiteral("PIV = "), tr("ON"),
+                tr("OFF"));
     // Both entries of the current frame share one place; the mode button picks one.
-    fraDioCur = frame(QStringLiteral("Diode Current"), "fraDioCur");
+    fraDioCur = frame(tr("Diode Current"), "fraDioCur");
     entry(fraDioCur, CWDioCur, "CWDioCur", 40, 0.01, cmdDioCur, "cmdDioCur", QStringLiteral("Current = "),
           QStringLiteral("A"));
     entry(fraDioCur, CWDioPow, "CWDioPow", 40, 0.01, cmdDioPow, "cmdDioPow",
           QStringLiteral("Average Power= "), QStringLiteral("W"));
+    CWDioPow->setAccessibleName(tr("Diode Power"));
+    cmdDioPow->setAccessibleName(tr("Set %1").arg(tr("Diode Power")));
     // Before the mode is first chosen the current entry is the one seen.
     CWDioPow->hide();
     cmdDioPow->hide();
     place(fraDioCur);
-    entryFrame(QStringLiteral("Rep. Rate"), "fraRepRate", CWRepRate, "CWRepRate", 100000, 1, "cmdRepRate",
+    entryFrame(tr("Rep. Rate"), "fraRepRate", CWRepRate, "CWRepRate", 100000, 1, "cmdRepRate",
                QStringLiteral("Rep Rate = "), QStringLiteral("Hz"));
-    entryFrame(QStringLiteral("Qsw Offtime"), "fraQOff", CWQOff, "CWQOff", 3000, 1, "cmdQswOff",
+    entryFrame(tr("Qsw Offtime"), "fraQOff", CWQOff, "CWQOff", 3000, 1, "cmdQswOff",
                QStringLiteral("Qsw Offtime = "), QStringLiteral("ns"));
-    entryFrame(QStringLiteral("Pulse Energy"), "fraEner", CWEner, "CWEner", 100, 1, "cmdEner",
+    entryFrame(tr("Pulse Energy"), "fraEner", CWEner, "CWEner", 100, 1, "cmdEner",
                QStringLiteral("Pulse Energy = "), QStringLiteral("%"));
-    entryFrame(QStringLiteral("Atten. Power"), "fraAttPow", CWAttPow, "CWAttPow", 100, 1, "cmdAttPow",
+    entryFrame(tr("Atten. Power"), "fraAttPow", CWAttPow, "CWAttPow", 100, 1, "cmdAttPow",
                QStringLiteral("Att Power % = "), QStringLiteral("%"));
-    entryFrame(QStringLiteral("PIV first delay"), "fraPIVdel", CWPIVdel, "CWPIVdel", 1000, 0.1, "cmdPIVdel",
+    entryFrame(tr("PIV first delay"), "fraPIVdel", CWPIVdel, "CWPIVdel", 1000, 0.1, "cmdPIVdel",
                QStringLiteral("PIV First Delay = "), QStringLiteral("µs"));
-    entryFrame(QStringLiteral("PIV Pulse Sep"), "fraPIVsep", CWPIVsep, "CWPIVsep", 1000, 0.1, "cmdPIVSep",
+    entryFrame(tr("PIV Pulse Sep"), "fraPIVsep", CWPIVsep, "CWPIVsep", 1000, 0.1, "cmdPIVSep",
                QStringLiteral("PIV Pulse Seperation = "), QStringLiteral("µs"));
-    entryFrame(QStringLiteral("PIV Offtime 2"), "fraPIVoff2", CWPIVoff2, "CWPIVoff2", 3000, 1, "cmdPIVOff2",
+    entryFrame(tr("PIV Offtime 2"), "fraPIVoff2", CWPIVoff2, "CWPIVoff2", 3000, 1, "cmdPIVOff2",
                QStringLiteral("PIV Offtime2 = "), QStringLiteral("ns"));
-    entryFrame(QStringLiteral("WAIT"), "fraWait", CWWait, "CWWait", 100, 1, "cmdWait",
-               QStringLiteral("WAIT = "), QStringLiteral("s"));
-    entryFrame(QStringLiteral("PIVFirstEnergy"), "fraPIV1ener", CWPIV1ener, "CWPIV1ener", 100, 0.1,
-               "cmdPIV1ener", QStringLiteral("PIV First Energy = "), QStringLiteral("%"));
-    entryFrame(QStringLiteral("No.BurstCycle"), "fraBurstCycle", CWBurstCycle, "CWBurstCycle", 20, 1,
-               "cmdBurstCycle", QStringLiteral("Fire Burst No. of Cycle = "), QString());
+    entryFrame(tr("WAIT"), "fraWait", CWWait, "CWWait", 100, 1, "cmdWait", QStringLiteral("WAIT = "),
+               QStringLiteral("s"));
+    entryFrame(tr("PIVFirstEnergy"), "fraPIV1ener", CWPIV1ener, "CWPIV1ener", 100, 0.1, "cmdPIV1ener",
+               QStringLiteral("PIV First Energy = "), QStringLiteral("%"));
+    entryFrame(tr("No.BurstCycle"), "fraBurstCycle", CWBurstCycle, "CWBurstCycle", 20, 1, "cmdBurstCycle",
+               QStringLiteral("Fire Burst No. of Cycle = "), QString());
     body->addWidget(panelBox, 0);
 
     auto* editorCol = new QVBoxLayout;
-    Label3 = heading(QStringLiteral("Editor"), this, "Label3");
+    Label3 = heading(tr("Editor"), this, "Label3");
     RichTextBox1 = named(new QTextEdit(this), "RichTextBox1");
+    RichTextBox1->setAccessibleName(tr("Editor"));
     RichTextBox1->setAcceptRichText(false);
     RichTextBox1->setLineWrapMode(QTextEdit::NoWrap);
-    lblDraft = named(new QLabel(QStringLiteral("An unsaved draft was restored."), this), "lblDraft");
+    lblDraft = named(new QLabel(tr("An unsaved draft was restored."), this), "lblDraft");
     theme::setStyle(lblDraft, QStringLiteral("color: @noticeText; font-style: italic;"));
     lblDraft->hide();
     m_draftTimer = new QTimer(this);
@@ -295,12 +306,13 @@ void frmProgram::buildUi() {
     editorCol->addWidget(RichTextBox1, 1);
     // A running program's line shows here, between the editor and its buttons.
     auto* progress = named(new QLabel(this), "lblRunProgress");
+    accessible::setReadoutName(progress, tr("Program Progress"));
     progress->setMinimumHeight(progress->fontMetrics().height() + 8);
     theme::setStyle(progress, QStringLiteral("QLabel { color: @text; font-weight: bold; }"));
     editorCol->addWidget(progress);
     auto* runRow = new QHBoxLayout;
-    cmdRun = named(new QPushButton(QStringLiteral("Run Program"), this), "cmdRun");
-    cmdburstpro = named(new QPushButton(QStringLiteral("Load Burst Editor"), this), "cmdburstpro");
+    cmdRun = named(new QPushButton(tr("Run Program"), this), "cmdRun");
+    cmdburstpro = named(new QPushButton(tr("Load Burst Editor"), this), "cmdburstpro");
     cmdRun->setMinimumHeight(30);
     cmdburstpro->setMinimumHeight(30);
     runRow->addWidget(cmdRun);
@@ -309,11 +321,12 @@ void frmProgram::buildUi() {
     body->addLayout(editorCol, 3);
 
     auto* listCol = new QVBoxLayout;
-    Label4 = heading(QStringLiteral("Command List"), this, "Label4");
+    Label4 = heading(tr("Command List"), this, "Label4");
     lstCode = named(new QListWidget(this), "lstCode");
-    cmdGet = named(new QPushButton(QStringLiteral("Get from List"), this), "cmdGet");
-    cmdSave = named(new QPushButton(QStringLiteral("Put in List"), this), "cmdSave");
-    cmddelete = named(new QPushButton(QStringLiteral("Delete"), this), "cmddelete");
+    lstCode->setAccessibleName(tr("Command List"));
+    cmdGet = named(new QPushButton(tr("Get from List"), this), "cmdGet");
+    cmdSave = named(new QPushButton(tr("Put in List"), this), "cmdSave");
+    cmddelete = named(new QPushButton(tr("Delete"), this), "cmddelete");
     listCol->addWidget(Label4);
     listCol->addWidget(lstCode, 1);
     listCol->addWidget(cmdGet);
@@ -350,10 +363,9 @@ void frmProgram::load() {
         // Left as it is on disk: closing the screen must not replace it with an empty list.
         m_listKept = false;
         dialogs().message(
-            QStringLiteral("The command list ") + QDir::toNativeSeparators(commandListPath()) +
-                QStringLiteral(" cannot be loaded: ") + fault +
-                QStringLiteral(
-                    ". The list starts empty; the file is kept as it is unless the list is changed."),
+            tr("The command list %1 cannot be loaded: %2. The list starts empty; the file is kept "
+               "as it is unless the list is changed.")
+                .arg(QDir::toNativeSeparators(commandListPath()), fault),
             QString::fromLatin1(kAppTitle), MsgIcon::Warning);
     }
     m_listRead = true;
@@ -396,7 +408,7 @@ bool frmProgram::ParseCommandList(const QByteArray& bytes, QStringList& items, Q
         return false;
     };
     const QString text = DecodeText(bytes);
-    if (HoldsControlCharacters(text)) return refuse(QStringLiteral("it holds characters that are not text"));
+    if (HoldsControlCharacters(text)) return refuse(tr("it holds characters that are not text"));
     QStringList read;
     const QStringList records = UnifyLineEnds(text).split(u'\n');
     for (qsizetype i = 0; i < records.size(); ++i) {
@@ -404,7 +416,7 @@ bool frmProgram::ParseCommandList(const QByteArray& bytes, QStringList& items, Q
         if (r.isEmpty()) continue;
         // A record cut short loses its closing quote; taking it would keep a half command.
         if (r.startsWith(u'"') && r.indexOf(u'"', 1) < 0)
-            return refuse(QStringLiteral("line %1 has no closing quote").arg(i + 1));
+            return refuse(tr("line %1 has no closing quote").arg(i + 1));
         read << unquote(r);
     }
     items = read;
@@ -486,14 +498,14 @@ QCoro::Task<> frmProgram::runProgram() {
     // Awaited into a variable: GCC 12 mishandles a task awaited inside a condition.
     const bool ok = co_await RunParameters(*this);
     if (!ok) co_return;
-    dialogs().message(QStringLiteral("The Program has been successfully completed"),
-                      QStringLiteral("Program completed !"), MsgIcon::Information);
+    dialogs().message(tr("The Program has been successfully completed"), tr("Program completed !"),
+                      MsgIcon::Information);
 }
 
 void frmProgram::cmdGet_Click() {
     QListWidgetItem* item = lstCode->currentItem();
     if (!item || !item->isSelected()) {
-        dialogs().message(QStringLiteral("Please Select an item from the Right side COMMAND LIST"),
+        dialogs().message(tr("Please Select an item from the Right side COMMAND LIST"),
                           QString::fromLatin1(kAppTitle), MsgIcon::Information);
         return;
     }
@@ -514,13 +526,13 @@ void frmProgram::cmdSave_Click() {
     selected.replace(QChar::ParagraphSeparator, u'\n');
     selected.replace(QChar::LineSeparator, u'\n');
     if (selected.trimmed().isEmpty()) {
-        dialogs().message(QStringLiteral("Please select items from the EDITOR to put be in the COMMAND LIST"),
+        dialogs().message(tr("Please select items from the EDITOR to put be in the COMMAND LIST"),
                           QString::fromLatin1(kAppTitle), MsgIcon::Information);
     } else {
         for (const QString& line : ParameterLines(selected)) {
             const QString item = storable(line);
             if (!lstCode->findItems(item, Qt::MatchExactly).isEmpty()) {
-                dialogs().message(QStringLiteral("Code is already present in the reserve"),
+                dialogs().message(tr("Code is already present in the reserve"),
                                   QString::fromLatin1(kAppTitle));
                 continue;
             }
@@ -535,11 +547,10 @@ void frmProgram::cmdSave_Click() {
 void frmProgram::cmddelete_Click() {
     QListWidgetItem* item = lstCode->currentItem();
     if (!item || !item->isSelected()) {
-        dialogs().message(QStringLiteral("Select an item from the Rightside COMMAND LIST to delete"),
+        dialogs().message(tr("Select an item from the Rightside COMMAND LIST to delete"),
                           QString::fromLatin1(kAppTitle), MsgIcon::Information);
-    } else if (dialogs().message(QStringLiteral("Do you want to remove the current item"),
-                                 QStringLiteral("DELETE ?"), MsgIcon::Critical, MsgButtons::YesNo,
-                                 MsgAnswer::Yes) == MsgAnswer::Yes) {
+    } else if (dialogs().message(tr("Do you want to remove the current item"), tr("DELETE ?"),
+                                 MsgIcon::Critical, MsgButtons::YesNo, MsgAnswer::Yes) == MsgAnswer::Yes) {
         delete item;
         m_listKept = true;
     }
@@ -553,10 +564,9 @@ void frmProgram::cmdburstpro_Click() {
 bool frmProgram::openFile(const QString& path) {
     QString text, fault;
     if (!ReadPlainText(path, text, &fault)) {
-        dialogs().message(QStringLiteral("The file ") + QDir::toNativeSeparators(path) +
-                              QStringLiteral(" cannot be loaded: ") + fault +
-                              QStringLiteral(". Nothing was changed."),
-                          QStringLiteral("Error !"), MsgIcon::Critical);
+        dialogs().message(tr("The file %1 cannot be loaded: %2. Nothing was changed.")
+                              .arg(QDir::toNativeSeparators(path), fault),
+                          tr("Error !"), MsgIcon::Critical);
         return false;
     }
     m_dialogFile = path;
@@ -572,15 +582,14 @@ void frmProgram::saveTo(const QString& path) {
         textSaved();
         desktop::addRecentFile(desktop::kPrograms, path);
     } else
-        dialogs().message(QStringLiteral("The program could not be saved in ") +
-                              QDir::toNativeSeparators(path),
-                          QStringLiteral("Error !"), MsgIcon::Critical);
+        dialogs().message(tr("The program could not be saved in %1").arg(QDir::toNativeSeparators(path)),
+                          tr("Error !"), MsgIcon::Critical);
 }
 
 void frmProgram::print() {
     QTextCursor c = RichTextBox1->textCursor();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Program"));
+    printer.setDocName(tr("Program"));
     if (!dialogs().choosePrinter(printer, {c.hasSelection()})) return;
     QString text = c.hasSelection() ? c.selectedText() : RichTextBox1->toPlainText();
     text.replace(QChar::ParagraphSeparator, u'\n');
@@ -609,7 +618,7 @@ void frmProgram::print() {
 
 void frmProgram::toolbarClick(const QString& key) {
     FileDialogOptions o;
-    o.filter = kProFilter;
+    o.filter = tr("Pro Files (*.Pro)|*.Pro|All Files (*.*)|*.*");
     o.filterIndex = 1;
     o.defaultExt = QStringLiteral("Pro");
     o.fileName = m_dialogFile;
@@ -620,7 +629,7 @@ void frmProgram::toolbarClick(const QString& key) {
         RichTextBox1->clear();
         textSaved();
     } else if (key == u"open") {
-        o.title = QStringLiteral("Open File");
+        o.title = tr("Open File");
         const QString path = desktop::chooseFile(dialogs(), o, desktop::kPrograms, false);
         if (path.isEmpty()) return;
         openFile(path);
@@ -629,7 +638,7 @@ void frmProgram::toolbarClick(const QString& key) {
             saveTo(m_dialogFile);
             return;
         }
-        o.title = key == u"save" ? QStringLiteral("Save File") : QStringLiteral("Save File As .. ");
+        o.title = key == u"save" ? tr("Save File") : tr("Save File As .. ");
         o.overwritePrompt = true;
         const QString path = desktop::chooseFile(dialogs(), o, desktop::kPrograms, true);
         if (path.isEmpty()) return;

@@ -3,6 +3,7 @@
 #include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/Accessible.h"
 #include "platform/DesktopSettings.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
@@ -21,17 +22,18 @@
 
 frmSettings::frmSettings(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmSettings"));
-    setWindowTitle(QStringLiteral("Settings"));
+    setWindowTitle(tr("Settings"));
+    setProperty(kEventTitle, QStringLiteral("Settings"));
     buildUi();
 }
 
 FileDialogOptions frmSettings::ParameterFileDialog(bool save) {
     FileDialogOptions o;
-    o.filter = QStringLiteral("Param Files (*.Par)|*.Par|All Files (*.*)|*.*");
+    o.filter = tr("Param Files (*.Par)|*.Par|All Files (*.*)|*.*");
     o.filterIndex = 1;
     // A name typed without an extension gets the one the Load dialog lists.
     o.defaultExt = QStringLiteral("Par");
-    o.title = save ? QStringLiteral("Save File As .. ") : QStringLiteral("Open File");
+    o.title = save ? tr("Save File As .. ") : tr("Open File");
     o.overwritePrompt = save;
     return o;
 }
@@ -42,9 +44,11 @@ void frmSettings::buildUi() {
     RichTextBox1 = named(new QTextEdit(this), "RichTextBox1");
     RichTextBox1->setAcceptRichText(false);
     RichTextBox1->setLineWrapMode(QTextEdit::NoWrap);
+    RichTextBox1->setAccessibleName(tr("Parameter File"));
     root->addWidget(RichTextBox1, 1);
     // Applying the file shows the line it carries out here, over no button.
     auto* progress = named(new QLabel(this), "lblRunProgress");
+    accessible::setReadoutName(progress, tr("Progress"));
     progress->setMinimumHeight(progress->fontMetrics().height() + 8);
     theme::setStyle(progress, QStringLiteral("QLabel { color: @text; font-weight: bold; }"));
     root->addWidget(progress);
@@ -52,9 +56,9 @@ void frmSettings::buildUi() {
     lblq->setAlignment(Qt::AlignCenter);
     root->addWidget(lblq);
     auto* row = new QHBoxLayout;
-    cmdSet = named(new QPushButton(QStringLiteral("Proceed"), this), "cmdSet");
-    cmdSave = named(new QPushButton(QStringLiteral("Save"), this), "cmdSave");
-    cmdcancel = named(new QPushButton(QStringLiteral("Cancel"), this), "cmdcancel");
+    cmdSet = named(new QPushButton(tr("Proceed"), this), "cmdSet");
+    cmdSave = named(new QPushButton(tr("Save"), this), "cmdSave");
+    cmdcancel = named(new QPushButton(tr("Cancel"), this), "cmdcancel");
     for (QPushButton* b : {cmdSet, cmdSave, cmdcancel})
         b->setMinimumSize(96, 30);
     row->addStretch();
@@ -79,18 +83,17 @@ void frmSettings::load() {
         cmdSave->hide();
         if (!read) {
             // Nothing of a refused file can be applied: Proceed stays off.
-            dialogs().message(QStringLiteral("The file ") + QDir::toNativeSeparators(fileName) +
-                                  QStringLiteral(" cannot be loaded: ") + fault +
-                                  QStringLiteral(". No settings were loaded."),
-                              QStringLiteral("Error !"), MsgIcon::Critical);
+            dialogs().message(tr("The file %1 cannot be loaded: %2. No settings were loaded.")
+                                  .arg(QDir::toNativeSeparators(fileName), fault),
+                              tr("Error !"), MsgIcon::Critical);
             cmdSet->setEnabled(false);
-            lblq->setText(QStringLiteral("No settings were loaded from the file."));
+            lblq->setText(tr("No settings were loaded from the file."));
             return;
         }
         cmdSet->setEnabled(true);
-        lblq->setText(QStringLiteral("Set these values as current settings ?"));
+        lblq->setText(tr("Set these values as current settings ?"));
     } else if (mode == u"save") {
-        lblq->setText(QStringLiteral("Save these values in a file ?"));
+        lblq->setText(tr("Save these values in a file ?"));
         cmdSet->hide();
         cmdSave->show();
         LoadSetting();
@@ -117,58 +120,58 @@ QCoro::Task<> frmSettings::readSettings() {
 
     const std::optional<ReplyTable> current = co_await link.ask(Cmd::ReadSetCurrent, 1);
     if (!current) {
-        fail(QStringLiteral("Problem in getting Current setting.. Retry !"));
+        fail(tr("Problem in getting Current setting.. Retry !"));
         co_return;
     }
     line(QStringLiteral("Current = ") + PlainDecimal((*current)[0] / 100.0));
     const std::optional<ReplyTable> rate = co_await link.ask(Cmd::ReadRepRate, 2);
     if (!rate) {
-        fail(QStringLiteral("Problem in getting Internal Frequency.. Retry !"));
+        fail(tr("Problem in getting Internal Frequency.. Retry !"));
         co_return;
     }
     line(QStringLiteral("Internal Frequency = ") + PlainDecimal((*rate)[0] * 65536.0 + (*rate)[1]));
     const std::optional<ReplyTable> off = co_await link.ask(Cmd::ReadOffTime, 1);
     if (!off) {
-        fail(QStringLiteral("Problem in getting QSW Offtime.. Retry !"));
+        fail(tr("Problem in getting QSW Offtime.. Retry !"));
         co_return;
     }
     line(QStringLiteral("QSW Offtime = ") + PlainDecimal((*off)[0]));
 
     const std::optional<int> option1 = co_await link.readMemoryWordAsync(Mem::Option1);
     if (!option1) {
-        fail(QStringLiteral("Problem in getting Diode Mode.. Retry !"));
+        fail(tr("Problem in getting Diode Mode.. Retry !"));
         co_return;
     }
     if ((*option1 % 256 & Opt1::MonitorMask) != 0) {
         const std::optional<ReplyTable> st = co_await link.ask(Cmd::ReadPulseStatus, 1);
         if (!st) {
-            fail(QStringLiteral("Problem in getting Diode Mode.. Retry !"));
+            fail(tr("Problem in getting Diode Mode.. Retry !"));
             co_return;
         }
         line(QStringLiteral("Diode Mode = ") + onOff((*st)[0], PulseBit::ConstantPower, "P", "I"));
     }
     const std::optional<ReplyTable> fps = co_await link.ask(Cmd::ReadPulseStatus, 1);
     if (!fps) {
-        fail(QStringLiteral("Problem in getting FPS status.. Retry !"));
+        fail(tr("Problem in getting FPS status.. Retry !"));
         co_return;
     }
     line(QStringLiteral("FPS = ") + onOff((*fps)[0], PulseBit::Fps, "ON", "OFF"));
     const std::optional<ReplyTable> src = co_await link.ask(Cmd::ReadPulseStatus, 1);
     if (!src) {
-        fail(QStringLiteral("Problem in getting Frequency Source.. Retry !"));
+        fail(tr("Problem in getting Frequency Source.. Retry !"));
         co_return;
     }
     line(QStringLiteral("Frequency Source = ") + onOff((*src)[0], PulseBit::ExternalTrigger, "EXT", "INT"));
 
     const std::optional<int> option2 = co_await link.readMemoryWordAsync(Mem::Option2);
     if (!option2) {
-        fail(QStringLiteral("Error Occured in Pulse Energy"));
+        fail(tr("Error Occured in Pulse Energy"));
         co_return;
     }
     if (BitOf(*option2 % 256, Opt2::PulseEnergy)) {
         const std::optional<ReplyTable> energy = co_await link.ask(Cmd::ReadEnergy, 1);
         if (!energy) {
-            fail(QStringLiteral("Problem in getting Pulse Energy.. Retry !"));
+            fail(tr("Problem in getting Pulse Energy.. Retry !"));
             co_return;
         }
         line(QStringLiteral("Pulse Energy = ") + PlainDecimal((*energy)[0] / 10.0));
@@ -180,20 +183,20 @@ QCoro::Task<> frmSettings::readSettings() {
     if (offered("mnuTwinPulse")) {
         const std::optional<ReplyTable> piv = co_await link.ask(Cmd::ReadPulseStatus, 1);
         if (!piv) {
-            fail(QStringLiteral("Problem in getting PIV status.. Retry !"));
+            fail(tr("Problem in getting PIV status.. Retry !"));
             co_return;
         }
         line(QStringLiteral("PIV = ") + onOff((*piv)[0], PulseBit::TwinPulse, "ON", "OFF"));
         const std::optional<ReplyTable> delays = co_await link.ask(Cmd::ReadTwinDelays, 2);
         if (!delays) {
-            fail(QStringLiteral("Problem in getting PIV First Delay.. Retry !"));
+            fail(tr("Problem in getting PIV First Delay.. Retry !"));
             co_return;
         }
         line(QStringLiteral("PIV First Delay = ") + PlainDecimal((*delays)[0] / 10.0));
         line(QStringLiteral("PIV Pulse Seperation = ") + PlainDecimal((*delays)[1] / 10.0));
         const std::optional<ReplyTable> offs = co_await link.ask(Cmd::ReadTwinOffTimes, 2);
         if (!offs) {
-            fail(QStringLiteral("Problem in getting Second Offtime.. Retry !"));
+            fail(tr("Problem in getting Second Offtime.. Retry !"));
             co_return;
         }
         line(QStringLiteral("PIV Second Offtime = ") + PlainDecimal((*offs)[1]));
@@ -201,7 +204,7 @@ QCoro::Task<> frmSettings::readSettings() {
     if (offered("mnuPowAtt")) {
         const std::optional<ReplyTable> att = co_await link.ask(Cmd::ReadAttenuation, 1);
         if (!att) {
-            fail(QStringLiteral("Problem in getting Attenuation Percentage.. Retry !"));
+            fail(tr("Problem in getting Attenuation Percentage.. Retry !"));
             co_return;
         }
         line(QStringLiteral("Att Power Percentage = ") + PlainDecimal((*att)[0] / 10.0));
@@ -215,12 +218,11 @@ void frmSettings::cmdSave_Click() {
     if (path.isEmpty()) return;
     fileName = path;
     if (!WritePlainText(path, RichTextBox1->toPlainText())) {
-        dialogs().message(QStringLiteral("The Settings could not be saved in ") +
-                              QDir::toNativeSeparators(path),
-                          QStringLiteral("Error !"), MsgIcon::Critical);
+        dialogs().message(tr("The Settings could not be saved in %1").arg(QDir::toNativeSeparators(path)),
+                          tr("Error !"), MsgIcon::Critical);
         return;
     }
-    dialogs().message(QStringLiteral("The Settings are Saved in ") + QDir::toNativeSeparators(path),
+    dialogs().message(tr("The Settings are Saved in %1").arg(QDir::toNativeSeparators(path)),
                       QString::fromLatin1(kAppTitle), MsgIcon::Information);
     closeScreen();
 }
@@ -233,7 +235,7 @@ QCoro::Task<> frmSettings::runSettings() {
     // Awaited into a variable: GCC 12 mishandles a task awaited inside a condition.
     const bool ok = co_await RunParameters(*this);
     if (!ok) co_return;
-    dialogs().message(QStringLiteral("Values are Loaded Successfully"), QString::fromLatin1(kAppTitle),
+    dialogs().message(tr("Values are Loaded Successfully"), QString::fromLatin1(kAppTitle),
                       MsgIcon::Information);
     closeScreen();
 }

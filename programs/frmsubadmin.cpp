@@ -10,6 +10,7 @@
 #include "platform/PanelTheme.h"
 #include "platform/frmpassword.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,20 +24,33 @@ struct ErrorBit {
     int bit;
     const char* label;
 };
-constexpr ErrorBit kErrorBits[12] = {{0, "Diode Temp Warning"}, {1, "Chiller Temp Warning"},
-                                     {2, "SHG Temp Warning"},   {3, "THG Temp Warning"},
-                                     {4, "4HG Temp Warning"},   {5, "5HG Temp Warning"},
-                                     {6, "QSW Temp Warning"},   {7, "Laser Crys Temp Warning"},
-                                     {12, "Wet # 2"},           {13, "Flow # 2"},
-                                     {14, "Wet # 1"},           {15, "Flow # 1"}};
+constexpr ErrorBit kErrorBits[12] = {{0, QT_TRANSLATE_NOOP("frmsubadmin", "Diode Temp Warning")},
+                                     {1, QT_TRANSLATE_NOOP("frmsubadmin", "Chiller Temp Warning")},
+                                     {2, QT_TRANSLATE_NOOP("frmsubadmin", "SHG Temp Warning")},
+                                     {3, QT_TRANSLATE_NOOP("frmsubadmin", "THG Temp Warning")},
+                                     {4, QT_TRANSLATE_NOOP("frmsubadmin", "4HG Temp Warning")},
+                                     {5, QT_TRANSLATE_NOOP("frmsubadmin", "5HG Temp Warning")},
+                                     {6, QT_TRANSLATE_NOOP("frmsubadmin", "QSW Temp Warning")},
+                                     {7, QT_TRANSLATE_NOOP("frmsubadmin", "Laser Crys Temp Warning")},
+                                     {12, QT_TRANSLATE_NOOP("frmsubadmin", "Wet # 2")},
+                                     {13, QT_TRANSLATE_NOOP("frmsubadmin", "Flow # 2")},
+                                     {14, QT_TRANSLATE_NOOP("frmsubadmin", "Wet # 1")},
+                                     {15, QT_TRANSLATE_NOOP("frmsubadmin", "Flow # 1")}};
 // On this screen the first two input labels are the other way round from the info screen.
-constexpr const char* kRiseLabels[3] = {"External Gate", "External Sync", "External Frequency"};
+constexpr const char* kRiseLabels[3] = {QT_TRANSLATE_NOOP("frmsubadmin", "External Gate"),
+                                        QT_TRANSLATE_NOOP("frmsubadmin", "External Sync"),
+                                        QT_TRANSLATE_NOOP("frmsubadmin", "External Frequency")};
 
-CWButton* toggle(QWidget* parent, const QString& name) {
+QString shown(const char* text) {
+    return QCoreApplication::translate("frmsubadmin", text);
+}
+
+CWButton* toggle(QWidget* parent, const QString& name, const char* label) {
     auto* sw = new CWButton(CWButton::Style::Toggle, parent);
     sw->setObjectName(name);
-    sw->setOnText(QStringLiteral("On"));
-    sw->setOffText(QStringLiteral("Off"));
+    sw->setOnText(shown(QT_TRANSLATE_NOOP("frmsubadmin", "On")));
+    sw->setOffText(shown(QT_TRANSLATE_NOOP("frmsubadmin", "Off")));
+    sw->setAccessibleName(shown(label));
     sw->setMinimumWidth(112);
     return sw;
 }
@@ -59,21 +73,21 @@ QGroupBox QLabel { font-weight: normal; }
 
 frmsubadmin::frmsubadmin(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmsubadmin"));
-    setWindowTitle(QStringLiteral("Sub Setting"));
+    setWindowTitle(tr("Sub Setting"));
 
-    auto* errors = named(new QGroupBox(QStringLiteral("Error Enable"), this), "Frame1");
+    auto* errors = named(new QGroupBox(tr("Error Enable"), this), "Frame1");
     auto* eg = new QGridLayout(errors);
     eg->setContentsMargins(10, 8, 10, 8);
     eg->setVerticalSpacing(4);
     int row = 0;
     for (const ErrorBit& e : kErrorBits) {
-        CWButtons[e.bit] = toggle(errors, QStringLiteral("CWButton_%1").arg(e.bit));
+        CWButtons[e.bit] = toggle(errors, QStringLiteral("CWButton_%1").arg(e.bit), e.label);
         eg->addWidget(CWButtons[e.bit], row, 0);
-        eg->addWidget(new QLabel(QString::fromLatin1(e.label), errors), row, 1);
+        eg->addWidget(new QLabel(shown(e.label), errors), row, 1);
         ++row;
     }
-    cmdGetErr = button(QStringLiteral("Get"), errors, "cmdGetErr");
-    cmdSetErr = button(QStringLiteral("Set"), errors, "cmdSetErr");
+    cmdGetErr = button(tr("Get"), errors, "cmdGetErr");
+    cmdSetErr = button(tr("Set"), errors, "cmdSetErr");
     auto* errButtons = new QHBoxLayout;
     errButtons->setSpacing(8);
     errButtons->addWidget(cmdGetErr);
@@ -86,12 +100,12 @@ frmsubadmin::frmsubadmin(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
     auto* ig = new QGridLayout(inputs);
     ig->setContentsMargins(10, 6, 10, 8);
     for (int i = 0; i < 3; ++i) {
-        CWRise[i] = toggle(inputs, QStringLiteral("CWRise_%1").arg(i));
+        CWRise[i] = toggle(inputs, QStringLiteral("CWRise_%1").arg(i), kRiseLabels[i]);
         ig->addWidget(CWRise[i], i, 0);
-        ig->addWidget(new QLabel(QString::fromLatin1(kRiseLabels[i]), inputs), i, 1);
+        ig->addWidget(new QLabel(shown(kRiseLabels[i]), inputs), i, 1);
     }
-    cmdRiseGet = button(QStringLiteral("Get"), inputs, "cmdRiseGet");
-    cmdRiseSet = button(QStringLiteral("Set"), inputs, "cmdRiseSet");
+    cmdRiseGet = button(tr("Get"), inputs, "cmdRiseGet");
+    cmdRiseSet = button(tr("Set"), inputs, "cmdRiseSet");
     auto* riseButtons = new QHBoxLayout;
     riseButtons->setSpacing(8);
     riseButtons->addWidget(cmdRiseGet);
@@ -103,8 +117,7 @@ frmsubadmin::frmsubadmin(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
     fps = new FpsTableFrame(*this, this);
 
     lblNote =
-        named(new QLabel(QStringLiteral("Important Note: please use the \"Get\" Command before any changes!"),
-                         this),
+        named(new QLabel(tr("Important Note: please use the \"Get\" Command before any changes!"), this),
               "lblNote");
     lblNote->setAlignment(Qt::AlignCenter);
 
@@ -153,14 +166,11 @@ bool frmsubadmin::accessGranted() {
     return dialog.ask();
 }
 
-QCoro::Task<bool> frmsubadmin::switchesKnown(bool* known, QCoro::Task<> (frmsubadmin::*get)(), QString what) {
+QCoro::Task<bool> frmsubadmin::switchesKnown(bool* known, QCoro::Task<> (frmsubadmin::*get)(),
+                                             QString message) {
     if (*known) co_return true;
     co_await (this->*get)();
-    if (*known)
-        dialogs().message(QStringLiteral("The %1 had not been read. They now show the controller's settings: "
-                                         "change them and press Set again.")
-                              .arg(what),
-                          QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+    if (*known) dialogs().message(message, QString::fromLatin1(kAppTitle), MsgIcon::Warning);
     co_return false;
 }
 
@@ -191,7 +201,9 @@ QCoro::Task<> frmsubadmin::getErrors() {
 
 QCoro::Task<> frmsubadmin::setErrors() {
     const bool known =
-        co_await switchesKnown(&m_errorsRead, &frmsubadmin::getErrors, QStringLiteral("error enables"));
+        co_await switchesKnown(&m_errorsRead, &frmsubadmin::getErrors,
+                               tr("The error enables had not been read. They now show the controller's "
+                                  "settings: change them and press Set again."));
     if (!known) co_return;
     if (!accessGranted()) co_return;
     qint64 word = 0;
@@ -212,7 +224,9 @@ QCoro::Task<> frmsubadmin::getInputs() {
 
 QCoro::Task<> frmsubadmin::setInputs() {
     const bool known =
-        co_await switchesKnown(&m_optionsRead, &frmsubadmin::getInputs, QStringLiteral("input switches"));
+        co_await switchesKnown(&m_optionsRead, &frmsubadmin::getInputs,
+                               tr("The input switches had not been read. They now show the controller's "
+                                  "settings: change them and press Set again."));
     if (!known) co_return;
     if (!accessGranted()) co_return;
     // The option switches share the word: take them fresh from the controller,

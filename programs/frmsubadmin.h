@@ -47,7 +47,7 @@ private:
     bool accessGranted();
     // Switches never read show no setting of the laser: Set reads them first and
     // sends nothing that time. False when nothing may be sent.
-    QCoro::Task<bool> switchesKnown(bool* known, QCoro::Task<> (frmsubadmin::*get)(), QString what);
+    QCoro::Task<bool> switchesKnown(bool* known, QCoro::Task<> (frmsubadmin::*get)(), QString message);
 
     bool m_errorsRead = false;
     bool m_optionsRead = false;

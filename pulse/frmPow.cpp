@@ -3,11 +3,13 @@
 #include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/Accessible.h"
 #include "platform/CWKnob.h"
 #include "platform/CWNumEdit.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
+#include "pulse/FitButtons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,7 +26,6 @@
 namespace {
 
 constexpr int kTickMs = 5000;
-const QString kNotAvailable = QStringLiteral("n/a");
 
 QPushButton* button(const QString& text, QWidget* parent, const char* name) {
     auto* b = named(new QPushButton(text, parent), name);
@@ -46,7 +47,7 @@ const char* kOwnStyle = R"(
 
 frmPow::frmPow(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmPow"));
-    setWindowTitle(QStringLiteral("Power Attenuator Screen"));
+    setWindowTitle(tr("Power Attenuator Screen"));
     buildUi();
     connectControls();
     Timer1->start();
@@ -69,19 +70,21 @@ void frmPow::buildUi() {
     Shape2 = panel(this, "Shape2");
     Frame6 = panel(this, "Frame6");
 
-    Label3 = named(new QLabel(QStringLiteral("Power Attenuation Percentage"), Shape1), "Label3");
+    Label3 = named(new QLabel(tr("Power Attenuation Percentage"), Shape1), "Label3");
     Label3->setAlignment(Qt::AlignCenter);
     CWPowSet = named(new CWKnob(Shape1), "CWPowSet");
+    CWPowSet->setAccessibleName(Label3->text());
     CWPowSet->setRange(0, 100);
     CWPowSet->setUnit(QStringLiteral("%"));
     CWPowSet->setMinimumSize(200, 200);
     cwnumPowSet = named(new CWNumEdit(Shape1), "cwnumPowSet");
+    cwnumPowSet->setAccessibleName(Label3->text());
     cwnumPowSet->setRange(0, 100);
     cwnumPowSet->setIncrement(0.1);
     cwnumPowSet->setValue(0);
     cwnumPowSet->setMinimumWidth(100);
     Label1 = unit(QStringLiteral("%"), Shape1, "Label1");
-    cmdSet = button(QStringLiteral("Set"), Shape1, "cmdSet");
+    cmdSet = button(tr("Set"), Shape1, "cmdSet");
     auto* setGrid = new QGridLayout(Shape1);
     setGrid->setContentsMargins(10, 10, 10, 10);
     setGrid->addWidget(Label3, 0, 0, 1, 3);
@@ -92,18 +95,20 @@ void frmPow::buildUi() {
     setGrid->setRowStretch(1, 1);
     setGrid->setColumnStretch(0, 1);
 
-    Label4 = named(new QLabel(QStringLiteral("Laser Output Power"), Shape2), "Label4");
+    Label4 = named(new QLabel(tr("Laser Output Power"), Shape2), "Label4");
     Label4->setAlignment(Qt::AlignCenter);
     CWKnob2 = named(new CWKnob(Shape2), "CWKnob2");
+    accessible::setReadoutName(CWKnob2, Label4->text());
     CWKnob2->setRange(0, 5);
     CWKnob2->setUnit(QStringLiteral("W"));
     CWKnob2->setReadOnly(true);
     CWKnob2->setMinimumSize(200, 200);
     txtPowMea = readout(Shape2, "txtPowMea");
+    accessible::setReadoutName(txtPowMea, tr("Measured Output Power"));
     txtPowMea->setEnabled(false);
-    txtPowMea->setText(kNotAvailable);
+    txtPowMea->setText(tr("n/a"));
     Label2 = unit(QStringLiteral("W"), Shape2, "Label2");
-    cmdGet = button(QStringLiteral("Get"), Shape2, "cmdGet");
+    cmdGet = button(tr("Get"), Shape2, "cmdGet");
     auto* meaGrid = new QGridLayout(Shape2);
     meaGrid->setContentsMargins(10, 10, 10, 10);
     meaGrid->addWidget(Label4, 0, 0, 1, 3);
@@ -114,8 +119,8 @@ void frmPow::buildUi() {
     meaGrid->setRowStretch(1, 1);
     meaGrid->setColumnStretch(0, 1);
 
-    cmdHome = button(QStringLiteral("HOME"), Frame6, "cmdHome");
-    cmdExit = button(QStringLiteral("Close"), Frame6, "cmdExit");
+    cmdHome = button(tr("HOME"), Frame6, "cmdHome");
+    cmdExit = button(tr("Close"), Frame6, "cmdExit");
     auto* bottom = new QHBoxLayout(Frame6);
     bottom->setContentsMargins(10, 6, 10, 6);
     bottom->addStretch(1);
@@ -139,6 +144,7 @@ void frmPow::buildUi() {
                     PanelStyleSheet() + QLatin1String(kOwnStyle) +
                         // A disabled readout still has to be legible.
                         QStringLiteral("QLineEdit[role=\"readout\"]:disabled { color: @readoutText; }"));
+    WidenFixedButtons(this);
 }
 
 void frmPow::connectControls() {
@@ -149,10 +155,10 @@ void frmPow::connectControls() {
     connect(CWPowSet, &CWKnob::valueChanged, this, [this](double v) { cwnumPowSet->setValue(v); });
     connect(cwnumPowSet, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
         if (numeric)
-            dialogs().message(QStringLiteral("Power Attenuation should be in the range 0 % to 100 %"),
-                              QStringLiteral("Error !"), MsgIcon::Warning);
+            dialogs().message(tr("Power Attenuation should be in the range 0 % to 100 %"), tr("Error !"),
+                              MsgIcon::Warning);
         else
-            dialogs().message(QStringLiteral("Invalid Input for Power Attenuation. Enter Numeric value"),
+            dialogs().message(tr("Invalid Input for Power Attenuation. Enter Numeric value"),
                               QString::fromLatin1(kAppTitle));
     });
     connect(cmdHome, &QPushButton::clicked, this, [this] { hideForHome(); });
@@ -169,7 +175,7 @@ QCoro::Task<std::optional<ReplyTable>> frmPow::ask(int code, int words) {
 }
 
 void frmPow::showNotAvailable() {
-    txtPowMea->setText(kNotAvailable);
+    txtPowMea->setText(tr("n/a"));
 }
 
 void frmPow::UpdatePowerPow() {
@@ -218,8 +224,8 @@ QCoro::Task<> frmPow::tick() {
 QCoro::Task<> frmPow::setAttenuation() {
     const qint64 word = RoundHalfEven(cwnumPowSet->value() * 10);
     if (word < 0 || word > 65535) {
-        dialogs().message(QStringLiteral("Power Attenuation should be in the range 0 % to 100 %"),
-                          QStringLiteral("Error !"), MsgIcon::Warning);
+        dialogs().message(tr("Power Attenuation should be in the range 0 % to 100 %"), tr("Error !"),
+                          MsgIcon::Warning);
         co_return;
     }
     co_await comm().set(Cmd::SetAttenuation, word);

@@ -3,12 +3,14 @@
 #include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/Accessible.h"
 #include "platform/CWButton.h"
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
+#include "pulse/FitButtons.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -24,7 +26,6 @@
 
 namespace {
 
-const QString kErrorCaption = QStringLiteral("Error !");
 const QString kAccessCode = QStringLiteral("zeb");
 
 constexpr double kRateLow = 10;
@@ -34,7 +35,11 @@ constexpr double kOffTimeHigh = 10000;
 
 QPushButton* button(const QString& text, const QString& tip, QWidget* parent, const char* name) {
     auto* b = named(new QPushButton(text, parent), name);
-    if (!tip.isEmpty()) b->setToolTip(tip);
+    // "SET" and "GET" alone do not say what: a screen reader says the tip.
+    if (!tip.isEmpty()) {
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+    }
     b->setFixedSize(52, 28);
     return b;
 }
@@ -74,7 +79,7 @@ const char* kOwnStyle = R"(
 
 frmPulse::frmPulse(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmPulse"));
-    setWindowTitle(QStringLiteral("Pulse Setting Screen"));
+    setWindowTitle(tr("Pulse Setting Screen"));
     buildUi();
     connectControls();
 }
@@ -98,9 +103,9 @@ void frmPulse::buildUi() {
         *shape = panel(this, name);
 
     // Trigger source.
-    Label1 = heading(QStringLiteral("Frequency"), Shape1, "Label1");
-    optExt = named(new QRadioButton(QStringLiteral("External"), Shape1), "optExt");
-    optInt = named(new QRadioButton(QStringLiteral("Internal"), Shape1), "optInt");
+    Label1 = heading(tr("Frequency"), Shape1, "Label1");
+    optExt = named(new QRadioButton(tr("External"), Shape1), "optExt");
+    optInt = named(new QRadioButton(tr("Internal"), Shape1), "optInt");
     auto* trigger = new QButtonGroup(this);
     trigger->addButton(optExt);
     trigger->addButton(optInt);
@@ -114,10 +119,11 @@ void frmPulse::buildUi() {
     freqRow->addWidget(optInt);
 
     // Gate.
-    Label11 = heading(QStringLiteral("Gate"), Shape2, "Label11");
+    Label11 = heading(tr("Gate"), Shape2, "Label11");
     OptGate = named(new CWButton(CWButton::Style::Toggle, Shape2), "OptGate");
-    OptGate->setOnText(QStringLiteral("External"));
-    OptGate->setOffText(QStringLiteral("Internal"));
+    OptGate->setOnText(tr("External"));
+    OptGate->setOffText(tr("Internal"));
+    OptGate->setAccessibleName(Label11->text());
     auto* gateRow = new QHBoxLayout(Shape2);
     gateRow->setContentsMargins(10, 3, 10, 3);
     gateRow->addWidget(Label11);
@@ -125,19 +131,21 @@ void frmPulse::buildUi() {
     gateRow->addWidget(OptGate);
 
     // Repetition rate: slider beside the entry and its buttons.
-    Label6 = heading(QStringLiteral("Repetition Rate"), Shape3, "Label6");
+    Label6 = heading(tr("Repetition Rate"), Shape3, "Label6");
     CWSlide1 = named(new CWSlide(CWSlide::Style::Slider, Shape3), "CWSlide1");
+    CWSlide1->setAccessibleName(Label6->text());
     CWSlide1->setRange(1, 150000);
     CWSlide1->setIncrement(1);
     CWSlide1->setMinimumSize(92, 180);
     cwRepRate = named(new CWNumEdit(Shape3), "cwRepRate");
+    cwRepRate->setAccessibleName(Label6->text());
     cwRepRate->setRange(1, 500000);
     cwRepRate->setIncrement(1);
     cwRepRate->setValue(1000);
     CWSlide1->setValue(cwRepRate->value());
     Label3 = unit(QStringLiteral("Hz"), Shape3, "Label3");
-    cmdRepSet = button(QStringLiteral("SET"), QStringLiteral("Set Internal Frequency"), Shape3, "cmdRepSet");
-    cmdRepGet = button(QStringLiteral("GET"), QStringLiteral("Get Internal Frequency"), Shape3, "cmdRepGet");
+    cmdRepSet = button(tr("SET"), tr("Set Internal Frequency"), Shape3, "cmdRepSet");
+    cmdRepGet = button(tr("GET"), tr("Get Internal Frequency"), Shape3, "cmdRepGet");
     auto* rateGrid = new QGridLayout(Shape3);
     rateGrid->setContentsMargins(10, 4, 10, 5);
     rateGrid->setHorizontalSpacing(8);
@@ -156,11 +164,12 @@ void frmPulse::buildUi() {
     rateGrid->setColumnStretch(1, 1);
 
     // First pulse suppression.
-    Label2 = heading(QStringLiteral("First Pulse Suppression"), Shape5, "Label2");
+    Label2 = heading(tr("First Pulse Suppression"), Shape5, "Label2");
     CWFPS = named(new CWButton(CWButton::Style::Toggle, Shape5), "CWFPS");
-    CWFPS->setOnText(QStringLiteral("Enable"));
-    CWFPS->setOffText(QStringLiteral("Disable"));
-    CWFPS->setToolTip(QStringLiteral("FPS Enable/Disable"));
+    CWFPS->setOnText(tr("Enable"));
+    CWFPS->setOffText(tr("Disable"));
+    CWFPS->setToolTip(tr("FPS Enable/Disable"));
+    CWFPS->setAccessibleName(Label2->text());
     auto* fpsRow = new QHBoxLayout(Shape5);
     fpsRow->setContentsMargins(10, 3, 10, 3);
     fpsRow->addWidget(Label2);
@@ -168,34 +177,37 @@ void frmPulse::buildUi() {
     fpsRow->addWidget(CWFPS);
 
     // Pulse energy.
-    Label8 = heading(QStringLiteral("Pulse Energy"), Shape4, "Label8");
+    Label8 = heading(tr("Pulse Energy"), Shape4, "Label8");
     cwEnergy = named(new CWNumEdit(Shape4), "cwEnergy");
+    cwEnergy->setAccessibleName(Label8->text());
     cwEnergy->setRange(0, kEnergyHigh);
     cwEnergy->setIncrement(0.1);
     cwEnergy->setValue(100);
     Label7 = unit(QStringLiteral("%"), Shape4, "Label7");
-    cmdEnerSet = button(QStringLiteral("SET"), QStringLiteral("Set Q-SW Pulse Energy"), Shape4, "cmdEnerSet");
-    cmdEnerGet = button(QStringLiteral("GET"), QStringLiteral("Get Q-SW Pulse Energy"), Shape4, "cmdEnerGet");
+    cmdEnerSet = button(tr("SET"), tr("Set Q-SW Pulse Energy"), Shape4, "cmdEnerSet");
+    cmdEnerGet = button(tr("GET"), tr("Get Q-SW Pulse Energy"), Shape4, "cmdEnerGet");
     valueRow(Shape4, Label8, cwEnergy, Label7, {cmdEnerSet, cmdEnerGet});
 
     // Q-switch off time.
-    Label5 = heading(QStringLiteral("QSW OffTime"), Shape6, "Label5");
+    Label5 = heading(tr("QSW OffTime"), Shape6, "Label5");
     cwOffTime = named(new CWNumEdit(Shape6), "cwOffTime");
+    cwOffTime->setAccessibleName(Label5->text());
     cwOffTime->setRange(0, kOffTimeHigh);
     cwOffTime->setIncrement(1);
     cwOffTime->setValue(2000);
     Label4 = unit(QStringLiteral("ns"), Shape6, "Label4");
-    cmdOffSet = button(QStringLiteral("SET"), QStringLiteral("Set Q-SW Offtime"), Shape6, "cmdOffSet");
-    cmdOffGet = button(QStringLiteral("GET"), QStringLiteral("Get Q-SW Offtime"), Shape6, "cmdOffGet");
+    cmdOffSet = button(tr("SET"), tr("Set Q-SW Offtime"), Shape6, "cmdOffSet");
+    cmdOffGet = button(tr("GET"), tr("Get Q-SW Offtime"), Shape6, "cmdOffGet");
     valueRow(Shape6, Label5, cwOffTime, Label4, {cmdOffSet, cmdOffGet});
 
     // Q-switch/diode temperature.
-    Label9 = heading(QStringLiteral("QSW/Diode"), Shape7, "Label9");
+    Label9 = heading(tr("QSW/Diode"), Shape7, "Label9");
     lblTemp = named(new QLabel(Shape7), "lblTemp");
+    accessible::setReadoutName(lblTemp, tr("QSW/Diode Temperature"));
     lblTemp->setAlignment(Qt::AlignCenter);
     lblTemp->setMinimumHeight(28);
     Label10 = unit(QStringLiteral("*C"), Shape7, "Label10");
-    cmdTempGet = button(QStringLiteral("GET"), QString(), Shape7, "cmdTempGet");
+    cmdTempGet = button(tr("GET"), tr("Get QSW/Diode Temperature"), Shape7, "cmdTempGet");
     valueRow(Shape7, Label9, lblTemp, Label10, {cmdTempGet});
 
     auto* outer = new QVBoxLayout(this);
@@ -214,6 +226,7 @@ void frmPulse::buildUi() {
     Timer1->setInterval(1000);
 
     theme::setStyle(this, PanelStyleSheet() + QLatin1String(kOwnStyle));
+    WidenFixedButtons(this);
 }
 
 void frmPulse::connectControls() {
@@ -249,26 +262,25 @@ void frmPulse::connectControls() {
 
     connect(cwRepRate, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
         if (numeric)
-            dialogs().message(QStringLiteral("Repetition Rate should be in the range 10 Hz to 200 kHz"),
-                              kErrorCaption);
+            dialogs().message(tr("Repetition Rate should be in the range 10 Hz to 200 kHz"), tr("Error !"));
         else
-            dialogs().message(QStringLiteral("Invalid Input for Repetition Rate. Enter Numeric value"),
+            dialogs().message(tr("Invalid Input for Repetition Rate. Enter Numeric value"),
                               QString::fromLatin1(kAppTitle));
     });
     connect(cwEnergy, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
-        refused(QStringLiteral("Pulse Energy"), QStringLiteral("0 % to 100 %"), numeric);
+        refused(tr("Pulse Energy"), tr("0 % to 100 %"), numeric);
     });
     connect(cwOffTime, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
-        refused(QStringLiteral("QSW OffTime"), QStringLiteral("0 ns to 10000 ns"), numeric);
+        refused(tr("QSW OffTime"), tr("0 ns to 10000 ns"), numeric);
     });
 }
 
 void frmPulse::refused(const QString& what, const QString& range, bool numeric) {
     if (numeric)
-        dialogs().message(QStringLiteral("%1 should be in the range %2").arg(what, range), kErrorCaption,
+        dialogs().message(tr("%1 should be in the range %2").arg(what, range), tr("Error !"),
                           MsgIcon::Warning);
     else
-        dialogs().message(QStringLiteral("Invalid Input for %1. Enter Numeric value").arg(what),
+        dialogs().message(tr("Invalid Input for %1. Enter Numeric value").arg(what),
                           QString::fromLatin1(kAppTitle));
 }
 
@@ -428,19 +440,17 @@ QCoro::Task<> frmPulse::triggerSource(bool toExternal) {
 
 QCoro::Task<> frmPulse::setRate() {
     if (!optInt->isChecked()) {
-        dialogs().message(QStringLiteral("RepRate can not be set. Select Internal mode"),
-                          QString::fromLatin1(kAppTitle));
+        dialogs().message(tr("RepRate can not be set. Select Internal mode"), QString::fromLatin1(kAppTitle));
         co_return;
     }
     if (!IsNumeric(cwRepRate->text())) {
-        dialogs().message(QStringLiteral("Invalid Input for Repetition Rate. Enter Numeric value"),
+        dialogs().message(tr("Invalid Input for Repetition Rate. Enter Numeric value"),
                           QString::fromLatin1(kAppTitle));
         co_return;
     }
     const double x = cwRepRate->value();
     if (x < kRateLow || x > kRateHigh) {
-        dialogs().message(QStringLiteral("Repetition Rate should be in the range 10 Hz to 200 kHz"),
-                          kErrorCaption);
+        dialogs().message(tr("Repetition Rate should be in the range 10 Hz to 200 kHz"), tr("Error !"));
         co_return;
     }
     const qint64 rate = RoundHalfEven(x);
@@ -453,7 +463,7 @@ QCoro::Task<> frmPulse::setEnergy() {
     const double x = cwEnergy->value();
     // The entry only takes 0..100, but a reply may have put anything there.
     if (x < 0 || x > kEnergyHigh) {
-        refused(QStringLiteral("Pulse Energy"), QStringLiteral("0 % to 100 %"), true);
+        refused(tr("Pulse Energy"), tr("0 % to 100 %"), true);
         co_return;
     }
     QVector<qint64> words;
@@ -465,24 +475,22 @@ QCoro::Task<> frmPulse::setOffTime() {
     const qint64 offTime = RoundHalfEven(cwOffTime->value());
     // Checked before the access code is asked for: a refused value is not worth the code.
     if (offTime < 0 || offTime > qint64(kOffTimeHigh)) {
-        refused(QStringLiteral("QSW OffTime"), QStringLiteral("0 ns to 10000 ns"), true);
+        refused(tr("QSW OffTime"), tr("0 ns to 10000 ns"), true);
         co_return;
     }
     for (;;) {
-        const auto code =
-            dialogs().input(QStringLiteral("EnterPassword"), QStringLiteral("Enter Password.."));
+        const auto code = dialogs().input(tr("EnterPassword"), tr("Enter Password.."));
         if (code && *code == kAccessCode) {
             QVector<qint64> words;
             words << offTime;
             co_await send(Cmd::SetOffTime, words);
             co_return;
         }
-        const MsgAnswer again = dialogs().message(QStringLiteral("Please Enter Correct Password"),
-                                                  QStringLiteral("Password Incorrect"), MsgIcon::None,
-                                                  MsgButtons::OkCancel, MsgAnswer::Ok);
+        const MsgAnswer again =
+            dialogs().message(tr("Please Enter Correct Password"), tr("Password Incorrect"), MsgIcon::None,
+                              MsgButtons::OkCancel, MsgAnswer::Ok);
         if (again != MsgAnswer::Ok) {
-            dialogs().message(QStringLiteral("U didn't set the QSW OffTime!"),
-                              QString::fromLatin1(kAppTitle));
+            dialogs().message(tr("U didn't set the QSW OffTime!"), QString::fromLatin1(kAppTitle));
             co_return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "link/AppInfo.h"
 #include "link/Commands.h"
+#include "platform/Accessible.h"
 #include "platform/CWButton.h"
 #include "platform/CWKnob.h"
 #include "platform/CWNumEdit.h"
@@ -10,6 +11,7 @@
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
 #include "platform/TimeFormat.h"
+#include "pulse/FitButtons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -66,7 +68,7 @@ QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }
 
 frmTwin::frmTwin(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmTwin"));
-    setWindowTitle(QStringLiteral("Twin Pulse Screen"));
+    setWindowTitle(tr("Twin Pulse Screen"));
     buildUi();
     connectControls();
 }
@@ -85,10 +87,11 @@ void frmTwin::buildUi() {
     Frame6 = panel(this, "Frame6");
 
     // Mode switch.
-    Frame8 = named(new QGroupBox(QStringLiteral("Twin Pulse"), this), "Frame8");
+    Frame8 = named(new QGroupBox(tr("Twin Pulse"), this), "Frame8");
     CWPIV = named(new CWButton(CWButton::Style::Toggle, Frame8), "CWPIV");
-    CWPIV->setOnText(QStringLiteral("Enable"));
-    CWPIV->setOffText(QStringLiteral("Disable"));
+    CWPIV->setOnText(tr("Enable"));
+    CWPIV->setOffText(tr("Disable"));
+    CWPIV->setAccessibleName(Frame8->title());
     auto* modeRow = new QHBoxLayout(Frame8);
     modeRow->setContentsMargins(10, 14, 10, 8);
     modeRow->addStretch(1);
@@ -96,9 +99,9 @@ void frmTwin::buildUi() {
     modeRow->addStretch(1);
 
     // Energy share.
-    Frame1 = named(new QGroupBox(QStringLiteral("Pulse Energy Ratio"), this), "Frame1");
-    Label5 = heading(QStringLiteral("First Pulse"), Frame1, "Label5");
-    Label4 = heading(QStringLiteral("Second Pulse"), Frame1, "Label4");
+    Frame1 = named(new QGroupBox(tr("Pulse Energy Ratio"), this), "Frame1");
+    Label5 = heading(tr("First Pulse"), Frame1, "Label5");
+    Label4 = heading(tr("Second Pulse"), Frame1, "Label4");
     Label5->setAlignment(Qt::AlignCenter);
     Label4->setAlignment(Qt::AlignCenter);
     CWSlide1 = named(new CWSlide(CWSlide::Style::Slider, Frame1), "CWSlide1");
@@ -111,8 +114,15 @@ void frmTwin::buildUi() {
     }
     CWNumEdit1 = entry(Frame1, "CWNumEdit1", 0, 100, 0.1, 50);
     CWNumEdit2 = entry(Frame1, "CWNumEdit2", 0, 100, 0.1, 50);
-    cmdenerset = button(QStringLiteral("SET"), Frame1, "cmdenerset");
-    cmdenerget = button(QStringLiteral("GET"), Frame1, "cmdenerget");
+    for (QWidget* w : {static_cast<QWidget*>(CWSlide1), static_cast<QWidget*>(CWNumEdit1)})
+        w->setAccessibleName(Label5->text());
+    for (QWidget* w : {static_cast<QWidget*>(CWSlide2), static_cast<QWidget*>(CWNumEdit2)})
+        w->setAccessibleName(Label4->text());
+    cmdenerset = button(tr("SET"), Frame1, "cmdenerset");
+    cmdenerget = button(tr("GET"), Frame1, "cmdenerget");
+    // "SET" and "GET" alone do not say what.
+    cmdenerset->setAccessibleName(tr("Set Pulse Energy Ratio"));
+    cmdenerget->setAccessibleName(tr("Get Pulse Energy Ratio"));
     auto* shareGrid = new QGridLayout(Frame1);
     shareGrid->setContentsMargins(10, 16, 10, 10);
     shareGrid->setHorizontalSpacing(12);
@@ -144,27 +154,29 @@ void frmTwin::buildUi() {
         g->setContentsMargins(8, 6, 8, 8);
         g->setVerticalSpacing(4);
         title->setAlignment(Qt::AlignCenter);
+        k->setAccessibleName(title->text());
+        e->setAccessibleName(title->text());
         g->addWidget(title, 0, 0, 1, 2);
         g->addWidget(k, 1, 0, 1, 2);
         g->addWidget(e, 2, 0);
         g->addWidget(u, 2, 1);
         g->setRowStretch(1, 1);
     };
-    Label2 = heading(QStringLiteral("First Pulse Delay"), Shape1, "Label2");
+    Label2 = heading(tr("First Pulse Delay"), Shape1, "Label2");
     CWdelay = knob(Shape1, "CWdelay", 1000);
     CWdelay->setUnit(QStringLiteral("us"));
     cwnumDelay = entry(Shape1, "cwnumDelay", 0, 1000, 0.1, 0);
     Label12 = unit(QStringLiteral("us"), Shape1, "Label12");
     knobPanel(Shape1, Label2, CWdelay, cwnumDelay, Label12);
 
-    Label3 = heading(QStringLiteral("Pulse Seperation"), Shape2, "Label3");
+    Label3 = heading(tr("Pulse Seperation"), Shape2, "Label3");
     CWPulsep = knob(Shape2, "CWPulsep", 500);
     CWPulsep->setUnit(QStringLiteral("us"));
     cwnumSep = entry(Shape2, "cwnumSep", 0, 500, 0.1, 0);
     Label13 = unit(QStringLiteral("us"), Shape2, "Label13");
     knobPanel(Shape2, Label3, CWPulsep, cwnumSep, Label13);
 
-    Label6 = heading(QStringLiteral("Second Offtime"), Shape3, "Label6");
+    Label6 = heading(tr("Second Offtime"), Shape3, "Label6");
     CWOff2 = knob(Shape3, "CWOff2", 3000);
     CWOff2->setUnit(QStringLiteral("ns"));
     cwnumOff2 = entry(Shape3, "cwnumOff2", 100, 3000, 1, 100);
@@ -172,16 +184,19 @@ void frmTwin::buildUi() {
     Label14 = unit(QStringLiteral("ns"), Shape3, "Label14");
     knobPanel(Shape3, Label6, CWOff2, cwnumOff2, Label14);
 
-    FraOff1 = named(new QGroupBox(QStringLiteral("PIV Offtime1"), Frame2), "FraOff1");
+    FraOff1 = named(new QGroupBox(tr("PIV Offtime1"), Frame2), "FraOff1");
     cwnumOff1 = entry(FraOff1, "cwnumOff1", 0, 3000, 1, 0);
+    cwnumOff1->setAccessibleName(FraOff1->title());
     auto* off1Row = new QHBoxLayout(FraOff1);
     off1Row->setContentsMargins(10, 14, 10, 6);
     off1Row->addWidget(cwnumOff1);
     off1Row->addWidget(unit(QStringLiteral("ns"), FraOff1, "Label15"));
     FraOff1->hide();
 
-    cmdPIVSet = button(QStringLiteral("SET"), Frame2, "cmdPIVSet");
-    cmdGet = button(QStringLiteral("GET"), Frame2, "cmdGet");
+    cmdPIVSet = button(tr("SET"), Frame2, "cmdPIVSet");
+    cmdGet = button(tr("GET"), Frame2, "cmdGet");
+    cmdPIVSet->setAccessibleName(tr("Set Delays and Offtimes"));
+    cmdGet->setAccessibleName(tr("Get Delays and Offtimes"));
     auto* timingRow = new QHBoxLayout(Frame2);
     timingRow->setContentsMargins(10, 6, 10, 6);
     timingRow->addWidget(FraOff1);
@@ -189,12 +204,13 @@ void frmTwin::buildUi() {
     timingRow->addWidget(cmdPIVSet);
     timingRow->addWidget(cmdGet);
 
-    cmdRefresh = button(QStringLiteral("Refresh Screen"), Frame6, "cmdRefresh", 120);
-    Label8 = heading(QStringLiteral("Last Updated"), Frame6, "Label8");
+    cmdRefresh = button(tr("Refresh Screen"), Frame6, "cmdRefresh", 120);
+    Label8 = heading(tr("Last Updated"), Frame6, "Label8");
     lblTime = named(new QLabel(Frame6), "lblTime");
+    accessible::setReadoutName(lblTime, Label8->text());
     lblTime->setMinimumWidth(80);
-    cmdHome = button(QStringLiteral("HOME"), Frame6, "cmdHome");
-    cmdExit = button(QStringLiteral("Close"), Frame6, "cmdExit");
+    cmdHome = button(tr("HOME"), Frame6, "cmdHome");
+    cmdExit = button(tr("Close"), Frame6, "cmdExit");
     auto* bottom = new QHBoxLayout(Frame6);
     bottom->setContentsMargins(10, 6, 10, 6);
     bottom->addWidget(cmdRefresh);
@@ -232,6 +248,7 @@ void frmTwin::buildUi() {
     Timer1->setInterval(kRefreshMs);
 
     theme::setStyle(this, PanelStyleSheet() + QLatin1String(kOwnStyle));
+    WidenFixedButtons(this);
 }
 
 void frmTwin::connectControls() {
@@ -266,19 +283,19 @@ void frmTwin::connectControls() {
 
     // A typed value an entry refuses leaves the old one; the operator is told why.
     const std::pair<CWNumEdit*, QString> entries[] = {
-        {cwnumDelay, QStringLiteral("First Pulse Delay")}, {cwnumSep, QStringLiteral("Pulse Seperation")},
-        {cwnumOff1, QStringLiteral("PIV Offtime1")},       {cwnumOff2, QStringLiteral("Second Offtime")},
-        {CWNumEdit1, QStringLiteral("First Pulse")},       {CWNumEdit2, QStringLiteral("Second Pulse")}};
+        {cwnumDelay, tr("First Pulse Delay")}, {cwnumSep, tr("Pulse Seperation")},
+        {cwnumOff1, tr("PIV Offtime1")},       {cwnumOff2, tr("Second Offtime")},
+        {CWNumEdit1, tr("First Pulse")},       {CWNumEdit2, tr("Second Pulse")}};
     for (const auto& entry : entries) {
         // Named copies: clang before 16 cannot capture structured bindings.
         CWNumEdit* e = entry.first;
         const QString what = entry.second;
         connect(e, &CWNumEdit::inputRefused, this, [this, e, what](const QString&, bool numeric) {
             if (numeric)
-                dialogs().message(QStringLiteral("%1 should be in the range %2").arg(what, e->rangeText()),
-                                  QStringLiteral("Error !"), MsgIcon::Warning);
+                dialogs().message(tr("%1 should be in the range %2").arg(what, e->rangeText()), tr("Error !"),
+                                  MsgIcon::Warning);
             else
-                dialogs().message(QStringLiteral("Invalid Input for %1. Enter Numeric value").arg(what),
+                dialogs().message(tr("Invalid Input for %1. Enter Numeric value").arg(what),
                                   QString::fromLatin1(kAppTitle));
         });
     }
@@ -372,8 +389,8 @@ QCoro::Task<> frmTwin::getShare() {
 QCoro::Task<bool> frmTwin::send(int code, QVector<qint64> words) {
     for (qint64 w : words) {
         if (w < 0 || w > 65535) {
-            dialogs().message(QStringLiteral("Value out of range: command %1 was not sent").arg(code),
-                              QStringLiteral("Error !"), MsgIcon::Warning);
+            dialogs().message(tr("Value out of range: command %1 was not sent").arg(code), tr("Error !"),
+                              MsgIcon::Warning);
             co_return false;
         }
     }
@@ -402,11 +419,11 @@ QCoro::Task<> frmTwin::twinSwitch(bool on) {
 QCoro::Task<> frmTwin::setTimes() {
     const QString title = QString::fromLatin1(kAppTitle);
     if (!IsNumeric(cwnumDelay->text())) {
-        dialogs().message(QStringLiteral("Enter numeric value for Delay"), title);
+        dialogs().message(tr("Enter numeric value for Delay"), title);
         co_return;
     }
     if (!IsNumeric(cwnumSep->text())) {
-        dialogs().message(QStringLiteral("Enter numeric value for Pulse Seperation"), title);
+        dialogs().message(tr("Enter numeric value for Pulse Seperation"), title);
         co_return;
     }
     QVector<qint64> delays;
@@ -415,11 +432,11 @@ QCoro::Task<> frmTwin::setTimes() {
     co_await send(Cmd::SetTwinDelays, delays);
     // The off times go out even when the delays were refused.
     if (!IsNumeric(cwnumOff1->text())) {
-        dialogs().message(QStringLiteral("Enter numeric value for Offtime 1"), title);
+        dialogs().message(tr("Enter numeric value for Offtime 1"), title);
         co_return;
     }
     if (!IsNumeric(cwnumOff2->text())) {
-        dialogs().message(QStringLiteral("Enter numeric value for Offtime 2"), title);
+        dialogs().message(tr("Enter numeric value for Offtime 2"), title);
         co_return;
     }
     qint64 off1 = RoundHalfEven(LeadingNumber(cwnumOff1->text()));
@@ -431,9 +448,10 @@ QCoro::Task<> frmTwin::setTimes() {
     if (hidden || !m_offRead) {
         const std::optional<ReplyTable> r = co_await ask(Cmd::ReadTwinOffTimes, 2);
         if (!r) {
-            dialogs().message(QStringLiteral("Offtime 1 could not be read from the laser, so the "
-                                             "off times were not sent. Please Retry"),
-                              QStringLiteral("Error !"), MsgIcon::Warning);
+            dialogs().message(
+                tr("Offtime 1 could not be read from the laser, so the off times were not sent. "
+                   "Please Retry"),
+                tr("Error !"), MsgIcon::Warning);
             co_return;
         }
         const bool fresh = !m_offRead;
@@ -460,8 +478,8 @@ QCoro::Task<> frmTwin::setShare() {
     const double share = LeadingNumber(CWNumEdit1->text());
     // Text with no number would read as 0 and send a share of 0 %.
     if (!HoldsNumber(CWNumEdit1->text()) || share < 0 || share > 100) {
-        dialogs().message(QStringLiteral("Pulse Energy Ratio should be in the range 0 % to 100 %"),
-                          QStringLiteral("Error !"), MsgIcon::Warning);
+        dialogs().message(tr("Pulse Energy Ratio should be in the range 0 % to 100 %"), tr("Error !"),
+                          MsgIcon::Warning);
         co_return;
     }
     QVector<qint64> words;
