@@ -129,30 +129,30 @@ int main(int argc, char* argv[]) {
     QCommandLineParser options;
     options.setApplicationDescription(
         QString::fromLatin1(kMainCaption) +
-        QStringLiteral(
-            "\n\nQt's own options (-platform, -style, -stylesheet, -reverse, ...) are accepted too."));
+        QStringLiteral("\n\n") +
+        QCoreApplication::translate("main", "Qt's own options (-platform, -style, -stylesheet, -reverse, ...) are accepted too."));
     const QCommandLineOption help = options.addHelpOption();
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Print the program's and Qt's versions."));
+                                     QCoreApplication::translate("main", "Print the program's and Qt's versions."));
     options.addOption(version);
     const QCommandLineOption trace(
         QStringLiteral("trace"),
-        QStringLiteral("Write every frame sent and received to <file> (service work)."),
-        QStringLiteral("file"));
+        QCoreApplication::translate("main", "Write every frame sent and received to <file> (service work)."),
+        QCoreApplication::translate("main", "file"));
     options.addOption(trace);
     const QCommandLineOption remote(
         QStringLiteral("remote"),
-        QStringLiteral("Turn remote control on at start, on <port> of the loopback addresses (usually 5025)."),
-        QStringLiteral("port"));
+        QCoreApplication::translate("main", "Turn remote control on at start, on <port> of the loopback addresses (usually 5025)."),
+        QCoreApplication::translate("main", "port"));
     options.addOption(remote);
     const QCommandLineOption remoteToken(
         QStringLiteral("remote-token"),
-        QStringLiteral("Print the path of the remote control's token file, where scripts read the token."));
+        QCoreApplication::translate("main", "Print the path of the remote control's token file, where scripts read the token."));
     options.addOption(remoteToken);
     // Read before the window system is reached, so --help works without a display.
     if (!options.parse(withoutQtOptions(arguments))) {
-        std::fprintf(stderr, "laser-controller: %s\nTry 'laser-controller --help'.\n",
-                     qPrintable(options.errorText()));
+        std::fprintf(stderr, "laser-controller: %s\n%s\n", qPrintable(options.errorText()),
+                     qPrintable(QCoreApplication::translate("main", "Try 'laser-controller --help'.")));
         return 2;
     }
     if (options.isSet(version)) {
@@ -161,8 +161,9 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (!options.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "laser-controller: unexpected argument '%s'\nTry 'laser-controller --help'.\n",
-                     qPrintable(options.positionalArguments().first()));
+        std::fprintf(stderr, "laser-controller: %s\n%s\n",
+                     qPrintable(QCoreApplication::translate("main", "unexpected argument '%1'").arg(options.positionalArguments().first())),
+                     qPrintable(QCoreApplication::translate("main", "Try 'laser-controller --help'.")));
         return 2;
     }
     if (options.isSet(remoteToken)) {
@@ -172,14 +173,15 @@ int main(int argc, char* argv[]) {
         const QString path = RemoteTokenPath();
         std::printf("%s\n", qPrintable(QDir::toNativeSeparators(path)));
         if (!QFile::exists(path))
-            std::fprintf(stderr,
-                         "There is no token there yet: it is made when remote control is first turned on.\n");
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(QCoreApplication::translate("main", "There is no token there yet: it is made when remote control is first "
+                                    "turned on.")));
         return 0;
     }
     bool portOk = true;
     const uint remotePort = options.isSet(remote) ? options.value(remote).toUInt(&portOk) : 0;
     if (!portOk || remotePort > 65535 || (options.isSet(remote) && remotePort == 0)) {
-        std::fprintf(stderr, "--remote needs a port number from 1 to 65535\n");
+        std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("main", "--remote needs a port number from 1 to 65535")));
         return 2;
     }
     if (options.isSet(help) || options.isSet(QStringLiteral("help-all"))) {
@@ -207,9 +209,8 @@ int main(int argc, char* argv[]) {
         if (probe.open(QIODevice::WriteOnly | QIODevice::Append))
             main.setTraceFile(file);
         else
-            dialogs.message(QStringLiteral("The line trace cannot be written to ") + file +
-                                QStringLiteral(": ") + probe.errorString() +
-                                QStringLiteral(". The program runs without it."),
+            dialogs.message(QCoreApplication::translate("main", "The line trace cannot be written to %1: %2. The program runs without it.")
+                                .arg(file, probe.errorString()),
                             QString::fromLatin1(kAppTitle), MsgIcon::Warning);
     }
     // Where it was when last closed; maximised the first time.
@@ -220,7 +221,7 @@ int main(int argc, char* argv[]) {
     if (options.isSet(remote)) {
         QString why;
         if (!main.remoteControl().enable(quint16(remotePort), &why))
-            dialogs.message(QStringLiteral("Remote control cannot be turned on. ") + why,
+            dialogs.message(QCoreApplication::translate("main", "Remote control cannot be turned on. %1").arg(why),
                             QString::fromLatin1(kAppTitle), MsgIcon::Warning);
     }
     return app.exec();
