@@ -153,9 +153,9 @@ int main(int argc, char* argv[]) {
     options.addOption(remoteToken);
     const QCommandLineOption languageOption(
         QStringLiteral("language"),
-        QStringLiteral("Show the panel in <language> (en, de, ...) instead of the desktop's language "
-                       "or the one chosen in Options."),
-        QStringLiteral("language"));
+        QCoreApplication::translate("main", "Show the panel in <language> (en, de, ...) instead of the desktop's language "
+                                      "or the one chosen in Options."),
+        QCoreApplication::translate("main", "language"));
     options.addOption(languageOption);
     // Read before the window system is reached, so --help works without a display.
     if (!options.parse(withoutQtOptions(arguments))) {
@@ -209,8 +209,9 @@ int main(int argc, char* argv[]) {
     // The language first: every window reads its words once, when it is made.
     const QString forced = options.value(languageOption).trimmed().toLower();
     if (!forced.isEmpty() && !language::known(forced)) {
-        std::fprintf(stderr, "laser-controller: there is no translation for '%s' (there are: %s)\n",
-                     qPrintable(forced), qPrintable(language::available().join(QStringLiteral(", "))));
+        std::fprintf(stderr, "laser-controller: %s\n",
+                     qPrintable(QCoreApplication::translate("main", "there is no translation for '%1' (there are: %2)")
+                                    .arg(forced, language::available().join(QStringLiteral(", ")))));
         return 2;
     }
     language::apply(language::choose(forced));
