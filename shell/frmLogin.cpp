@@ -10,6 +10,7 @@
 #include "platform/SmallFile.h"
 #include "shell/frm1Main.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -449,6 +450,7 @@ void frmLogin::nameBoxes() {
     txtnew->setAccessibleName(tr("Enter New Passwd"));
     cboPortnum->setAccessibleName(tr("CommPort"));
     cboPortnum->lineEdit()->setAccessibleName(tr("CommPort"));
+    cboPortnum->view()->setAccessibleName(tr("CommPort"));
 }
 
 void frmLogin::cancel() {

@@ -481,7 +481,7 @@
     </message>
     <message>
         <source>Unlock LCD</source>
-        <translation>LCD entsperren</translation>
+        <translation>LCD frei</translation>
     </message>
     <message>
         <source>Unlock LCD Keypad (Dual Mode of Operation)</source>
@@ -541,7 +541,7 @@
     </message>
     <message>
         <source>Pow Atten</source>
-        <translation>Abschwächer</translation>
+        <translation>Abschw.</translation>
     </message>
     <message>
         <source>Power Attenuator Screen</source>
@@ -549,7 +549,7 @@
     </message>
     <message>
         <source>Burst Editor</source>
-        <translation>Burst-Editor</translation>
+        <translation>Burst</translation>
     </message>
     <message>
         <source>Burst Program Editor</source>
