@@ -21,7 +21,8 @@ QLabel* field(const char* name, QWidget* parent) {
 
 QString roleName(const QString& role) {
     if (role == QLatin1String("admin")) return QCoreApplication::translate("LineStatusBar", "Administrator");
-    if (role == QLatin1String("subadmin")) return QCoreApplication::translate("LineStatusBar", "Sub-administrator");
+    if (role == QLatin1String("subadmin"))
+        return QCoreApplication::translate("LineStatusBar", "Sub-administrator");
     if (role == QLatin1String("user")) return QCoreApplication::translate("LineStatusBar", "User");
     return QCoreApplication::translate("LineStatusBar", "not logged in");
 }
@@ -158,13 +159,15 @@ void LineStatusBar::showLine() {
 void LineStatusBar::refresh() {
     const bool loggedIn = !m_main.user().isEmpty();
     const SerialPort* port = m_main.comm().port();
-    m_port->setText(tr("Port: %1").arg(m_main.portOpen() && port ? port->name()
-                                       : m_line == Line::Lost ? tr("%1 (lost)").arg(m_lostPort)
-                                                              : tr("none", "port")));
+    m_port->setText(tr("Port: %1")
+                        .arg(m_main.portOpen() && port ? port->name()
+                             : m_line == Line::Lost    ? tr("%1 (lost)").arg(m_lostPort)
+                                                       : tr("none", "port")));
     m_role->setText(tr("Role: %1").arg(roleName(m_main.user())));
     const QAction* remote = m_main.action(QStringLiteral("mnuremote"));
-    m_keypad->setText(tr("Keypad: %1").arg(remote && remote->isChecked() ? tr("Remote (LCD locked)")
-                                                                          : tr("Dual (LCD unlocked)")));
+    m_keypad->setText(
+        tr("Keypad: %1")
+            .arg(remote && remote->isChecked() ? tr("Remote (LCD locked)") : tr("Dual (LCD unlocked)")));
     m_keypad->setVisible(loggedIn);
     const auto* monitor = qobject_cast<const frmWarn*>(m_main.findScreen(QStringLiteral("frmWarn")));
     m_warnings->setVisible(monitor != nullptr);

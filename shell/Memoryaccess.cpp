@@ -183,10 +183,11 @@ QCoro::Task<> Memoryaccess::readToFile() {
     endCopy();
     if (!ok && comm().stopRequested()) {
         // The records keep the English words; the operator reads them in the program's language.
-        host().recordEvent(QStringLiteral("memory"),
-                           QStringLiteral("Memory read into %1: Stopped by the operator at block %2 of %3; no file "
-                                          "was written")
-                               .arg(m_fileName, QString::number(done), QString::number(ReadBlocks)));
+        host().recordEvent(
+            QStringLiteral("memory"),
+            QStringLiteral("Memory read into %1: Stopped by the operator at block %2 of %3; no file "
+                           "was written")
+                .arg(m_fileName, QString::number(done), QString::number(ReadBlocks)));
         const QString where =
             tr("Stopped by the operator at block %1 of %2: no file was written.").arg(done).arg(ReadBlocks);
         lblProgress->setText(where);
@@ -198,9 +199,8 @@ QCoro::Task<> Memoryaccess::readToFile() {
                                                          .arg(m_fileName)
                                                          .arg(done + 1)
                                                          .arg(ReadBlocks));
-        lblProgress->setText(tr("Reading stopped at block %1 of %2: no file was written.")
-                                 .arg(done + 1)
-                                 .arg(ReadBlocks));
+        lblProgress->setText(
+            tr("Reading stopped at block %1 of %2: no file was written.").arg(done + 1).arg(ReadBlocks));
         dialogs().message(tr("Memory Reading Failed.. Please Retry"), title, MsgIcon::Warning);
         co_return;
     }
@@ -209,15 +209,14 @@ QCoro::Task<> Memoryaccess::readToFile() {
     const QByteArray line = '"' + image.toLatin1() + "\"\r\n";
     if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit()) {
         lblProgress->setText(tr("The file could not be written."));
-        dialogs().message(tr("The memory was read but could not be saved in %1: %2")
-                              .arg(m_fileName, file.errorString()),
-                          title, MsgIcon::Critical);
+        dialogs().message(
+            tr("The memory was read but could not be saved in %1: %2").arg(m_fileName, file.errorString()),
+            title, MsgIcon::Critical);
         co_return;
     }
     host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory read into %1").arg(m_fileName));
     lblProgress->setText(tr("Memory read into the file."));
-    dialogs().message(tr("Memory is copied sucessfully in %1").arg(m_fileName), title,
-                      MsgIcon::Information);
+    dialogs().message(tr("Memory is copied sucessfully in %1").arg(m_fileName), title, MsgIcon::Information);
 }
 
 Memoryaccess::Image Memoryaccess::ParseImage(const QByteArray& content) {
@@ -267,8 +266,8 @@ Memoryaccess::Image Memoryaccess::ParseImage(const QByteArray& content) {
                           .arg(text.size())
                           .arg(ImageDigits)};
     if (text.size() % 4 != 0)
-        return {text, tr("holds %1 digits, which is not a whole number of words (4 digits each)")
-                          .arg(text.size())};
+        return {text,
+                tr("holds %1 digits, which is not a whole number of words (4 digits each)").arg(text.size())};
     return {text.toUpper(), QString()};
 }
 
@@ -308,16 +307,16 @@ QCoro::Task<> Memoryaccess::writeFromFile() {
     m_fileName = desktop::chooseFile(dialogs(), o, desktop::kMemoryImages, false);
     if (m_fileName.isEmpty()) co_return;
     const QString title = QString::fromLatin1(kAppTitle);
-    if (dialogs().message(tr("Are you Sure to Write %1 into Memory").arg(m_fileName), tr("Write Memory ??"), MsgIcon::Question, MsgButtons::YesNo,
-                          MsgAnswer::Yes) != MsgAnswer::Yes)
+    if (dialogs().message(tr("Are you Sure to Write %1 into Memory").arg(m_fileName), tr("Write Memory ??"),
+                          MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes) != MsgAnswer::Yes)
         co_return;
 
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
-        dialogs().message(tr("%1 cannot be read as a memory image: %2. Nothing was written.")
-                              .arg(m_fileName, file.size() > kMaxFileBytes ? tr("it is too large")
-                                                                           : file.errorString()),
-                          title, MsgIcon::Warning);
+        dialogs().message(
+            tr("%1 cannot be read as a memory image: %2. Nothing was written.")
+                .arg(m_fileName, file.size() > kMaxFileBytes ? tr("it is too large") : file.errorString()),
+            title, MsgIcon::Warning);
         co_return;
     }
     const QByteArray content = file.readAll();
@@ -343,16 +342,17 @@ QCoro::Task<> Memoryaccess::writeFromFile() {
     endCopy();
     // The operator is told how much of the image the controller now holds; the
     // records keep the English words, the operator reads the program's language.
-    const char* heldWords = done == 0   ? QT_TRANSLATE_NOOP("Memoryaccess", "no block is in the controller")
-                            : done == 1 ? QT_TRANSLATE_NOOP("Memoryaccess", "the first block is in the controller")
-                                        : QT_TRANSLATE_NOOP("Memoryaccess", "the first %1 blocks are in the controller");
+    const char* heldWords =
+        done == 0   ? QT_TRANSLATE_NOOP("Memoryaccess", "no block is in the controller")
+        : done == 1 ? QT_TRANSLATE_NOOP("Memoryaccess", "the first block is in the controller")
+                    : QT_TRANSLATE_NOOP("Memoryaccess", "the first %1 blocks are in the controller");
     const QString heldEvent = QString::fromLatin1(heldWords).arg(done);
     const QString held = QCoreApplication::translate("Memoryaccess", heldWords).arg(done);
     if (!ok && comm().stopRequested()) {
-        host().recordEvent(QStringLiteral("memory"),
-                           QStringLiteral("Memory write from %1: Stopped by the operator at block %2 of %3: %4")
-                               .arg(m_fileName, QString::number(done), QString::number(prgCopy->maximum()),
-                                    heldEvent));
+        host().recordEvent(
+            QStringLiteral("memory"),
+            QStringLiteral("Memory write from %1: Stopped by the operator at block %2 of %3: %4")
+                .arg(m_fileName, QString::number(done), QString::number(prgCopy->maximum()), heldEvent));
         const QString where =
             tr("Stopped by the operator at block %1 of %2: %3").arg(done).arg(prgCopy->maximum()).arg(held);
         lblProgress->setText(where);
@@ -366,12 +366,9 @@ QCoro::Task<> Memoryaccess::writeFromFile() {
                                .arg(m_fileName)
                                .arg(done + 1)
                                .arg(prgCopy->maximum()));
-        lblProgress->setText(tr("Writing stopped at block %1 of %2: %3")
-                                 .arg(done + 1)
-                                 .arg(prgCopy->maximum())
-                                 .arg(held));
-        dialogs().message(tr("Memory Writing Failed.. Please Retry"), tr("Failed.."),
-                          MsgIcon::Warning);
+        lblProgress->setText(
+            tr("Writing stopped at block %1 of %2: %3").arg(done + 1).arg(prgCopy->maximum()).arg(held));
+        dialogs().message(tr("Memory Writing Failed.. Please Retry"), tr("Failed.."), MsgIcon::Warning);
         co_return;
     }
     host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory written from %1").arg(m_fileName));

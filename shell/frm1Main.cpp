@@ -331,8 +331,7 @@ void frm1Main::buildMenus() {
                  QStringLiteral("frmDUVCrystal"));
     screenAction(harmonic, tr("&Beam Seperation Position"), QStringLiteral("mnuBeam"),
                  QStringLiteral("frmBeamSep"));
-    screenAction(harmonic, tr("&Phase Matching"), QStringLiteral("mnuPhaseMat"),
-                 QStringLiteral("frmPhase"));
+    screenAction(harmonic, tr("&Phase Matching"), QStringLiteral("mnuPhaseMat"), QStringLiteral("frmPhase"));
     screenAction(harmonic, tr("&Wavelength"), QStringLiteral("mnuwavelength"),
                  QStringLiteral("frmwavelength"));
     screenAction(harmonic, tr("&Crystal &Temperature Settings"), QStringLiteral("mnuCrysTemp"),
@@ -341,8 +340,7 @@ void frm1Main::buildMenus() {
     screenAction(nullptr, tr("&Twin Pulse"), QStringLiteral("mnuTwinPulse"), QStringLiteral("frmTwin"));
     screenAction(nullptr, tr("&FPS"), QStringLiteral("mnufps"), QStringLiteral("frmfps"));
     screenAction(nullptr, tr("Po&wer Attenuator"), QStringLiteral("mnuPowAtt"), QStringLiteral("frmPow"));
-    screenAction(nullptr, tr("B&urst Editor"), QStringLiteral("mnuBurst"),
-                 QStringLiteral("frmBurstProgram"));
+    screenAction(nullptr, tr("B&urst Editor"), QStringLiteral("mnuBurst"), QStringLiteral("frmBurstProgram"));
     screenAction(nullptr, tr("P&rogram"), QStringLiteral("mnuProgram"), QStringLiteral("frmProgram"));
 
     QMenu* help = topMenu(tr("Hel&p"), QStringLiteral("mnuHelp"));
@@ -376,13 +374,12 @@ void frm1Main::buildMenus() {
                  QStringLiteral("frmSetup"));
     screenAction(setup, tr("Settings-&2   (Motor FPS-table)"), QStringLiteral("mnuSetting2"),
                  QStringLiteral("frmmotor"));
-    screenAction(setup, tr("Settings-&3   (Info-Screen  Err-enable PIV-table )"),
-                 QStringLiteral("mnuinfo"), QStringLiteral("frmInfo"));
+    screenAction(setup, tr("Settings-&3   (Info-Screen  Err-enable PIV-table )"), QStringLiteral("mnuinfo"),
+                 QStringLiteral("frmInfo"));
     screenAction(setup, tr("&Memory (2K)  Read Write"), QStringLiteral("mnumemory"),
                  QStringLiteral("Memoryaccess"));
 
-    screenAction(nullptr, tr("Su&b Admin"), QStringLiteral("mnusubadmin"),
-                 QStringLiteral("frmsubadmin"));
+    screenAction(nullptr, tr("Su&b Admin"), QStringLiteral("mnusubadmin"), QStringLiteral("frmsubadmin"));
 }
 
 void frm1Main::buildToolbar() {
@@ -421,13 +418,13 @@ void frm1Main::buildToolbar() {
     };
 
     separator();                                                                                   // 1
-    button(tr("Home"), QStringLiteral("home"), tr("Home Screen"), [this] { goHome(); }); // 2
-    button(tr("Exit"), QStringLiteral("exit"), tr("Exit"), [this] { close(); });        // 3
+    button(tr("Home"), QStringLiteral("home"), tr("Home Screen"), [this] { goHome(); });           // 2
+    button(tr("Exit"), QStringLiteral("exit"), tr("Exit"), [this] { close(); });                   // 3
     separator();                                                                                   // 4
     button(tr("Lock LCD"), QStringLiteral("remote"), tr("Lock LCD Keypad (Remote Mode of Operation)"),
            [this] { remotemode(); }); // 5
-    button(tr("Unlock LCD"), QStringLiteral("keypadon"),
-           tr("Unlock LCD Keypad (Dual Mode of Operation)"), [this] { keypadon(); }); // 6
+    button(tr("Unlock LCD"), QStringLiteral("keypadon"), tr("Unlock LCD Keypad (Dual Mode of Operation)"),
+           [this] { keypadon(); });                                                                // 6
     separator();                                                                                   // 7
     screenButton(tr("Diode"), QStringLiteral("diode"), tr("Diode Screen"),
                  QStringLiteral("frmDiodeScreen")); // 8
@@ -443,7 +440,8 @@ void frm1Main::buildToolbar() {
         {QT_TRANSLATE_NOOP("frm1Main", "Wavelength Tuning"), "wavetuning", "frmwavelength"},
         {QT_TRANSLATE_NOOP("frm1Main", "Crystal Temperature Settings"), "crystemp", "frmCrysTemp"}};
     for (const QStringList& e : entries) {
-        QAction* a = harmonicList->addAction(QCoreApplication::translate("frm1Main", e[0].toUtf8().constData()));
+        QAction* a =
+            harmonicList->addAction(QCoreApplication::translate("frm1Main", e[0].toUtf8().constData()));
         a->setObjectName(QStringLiteral("tb_") + e[1]);
         a->setData(e[1]);
         const QString screen = e[2];
@@ -459,7 +457,7 @@ void frm1Main::buildToolbar() {
                  QStringLiteral("frmBurstProgram")); // 13
     separator();                                    // 14
     screenButton(tr("Program"), QStringLiteral("program"), tr("Program Editor Screen"),
-                 QStringLiteral("frmProgram")); // 15
+                 QStringLiteral("frmProgram"));                                              // 15
     QAction* manual = button(tr("Manual"), QStringLiteral("manual"), tr("Manual"), nullptr); // 16
     QAction* softman = dropDown(manual)->addAction(tr("Software Manual"));
     softman->setObjectName(QStringLiteral("tb_softman"));
@@ -766,8 +764,8 @@ void frm1Main::openManual(const QString& section) {
     QPointer<frm1Main> alive(this);
     auto cannotOpen = [alive, file](const QString& reason) {
         if (!alive) return;
-        alive->m_dialogs.message(tr("Cannot open file %1").arg(QDir::toNativeSeparators(file)) + QChar(u'\n') +
-                                     reason,
+        alive->m_dialogs.message(tr("Cannot open file %1").arg(QDir::toNativeSeparators(file)) +
+                                     QChar(u'\n') + reason,
                                  tr("Sorry !"), MsgIcon::Critical);
     };
     // The page of each section is written beside the manual when it is built.

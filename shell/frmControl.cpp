@@ -223,8 +223,8 @@ QCoro::Task<> frmControl::qswitchClicked() {
     const bool on = CWQsw->value();
     if (!on) {
         const MsgAnswer answer =
-            dialogs().message(tr("Are you sure to Turn Off the Q-switch ?"), tr("Wait..."),
-                              MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
+            dialogs().message(tr("Are you sure to Turn Off the Q-switch ?"), tr("Wait..."), MsgIcon::Question,
+                              MsgButtons::YesNo, MsgAnswer::No);
         if (answer != MsgAnswer::Yes) {
             CWQsw->setValue(true);
             co_return;
@@ -240,9 +240,8 @@ void frmControl::CWShut_Click() {
 
 QCoro::Task<> frmControl::shutterClicked() {
     if (CWShut->value()) {
-        const MsgAnswer answer =
-            dialogs().message(tr("Are you sure to Turn On the Shutter ?"), tr("Wait..."),
-                              MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
+        const MsgAnswer answer = dialogs().message(tr("Are you sure to Turn On the Shutter ?"), tr("Wait..."),
+                                                   MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
         if (answer == MsgAnswer::Yes) {
             const bool ok = co_await comm().set(Cmd::Shutter, Cmd::OnWord);
             if (ok) co_return;
@@ -270,8 +269,7 @@ QCoro::Task<> frmControl::accessClicked() {
 
 void frmControl::commandreset_Click() {
     if (CWAccess->value()) {
-        dialogs().message(tr("Please UnLock LCD before system reset"), tr("Error !"),
-                          MsgIcon::Warning);
+        dialogs().message(tr("Please UnLock LCD before system reset"), tr("Error !"), MsgIcon::Warning);
         return;
     }
     handle(&frmControl::resetAsync);

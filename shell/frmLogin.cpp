@@ -113,7 +113,8 @@ CredentialFile ReadCredentialFile(const QString& path) {
     }
     // A file cut short after the name would otherwise let the name in without a password.
     if (fields.size() < 2) {
-        out.fault = fields.isEmpty() ? QCoreApplication::translate("frmLogin", "it is empty") : QCoreApplication::translate("frmLogin", "it holds no password");
+        out.fault = fields.isEmpty() ? QCoreApplication::translate("frmLogin", "it is empty")
+                                     : QCoreApplication::translate("frmLogin", "it holds no password");
         return out;
     }
     out.state = CredentialFile::Read;
@@ -279,8 +280,8 @@ void frmLogin::doLogin() {
     if (role.isEmpty()) {
         m_main.recordEvent(QStringLiteral("login"), QStringLiteral("Login refused for the user name \"%1\"").arg(user));
         if (file.state == CredentialFile::Damaged) damagedCredentials(file);
-        m_main.dialogs().message(tr("Sorry...!  Your Login is Incorrect. Please try again. "),
-                                 tr("Sorry !"), MsgIcon::None, MsgButtons::Ok);
+        m_main.dialogs().message(tr("Sorry...!  Your Login is Incorrect. Please try again. "), tr("Sorry !"),
+                                 MsgIcon::None, MsgButtons::Ok);
         txtUser->clear();
         txtPass->clear();
         txtUser->setFocus();
@@ -319,17 +320,19 @@ QString frmLogin::openFailureText(const QString& busyText) const {
     const QString name = port->name().isEmpty() ? cboPortnum->currentText().trimmed() : port->name();
     switch (port->openFailure()) {
     case SerialPort::OpenFailure::NoSuchPort:
-        return tr("There is no serial port %1 on this computer. Check the port name and that the cable or USB "
+        return tr("There is no serial port %1 on this computer. Check the port name and that the cable or "
+                  "USB "
                   "adapter is plugged in, then Login again.")
             .arg(name);
     case SerialPort::OpenFailure::PermissionDenied:
-        return tr("Permission to use the serial port %1 was denied. Ask the administrator to add your user to "
-                  "the serial-port group (dialout on most Linux systems: sudo adduser %2 dialout), then log out "
+        return tr("Permission to use the serial port %1 was denied. Ask the administrator to add your user "
+                  "to "
+                  "the serial-port group (dialout on most Linux systems: sudo adduser %2 dialout), then log "
+                  "out "
                   "and in again and start the program.")
             .arg(name, accountName());
     case SerialPort::OpenFailure::Other: {
-        const QString why =
-            port->errorString().isEmpty() ? tr("unknown error") : port->errorString();
+        const QString why = port->errorString().isEmpty() ? tr("unknown error") : port->errorString();
         return tr("The serial port %1 could not be opened: %2.").arg(name, why);
     }
     case SerialPort::OpenFailure::Busy:
@@ -387,10 +390,11 @@ void frmLogin::doChange() {
                                  QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         txtPass->setFocus();
     } else if (!WriteCredentials(path, {txtUser->text(), txtnew->text()})) {
-        m_main.dialogs().message(tr("The new user name and password could not be saved in %1. The old ones are "
-                                    "still valid.")
-                                     .arg(path),
-                                 QString::fromLatin1(kAppTitle), MsgIcon::Critical);
+        m_main.dialogs().message(
+            tr("The new user name and password could not be saved in %1. The old ones are "
+               "still valid.")
+                .arg(path),
+            QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         txtPass->setFocus();
     } else {
         m_main.recordEvent(QStringLiteral("login"),

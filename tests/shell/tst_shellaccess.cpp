@@ -41,7 +41,8 @@ QStringList unnamed(QWidget* top) {
     const auto all = top->findChildren<QWidget*>();
     for (QWidget* w : all)
         if (interactive(w) && nameOf(w).isEmpty())
-            out << QStringLiteral("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+            out << QStringLiteral("%1 (%2)").arg(w->objectName(),
+                                                 QString::fromLatin1(w->metaObject()->className()));
     return out;
 }
 
@@ -126,17 +127,25 @@ void TstShellAccess::monitorReadoutsSayTheirChannel() {
     QVERIFY(monitor);
     const struct {
         const char *bar, *lamp, *caption;
-    } rows[] = {{"CWDiode", "cwbdiode", "DioTemp"},       {"CWChiller", "cwbchiller", "ChillTemp"},
-                {"CWSHG", "cwbshg", "SHGtemp"},           {"CWTHG", "cwbthg", "THGtemp"},
-                {"CW4HG", "cwb4hg", "4HGtemp"},           {"CW5HG", "cwb5hg", "5HGtemp"},
-                {"CWCrysTemp", "cwbcrystemp", "Crystemp"}, {"CWQSW", "cwbqsw", "QswTemp"},
-                {nullptr, "cwbflow1", "WaterFlow"},       {nullptr, "cwbflow2", "Waterflow2"},
-                {nullptr, "cwblevel1", "Level"},          {nullptr, "cwblevel2", "Level2"}};
+    } rows[] = {{"CWDiode", "cwbdiode", "DioTemp"},
+                {"CWChiller", "cwbchiller", "ChillTemp"},
+                {"CWSHG", "cwbshg", "SHGtemp"},
+                {"CWTHG", "cwbthg", "THGtemp"},
+                {"CW4HG", "cwb4hg", "4HGtemp"},
+                {"CW5HG", "cwb5hg", "5HGtemp"},
+                {"CWCrysTemp", "cwbcrystemp", "Crystemp"},
+                {"CWQSW", "cwbqsw", "QswTemp"},
+                {nullptr, "cwbflow1", "WaterFlow"},
+                {nullptr, "cwbflow2", "Waterflow2"},
+                {nullptr, "cwblevel1", "Level"},
+                {nullptr, "cwblevel2", "Level2"}};
     for (const auto& row : rows) {
         const QString caption = QString::fromLatin1(row.caption);
         if (row.bar)
-            QCOMPARE(accessible::readoutCaption(monitor->findChild<QWidget*>(QLatin1String(row.bar))), caption);
-        QCOMPARE(monitor->findChild<QWidget*>(QLatin1String(row.lamp))->accessibleName(), caption + QStringLiteral(" fault"));
+            QCOMPARE(accessible::readoutCaption(monitor->findChild<QWidget*>(QLatin1String(row.bar))),
+                     caption);
+        QCOMPARE(monitor->findChild<QWidget*>(QLatin1String(row.lamp))->accessibleName(),
+                 caption + QStringLiteral(" fault"));
     }
     QCOMPARE(accessible::readoutCaption(monitor->findChild<QLabel*>(QStringLiteral("lblTime"))),
              QStringLiteral("Last Updated"));
