@@ -130,37 +130,41 @@ int main(int argc, char* argv[]) {
         arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser options;
     options.setApplicationDescription(
-        QString::fromLatin1(kMainCaption) +
-        QStringLiteral(
-            "\n\nQt's own options (-platform, -style, -stylesheet, -reverse, ...) are accepted too."));
+        QString::fromLatin1(kMainCaption) + QStringLiteral("\n\n") +
+        QCoreApplication::translate(
+            "main", "Qt's own options (-platform, -style, -stylesheet, -reverse, ...) are accepted too."));
     const QCommandLineOption help = options.addHelpOption();
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Print the program's and Qt's versions."));
+    const QCommandLineOption version(
+        QStringList{QStringLiteral("v"), QStringLiteral("version")},
+        QCoreApplication::translate("main", "Print the program's and Qt's versions."));
     options.addOption(version);
     const QCommandLineOption trace(
         QStringLiteral("trace"),
-        QStringLiteral("Write every frame sent and received to <file> (service work)."),
-        QStringLiteral("file"));
+        QCoreApplication::translate("main", "Write every frame sent and received to <file> (service work)."),
+        QCoreApplication::translate("main", "file"));
     options.addOption(trace);
     const QCommandLineOption remote(
         QStringLiteral("remote"),
-        QStringLiteral("Turn remote control on at start, on <port> of the loopback addresses (usually 5025)."),
-        QStringLiteral("port"));
+        QCoreApplication::translate(
+            "main", "Turn remote control on at start, on <port> of the loopback addresses (usually 5025)."),
+        QCoreApplication::translate("main", "port"));
     options.addOption(remote);
     const QCommandLineOption remoteToken(
         QStringLiteral("remote-token"),
-        QStringLiteral("Print the path of the remote control's token file, where scripts read the token."));
+        QCoreApplication::translate(
+            "main", "Print the path of the remote control's token file, where scripts read the token."));
     options.addOption(remoteToken);
     const QCommandLineOption languageOption(
         QStringLiteral("language"),
-        QStringLiteral("Show the panel in <language> (en, de, ...) instead of the desktop's language "
-                       "or the one chosen in Options."),
-        QStringLiteral("language"));
+        QCoreApplication::translate(
+            "main", "Show the panel in <language> (en, de, ...) instead of the desktop's language "
+                    "or the one chosen in Options."),
+        QCoreApplication::translate("main", "language"));
     options.addOption(languageOption);
     // Read before the window system is reached, so --help works without a display.
     if (!options.parse(withoutQtOptions(arguments))) {
-        std::fprintf(stderr, "laser-controller: %s\nTry 'laser-controller --help'.\n",
-                     qPrintable(options.errorText()));
+        std::fprintf(stderr, "laser-controller: %s\n%s\n", qPrintable(options.errorText()),
+                     qPrintable(QCoreApplication::translate("main", "Try 'laser-controller --help'.")));
         return 2;
     }
     if (options.isSet(version)) {
@@ -169,8 +173,10 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (!options.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "laser-controller: unexpected argument '%s'\nTry 'laser-controller --help'.\n",
-                     qPrintable(options.positionalArguments().first()));
+        std::fprintf(stderr, "laser-controller: %s\n%s\n",
+                     qPrintable(QCoreApplication::translate("main", "unexpected argument '%1'")
+                                    .arg(options.positionalArguments().first())),
+                     qPrintable(QCoreApplication::translate("main", "Try 'laser-controller --help'.")));
         return 2;
     }
     if (options.isSet(remoteToken)) {
@@ -180,14 +186,18 @@ int main(int argc, char* argv[]) {
         const QString path = RemoteTokenPath();
         std::printf("%s\n", qPrintable(QDir::toNativeSeparators(path)));
         if (!QFile::exists(path))
-            std::fprintf(stderr,
-                         "There is no token there yet: it is made when remote control is first turned on.\n");
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(QCoreApplication::translate(
+                             "main", "There is no token there yet: it is made when remote control is first "
+                                     "turned on.")));
         return 0;
     }
     bool portOk = true;
     const uint remotePort = options.isSet(remote) ? options.value(remote).toUInt(&portOk) : 0;
     if (!portOk || remotePort > 65535 || (options.isSet(remote) && remotePort == 0)) {
-        std::fprintf(stderr, "--remote needs a port number from 1 to 65535\n");
+        std::fprintf(
+            stderr, "%s\n",
+            qPrintable(QCoreApplication::translate("main", "--remote needs a port number from 1 to 65535")));
         return 2;
     }
     if (options.isSet(help) || options.isSet(QStringLiteral("help-all"))) {
@@ -207,8 +217,10 @@ int main(int argc, char* argv[]) {
     // The language first: every window reads its words once, when it is made.
     const QString forced = options.value(languageOption).trimmed().toLower();
     if (!forced.isEmpty() && !language::known(forced)) {
-        std::fprintf(stderr, "laser-controller: there is no translation for '%s' (there are: %s)\n",
-                     qPrintable(forced), qPrintable(language::available().join(QStringLiteral(", "))));
+        std::fprintf(
+            stderr, "laser-controller: %s\n",
+            qPrintable(QCoreApplication::translate("main", "there is no translation for '%1' (there are: %2)")
+                           .arg(forced, language::available().join(QStringLiteral(", ")))));
         return 2;
     }
     language::apply(language::choose(forced));
@@ -224,10 +236,11 @@ int main(int argc, char* argv[]) {
         if (probe.open(QIODevice::WriteOnly | QIODevice::Append))
             main.setTraceFile(file);
         else
-            dialogs.message(QStringLiteral("The line trace cannot be written to ") + file +
-                                QStringLiteral(": ") + probe.errorString() +
-                                QStringLiteral(". The program runs without it."),
-                            QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+            dialogs.message(
+                QCoreApplication::translate(
+                    "main", "The line trace cannot be written to %1: %2. The program runs without it.")
+                    .arg(file, probe.errorString()),
+                QString::fromLatin1(kAppTitle), MsgIcon::Warning);
     }
     // Where it was when last closed; maximised the first time.
     main.showInPlace();
@@ -237,8 +250,9 @@ int main(int argc, char* argv[]) {
     if (options.isSet(remote)) {
         QString why;
         if (!main.remoteControl().enable(quint16(remotePort), &why))
-            dialogs.message(QStringLiteral("Remote control cannot be turned on. ") + why,
-                            QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+            dialogs.message(
+                QCoreApplication::translate("main", "Remote control cannot be turned on. %1").arg(why),
+                QString::fromLatin1(kAppTitle), MsgIcon::Warning);
     }
     return app.exec();
 }

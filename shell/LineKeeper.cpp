@@ -21,9 +21,9 @@ LineKeeper::LineKeeper(ScreenHost& host, ModComm& comm, QObject* parent)
 void LineKeeper::attach(QMenu& options, LineStatusBar& status) {
     m_status = &status;
     options.addSeparator();
-    m_action = options.addAction(QStringLiteral("Reconnect"));
+    m_action = options.addAction(tr("Reconnect"));
     m_action->setObjectName(QStringLiteral("mnuReconnect"));
-    m_action->setToolTip(QStringLiteral("Open the lost serial port again now"));
+    m_action->setToolTip(tr("Open the lost serial port again now"));
     m_action->setEnabled(m_comm.lineLost());
     connect(m_action, &QAction::triggered, this, &LineKeeper::reconnect);
     connect(&status, &LineStatusBar::reconnectRequested, this, &LineKeeper::reconnect);

@@ -6,6 +6,7 @@
 #include "shell/frmWarn.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -19,10 +20,11 @@ QLabel* field(const char* name, QWidget* parent) {
 }
 
 QString roleName(const QString& role) {
-    if (role == QLatin1String("admin")) return QStringLiteral("Administrator");
-    if (role == QLatin1String("subadmin")) return QStringLiteral("Sub-administrator");
-    if (role == QLatin1String("user")) return QStringLiteral("User");
-    return QStringLiteral("not logged in");
+    if (role == QLatin1String("admin")) return QCoreApplication::translate("LineStatusBar", "Administrator");
+    if (role == QLatin1String("subadmin"))
+        return QCoreApplication::translate("LineStatusBar", "Sub-administrator");
+    if (role == QLatin1String("user")) return QCoreApplication::translate("LineStatusBar", "User");
+    return QCoreApplication::translate("LineStatusBar", "not logged in");
 }
 } // namespace
 
@@ -32,6 +34,7 @@ LineStatusBar::LineStatusBar(frm1Main& main) : QStatusBar(&main), m_main(main) {
     m_lamp = field("lblLineLamp", this);
     m_lamp->setContentsMargins(0, 0, 0, 0);
     m_lamp->setFixedSize(14, 14);
+    m_lamp->setAccessibleName(tr("Line state"));
     m_lineText = field("lblLine", this);
     m_port = field("lblPort", this);
     m_role = field("lblRole", this);
@@ -43,9 +46,9 @@ LineStatusBar::LineStatusBar(frm1Main& main) : QStatusBar(&main), m_main(main) {
     addWidget(m_role);
     addWidget(m_keypad);
     addWidget(m_warnings);
-    m_reconnect = new QPushButton(QStringLiteral("Reconnect"), this);
+    m_reconnect = new QPushButton(tr("Reconnect"), this);
     m_reconnect->setObjectName(QStringLiteral("cmdReconnect"));
-    m_reconnect->setToolTip(QStringLiteral("Open the lost serial port again now"));
+    m_reconnect->setToolTip(tr("Open the lost serial port again now"));
     // Kept to the labels' height, and in the bar only while the line is lost,
     // so the bar (and the area the screens are fitted to) keeps its height.
     m_reconnect->setMaximumHeight(m_lineText->sizeHint().height() + 4);
@@ -64,9 +67,9 @@ LineStatusBar::LineStatusBar(frm1Main& main) : QStatusBar(&main), m_main(main) {
 
 QString LineStatusBar::ageText(qint64 ms) {
     const qint64 s = ms / 1000;
-    if (s < 60) return QStringLiteral("%1 s").arg(s);
-    if (s < 3600) return QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
-    return QStringLiteral("%1 h %2 min").arg(s / 3600).arg(s / 60 % 60);
+    if (s < 60) return tr("%1 s").arg(s);
+    if (s < 3600) return tr("%1 min %2 s").arg(s / 60).arg(s % 60);
+    return tr("%1 h %2 min").arg(s / 3600).arg(s / 60 % 60);
 }
 
 void LineStatusBar::goodReply() {
@@ -122,54 +125,55 @@ void LineStatusBar::showLine() {
     theme::Lamp lamp = theme::Lamp::Off;
     QString text;
     const QString age = m_sinceGood.isValid()
-                            ? QStringLiteral("last good reply %1 ago").arg(ageText(m_sinceGood.elapsed()))
-                            : QStringLiteral("no good reply yet");
+                            ? tr("last good reply %1 ago").arg(ageText(m_sinceGood.elapsed()))
+                            : tr("no good reply yet");
     switch (m_line) {
     case Line::Unknown:
         lamp = theme::Lamp::Off;
-        text = QStringLiteral("Line idle");
+        text = tr("Line idle");
         break;
     case Line::Good:
         lamp = theme::Lamp::Ok;
-        text = QStringLiteral("Line OK, ") + age;
+        text = tr("Line OK, %1").arg(age);
         break;
     case Line::Failing:
         lamp = theme::Lamp::Caution;
-        text = QStringLiteral("Replies failing, ") + age;
+        text = tr("Replies failing, %1").arg(age);
         break;
     case Line::TimedOut:
         lamp = theme::Lamp::Fault;
-        text = QStringLiteral("No reply, ") + age;
+        text = tr("No reply, %1").arg(age);
         break;
     case Line::Lost:
         lamp = theme::Lamp::Lost;
-        text = QStringLiteral("Port %1 lost: reconnecting\u2026").arg(m_lostPort);
+        text = tr("Port %1 lost: reconnecting\u2026").arg(m_lostPort);
         break;
     }
     m_lamp->setStyleSheet(QStringLiteral("background:%1; border:1px solid #404040; border-radius:7px;")
                               .arg(theme::lamp(lamp).name()));
     m_lamp->setToolTip(text);
+    m_lamp->setAccessibleDescription(text);
     m_lineText->setText(text);
 }
 
 void LineStatusBar::refresh() {
     const bool loggedIn = !m_main.user().isEmpty();
     const SerialPort* port = m_main.comm().port();
-    m_port->setText(QStringLiteral("Port: ") + (m_main.portOpen() && port ? port->name()
-                                                : m_line == Line::Lost
-                                                    ? m_lostPort + QStringLiteral(" (lost)")
-                                                    : QStringLiteral("none")));
-    m_role->setText(QStringLiteral("Role: ") + roleName(m_main.user()));
+    m_port->setText(tr("Port: %1")
+                        .arg(m_main.portOpen() && port ? port->name()
+                             : m_line == Line::Lost    ? tr("%1 (lost)").arg(m_lostPort)
+                                                       : tr("none", "port")));
+    m_role->setText(tr("Role: %1").arg(roleName(m_main.user())));
     const QAction* remote = m_main.action(QStringLiteral("mnuremote"));
-    m_keypad->setText(QStringLiteral("Keypad: ") + (remote && remote->isChecked()
-                                                        ? QStringLiteral("Remote (LCD locked)")
-                                                        : QStringLiteral("Dual (LCD unlocked)")));
+    m_keypad->setText(
+        tr("Keypad: %1")
+            .arg(remote && remote->isChecked() ? tr("Remote (LCD locked)") : tr("Dual (LCD unlocked)")));
     m_keypad->setVisible(loggedIn);
     const auto* monitor = qobject_cast<const frmWarn*>(m_main.findScreen(QStringLiteral("frmWarn")));
     m_warnings->setVisible(monitor != nullptr);
     if (monitor) {
         const int n = monitor->activeWarnings();
-        m_warnings->setText(n == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(n));
+        m_warnings->setText(n == 1 ? tr("1 warning") : tr("%1 warnings").arg(n));
         theme::setStyle(m_warnings,
                         n > 0 ? QStringLiteral("color:@alarmText; font-weight:bold;") : QString());
     }

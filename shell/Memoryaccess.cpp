@@ -3,10 +3,12 @@
 #include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/Accessible.h"
 #include "platform/DesktopSettings.h"
 #include "platform/PanelParts.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -19,14 +21,14 @@
 namespace {
 
 constexpr qint64 kPaintEveryMs = 80;
-const QString kFilter = QStringLiteral("Mem Files (*.Mem)|*.Mem|All Files (*.*)|*.*");
 // Far more than any image; a bigger file is no memory image.
 constexpr qint64 kMaxFileBytes = 1 << 20;
 
 FileDialogOptions memDialog(const QString& title, bool overwritePrompt) {
     FileDialogOptions o;
     o.title = title;
-    o.filter = kFilter;
+    o.filter = QCoreApplication::translate("Memoryaccess", "Mem Files (*.Mem)") + QStringLiteral("|*.Mem|") +
+               QCoreApplication::translate("Memoryaccess", "All Files (*.*)") + QStringLiteral("|*.*");
     o.filterIndex = 1;
     o.defaultExt = QStringLiteral("Mem");
     o.overwritePrompt = overwritePrompt;
@@ -41,26 +43,27 @@ bool isHexDigit(QChar c) {
 
 Memoryaccess::Memoryaccess(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("Memoryaccess"));
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(tr("Form1"));
 
-    Command1 = named(new QPushButton(QStringLiteral("Read from Memory"), this), "Command1");
-    Command2 = named(new QPushButton(QStringLiteral("Write to Memory"), this), "Command2");
+    Command1 = named(new QPushButton(tr("Read from Memory"), this), "Command1");
+    Command2 = named(new QPushButton(tr("Write to Memory"), this), "Command2");
     for (QPushButton* b : {Command1, Command2})
         b->setMinimumHeight(40);
     prgCopy = named(new QProgressBar(this), "prgCopy");
     prgCopy->setRange(0, ReadBlocks);
     prgCopy->setValue(0);
-    prgCopy->setFormat(QStringLiteral("%v / %m blocks"));
+    prgCopy->setFormat(tr("%v / %m blocks"));
+    prgCopy->setAccessibleName(tr("Blocks copied"));
     lblProgress = named(new QLabel(this), "lblProgress");
     lblProgress->setAlignment(Qt::AlignCenter);
     lblProgress->setWordWrap(true);
-    lblProgress->setText(
-        QStringLiteral("Copies the laser's 2 KB memory into a .Mem file, or a .Mem file into it."));
+    lblProgress->setText(tr("Copies the laser's 2 KB memory into a .Mem file, or a .Mem file into it."));
+    accessible::setReadoutName(lblProgress, tr("Copy"));
     // Shown from the first copy on.
     prgCopy->hide();
     // Stop (or Escape) ends a copy after the block in flight.
-    cmdStopCopy = named(new QPushButton(QStringLiteral("Stop"), this), "cmdStopCopy");
-    cmdStopCopy->setToolTip(QStringLiteral("Stop after the block in progress (Esc)"));
+    cmdStopCopy = named(new QPushButton(tr("Stop"), this), "cmdStopCopy");
+    cmdStopCopy->setToolTip(tr("Stop after the block in progress (Esc)"));
     cmdStopCopy->setProperty("lcStop", true);
     cmdStopCopy->hide();
 
@@ -166,26 +169,29 @@ void Memoryaccess::Command1_Click() {
 
 QCoro::Task<> Memoryaccess::readToFile() {
     if (m_copying) co_return;
-    m_fileName = desktop::chooseFile(dialogs(), memDialog(QStringLiteral("Save Memory into file .. "), true),
+    m_fileName = desktop::chooseFile(dialogs(), memDialog(tr("Save Memory into file .. "), true),
                                      desktop::kMemoryImages, true);
     if (m_fileName.isEmpty()) co_return;
     const QString title = QString::fromLatin1(kAppTitle);
 
     StopScope stoppable(comm());
-    startCopy(ReadBlocks, QStringLiteral("Reading the memory ..."));
+    startCopy(ReadBlocks, tr("Reading the memory ..."));
     QString image;
     int done = 0;
     const bool ok = co_await readImage(image, done);
     showStop(done);
     endCopy();
     if (!ok && comm().stopRequested()) {
-        const QString where =
-            QStringLiteral("Stopped by the operator at block %1 of %2").arg(done).arg(ReadBlocks);
+        // The records keep the English words; the operator reads them in the program's language.
         host().recordEvent(
             QStringLiteral("memory"),
-            QStringLiteral("Memory read into %1: %2; no file was written").arg(m_fileName, where));
-        lblProgress->setText(where + QStringLiteral(": no file was written."));
-        dialogs().message(where + QStringLiteral(": no file was written."), title, MsgIcon::Information);
+            QStringLiteral("Memory read into %1: Stopped by the operator at block %2 of %3; no file "
+                           "was written")
+                .arg(m_fileName, QString::number(done), QString::number(ReadBlocks)));
+        const QString where =
+            tr("Stopped by the operator at block %1 of %2: no file was written.").arg(done).arg(ReadBlocks);
+        lblProgress->setText(where);
+        dialogs().message(where, title, MsgIcon::Information);
         co_return;
     }
     if (!ok) {
@@ -193,26 +199,24 @@ QCoro::Task<> Memoryaccess::readToFile() {
                                                          .arg(m_fileName)
                                                          .arg(done + 1)
                                                          .arg(ReadBlocks));
-        lblProgress->setText(QStringLiteral("Reading stopped at block %1 of %2: no file was written.")
-                                 .arg(done + 1)
-                                 .arg(ReadBlocks));
-        dialogs().message(QStringLiteral("Memory Reading Failed.. Please Retry"), title, MsgIcon::Warning);
+        lblProgress->setText(
+            tr("Reading stopped at block %1 of %2: no file was written.").arg(done + 1).arg(ReadBlocks));
+        dialogs().message(tr("Memory Reading Failed.. Please Retry"), title, MsgIcon::Warning);
         co_return;
     }
     // Written only now, whole or not at all.
     QSaveFile file(m_fileName);
     const QByteArray line = '"' + image.toLatin1() + "\"\r\n";
     if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit()) {
-        lblProgress->setText(QStringLiteral("The file could not be written."));
-        dialogs().message(QStringLiteral("The memory was read but could not be saved in %1: %2")
-                              .arg(m_fileName, file.errorString()),
-                          title, MsgIcon::Critical);
+        lblProgress->setText(tr("The file could not be written."));
+        dialogs().message(
+            tr("The memory was read but could not be saved in %1: %2").arg(m_fileName, file.errorString()),
+            title, MsgIcon::Critical);
         co_return;
     }
     host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory read into %1").arg(m_fileName));
-    lblProgress->setText(QStringLiteral("Memory read into the file."));
-    dialogs().message(QStringLiteral("Memory is copied sucessfully in ") + m_fileName, title,
-                      MsgIcon::Information);
+    lblProgress->setText(tr("Memory read into the file."));
+    dialogs().message(tr("Memory is copied sucessfully in %1").arg(m_fileName), title, MsgIcon::Information);
 }
 
 Memoryaccess::Image Memoryaccess::ParseImage(const QByteArray& content) {
@@ -234,7 +238,7 @@ Memoryaccess::Image Memoryaccess::ParseImage(const QByteArray& content) {
         QString field;
         if (s[i] == u'"') {
             const qsizetype close = s.indexOf(u'"', i + 1);
-            if (close < 0) return {QString(), QStringLiteral("is damaged: its quoted image has no end")};
+            if (close < 0) return {QString(), tr("is damaged: its quoted image has no end")};
             field = s.mid(i + 1, close - i - 1);
             i = close + 1;
             // Anything after the closing quote up to the next separator is not part of the field.
@@ -250,20 +254,20 @@ Memoryaccess::Image Memoryaccess::ParseImage(const QByteArray& content) {
         if (i < end && s[i] == u',') ++i;
     }
     const QString text = fields.isEmpty() ? QString() : fields.last();
-    if (text.isEmpty()) return {text, QStringLiteral("holds no memory image")};
+    if (text.isEmpty()) return {text, tr("holds no memory image")};
     for (qsizetype k = 0; k < text.size(); ++k) {
         if (!isHexDigit(text[k]))
-            return {text, QStringLiteral("is damaged: character %1 of its image (\"%2\") is not a hex digit")
+            return {text, tr("is damaged: character %1 of its image (\"%2\") is not a hex digit")
                               .arg(k + 1)
                               .arg(text[k].isPrint() ? QString(text[k]) : QStringLiteral("?"))};
     }
     if (text.size() > ImageDigits)
-        return {text, QStringLiteral("holds %1 digits, more than the %2 of the controller's memory")
+        return {text, tr("holds %1 digits, more than the %2 of the controller's memory")
                           .arg(text.size())
                           .arg(ImageDigits)};
     if (text.size() % 4 != 0)
-        return {text, QStringLiteral("holds %1 digits, which is not a whole number of words (4 digits each)")
-                          .arg(text.size())};
+        return {text,
+                tr("holds %1 digits, which is not a whole number of words (4 digits each)").arg(text.size())};
     return {text.toUpper(), QString()};
 }
 
@@ -299,56 +303,58 @@ void Memoryaccess::Command2_Click() {
 
 QCoro::Task<> Memoryaccess::writeFromFile() {
     if (m_copying) co_return;
-    FileDialogOptions o = memDialog(QStringLiteral("Open File to Write into Memory"), false);
+    FileDialogOptions o = memDialog(tr("Open File to Write into Memory"), false);
     m_fileName = desktop::chooseFile(dialogs(), o, desktop::kMemoryImages, false);
     if (m_fileName.isEmpty()) co_return;
     const QString title = QString::fromLatin1(kAppTitle);
-    if (dialogs().message(QStringLiteral("Are you Sure to Write ") + m_fileName +
-                              QStringLiteral(" into Memory"),
-                          QStringLiteral("Write Memory ??"), MsgIcon::Question, MsgButtons::YesNo,
-                          MsgAnswer::Yes) != MsgAnswer::Yes)
+    if (dialogs().message(tr("Are you Sure to Write %1 into Memory").arg(m_fileName), tr("Write Memory ??"),
+                          MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes) != MsgAnswer::Yes)
         co_return;
 
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
-        dialogs().message(QStringLiteral("%1 cannot be read as a memory image: %2. Nothing was written.")
-                              .arg(m_fileName, file.size() > kMaxFileBytes ? QStringLiteral("it is too large")
-                                                                           : file.errorString()),
-                          title, MsgIcon::Warning);
+        dialogs().message(
+            tr("%1 cannot be read as a memory image: %2. Nothing was written.")
+                .arg(m_fileName, file.size() > kMaxFileBytes ? tr("it is too large") : file.errorString()),
+            title, MsgIcon::Warning);
         co_return;
     }
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        dialogs().message(QStringLiteral("%1 cannot be read as a memory image: %2. Nothing was written.")
+        dialogs().message(tr("%1 cannot be read as a memory image: %2. Nothing was written.")
                               .arg(m_fileName, file.errorString()),
                           title, MsgIcon::Warning);
         co_return;
     }
     const Image image = ParseImage(content);
     if (!image.fault.isEmpty()) {
-        dialogs().message(QStringLiteral("%1 %2. Nothing was written.").arg(m_fileName, image.fault), title,
+        dialogs().message(tr("%1 %2. Nothing was written.").arg(m_fileName, image.fault), title,
                           MsgIcon::Warning);
         co_return;
     }
 
     StopScope stoppable(comm());
     startCopy(int((image.text.size() + 4 * Mem::MaxWriteWords - 1) / (4 * Mem::MaxWriteWords)),
-              QStringLiteral("Writing the memory ..."));
+              tr("Writing the memory ..."));
     int done = 0;
     const bool ok = co_await writeImage(image.text, done);
     showStop(done);
     endCopy();
-    // The operator is told how much of the image the controller now holds.
-    const QString held = done == 0   ? QStringLiteral("no block is in the controller")
-                         : done == 1 ? QStringLiteral("the first block is in the controller")
-                                     : QStringLiteral("the first %1 blocks are in the controller").arg(done);
+    // The operator is told how much of the image the controller now holds; the
+    // records keep the English words, the operator reads the program's language.
+    const char* heldWords =
+        done == 0   ? QT_TRANSLATE_NOOP("Memoryaccess", "no block is in the controller")
+        : done == 1 ? QT_TRANSLATE_NOOP("Memoryaccess", "the first block is in the controller")
+                    : QT_TRANSLATE_NOOP("Memoryaccess", "the first %1 blocks are in the controller");
+    const QString heldEvent = QString::fromLatin1(heldWords).arg(done);
+    const QString held = QCoreApplication::translate("Memoryaccess", heldWords).arg(done);
     if (!ok && comm().stopRequested()) {
-        const QString where = QStringLiteral("Stopped by the operator at block %1 of %2: %3")
-                                  .arg(done)
-                                  .arg(prgCopy->maximum())
-                                  .arg(held);
-        host().recordEvent(QStringLiteral("memory"),
-                           QStringLiteral("Memory write from %1: %2").arg(m_fileName, where));
+        host().recordEvent(
+            QStringLiteral("memory"),
+            QStringLiteral("Memory write from %1: Stopped by the operator at block %2 of %3: %4")
+                .arg(m_fileName, QString::number(done), QString::number(prgCopy->maximum()), heldEvent));
+        const QString where =
+            tr("Stopped by the operator at block %1 of %2: %3").arg(done).arg(prgCopy->maximum()).arg(held);
         lblProgress->setText(where);
         dialogs().message(where, title, MsgIcon::Information);
         co_return;
@@ -360,16 +366,13 @@ QCoro::Task<> Memoryaccess::writeFromFile() {
                                .arg(m_fileName)
                                .arg(done + 1)
                                .arg(prgCopy->maximum()));
-        lblProgress->setText(QStringLiteral("Writing stopped at block %1 of %2: %3")
-                                 .arg(done + 1)
-                                 .arg(prgCopy->maximum())
-                                 .arg(held));
-        dialogs().message(QStringLiteral("Memory Writing Failed.. Please Retry"), QStringLiteral("Failed.."),
-                          MsgIcon::Warning);
+        lblProgress->setText(
+            tr("Writing stopped at block %1 of %2: %3").arg(done + 1).arg(prgCopy->maximum()).arg(held));
+        dialogs().message(tr("Memory Writing Failed.. Please Retry"), tr("Failed.."), MsgIcon::Warning);
         co_return;
     }
     host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory written from %1").arg(m_fileName));
-    lblProgress->setText(QStringLiteral("Memory written from the file."));
-    dialogs().message(QStringLiteral("Memory is written successfully from ") + m_fileName, title,
+    lblProgress->setText(tr("Memory written from the file."));
+    dialogs().message(tr("Memory is written successfully from %1").arg(m_fileName), title,
                       MsgIcon::Information);
 }

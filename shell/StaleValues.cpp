@@ -107,7 +107,7 @@ void StaleValues::failed(const ExchangeFailure& failure) {
 void StaleValues::mark(QWidget* screen) {
     const QVariant own = screen->property(kLastGood);
     const QTime since = own.isValid() ? own.toTime() : m_lastGood;
-    const QString tip = QStringLiteral("not refreshed since ") + since.toString(QStringLiteral("HH:mm:ss"));
+    const QString tip = tr("not refreshed since %1").arg(since.toString(QStringLiteral("HH:mm:ss")));
     screen->setProperty(kStale, true);
     const auto children = screen->findChildren<QWidget*>();
     for (QWidget* w : children) {

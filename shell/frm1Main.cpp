@@ -218,10 +218,10 @@ void frm1Main::buildMenus() {
         return m;
     };
 
-    m_optionMenu = topMenu(QStringLiteral("&Options"), QStringLiteral("mnuOption"));
-    QAction* load = m_optionMenu->addAction(QStringLiteral("Load settings from File"));
+    m_optionMenu = topMenu(tr("&Options"), QStringLiteral("mnuOption"));
+    QAction* load = m_optionMenu->addAction(tr("Load settings from File"));
     load->setObjectName(QStringLiteral("mnuload1"));
-    QAction* save = m_optionMenu->addAction(QStringLiteral("Save Settings to File"));
+    QAction* save = m_optionMenu->addAction(tr("Save Settings to File"));
     save->setObjectName(QStringLiteral("mnusaveas1"));
     // openfile and saveasfile: the parameter file screen opens over the others in its mode.
     // The dialog keeps the name last chosen, as one dialog for both entries does.
@@ -231,8 +231,8 @@ void frm1Main::buildMenus() {
         if (it == m_screens.constEnd()) return;
         if (m_comm->busy()) {
             // The running exchange owns the line; the screen would read nothing.
-            m_dialogs.message(QStringLiteral("The line to the controller is busy with another exchange. "
-                                             "Please try again in a moment."),
+            m_dialogs.message(tr("The line to the controller is busy with another exchange. "
+                                 "Please try again in a moment."),
                               QString::fromLatin1(kAppTitle), MsgIcon::Information);
             return;
         }
@@ -279,7 +279,7 @@ void frm1Main::buildMenus() {
         connect(a, &QAction::triggered, this, [parameterFile, a, save] { parameterFile(a == save); });
     }
     m_optionMenu->addSeparator()->setObjectName(QStringLiteral("mnu1"));
-    QAction* dual = m_optionMenu->addAction(QStringLiteral("Dual Mode   (Unlock LCD)"));
+    QAction* dual = m_optionMenu->addAction(tr("Dual Mode   (Unlock LCD)"));
     dual->setObjectName(QStringLiteral("mnudual"));
     dual->setCheckable(true);
     dual->setChecked(true);
@@ -287,7 +287,7 @@ void frm1Main::buildMenus() {
         dual->setChecked(!dual->isChecked()); // the mark moves only when acknowledged
         m_comm->run(this, [this] { return keypadMenu(false); });
     });
-    QAction* remote = m_optionMenu->addAction(QStringLiteral("Remote Mode   (Lock LCD)"));
+    QAction* remote = m_optionMenu->addAction(tr("Remote Mode   (Lock LCD)"));
     remote->setObjectName(QStringLiteral("mnuremote"));
     remote->setCheckable(true);
     connect(remote, &QAction::triggered, this, [this, remote] {
@@ -295,13 +295,14 @@ void frm1Main::buildMenus() {
         m_comm->run(this, [this] { return keypadMenu(true); });
     });
     // The panel theme: applied at once to every open screen, and remembered.
-    QMenu* themes = m_optionMenu->addMenu(QStringLiteral("Panel &Theme"));
+    QMenu* themes = m_optionMenu->addMenu(tr("Panel &Theme"));
     themes->setObjectName(QStringLiteral("mnuTheme_menu"));
     themes->menuAction()->setObjectName(QStringLiteral("mnuTheme"));
     auto* themeGroup = new QActionGroup(themes);
-    for (const auto& [text, name, panel] : {std::tuple{"&Light", "mnuThemeLight", theme::Panel::Light},
-                                            std::tuple{"&Dark", "mnuThemeDark", theme::Panel::Dark}}) {
-        QAction* a = themes->addAction(QString::fromLatin1(text));
+    for (const auto& [text, name, panel] :
+         {std::tuple{QT_TRANSLATE_NOOP("frm1Main", "&Light"), "mnuThemeLight", theme::Panel::Light},
+          std::tuple{QT_TRANSLATE_NOOP("frm1Main", "&Dark"), "mnuThemeDark", theme::Panel::Dark}}) {
+        QAction* a = themes->addAction(QCoreApplication::translate("frm1Main", text));
         a->setObjectName(QString::fromLatin1(name));
         a->setCheckable(true);
         a->setActionGroup(themeGroup);
@@ -312,47 +313,45 @@ void frm1Main::buildMenus() {
     }
     AddLanguageMenu(m_optionMenu, m_dialogs);
     m_optionMenu->addSeparator()->setObjectName(QStringLiteral("mnu2"));
-    QAction* exitAction = m_optionMenu->addAction(QStringLiteral("E&xit"));
+    QAction* exitAction = m_optionMenu->addAction(tr("E&xit"));
     exitAction->setObjectName(QStringLiteral("mnuExit"));
     exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
     connect(m_optionMenu, &QMenu::aboutToShow, this, &frm1Main::fillWindowList);
 
-    QAction* home = bar->addAction(QStringLiteral("Ho&me"));
+    QAction* home = bar->addAction(tr("Ho&me"));
     home->setObjectName(QStringLiteral("mnuHome"));
     connect(home, &QAction::triggered, this, &frm1Main::goHome);
 
-    screenAction(nullptr, QStringLiteral("&Diode"), QStringLiteral("mnuDiode"), QStringLiteral("frmDiodeScreen"));
-    screenAction(nullptr, QStringLiteral("&Chiller"), QStringLiteral("mnuChiller"), QStringLiteral("frmChiller"));
+    screenAction(nullptr, tr("&Diode"), QStringLiteral("mnuDiode"), QStringLiteral("frmDiodeScreen"));
+    screenAction(nullptr, tr("&Chiller"), QStringLiteral("mnuChiller"), QStringLiteral("frmChiller"));
 
-    QMenu* harmonic = topMenu(QStringLiteral("H&armonic"), QStringLiteral("mnuHarmonic"));
-    screenAction(harmonic, QStringLiteral("&Crystal Positon"), QStringLiteral("mnuCrysPos"),
+    QMenu* harmonic = topMenu(tr("H&armonic"), QStringLiteral("mnuHarmonic"));
+    screenAction(harmonic, tr("&Crystal Positon"), QStringLiteral("mnuCrysPos"),
                  QStringLiteral("frmDUVCrystal"));
-    screenAction(harmonic, QStringLiteral("&Beam Seperation Position"), QStringLiteral("mnuBeam"),
+    screenAction(harmonic, tr("&Beam Seperation Position"), QStringLiteral("mnuBeam"),
                  QStringLiteral("frmBeamSep"));
-    screenAction(harmonic, QStringLiteral("&Phase Matching"), QStringLiteral("mnuPhaseMat"),
-                 QStringLiteral("frmPhase"));
-    screenAction(harmonic, QStringLiteral("&Wavelength"), QStringLiteral("mnuwavelength"),
+    screenAction(harmonic, tr("&Phase Matching"), QStringLiteral("mnuPhaseMat"), QStringLiteral("frmPhase"));
+    screenAction(harmonic, tr("&Wavelength"), QStringLiteral("mnuwavelength"),
                  QStringLiteral("frmwavelength"));
-    screenAction(harmonic, QStringLiteral("&Crystal &Temperature Settings"), QStringLiteral("mnuCrysTemp"),
+    screenAction(harmonic, tr("&Crystal &Temperature Settings"), QStringLiteral("mnuCrysTemp"),
                  QStringLiteral("frmCrysTemp"));
 
-    screenAction(nullptr, QStringLiteral("&Twin Pulse"), QStringLiteral("mnuTwinPulse"), QStringLiteral("frmTwin"));
-    screenAction(nullptr, QStringLiteral("&FPS"), QStringLiteral("mnufps"), QStringLiteral("frmfps"));
-    screenAction(nullptr, QStringLiteral("Po&wer Attenuator"), QStringLiteral("mnuPowAtt"), QStringLiteral("frmPow"));
-    screenAction(nullptr, QStringLiteral("B&urst Editor"), QStringLiteral("mnuBurst"),
-                 QStringLiteral("frmBurstProgram"));
-    screenAction(nullptr, QStringLiteral("P&rogram"), QStringLiteral("mnuProgram"), QStringLiteral("frmProgram"));
+    screenAction(nullptr, tr("&Twin Pulse"), QStringLiteral("mnuTwinPulse"), QStringLiteral("frmTwin"));
+    screenAction(nullptr, tr("&FPS"), QStringLiteral("mnufps"), QStringLiteral("frmfps"));
+    screenAction(nullptr, tr("Po&wer Attenuator"), QStringLiteral("mnuPowAtt"), QStringLiteral("frmPow"));
+    screenAction(nullptr, tr("B&urst Editor"), QStringLiteral("mnuBurst"), QStringLiteral("frmBurstProgram"));
+    screenAction(nullptr, tr("P&rogram"), QStringLiteral("mnuProgram"), QStringLiteral("frmProgram"));
 
-    QMenu* help = topMenu(QStringLiteral("Hel&p"), QStringLiteral("mnuHelp"));
-    QAction* shoot = help->addAction(QStringLiteral("&Trouble Shooting"));
+    QMenu* help = topMenu(tr("Hel&p"), QStringLiteral("mnuHelp"));
+    QAction* shoot = help->addAction(tr("&Trouble Shooting"));
     shoot->setObjectName(QStringLiteral("mnuTShoot"));
     shoot->setEnabled(false);
     help->addSeparator()->setObjectName(QStringLiteral("mnu5"));
-    QAction* laserMan = help->addAction(QStringLiteral("&LASER Manual"));
+    QAction* laserMan = help->addAction(tr("&LASER Manual"));
     laserMan->setObjectName(QStringLiteral("mnuLaserMan"));
     laserMan->setEnabled(false);
-    QAction* softMan = help->addAction(QStringLiteral("&Software Manual"));
+    QAction* softMan = help->addAction(tr("&Software Manual"));
     softMan->setObjectName(QStringLiteral("mnuSoftMan"));
     connect(softMan, &QAction::triggered, this, &frm1Main::openSoftwareManual);
     // F1 opens the manual at the section about the screen it was pressed on.
@@ -366,26 +365,25 @@ void frm1Main::buildMenus() {
         openManual(ManualSection(w && w->widget() ? w->widget()->objectName() : QString()));
     });
     help->addSeparator()->setObjectName(QStringLiteral("mnu6"));
-    QAction* info = help->addAction(QStringLiteral("LASER System &Info"));
+    QAction* info = help->addAction(tr("LASER System &Info"));
     info->setObjectName(QStringLiteral("mnuLaserInfo"));
     connect(info, &QAction::triggered, this, &frm1Main::showAbout);
 
-    QMenu* setup = topMenu(QStringLiteral("&Set Up"), QStringLiteral("mnusetup"));
-    screenAction(setup, QStringLiteral("Settings-&1   (Diode Temp-cal Wind-en Hi-temp)"), QStringLiteral("mnuSetting1"),
+    QMenu* setup = topMenu(tr("&Set Up"), QStringLiteral("mnusetup"));
+    screenAction(setup, tr("Settings-&1   (Diode Temp-cal Wind-en Hi-temp)"), QStringLiteral("mnuSetting1"),
                  QStringLiteral("frmSetup"));
-    screenAction(setup, QStringLiteral("Settings-&2   (Motor FPS-table)"), QStringLiteral("mnuSetting2"),
+    screenAction(setup, tr("Settings-&2   (Motor FPS-table)"), QStringLiteral("mnuSetting2"),
                  QStringLiteral("frmmotor"));
-    screenAction(setup, QStringLiteral("Settings-&3   (Info-Screen  Err-enable PIV-table )"),
-                 QStringLiteral("mnuinfo"), QStringLiteral("frmInfo"));
-    screenAction(setup, QStringLiteral("&Memory (2K)  Read Write"), QStringLiteral("mnumemory"),
+    screenAction(setup, tr("Settings-&3   (Info-Screen  Err-enable PIV-table )"), QStringLiteral("mnuinfo"),
+                 QStringLiteral("frmInfo"));
+    screenAction(setup, tr("&Memory (2K)  Read Write"), QStringLiteral("mnumemory"),
                  QStringLiteral("Memoryaccess"));
 
-    screenAction(nullptr, QStringLiteral("Su&b Admin"), QStringLiteral("mnusubadmin"),
-                 QStringLiteral("frmsubadmin"));
+    screenAction(nullptr, tr("Su&b Admin"), QStringLiteral("mnusubadmin"), QStringLiteral("frmsubadmin"));
 }
 
 void frm1Main::buildToolbar() {
-    m_toolbar = addToolBar(QStringLiteral("Toolbar1"));
+    m_toolbar = addToolBar(tr("Toolbar1"));
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
@@ -420,28 +418,30 @@ void frm1Main::buildToolbar() {
     };
 
     separator();                                                                                   // 1
-    button(QStringLiteral("Home"), QStringLiteral("home"), QStringLiteral("Home Screen"), [this] { goHome(); }); // 2
-    button(QStringLiteral("Exit"), QStringLiteral("exit"), QStringLiteral("Exit"), [this] { close(); });        // 3
+    button(tr("Home"), QStringLiteral("home"), tr("Home Screen"), [this] { goHome(); });           // 2
+    button(tr("Exit"), QStringLiteral("exit"), tr("Exit"), [this] { close(); });                   // 3
     separator();                                                                                   // 4
-    button(QStringLiteral("Lock LCD"), QStringLiteral("remote"), QStringLiteral("Lock LCD Keypad (Remote Mode of Operation)"),
+    button(tr("Lock LCD"), QStringLiteral("remote"), tr("Lock LCD Keypad (Remote Mode of Operation)"),
            [this] { remotemode(); }); // 5
-    button(QStringLiteral("Unlock LCD"), QStringLiteral("keypadon"),
-           QStringLiteral("Unlock LCD Keypad (Dual Mode of Operation)"), [this] { keypadon(); }); // 6
+    button(tr("Unlock LCD"), QStringLiteral("keypadon"), tr("Unlock LCD Keypad (Dual Mode of Operation)"),
+           [this] { keypadon(); });                                                                // 6
     separator();                                                                                   // 7
-    screenButton(QStringLiteral("Diode"), QStringLiteral("diode"), QStringLiteral("Diode Screen"),
+    screenButton(tr("Diode"), QStringLiteral("diode"), tr("Diode Screen"),
                  QStringLiteral("frmDiodeScreen")); // 8
-    screenButton(QStringLiteral("Chiller"), QStringLiteral("chiller"), QStringLiteral("Chiller Screen"),
+    screenButton(tr("Chiller"), QStringLiteral("chiller"), tr("Chiller Screen"),
                  QStringLiteral("frmChiller")); // 9
-    QAction* harmonic = button(QStringLiteral("Harmonic"), QStringLiteral("harmonic"), QStringLiteral("Harmonic Screen"),
+    QAction* harmonic = button(tr("Harmonic"), QStringLiteral("harmonic"), tr("Harmonic Screen"),
                                nullptr); // 10
     QMenu* harmonicList = dropDown(harmonic);
-    const QList<QStringList> entries = {{"Crystal Position", "cryspos", "frmDUVCrystal"},
-                                        {"Beam Seperation Position", "beampos", "frmBeamSep"},
-                                        {"Phase Matching", "phasemat", "frmPhase"},
-                                        {"Wavelength Tuning", "wavetuning", "frmwavelength"},
-                                        {"Crystal Temperature Settings", "crystemp", "frmCrysTemp"}};
+    const QList<QStringList> entries = {
+        {QT_TRANSLATE_NOOP("frm1Main", "Crystal Position"), "cryspos", "frmDUVCrystal"},
+        {QT_TRANSLATE_NOOP("frm1Main", "Beam Seperation Position"), "beampos", "frmBeamSep"},
+        {QT_TRANSLATE_NOOP("frm1Main", "Phase Matching"), "phasemat", "frmPhase"},
+        {QT_TRANSLATE_NOOP("frm1Main", "Wavelength Tuning"), "wavetuning", "frmwavelength"},
+        {QT_TRANSLATE_NOOP("frm1Main", "Crystal Temperature Settings"), "crystemp", "frmCrysTemp"}};
     for (const QStringList& e : entries) {
-        QAction* a = harmonicList->addAction(e[0]);
+        QAction* a =
+            harmonicList->addAction(QCoreApplication::translate("frm1Main", e[0].toUtf8().constData()));
         a->setObjectName(QStringLiteral("tb_") + e[1]);
         a->setData(e[1]);
         const QString screen = e[2];
@@ -449,22 +449,22 @@ void frm1Main::buildToolbar() {
         connect(a, &QAction::triggered, this, [this, screen] { openScreen(screen); });
         m_harmonicEntries.append(a);
     }
-    screenButton(QStringLiteral("TwinPulse"), QStringLiteral("twinpulse"), QStringLiteral("Twin Pulse Screen"),
+    screenButton(tr("TwinPulse"), QStringLiteral("twinpulse"), tr("Twin Pulse Screen"),
                  QStringLiteral("frmTwin")); // 11
-    screenButton(QStringLiteral("Pow Atten"), QStringLiteral("pow"), QStringLiteral("Power Attenuator Screen"),
+    screenButton(tr("Pow Atten"), QStringLiteral("pow"), tr("Power Attenuator Screen"),
                  QStringLiteral("frmPow")); // 12
-    screenButton(QStringLiteral("Burst Editor"), QStringLiteral("burst"), QStringLiteral("Burst Program Editor"),
+    screenButton(tr("Burst Editor"), QStringLiteral("burst"), tr("Burst Program Editor"),
                  QStringLiteral("frmBurstProgram")); // 13
     separator();                                    // 14
-    screenButton(QStringLiteral("Program"), QStringLiteral("program"), QStringLiteral("Program Editor Screen"),
-                 QStringLiteral("frmProgram")); // 15
-    QAction* manual = button(QStringLiteral("Manual"), QStringLiteral("manual"), QStringLiteral("Manual"), nullptr); // 16
-    QAction* softman = dropDown(manual)->addAction(QStringLiteral("Software Manual"));
+    screenButton(tr("Program"), QStringLiteral("program"), tr("Program Editor Screen"),
+                 QStringLiteral("frmProgram"));                                              // 15
+    QAction* manual = button(tr("Manual"), QStringLiteral("manual"), tr("Manual"), nullptr); // 16
+    QAction* softman = dropDown(manual)->addAction(tr("Software Manual"));
     softman->setObjectName(QStringLiteral("tb_softman"));
     softman->setData(QStringLiteral("softman"));
     connect(softman, &QAction::triggered, this, &frm1Main::openSoftwareManual);
     separator(); // 17
-    button(QStringLiteral("About..."), QStringLiteral("about"), QStringLiteral("About..."), [this] { showAbout(); }); // 18
+    button(tr("About..."), QStringLiteral("about"), tr("About..."), [this] { showAbout(); }); // 18
 }
 
 QAction* frm1Main::action(const QString& name) const { return findChild<QAction*>(name); }
@@ -764,9 +764,9 @@ void frm1Main::openManual(const QString& section) {
     QPointer<frm1Main> alive(this);
     auto cannotOpen = [alive, file](const QString& reason) {
         if (!alive) return;
-        alive->m_dialogs.message(QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(file) +
+        alive->m_dialogs.message(tr("Cannot open file %1").arg(QDir::toNativeSeparators(file)) +
                                      QChar(u'\n') + reason,
-                                 QStringLiteral("Sorry !"), MsgIcon::Critical);
+                                 tr("Sorry !"), MsgIcon::Critical);
     };
     // The page of each section is written beside the manual when it is built.
     const QFileInfo pdf(file);
@@ -775,10 +775,9 @@ void frm1Main::openManual(const QString& section) {
     // The opener may start and only then find no viewer: it reports that later.
     if (OpenPdfAt(file, page, cannotOpen)) return;
     cannotOpen(QFileInfo::exists(file)
-                   ? QStringLiteral("No program to open PDF files was found. Install a PDF viewer and the "
-                                    "desktop's opener (xdg-utils).")
-                   : QStringLiteral("The file does not exist (nor ") + QDir::cleanPath(installed) +
-                         QStringLiteral(")."));
+                   ? tr("No program to open PDF files was found. Install a PDF viewer and the "
+                        "desktop's opener (xdg-utils).")
+                   : tr("The file does not exist (nor %1).").arg(QDir::cleanPath(installed)));
 }
 
 void frm1Main::showAbout() {

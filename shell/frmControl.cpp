@@ -1,6 +1,7 @@
 #include "shell/frmControl.h"
 
 #include "link/Commands.h"
+#include "platform/Accessible.h"
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 
@@ -14,8 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kConfirmCaption = QStringLiteral("Wait...");
 
 QLabel* makeLabel(const char* name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -71,33 +70,41 @@ qint64 switchWord(bool on) {
 
 frmControl::frmControl(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmControl"));
-    setWindowTitle(QStringLiteral("Control Status"));
+    setWindowTitle(tr("Control Status"));
     // The main window pins the outer frame at 5800 x 4950 twips; the contents
     // fit its client area.
 
     CWPower = new CWButton(CWButton::Style::Lamp, this);
     CWPower->setObjectName(QStringLiteral("CWPower"));
-    CWPower->setToolTip(QStringLiteral("Power "));
+    CWPower->setToolTip(tr("Power "));
     CWPower->setReadOnly(true);
     CWPower->setFixedSize(34, 34);
 
-    CWDiode = makeSwitch("CWDiode", QStringLiteral("Click to turn Diode ON / OFF "), this);
-    CWQsw = makeSwitch("CWQsw", QStringLiteral("Click to turn Q-SW ON / OFF"), this);
-    CWShut = makeSwitch("CWShut", QStringLiteral("Click to turn Shutter Open / Close"), this);
-    CWAccess = makeSwitch("CWAccess", QStringLiteral("Click for Dual / Remote Mode"), this);
+    CWDiode = makeSwitch("CWDiode", tr("Click to turn Diode ON / OFF "), this);
+    CWQsw = makeSwitch("CWQsw", tr("Click to turn Q-SW ON / OFF"), this);
+    CWShut = makeSwitch("CWShut", tr("Click to turn Shutter Open / Close"), this);
+    CWAccess = makeSwitch("CWAccess", tr("Click for Dual / Remote Mode"), this);
 
-    commandreset = new QPushButton(QStringLiteral("RESET"), this);
+    commandreset = new QPushButton(tr("RESET"), this);
     commandreset->setObjectName(QStringLiteral("commandreset"));
     commandreset->setMinimumSize(80, 32);
 
-    Label9 = makeLabel("Label9", QStringLiteral("Laser Enable"), this);
-    Label1 = makeLabel("Label1", QStringLiteral("Diode"), this);
-    Label2 = makeLabel("Label2", QStringLiteral("Q - Switch"), this);
-    Label3 = makeLabel("Label3", QStringLiteral("Shutter"), this);
-    Label4 = makeLabel("Label4", QStringLiteral("Access Mode"), this);
-    Label5 = makeLabel("Label5", QStringLiteral("System Reset"), this);
-    Label7 = makeLabel("Label7", QStringLiteral("Close"), this);
-    Label6 = makeLabel("Label6", QStringLiteral("Open"), this);
+    Label9 = makeLabel("Label9", tr("Laser Enable"), this);
+    Label1 = makeLabel("Label1", tr("Diode"), this);
+    Label2 = makeLabel("Label2", tr("Q - Switch"), this);
+    Label3 = makeLabel("Label3", tr("Shutter"), this);
+    Label4 = makeLabel("Label4", tr("Access Mode"), this);
+    Label5 = makeLabel("Label5", tr("System Reset"), this);
+    Label7 = makeLabel("Label7", tr("Close", "shutter position"), this);
+    Label6 = makeLabel("Label6", tr("Open", "shutter position"), this);
+
+    // A screen reader says each switch by the caption above it.
+    accessible::setReadoutName(CWPower, Label9->text());
+    CWDiode->setAccessibleName(Label1->text());
+    CWQsw->setAccessibleName(Label2->text());
+    CWShut->setAccessibleName(Label3->text());
+    CWAccess->setAccessibleName(Label4->text());
+    commandreset->setAccessibleName(Label5->text());
 
     // The shutter switch carries its two positions at its ends.
     auto* shutter = new QWidget(this);
@@ -216,8 +223,8 @@ QCoro::Task<> frmControl::qswitchClicked() {
     const bool on = CWQsw->value();
     if (!on) {
         const MsgAnswer answer =
-            dialogs().message(QStringLiteral("Are you sure to Turn Off the Q-switch ?"), kConfirmCaption,
-                              MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
+            dialogs().message(tr("Are you sure to Turn Off the Q-switch ?"), tr("Wait..."), MsgIcon::Question,
+                              MsgButtons::YesNo, MsgAnswer::No);
         if (answer != MsgAnswer::Yes) {
             CWQsw->setValue(true);
             co_return;
@@ -233,9 +240,8 @@ void frmControl::CWShut_Click() {
 
 QCoro::Task<> frmControl::shutterClicked() {
     if (CWShut->value()) {
-        const MsgAnswer answer =
-            dialogs().message(QStringLiteral("Are you sure to Turn On the Shutter ?"), kConfirmCaption,
-                              MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
+        const MsgAnswer answer = dialogs().message(tr("Are you sure to Turn On the Shutter ?"), tr("Wait..."),
+                                                   MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
         if (answer == MsgAnswer::Yes) {
             const bool ok = co_await comm().set(Cmd::Shutter, Cmd::OnWord);
             if (ok) co_return;
@@ -263,8 +269,7 @@ QCoro::Task<> frmControl::accessClicked() {
 
 void frmControl::commandreset_Click() {
     if (CWAccess->value()) {
-        dialogs().message(QStringLiteral("Please UnLock LCD before system reset"), QStringLiteral("Error !"),
-                          MsgIcon::Warning);
+        dialogs().message(tr("Please UnLock LCD before system reset"), tr("Error !"), MsgIcon::Warning);
         return;
     }
     handle(&frmControl::resetAsync);

@@ -10,6 +10,7 @@
 #include "platform/SmallFile.h"
 #include "shell/frm1Main.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -98,7 +99,7 @@ CredentialFile ReadCredentialFile(const QString& path) {
     if (!ReadTextFile(path, kMaxCredentialBytes, read, &out.fault)) return out;
     const QString& text = read.text;
     if (HoldsControlCharacters(text)) {
-        out.fault = QStringLiteral("it holds characters that are not text");
+        out.fault = QCoreApplication::translate("frmLogin", "it holds characters that are not text");
         return out;
     }
     // The two fields may be on one line or, as the file allows, split across lines.
@@ -106,13 +107,14 @@ CredentialFile ReadCredentialFile(const QString& path) {
     for (const QString& line : UnifyLineEnds(text).split(u'\n')) {
         if (line.trimmed().isEmpty()) continue;
         if (!splitFields(line, fields)) {
-            out.fault = QStringLiteral("a quoted field has no closing quote");
+            out.fault = QCoreApplication::translate("frmLogin", "a quoted field has no closing quote");
             return out;
         }
     }
     // A file cut short after the name would otherwise let the name in without a password.
     if (fields.size() < 2) {
-        out.fault = fields.isEmpty() ? QStringLiteral("it is empty") : QStringLiteral("it holds no password");
+        out.fault = fields.isEmpty() ? QCoreApplication::translate("frmLogin", "it is empty")
+                                     : QCoreApplication::translate("frmLogin", "it holds no password");
         return out;
     }
     out.state = CredentialFile::Read;
@@ -134,13 +136,13 @@ bool WriteCredentials(const QString& path, const StoredCredentials& c) {
 frmLogin::frmLogin(frm1Main& main, QWidget* parent)
     : QWidget(parent), installFolder(QCoreApplication::applicationDirPath()), m_main(main) {
     setObjectName(QStringLiteral("frmLogin"));
-    setWindowTitle(QStringLiteral("Login"));
+    setWindowTitle(tr("Login"));
 
-    Label1 = new QLabel(QStringLiteral("User Name"), this);
+    Label1 = new QLabel(tr("User Name"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(QStringLiteral("Password"), this);
+    Label2 = new QLabel(tr("Password"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(QStringLiteral("CommPort"), this);
+    Label3 = new QLabel(tr("CommPort"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     txtUser = new QLineEdit(this);
     txtUser->setObjectName(QStringLiteral("txtUser"));
@@ -171,12 +173,12 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent)
     const QString last = LastPort();
     cboPortnum->setCurrentText(last.isEmpty() ? QStringLiteral("1") : last);
 
-    cmdLogin = new QPushButton(QStringLiteral("Login"), this);
+    cmdLogin = new QPushButton(tr("Login", "button"), this);
     cmdLogin->setObjectName(QStringLiteral("cmdLogin"));
     cmdLogin->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(tr("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdPass = new QPushButton(QStringLiteral("Change UserName "), this);
+    cmdPass = new QPushButton(tr("Change UserName "), this);
     cmdPass->setObjectName(QStringLiteral("cmdPass"));
 
     auto* grid = new QGridLayout(this);
@@ -190,8 +192,8 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent)
     grid->addWidget(Label3, 2, 0);
     grid->addWidget(cboPortnum, 2, 1);
     grid->addWidget(txtnew, 2, 1);
-    lblPortHint = new QLabel(QStringLiteral("A port number, a device name or path, or SIM for the built-in "
-                                            "simulated controller."),
+    lblPortHint = new QLabel(tr("A port number, a device name or path, or SIM for the built-in "
+                                "simulated controller."),
                              this);
     lblPortHint->setObjectName(QStringLiteral("lblPortHint"));
     lblPortHint->setWordWrap(true);
@@ -208,6 +210,8 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent)
     grid->addLayout(buttons, 4, 0, 1, 2);
     grid->addWidget(cmdPass, 5, 0, 1, 2);
     grid->setColumnStretch(1, 1);
+
+    nameBoxes();
 
     setTabOrder(txtUser, txtPass);
     setTabOrder(txtPass, cboPortnum);
@@ -276,8 +280,8 @@ void frmLogin::doLogin() {
     if (role.isEmpty()) {
         m_main.recordEvent(QStringLiteral("login"), QStringLiteral("Login refused for the user name \"%1\"").arg(user));
         if (file.state == CredentialFile::Damaged) damagedCredentials(file);
-        m_main.dialogs().message(QStringLiteral("Sorry...!  Your Login is Incorrect. Please try again. "),
-                                 QStringLiteral("Sorry !"), MsgIcon::None, MsgButtons::Ok);
+        m_main.dialogs().message(tr("Sorry...!  Your Login is Incorrect. Please try again. "), tr("Sorry !"),
+                                 MsgIcon::None, MsgButtons::Ok);
         txtUser->clear();
         txtPass->clear();
         txtUser->setFocus();
@@ -316,20 +320,20 @@ QString frmLogin::openFailureText(const QString& busyText) const {
     const QString name = port->name().isEmpty() ? cboPortnum->currentText().trimmed() : port->name();
     switch (port->openFailure()) {
     case SerialPort::OpenFailure::NoSuchPort:
-        return QStringLiteral("There is no serial port ") + name +
-               QStringLiteral(" on this computer. Check the port name and that the cable or USB adapter is "
-                              "plugged in, then Login again.");
+        return tr("There is no serial port %1 on this computer. Check the port name and that the cable or "
+                  "USB "
+                  "adapter is plugged in, then Login again.")
+            .arg(name);
     case SerialPort::OpenFailure::PermissionDenied:
-        return QStringLiteral("Permission to use the serial port ") + name +
-               QStringLiteral(" was denied. Ask the administrator to add your user to the serial-port group "
-                              "(dialout on most Linux systems: sudo adduser %1 dialout), then log out and in "
-                              "again and start the program.")
-                   .arg(accountName());
+        return tr("Permission to use the serial port %1 was denied. Ask the administrator to add your user "
+                  "to "
+                  "the serial-port group (dialout on most Linux systems: sudo adduser %2 dialout), then log "
+                  "out "
+                  "and in again and start the program.")
+            .arg(name, accountName());
     case SerialPort::OpenFailure::Other: {
-        const QString why =
-            port->errorString().isEmpty() ? QStringLiteral("unknown error") : port->errorString();
-        return QStringLiteral("The serial port ") + name + QStringLiteral(" could not be opened: ") + why +
-               QStringLiteral(".");
+        const QString why = port->errorString().isEmpty() ? tr("unknown error") : port->errorString();
+        return tr("The serial port %1 could not be opened: %2.").arg(name, why);
     }
     case SerialPort::OpenFailure::Busy:
     case SerialPort::OpenFailure::Opened:
@@ -341,20 +345,19 @@ QString frmLogin::openFailureText(const QString& busyText) const {
 bool frmLogin::opencom() {
     const QString typed = cboPortnum->currentText().trimmed();
     const QString busyText =
-        QStringLiteral("COM") + cboPortnum->currentText() + QStringLiteral(" is already used by another application.") +
-        QChar(u'\n') +
-        QStringLiteral("Please Close the application using this Comm Port   or  Try another COM Port and Login. ");
+        tr("COM%1 is already used by another application.").arg(cboPortnum->currentText()) + QChar(u'\n') +
+        tr("Please Close the application using this Comm Port   or  Try another COM Port and Login. ");
     if (m_main.portOpen()) {
         // Another login already holds the line; this one cannot open it again.
         // The login window stays, so the operator is never left without a way in.
         m_main.dialogs().message(
-            QStringLiteral("Communication Port is already Open. Please Close other programs using this Comm Port"),
+            tr("Communication Port is already Open. Please Close other programs using this Comm Port"),
             QString::fromLatin1(kAppTitle), MsgIcon::Critical);
-        m_main.dialogs().message(busyText, QStringLiteral("Could not open CommPort.."), MsgIcon::Critical);
+        m_main.dialogs().message(busyText, tr("Could not open CommPort.."), MsgIcon::Critical);
         return false;
     }
     if (!m_main.openPort(typed)) {
-        m_main.dialogs().message(openFailureText(busyText), QStringLiteral("Could not open CommPort.."),
+        m_main.dialogs().message(openFailureText(busyText), tr("Could not open CommPort.."),
                                  MsgIcon::Critical);
         m_main.closePort();
         return false;
@@ -376,26 +379,28 @@ void frmLogin::doChange() {
     }
     const StoredCredentials stored = file.credentials;
     if (txtPass->text() != stored.password) {
-        m_main.dialogs().message(QStringLiteral("Incorrect password.. Please Enter Correct Old Password"),
+        m_main.dialogs().message(tr("Incorrect password.. Please Enter Correct Old Password"),
                                  QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         txtPass->setFocus();
     } else if (txtUser->text().contains(u'"') || txtnew->text().contains(u'"')) {
         // The file quotes each field without escaping: a quote would cut the
         // name or password short on the next read, to something else than typed.
-        m_main.dialogs().message(QStringLiteral("A user name or password cannot hold a double quote (\"). "
-                                                "Nothing was changed."),
+        m_main.dialogs().message(tr("A user name or password cannot hold a double quote (\"). "
+                                    "Nothing was changed."),
                                  QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         txtPass->setFocus();
     } else if (!WriteCredentials(path, {txtUser->text(), txtnew->text()})) {
-        m_main.dialogs().message(QStringLiteral("The new user name and password could not be saved in ") + path +
-                                     QStringLiteral(". The old ones are still valid."),
-                                 QString::fromLatin1(kAppTitle), MsgIcon::Critical);
+        m_main.dialogs().message(
+            tr("The new user name and password could not be saved in %1. The old ones are "
+               "still valid.")
+                .arg(path),
+            QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         txtPass->setFocus();
     } else {
         m_main.recordEvent(QStringLiteral("login"),
                            QStringLiteral("The user's name and password were changed; the user name is now \"%1\"")
                                .arg(txtUser->text()));
-        m_main.dialogs().message(QStringLiteral("New Password is set Successfully"), QString::fromLatin1(kAppTitle),
+        m_main.dialogs().message(tr("New Password is set Successfully"), QString::fromLatin1(kAppTitle),
                                  MsgIcon::None, MsgButtons::Ok);
         txtUser->clear();
         loginMode();
@@ -405,36 +410,51 @@ void frmLogin::doChange() {
 }
 
 void frmLogin::damagedCredentials(const CredentialFile& file) {
-    m_main.dialogs().message(QStringLiteral("The stored user name and password in ") +
-                                 QDir::toNativeSeparators(credentialSource()) +
-                                 QStringLiteral(" cannot be used: ") + file.fault +
-                                 QStringLiteral(". Until that file is repaired or removed, only the built-in "
-                                                "logins work and the user name cannot be changed."),
+    m_main.dialogs().message(tr("The stored user name and password in %1 cannot be used: %2. Until that file "
+                                "is repaired or removed, only the built-in logins work and the user name "
+                                "cannot be changed.")
+                                 .arg(QDir::toNativeSeparators(credentialSource()), file.fault),
                              QString::fromLatin1(kAppTitle), MsgIcon::Warning);
 }
 
 void frmLogin::loginMode() {
     m_changeMode = false;
-    Label2->setText(QStringLiteral("Password"));
-    Label3->setText(QStringLiteral("CommPort"));
+    Label2->setText(tr("Password"));
+    Label3->setText(tr("CommPort"));
     txtnew->hide();
     cboPortnum->show();
     lblPortHint->show();
-    cmdLogin->setText(QStringLiteral("Login"));
+    cmdLogin->setText(tr("Login", "button"));
+    nameBoxes();
     txtUser->setFocus();
 }
 
 void frmLogin::enterChangeMode() {
     txtUser->clear();
     txtPass->clear();
-    Label2->setText(QStringLiteral("Enter Old Passwd"));
-    Label3->setText(QStringLiteral("Enter New Passwd"));
+    Label2->setText(tr("Enter Old Passwd"));
+    Label3->setText(tr("Enter New Passwd"));
     txtnew->show();
     cboPortnum->hide();
     lblPortHint->hide();
-    cmdLogin->setText(QStringLiteral("Set"));
-    txtUser->setFocus();
+    cmdLogin->setText(tr("Set"));
     m_changeMode = true;
+    nameBoxes();
+    txtUser->setFocus();
+}
+
+void frmLogin::nameBoxes() {
+    // The boxes are read by the captions beside them, which the change form rewords.
+    QWidget* third = m_changeMode ? static_cast<QWidget*>(txtnew) : cboPortnum;
+    Label1->setBuddy(txtUser);
+    Label2->setBuddy(txtPass);
+    Label3->setBuddy(third);
+    txtUser->setAccessibleName(Label1->text());
+    txtPass->setAccessibleName(Label2->text());
+    txtnew->setAccessibleName(tr("Enter New Passwd"));
+    cboPortnum->setAccessibleName(tr("CommPort"));
+    cboPortnum->lineEdit()->setAccessibleName(tr("CommPort"));
+    cboPortnum->view()->setAccessibleName(tr("CommPort"));
 }
 
 void frmLogin::cancel() {

@@ -68,6 +68,8 @@ private:
     void loginMode();
     void enterChangeMode();
     void cancel();
+    // Accessible names and label buddies of the entry boxes for the form shown.
+    void nameBoxes();
     void doLogin();
     void doChange();
     void damagedCredentials(const CredentialFile& file);

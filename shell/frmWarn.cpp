@@ -2,6 +2,7 @@
 
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/Accessible.h"
 #include "platform/CWButton.h"
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
@@ -9,6 +10,7 @@
 #include "platform/TimeFormat.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,10 +35,14 @@ struct TempChannel {
 
 // In the controller's temperature order; the mask word swaps the last two.
 constexpr TempChannel kTempChannels[TempIndex::Count] = {
-    {0, "DioTemp", "cwbdiode", "CWDiode", 0, 40},        {1, "ChillTemp", "cwbchiller", "CWChiller", 0, 40},
-    {2, "SHGtemp", "cwbshg", "CWSHG", 45, 80},           {3, "THGtemp", "cwbthg", "CWTHG", 45, 80},
-    {4, "4HGtemp", "cwb4hg", "CW4HG", 45, 80},           {5, "5HGtemp", "cwb5hg", "CW5HG", 45, 80},
-    {7, "Crystemp", "cwbcrystemp", "CWCrysTemp", 0, 40}, {6, "QswTemp", "cwbqsw", "CWQSW", 0, 40},
+    {0, QT_TRANSLATE_NOOP("frmWarn", "DioTemp"), "cwbdiode", "CWDiode", 0, 40},
+    {1, QT_TRANSLATE_NOOP("frmWarn", "ChillTemp"), "cwbchiller", "CWChiller", 0, 40},
+    {2, QT_TRANSLATE_NOOP("frmWarn", "SHGtemp"), "cwbshg", "CWSHG", 45, 80},
+    {3, QT_TRANSLATE_NOOP("frmWarn", "THGtemp"), "cwbthg", "CWTHG", 45, 80},
+    {4, QT_TRANSLATE_NOOP("frmWarn", "4HGtemp"), "cwb4hg", "CW4HG", 45, 80},
+    {5, QT_TRANSLATE_NOOP("frmWarn", "5HGtemp"), "cwb5hg", "CW5HG", 45, 80},
+    {7, QT_TRANSLATE_NOOP("frmWarn", "Crystemp"), "cwbcrystemp", "CWCrysTemp", 0, 40},
+    {6, QT_TRANSLATE_NOOP("frmWarn", "QswTemp"), "cwbqsw", "CWQSW", 0, 40},
 };
 
 struct LampChannel {
@@ -46,10 +52,10 @@ struct LampChannel {
 };
 
 constexpr LampChannel kLampChannels[] = {
-    {FaultBit::Flow1, "WaterFlow", "cwbflow1"},
-    {FaultBit::Flow2, "Waterflow2", "cwbflow2"},
-    {FaultBit::Level1, "Level", "cwblevel1"},
-    {FaultBit::Level2, "Level2", "cwblevel2"},
+    {FaultBit::Flow1, QT_TRANSLATE_NOOP("frmWarn", "WaterFlow"), "cwbflow1"},
+    {FaultBit::Flow2, QT_TRANSLATE_NOOP("frmWarn", "Waterflow2"), "cwbflow2"},
+    {FaultBit::Level1, QT_TRANSLATE_NOOP("frmWarn", "Level"), "cwblevel1"},
+    {FaultBit::Level2, QT_TRANSLATE_NOOP("frmWarn", "Level2"), "cwblevel2"},
 };
 
 CWButton* makeFaultLamp(const char* name, QWidget* parent) {
@@ -65,7 +71,7 @@ CWButton* makeFaultLamp(const char* name, QWidget* parent) {
 
 frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmWarn"));
-    setWindowTitle(QStringLiteral("Status Monitor"));
+    setWindowTitle(tr("Status Monitor"));
     // The main window pins the outer frame at 3270 x 8850 twips; the contents
     // fit its client area.
 
@@ -73,7 +79,7 @@ frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     outer->setContentsMargins(4, 3, 4, 3);
     outer->setSpacing(3);
 
-    auto* heading = new QLabel(QStringLiteral("Warning Indicators"), this);
+    auto* heading = new QLabel(tr("Warning Indicators"), this);
     heading->setObjectName(QStringLiteral("lblHeading"));
     heading->setAlignment(Qt::AlignCenter);
     QFont headingFont = heading->font();
@@ -90,7 +96,8 @@ frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
                                                 &cwb4hg,   &cwb5hg,     &cwbcrystemp, &cwbqsw};
     for (int k = 0; k < TempIndex::Count; ++k) {
         const TempChannel& ch = kTempChannels[k];
-        QGroupBox* box = makeGroup(ch.frame, QLatin1String(ch.caption));
+        const QString caption = QCoreApplication::translate("frmWarn", ch.caption);
+        QGroupBox* box = makeGroup(ch.frame, caption);
 
         auto* bar = new CWSlide(CWSlide::Style::Bar, box);
         bar->setObjectName(QLatin1String(ch.bar));
@@ -98,6 +105,8 @@ frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
         bar->setUnit(QStringLiteral("°C"));
         bar->setValue(ch.low);
         CWButton* lamp = makeFaultLamp(ch.lamp, box);
+        accessible::setReadoutName(bar, caption);
+        lamp->setAccessibleName(tr("%1 fault").arg(caption));
 
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(3, 2, 3, 3);
@@ -118,8 +127,10 @@ frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     CWButton** flowMembers[] = {&cwbflow1, &cwbflow2, &cwblevel1, &cwblevel2};
     for (int i = 0; i < 4; ++i) {
         const LampChannel& ch = kLampChannels[i];
-        QGroupBox* box = makeGroup(ch.bit, QLatin1String(ch.caption));
+        const QString caption = QCoreApplication::translate("frmWarn", ch.caption);
+        QGroupBox* box = makeGroup(ch.bit, caption);
         CWButton* lamp = makeFaultLamp(ch.lamp, box);
+        lamp->setAccessibleName(tr("%1 fault").arg(caption));
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(3, 2, 3, 3);
         row->addWidget(lamp, 0, Qt::AlignCenter);
@@ -128,11 +139,11 @@ frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     }
     outer->addLayout(lamps);
 
-    Command1 = new QPushButton(QStringLiteral("Update Status"), this);
+    Command1 = new QPushButton(tr("Update Status"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     outer->addWidget(Command1);
 
-    Label8 = new QLabel(QStringLiteral("Last Updated"), this);
+    Label8 = new QLabel(tr("Last Updated"), this);
     Label8->setObjectName(QStringLiteral("Label8"));
     Label8->setAlignment(Qt::AlignCenter);
     outer->addWidget(Label8);
@@ -143,6 +154,7 @@ frmWarn::frmWarn(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     lblTime->setFrameShape(QFrame::StyledPanel);
     lblTime->setFrameShadow(QFrame::Sunken);
     lblTime->setMinimumHeight(22);
+    accessible::setReadoutName(lblTime, Label8->text());
     outer->addWidget(lblTime);
 
     Timer1 = new QTimer(this);
@@ -218,7 +230,7 @@ void frmWarn::showStatus(const ReplyTable& temps, int faultWord) {
         m_bars[k]->setFault(fault);
         m_bars[k]->setValue(fault ? kFaultBar : temps[k] / 10.0);
         // A full bar is not a reading: say what it means.
-        m_bars[k]->setValueText(fault ? QStringLiteral("FAULT") : QString());
+        m_bars[k]->setValueText(fault ? tr("FAULT") : QString());
         m_lamps[k]->setValue(fault);
     }
     cwblevel2->setValue(BitOf(faultWord, FaultBit::Level2));
