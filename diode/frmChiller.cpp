@@ -4,6 +4,7 @@
 #include "diode/EntryWatch.h"
 #include "link/Commands.h"
 #include "platform/CWNumEdit.h"
+#include "platform/Accessible.h"
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
@@ -151,6 +152,15 @@ void frmChiller::buildUi() {
     outer->addWidget(Shape2, 1);
     outer->addWidget(Shape3, 1);
     outer->addLayout(side);
+
+    // What a screen reader says for each control and readout: its caption.
+    CWSlide1->setAccessibleName(Label4->text());
+    cwnumSeTemp->setAccessibleName(Label4->text());
+    for (QWidget* w : {static_cast<QWidget*>(CWSlide2), static_cast<QWidget*>(txtMeatemp)})
+        accessible::setReadoutName(w, Label5->text());
+    for (QWidget* w : {static_cast<QWidget*>(CWSlide3), static_cast<QWidget*>(Text3)})
+        accessible::setReadoutName(w, Label6->text());
+    accessible::setReadoutName(lblTime, Label8->text());
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);

@@ -4,6 +4,7 @@
 #include "diode/EntryWatch.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/Accessible.h"
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
@@ -173,6 +174,13 @@ void frmCrysTemp::buildUi() {
     outer->setSpacing(10);
     outer->addWidget(Shape1);
     outer->addLayout(columns, 1);
+
+    // What a screen reader says for each control and readout: its caption.
+    CWSlide1->setAccessibleName(Label10->text());
+    cwnumSeTemp->setAccessibleName(Label10->text());
+    for (QWidget* w : {static_cast<QWidget*>(CWSlide2), static_cast<QWidget*>(txtMeatemp)})
+        accessible::setReadoutName(w, Label11->text());
+    accessible::setReadoutName(m_choiceLabel, tr("Crystal"));
 
     theme::setStyle(this, PanelStyleSheet() + QStringLiteral(R"(
 QFrame#Shape1 QPushButton:checked { background: #2e8b57; color: white; font-weight: bold; }

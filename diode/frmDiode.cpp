@@ -3,6 +3,7 @@
 #include "diode/DiodeTasks.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/Accessible.h"
 #include "platform/CWButton.h"
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
@@ -134,6 +135,16 @@ void frmDiode::buildUi() {
     outer->setSpacing(6);
     outer->addWidget(Shape1);
     outer->addLayout(lower, 1);
+
+    // What a screen reader says for each control and readout: its caption,
+    // fixed per widget since each mode has its own slider, entry and readout.
+    CWButton1->setAccessibleName(Label4->text());
+    CWKnob1->setAccessibleName(tr("Set Current"));
+    cwSetCur->setAccessibleName(tr("Set Current"));
+    CWKnob3->setAccessibleName(tr("Set Power"));
+    cwSetPow->setAccessibleName(tr("Set Power"));
+    accessible::setReadoutName(txtMeaCur, tr("Measured Current"));
+    accessible::setReadoutName(txtMeaPow, tr("Measured Power"));
 
     // Current mode until the controller says otherwise.
     CWKnob3->hide();

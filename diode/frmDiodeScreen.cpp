@@ -5,6 +5,7 @@
 #include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/Accessible.h"
 #include "platform/CWButton.h"
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
@@ -313,6 +314,25 @@ void frmDiodeScreen::buildUi() {
     outer->addLayout(centre, 1);
     outer->addLayout(bottom);
 
+    // What a screen reader says for each control and readout: its caption.
+    CWDiode->setAccessibleName(Label9->text());
+    CWButton1->setAccessibleName(Label4->text());
+    accessible::setReadoutName(lblDioHrs, Label5->text());
+    accessible::setReadoutName(lblTime, Label8->text());
+    CWSetCur->setAccessibleName(tr("Set Current"));
+    cwnumSetCur->setAccessibleName(tr("Set Current"));
+    CWSetPow->setAccessibleName(tr("Set Average Power"));
+    cwnumSetPow->setAccessibleName(tr("Set Average Power"));
+    accessible::setReadoutName(txtMeaCur, tr("Measured Current"));
+    accessible::setReadoutName(txtMeaPow, tr("MeasuredAvgPower"));
+    cwnumSetMaxCur->setAccessibleName(lblSetMax->text());
+    CWSlide1->setAccessibleName(Label10->text());
+    cwnumSeTemp->setAccessibleName(Label10->text());
+    accessible::setReadoutName(txtMeaTemp, Label11->text());
+    // A cell of the table is read with its diode and its column.
+    for (int i = 4; i < 20; ++i)
+        accessible::setReadoutName(lbltable[i], tr("Diode %1, %2").arg(i % 4 + 1).arg(headings[i / 4]->text()));
+
     // Current mode until the controller says otherwise.
     CWSetPow->hide();
     cwnumSetPow->hide();
@@ -419,6 +439,7 @@ void frmDiodeScreen::GetDioTemp() {
 
 void frmDiodeScreen::showModeControls(bool power) {
     lblSetMax->setText(power ? tr("Set Maximum Power") : tr("SetMaximumCurrent"));
+    cwnumSetMaxCur->setAccessibleName(lblSetMax->text());
     lblSet->setText(power ? tr("Set Average Power") : tr("Set Current"));
     lblMea->setText(power ? tr("MeasuredAvgPower") : tr("Measured Current"));
     for (QLabel* l : {lbl1, lbl2, lbl3})
@@ -659,7 +680,7 @@ QCoro::Task<> frmDiodeScreen::setMaximum() {
     m_inMaxDialog = true;
     for (;;) {
         const QString code = dialogs()
-                                 .input(QStringLiteral("EnterPassword"), tr("Enter Password.."))
+                                 .input(tr("EnterPassword"), tr("Enter Password.."))
                                  .value_or(QString());
         if (code == kMaxCode) {
             const double top = cwnumSetMaxCur->value();

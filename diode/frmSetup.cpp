@@ -189,6 +189,8 @@ QFrame* frmSetup::buildDiode() {
         {txtPowDio2, tr("Diode2 power"), w},  {txtPowDio3, tr("Diode3 power"), w},
         {txtPowDio4, tr("Diode4 power"), w},  {txtPowLaser, tr("Laser power"), w},
         {txtPowSHG, tr("SHG power"), w}};
+    for (const Field& f : std::as_const(m_diodeFields))
+        f.box->setAccessibleName(f.name);
     return Frame1;
 }
 
@@ -200,6 +202,7 @@ QFrame* frmSetup::buildHours() {
     txtDioHr->setFixedWidth(140);
     g->addWidget(new QLabel(tr("Diode Hours"), Frame6), 0, 0);
     g->addWidget(txtDioHr, 0, 1);
+    txtDioHr->setAccessibleName(tr("Diode Hours"));
     g->setColumnStretch(2, 1);
     cmdDiohrSet = button(tr("Set"), Frame6, "cmdDiohrSet");
     cmdDiohrGet = button(tr("Get"), Frame6, "cmdDiohrGet");
@@ -220,6 +223,7 @@ QFrame* frmSetup::buildCalibration() {
         g->addWidget(new QLabel(QStringLiteral("%"), Frame3), i, 2);
         m_calFields.append({txtTempCal[i], tr("%1 calibration").arg(QCoreApplication::translate("frmSetup", kCalNames[i])),
                             QStringLiteral("%")});
+        txtTempCal[i]->setAccessibleName(m_calFields.last().name);
     }
     g->setColumnStretch(3, 1);
     cmdtempcalset = button(tr("Set"), Frame3, "cmdtempcalset");
@@ -243,6 +247,7 @@ QFrame* frmSetup::buildOptions1() {
     for (int k = 1; k <= 5; ++k) {
         CWButton1[k] = toggle(Frame4, QStringLiteral("CWButton1_%1").arg(k), tr("Enable"),
                               tr("Disable"));
+        CWButton1[k]->setAccessibleName(captions[k].trimmed());
         g->addWidget(new QLabel(captions[k], Frame4), k - 1, 0);
         g->addWidget(CWButton1[k], k - 1, 1);
     }
@@ -254,6 +259,8 @@ QFrame* frmSetup::buildOptions1() {
     cboHVer->addItems({"1", "2", "3"});
     for (QComboBox* c : {cboNoDio, cboHVer})
         c->setFixedWidth(80);
+    cboNoDio->setAccessibleName(tr("# DioPowMonitors"));
+    cboHVer->setAccessibleName(tr("Harmonic Window Version"));
     g->addWidget(new QLabel(tr("# DioPowMonitors"), Frame4), 5, 0);
     g->addWidget(cboNoDio, 5, 1);
     g->addWidget(new QLabel(tr("Harmonic Window Version"), Frame4), 6, 0);
@@ -264,6 +271,7 @@ QFrame* frmSetup::buildOptions1() {
     auto* chiller = new QLabel(tr("Chiller with press. flow && water imp. ?"), Frame4);
     chiller->setWordWrap(true); // on two lines, leaving the switches room for their words
     chiller->setBuddy(CWButton_[2]);
+    CWButton_[2]->setAccessibleName(chiller->text().replace(QLatin1String("&&"), QLatin1String("&")));
     g->addWidget(chiller, 7, 0);
     g->addWidget(CWButton_[2], 7, 1);
     g->setColumnStretch(2, 1);
@@ -283,6 +291,7 @@ QFrame* frmSetup::buildOptions2() {
     cboDiodes->setInsertPolicy(QComboBox::NoInsert);
     cboDiodes->addItems({"1", "2", "3", "4"});
     cboDiodes->setFixedWidth(80);
+    cboDiodes->setAccessibleName(tr("No. of Diodes"));
     g->addWidget(new QLabel(tr("No. of Diodes"), Frame5), 0, 0);
     g->addWidget(cboDiodes, 0, 1);
     const QString captions[5] = {QString(), QString(), tr("Burst Program"),
@@ -291,6 +300,7 @@ QFrame* frmSetup::buildOptions2() {
     for (int k = 2; k <= 4; ++k) {
         CWButton2[k] = toggle(Frame5, QStringLiteral("CWButton2_%1").arg(k), tr("Enable"),
                               tr("Disable"));
+        CWButton2[k]->setAccessibleName(captions[k]);
         g->addWidget(new QLabel(captions[k], Frame5), k - 1, 0);
         g->addWidget(CWButton2[k], k - 1, 1);
     }
@@ -335,6 +345,8 @@ QFrame* frmSetup::buildLimits() {
         const QString name = QCoreApplication::translate("frmSetup", kCalNames[i]);
         m_hiFields.append({txthiTemp[i], tr("%1 high limit").arg(name), QStringLiteral("*C")});
         m_loFields.append({txtLoTemp[i], tr("%1 low limit").arg(name), QStringLiteral("*C")});
+        txthiTemp[i]->setAccessibleName(m_hiFields.last().name);
+        txtLoTemp[i]->setAccessibleName(m_loFields.last().name);
     }
     cmdsethitemp = button(tr("Set"), Frame2, "cmdsethitemp");
     cmdgethitemp = button(tr("Get"), Frame2, "cmdgethitemp");

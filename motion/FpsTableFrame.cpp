@@ -29,13 +29,14 @@ FpsTableFrame::FpsTableFrame(ScreenBase& screen, QWidget* parent)
         auto* b = new QPushButton(tr("Freq. %1").arg(i + 1), this);
         b->setObjectName(QStringLiteral("Frequency%1").arg(i + 1));
         b->setCheckable(true);
-        b->setToolTip(QStringLiteral("Frequency"));
+        b->setToolTip(tr("Frequency"));
         b->setMinimumSize(74, 26);
         m_group->addButton(b, i + 1);
         Frequency[i] = b;
         auto* c = new QCheckBox(this);
         c->setObjectName(QStringLiteral("CheckFreq_%1").arg(i));
         c->setToolTip(tr("Offered to operators"));
+        c->setAccessibleName(tr("Freq. %1 offered to operators").arg(i + 1));
         CheckFreq[i] = c;
         grid->addWidget(b, i + 1, 0);
         grid->addWidget(c, i + 1, 1);
@@ -55,6 +56,7 @@ FpsTableFrame::FpsTableFrame(ScreenBase& screen, QWidget* parent)
         e->setObjectName(QStringLiteral("Text9_%1").arg(k));
         e->setFixedWidth(70);
         e->setAlignment(Qt::AlignRight);
+        e->setAccessibleName(tr("FPS Table value %1").arg(k + 1));
         Text9[k] = e;
         boxes->addWidget(e);
     }

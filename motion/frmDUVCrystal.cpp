@@ -6,6 +6,7 @@
 #include "motion/MotionParts.h"
 #include "motion/PositionHistory.h"
 #include "motion/frmMotorStat.h"
+#include "platform/Accessible.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
@@ -133,6 +134,15 @@ void PositionScreen::wire(const Controls& c) {
     connect(c.exit, &QPushButton::clicked, this, [this] { closeScreen(); });
     addTimer(c.timer1, &PositionScreen::DUVRefresh);
 
+    // What a screen reader says for each control and readout: its caption.
+    c.sel->setAccessibleName(c.selLabel->text().trimmed());
+    accessible::setReadoutName(c.curr, c.currLabel->text().trimmed());
+    accessible::setReadoutName(c.pno, c.posLabel->text().trimmed());
+    accessible::setReadoutName(c.hours, c.hoursLabel->text().trimmed());
+    c.hist->setAccessibleName(c.histLabel->text().trimmed());
+    c.grid->setAccessibleName(c.gridLabel->text().trimmed());
+    accessible::setReadoutName(c.time, c.updatedLabel->text().trimmed());
+
     // Left: the buttons, the selection and the current position. Right: the
     // detail panel, the hours grid and the reset. Below: time and navigation.
     auto* left = new QVBoxLayout;
@@ -220,6 +230,7 @@ QVector<QPushButton*> PositionScreen::makeButtons(const char* name, QSize size) 
         f.setBold(true);
         b->setFont(f);
         b->setFocusPolicy(Qt::TabFocus);
+        b->setAccessibleName(tr("Position %1").arg(k + 1));
         buttons << b;
     }
     return buttons;

@@ -5,6 +5,7 @@
 #include "link/Dialogs.h"
 #include "link/MemoryMap.h"
 #include "link/ModComm.h"
+#include "platform/Accessible.h"
 #include "platform/Numbers.h"
 #include "platform/ScreenHost.h"
 
@@ -102,6 +103,8 @@ frmMotorStat::frmMotorStat(ScreenHost& host, QWidget* parent)
     lblElapsed = new QLabel(this);
     lblElapsed->setObjectName(QStringLiteral("lblElapsed"));
     lblElapsed->setAlignment(Qt::AlignCenter);
+    accessible::setReadoutName(lblElapsed, tr("Time waited"));
+    Text1->setAccessibleName(tr("Motor busy value"));
     cmdStopWait = new QPushButton(tr("Stop waiting"), this);
     cmdStopWait->setObjectName(QStringLiteral("cmdStopWait"));
     cmdStopWait->setToolTip(tr("Ends the wait only: the motor is not stopped"));

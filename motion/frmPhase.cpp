@@ -3,6 +3,7 @@
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "motion/MotionParts.h"
+#include "platform/Accessible.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
@@ -117,6 +118,13 @@ void frmPhase::buildUi() {
     }
     cmdCW->setToolTip(tr("Clockwise"));
     cmdCCW->setToolTip(tr("Counter-clockwise"));
+    // The arrows carry no words: a screen reader says what their tips say.
+    cmdCW->setAccessibleName(cmdCW->toolTip());
+    cmdCCW->setAccessibleName(cmdCCW->toolTip());
+    accessible::setReadoutName(txtPower, Label1->text());
+    accessible::setReadoutName(txtindex, Label2->text());
+    txtMovPos->setAccessibleName(Label3->text().simplified());
+    txtStePos->setAccessibleName(Label4->text());
     auto* mg = new QGridLayout(motorPanel);
     mg->setContentsMargins(14, 12, 14, 12);
     mg->setHorizontalSpacing(12);
@@ -141,6 +149,7 @@ void frmPhase::buildUi() {
     QFrame* timePanel = panel(this, "Frame3");
     Label8 = heading(tr("Last Updated"), timePanel, "Label8");
     lblTime = named(new QLabel(timePanel), "lblTime");
+    accessible::setReadoutName(lblTime, Label8->text());
     cmdRefresh = button(tr("Refresh Screen"), timePanel, "cmdRefresh", 130);
     auto* tg = new QHBoxLayout(timePanel);
     tg->setContentsMargins(14, 10, 14, 10);

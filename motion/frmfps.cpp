@@ -37,7 +37,7 @@ frmfps::frmfps(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
         auto* b = new QPushButton(tr("Freq. %1").arg(i + 1), box);
         b->setObjectName(QStringLiteral("Frequency_%1").arg(i));
         b->setCheckable(true);
-        b->setToolTip(QStringLiteral("Frequency"));
+        b->setToolTip(tr("Frequency"));
         b->setProperty("role", QStringLiteral("frequency"));
         b->setMinimumWidth(150);
         m_group->addButton(b, i);

@@ -5,6 +5,7 @@
 #include "link/MemoryMap.h"
 #include "motion/FpsTableFrame.h"
 #include "motion/MotionParts.h"
+#include "platform/Accessible.h"
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
@@ -129,6 +130,9 @@ void frmmotor::buildUi() {
         Check[m] = named(new QCheckBox(stepper), ("Check" + std::to_string(m)).c_str());
         rate[m] = box(stepper, kRateNames[m], 60);
         rate[m]->setToolTip(tr("Step rate, 0 to 127"));
+        const QString motor = QCoreApplication::translate("frmmotor", kOptionCaptions[m]).trimmed();
+        rate[m]->setAccessibleName(tr("StepRate of %1").arg(motor));
+        Check[m]->setAccessibleName(tr("Inverse %1").arg(motor));
         sg->addWidget(Option[m], m + 1, 0);
         sg->addWidget(Check[m], m + 1, 1, Qt::AlignCenter);
         sg->addWidget(rate[m], m + 1, 2);
@@ -163,6 +167,10 @@ void frmmotor::buildUi() {
         caption->setWordWrap(true); // a long caption takes two lines, keeping the screen narrow
         ig->addWidget(caption, row, 0);
         ig->addWidget(e, row, 1);
+        if (e->isReadOnly())
+            accessible::setReadoutName(e, label.simplified());
+        else
+            e->setAccessibleName(label.simplified());
         int col = 2;
         for (QWidget* w : after)
             ig->addWidget(w, row, col++);
@@ -194,6 +202,8 @@ void frmmotor::buildUi() {
     lg->setContentsMargins(8, 3, 8, 4);
     lg->addWidget(new QLabel(tr("High limit"), limits), 0, 0);
     lg->addWidget(txtPMhi, 0, 1);
+    txtPMhi->setAccessibleName(tr("High limit"));
+    txtPMlo->setAccessibleName(tr("Low limit"));
     lg->addWidget(steps(limits), 0, 2);
     lg->addWidget(new QLabel(tr("Low limit"), limits), 1, 0);
     lg->addWidget(txtPMlo, 1, 1);
@@ -220,6 +230,8 @@ void frmmotor::buildUi() {
         get = button(tr("Get"), tables, getName);
         tg->addWidget(new QLabel(label, tables), r, 0);
         tg->addWidget(pos, r, 1);
+        pos->setAccessibleName(tr("%1 position").arg(label.trimmed()));
+        ind->setAccessibleName(tr("%1 index").arg(label.trimmed()));
         ind->setToolTip(tr("Motor index in steps"));
         tg->addWidget(ind, r, 2);
         tg->addWidget(set, r, 3);
@@ -241,6 +253,7 @@ void frmmotor::buildUi() {
     txtPower->setFocusPolicy(Qt::NoFocus);
     txtPower->setAlignment(Qt::AlignCenter);
     txtPower->setFixedSize(120, 40);
+    accessible::setReadoutName(txtPower, Label15->text());
     cmdUpdPow = button(tr("Update Power"), power, "cmdUpdPow", 110);
     auto* pg = new QHBoxLayout(power);
     pg->setContentsMargins(8, 2, 8, 4);
@@ -262,6 +275,7 @@ void frmmotor::buildUi() {
         sw->setOnText(tr("On"));
         sw->setOffText(tr("Off"));
         sw->setMinimumWidth(112);
+        sw->setAccessibleName(QCoreApplication::translate("frmmotor", kAvailabilityLabels[i]).trimmed());
         CWButtons[i] = sw;
         ag->addWidget(sw, i, 0);
         ag->addWidget(new QLabel(QCoreApplication::translate("frmmotor", kAvailabilityLabels[i]), availability), i, 1);
@@ -283,6 +297,7 @@ void frmmotor::buildUi() {
         QGroupBox* f = group(QString(), this, frameName);
         label = named(new QLabel(title, f), labelName);
         e = box(f, boxName);
+        e->setAccessibleName(title.trimmed());
         set = button(tr("Set"), f, setName);
         get = button(tr("Get"), f, getName);
         auto* g = new QGridLayout(f);

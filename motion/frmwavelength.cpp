@@ -4,6 +4,7 @@
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "motion/MotionParts.h"
+#include "platform/Accessible.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
@@ -197,6 +198,15 @@ void frmwavelength::buildUi() {
             g->addWidget(cw, 6, 2);
             g->addWidget(ccw, 6, 3);
             g->setColumnStretch(0, 1);
+            // Four panels share these captions: a screen reader says the motor first.
+            const auto inPanel = [&title](const QString& caption) {
+                return QStringLiteral("%1, %2").arg(title, caption.simplified());
+            };
+            accessible::setReadoutName(index, inPanel(tr("Current Index")));
+            moveTo->setAccessibleName(inPanel(moveLabel));
+            steps->setAccessibleName(inPanel(tr("Step to Position")));
+            for (QPushButton* b : {cw, ccw})
+                b->setAccessibleName(inPanel(b->accessibleName()));
             for (int row : {3, 5}) {
                 g->setRowMinimumHeight(row, 34);
                 g->itemAtPosition(row, 0)->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -251,6 +261,10 @@ void frmwavelength::buildUi() {
     goRow->addWidget(MovWav);
     goRow->addStretch(1);
     w->addLayout(goRow, 3, 0, 1, 3);
+    const QString tuning = tr("Wavelength Ti:S Tuning");
+    accessible::setReadoutName(txtCurrentWav, Label6->text());
+    accessible::setReadoutName(txtCurrentIndex, QStringLiteral("%1, %2").arg(tuning, Label5->text()));
+    txtMovWav->setAccessibleName(tr("Wavelength to move to (nm)"));
 
     Label11 = text(tr("Move by"), wav, "Label11");
     Xstep = entry(wav, "Xstep");
@@ -265,6 +279,9 @@ void frmwavelength::buildUi() {
     stepRow->addWidget(cmdcwx);
     stepRow->addWidget(cmdccwx);
     stepRow->addStretch(1);
+    Xstep->setAccessibleName(QStringLiteral("%1, %2 %3").arg(tuning, Label11->text(), Label12->text()));
+    for (QPushButton* b : {cmdcwx, cmdccwx})
+        b->setAccessibleName(QStringLiteral("%1, %2").arg(tuning, b->accessibleName()));
     w->addLayout(stepRow, 3, 3, 1, 3);
 
     StartCal = named(new QPushButton(tr("Start Caliberate"), wav), "StartCal");
@@ -278,6 +295,7 @@ void frmwavelength::buildUi() {
     calRow->addWidget(lambda);
     calRow->addWidget(CalFinish);
     calRow->addStretch(1);
+    lambda->setAccessibleName(tr("Caliberation Wavelength"));
     auto* rule = new QFrame(wav);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
@@ -297,6 +315,7 @@ void frmwavelength::buildUi() {
         g->setContentsMargins(10, 6, 10, 8);
         title = heading(caption, f, titleName);
         box = readout(f, boxName);
+        accessible::setReadoutName(box, caption);
         update = named(new QPushButton(tr("Update Power"), f), updateName);
         g->addWidget(title, 0, 0, 1, 3);
         g->addWidget(box, 1, 0);
@@ -314,6 +333,7 @@ void frmwavelength::buildUi() {
     kg->setContentsMargins(10, 6, 10, 8);
     txtconstant = entry(k, "txtconstant", QStringLiteral("0.000158"));
     txtconstant->setToolTip(tr("Degrees per motor step"));
+    txtconstant->setAccessibleName(tr("Step Angle"));
     cmdstepangle = button(tr("SET"), k, "cmdstepangle");
     kg->addWidget(heading(tr("Step Angle"), k, nullptr), 0, 0, 1, 2);
     kg->addWidget(txtconstant, 1, 0);
