@@ -12,8 +12,8 @@
 #include "platform/PanelTheme.h"
 #include "platform/frmpassword.h"
 
-#include <QCoreApplication>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,9 +36,10 @@ QPushButton* button(const QString& text, QWidget* parent, const char* name, cons
 }
 
 QString crystalName(const QString& selection) {
-    return selection == QLatin1String("laser crystal") ? QCoreApplication::translate("frmCrysTemp", "the laser crystal")
-           : selection == QLatin1String("QSW")         ? QCoreApplication::translate("frmCrysTemp", "the Q-switch")
-                                                       : selection;
+    return selection == QLatin1String("laser crystal")
+               ? QCoreApplication::translate("frmCrysTemp", "the laser crystal")
+           : selection == QLatin1String("QSW") ? QCoreApplication::translate("frmCrysTemp", "the Q-switch")
+                                               : selection;
 }
 
 } // namespace
@@ -69,16 +70,11 @@ frmCrysTemp::~frmCrysTemp() {
 void frmCrysTemp::buildUi() {
     // The choices, drawn as push buttons that stay down.
     Shape1 = panel(this, "Shape1");
-    optCrysTemp = button(tr("LC/Diode"), Shape1, "optCrysTemp",
-                         tr("Laser Cyrstal Temperature"));
-    optSHG = button(QStringLiteral("SHG"), Shape1, "optSHG",
-                    tr("Second Harmonic Cyrstal Temperature"));
-    optTHG =
-        button(QStringLiteral("THG"), Shape1, "optTHG", tr("Third Harmonic Cyrstal Temperature"));
-    opt4HG =
-        button(QStringLiteral("4HG"), Shape1, "opt4HG", tr("4th Harmonic Cyrstal Temperature"));
-    opt5HG =
-        button(QStringLiteral("5HG"), Shape1, "opt5HG", tr("5th Harmonic Cyrstal Temperature"));
+    optCrysTemp = button(tr("LC/Diode"), Shape1, "optCrysTemp", tr("Laser Cyrstal Temperature"));
+    optSHG = button(QStringLiteral("SHG"), Shape1, "optSHG", tr("Second Harmonic Cyrstal Temperature"));
+    optTHG = button(QStringLiteral("THG"), Shape1, "optTHG", tr("Third Harmonic Cyrstal Temperature"));
+    opt4HG = button(QStringLiteral("4HG"), Shape1, "opt4HG", tr("4th Harmonic Cyrstal Temperature"));
+    opt5HG = button(QStringLiteral("5HG"), Shape1, "opt5HG", tr("5th Harmonic Cyrstal Temperature"));
     optQSW = button(tr("QSW/Diode"), Shape1, "optQSW");
     m_choices = {
         {optCrysTemp, QStringLiteral("laser crystal"), TempIndex::LaserCrystal, ErrEnable::CrystalTemp},
@@ -265,11 +261,10 @@ QCoro::Task<> frmCrysTemp::setTemperature() {
     if (index >= 0 && !m_settingRead) {
         // The entry does not hold this crystal's setting: sending it would
         // write another crystal's value into this one's.
-        dialogs().message(
-            tr("The temperature setting of %1 has not been read. Press GET to read it, "
-                           "then set it.")
-                .arg(crystalName(m_selection)),
-            errorCaption(), MsgIcon::Warning);
+        dialogs().message(tr("The temperature setting of %1 has not been read. Press GET to read it, "
+                             "then set it.")
+                              .arg(crystalName(m_selection)),
+                          errorCaption(), MsgIcon::Warning);
         co_return;
     }
     TempTable& table = host().shared().TempSettings;

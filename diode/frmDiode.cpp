@@ -11,8 +11,8 @@
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
 
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -367,9 +367,8 @@ QCoro::Task<> frmDiode::modeChanged(bool on) {
 QCoro::Task<bool> frmDiode::sendHundredths(int code, double value, QString what) {
     const qint64 word = RoundHalfEven(value * 100);
     if (word < 0 || word > 65535) {
-        dialogs().message(
-            tr("%1 %2 cannot be sent to the controller.").arg(what, PlainDecimal(value)),
-            errorCaption(), MsgIcon::Warning);
+        dialogs().message(tr("%1 %2 cannot be sent to the controller.").arg(what, PlainDecimal(value)),
+                          errorCaption(), MsgIcon::Warning);
         co_return false;
     }
     co_return co_await comm().set(code, word);
@@ -403,9 +402,8 @@ void frmDiode::cwSetCur_Refused(const QString&, bool numeric) {
 
 QCoro::Task<> frmDiode::currentRefused(bool numeric) {
     if (numeric)
-        dialogs().message(
-            tr("Set Current out of range. Enter a value from %1 A").arg(cwSetCur->rangeText()),
-            errorCaption(), MsgIcon::Warning);
+        dialogs().message(tr("Set Current out of range. Enter a value from %1 A").arg(cwSetCur->rangeText()),
+                          errorCaption(), MsgIcon::Warning);
     else
         dialogs().message(tr("Invalid Input. Enter numerical value for Current"), errorCaption(),
                           MsgIcon::None);
@@ -419,9 +417,8 @@ void frmDiode::cwSetPow_Refused(const QString&, bool numeric) {
 
 QCoro::Task<> frmDiode::powerRefused(bool numeric) {
     if (numeric)
-        dialogs().message(
-            tr("Set Power out of range. Enter a value from %1 W").arg(cwSetPow->rangeText()),
-            errorCaption(), MsgIcon::Warning);
+        dialogs().message(tr("Set Power out of range. Enter a value from %1 W").arg(cwSetPow->rangeText()),
+                          errorCaption(), MsgIcon::Warning);
     else
         dialogs().message(tr("Invalid input. Enter numerical value for Power"), errorCaption(),
                           MsgIcon::None);

@@ -14,8 +14,8 @@
 #include "platform/PanelTheme.h"
 #include "platform/TimeFormat.h"
 
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -282,8 +282,7 @@ void frmDiodeScreen::buildUi() {
         tableGrid->setColumnStretch(c, 3);
     tableGrid->setRowStretch(5, 1);
 
-    cmdRefresh =
-        button(tr("Refresh Screen"), this, "cmdRefresh", tr("Update Screen "));
+    cmdRefresh = button(tr("Refresh Screen"), this, "cmdRefresh", tr("Update Screen "));
     cmdHome = button(tr("HOME"), this, "cmdHome", tr("Go To Home Screen"));
     cmdExit = button(tr("Close"), this, "cmdExit", tr("Close Screen"));
     auto* side = new QVBoxLayout;
@@ -331,7 +330,8 @@ void frmDiodeScreen::buildUi() {
     accessible::setReadoutName(txtMeaTemp, Label11->text());
     // A cell of the table is read with its diode and its column.
     for (int i = 4; i < 20; ++i)
-        accessible::setReadoutName(lbltable[i], tr("Diode %1, %2").arg(i % 4 + 1).arg(headings[i / 4]->text()));
+        accessible::setReadoutName(lbltable[i],
+                                   tr("Diode %1, %2").arg(i % 4 + 1).arg(headings[i / 4]->text()));
 
     // Current mode until the controller says otherwise.
     CWSetPow->hide();
@@ -619,9 +619,8 @@ QCoro::Task<> frmDiodeScreen::modeChanged(bool on) {
 QCoro::Task<bool> frmDiodeScreen::sendHundredths(int code, double value, QString what) {
     const qint64 word = RoundHalfEven(value * 100);
     if (word < 0 || word > 32767) {
-        dialogs().message(
-            tr("%1 %2 cannot be sent to the controller.").arg(what, PlainDecimal(value)),
-            errorCaption(), MsgIcon::Warning);
+        dialogs().message(tr("%1 %2 cannot be sent to the controller.").arg(what, PlainDecimal(value)),
+                          errorCaption(), MsgIcon::Warning);
         co_return false;
     }
     co_return co_await comm().set(code, word);
@@ -659,14 +658,13 @@ QCoro::Task<> frmDiodeScreen::setRefused(bool power, bool numeric) {
 void frmDiodeScreen::refused(CWNumEdit* entry, bool numeric, const QString& quantity,
                              const QString& unitText) {
     if (numeric)
-        dialogs().message(tr("%1 out of range. Enter a value from %2 %3")
-                              .arg(quantity, entry->rangeText(), unitText),
-                          errorCaption(), MsgIcon::Warning);
+        dialogs().message(
+            tr("%1 out of range. Enter a value from %2 %3").arg(quantity, entry->rangeText(), unitText),
+            errorCaption(), MsgIcon::Warning);
     else if (entry == cwnumSetPow)
         dialogs().message(tr("Invalid input. Enter numerical value for Power"), errorCaption());
     else
-        dialogs().message(tr("Invalid Input. Enter numerical value for %1").arg(quantity),
-                          errorCaption());
+        dialogs().message(tr("Invalid Input. Enter numerical value for %1").arg(quantity), errorCaption());
 }
 
 void frmDiodeScreen::cmdMaxSet_Click() {
@@ -679,13 +677,10 @@ QCoro::Task<> frmDiodeScreen::setMaximum() {
     Timer1->stop();
     m_inMaxDialog = true;
     for (;;) {
-        const QString code = dialogs()
-                                 .input(tr("EnterPassword"), tr("Enter Password.."))
-                                 .value_or(QString());
+        const QString code = dialogs().input(tr("EnterPassword"), tr("Enter Password..")).value_or(QString());
         if (code == kMaxCode) {
             const double top = cwnumSetMaxCur->value();
-            const bool sent =
-                co_await sendHundredths(Cmd::SetMaxCurrent, top, tr("Maximum current"));
+            const bool sent = co_await sendHundredths(Cmd::SetMaxCurrent, top, tr("Maximum current"));
             if (sent) {
                 CWSetCur->setRange(0, top);
                 cwnumSetCur->setMaximum(qMin(top, MaxEncodableCurrent));
@@ -699,8 +694,7 @@ QCoro::Task<> frmDiodeScreen::setMaximum() {
             }
             break;
         }
-        if (dialogs().message(tr("Please Enter Correct Password"),
-                              tr("Password Incorrect"), MsgIcon::None,
+        if (dialogs().message(tr("Please Enter Correct Password"), tr("Password Incorrect"), MsgIcon::None,
                               MsgButtons::OkCancel) != MsgAnswer::Ok) {
             dialogs().message(tr("Upper Current Limit Unchange"), QString::fromLatin1(kAppTitle));
             break;

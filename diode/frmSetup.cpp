@@ -8,8 +8,8 @@
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
 
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,14 +25,10 @@ QString errorCaption() {
 }
 // Names of the eight temperatures, in temperature-index order.
 const char* const kCalNames[8] = {
-    QT_TRANSLATE_NOOP("frmSetup", "Diode Temperature"),
-    QT_TRANSLATE_NOOP("frmSetup", "Chiller Temperature"),
-    QT_TRANSLATE_NOOP("frmSetup", "SHG Temperature"),
-    QT_TRANSLATE_NOOP("frmSetup", "THG Temperature"),
-    QT_TRANSLATE_NOOP("frmSetup", "4HG Temperature"),
-    QT_TRANSLATE_NOOP("frmSetup", "5HG Temperature"),
-    QT_TRANSLATE_NOOP("frmSetup", "LCrys Temperature"),
-    QT_TRANSLATE_NOOP("frmSetup", "QSW Temperature"),
+    QT_TRANSLATE_NOOP("frmSetup", "Diode Temperature"), QT_TRANSLATE_NOOP("frmSetup", "Chiller Temperature"),
+    QT_TRANSLATE_NOOP("frmSetup", "SHG Temperature"),   QT_TRANSLATE_NOOP("frmSetup", "THG Temperature"),
+    QT_TRANSLATE_NOOP("frmSetup", "4HG Temperature"),   QT_TRANSLATE_NOOP("frmSetup", "5HG Temperature"),
+    QT_TRANSLATE_NOOP("frmSetup", "LCrys Temperature"), QT_TRANSLATE_NOOP("frmSetup", "QSW Temperature"),
 };
 // Rows of the limit table: caption and temperature index.
 const struct {
@@ -183,12 +179,11 @@ QFrame* frmSetup::buildDiode() {
     framed(Frame1, tr("Diode"), g, cmdDioSet, cmdDioGet);
 
     const QString a = QStringLiteral("A"), v = QStringLiteral("V"), w = QStringLiteral("W");
-    m_diodeFields = {
-        {txtMaxMeaCur, tr("MaxMea Curr"), a}, {txtMaxSetCur, tr("MaxSet Curr"), a},
-        {txtMaxVolt, tr("Voltage"), v},       {txtPowDio1, tr("Diode1 power"), w},
-        {txtPowDio2, tr("Diode2 power"), w},  {txtPowDio3, tr("Diode3 power"), w},
-        {txtPowDio4, tr("Diode4 power"), w},  {txtPowLaser, tr("Laser power"), w},
-        {txtPowSHG, tr("SHG power"), w}};
+    m_diodeFields = {{txtMaxMeaCur, tr("MaxMea Curr"), a}, {txtMaxSetCur, tr("MaxSet Curr"), a},
+                     {txtMaxVolt, tr("Voltage"), v},       {txtPowDio1, tr("Diode1 power"), w},
+                     {txtPowDio2, tr("Diode2 power"), w},  {txtPowDio3, tr("Diode3 power"), w},
+                     {txtPowDio4, tr("Diode4 power"), w},  {txtPowLaser, tr("Laser power"), w},
+                     {txtPowSHG, tr("SHG power"), w}};
     for (const Field& f : std::as_const(m_diodeFields))
         f.box->setAccessibleName(f.name);
     return Frame1;
@@ -221,7 +216,8 @@ QFrame* frmSetup::buildCalibration() {
         g->addWidget(new QLabel(QCoreApplication::translate("frmSetup", kCalNames[i]), Frame3), i, 0);
         g->addWidget(txtTempCal[i], i, 1);
         g->addWidget(new QLabel(QStringLiteral("%"), Frame3), i, 2);
-        m_calFields.append({txtTempCal[i], tr("%1 calibration").arg(QCoreApplication::translate("frmSetup", kCalNames[i])),
+        m_calFields.append({txtTempCal[i],
+                            tr("%1 calibration").arg(QCoreApplication::translate("frmSetup", kCalNames[i])),
                             QStringLiteral("%")});
         txtTempCal[i]->setAccessibleName(m_calFields.last().name);
     }
@@ -245,8 +241,7 @@ QFrame* frmSetup::buildOptions1() {
                                  tr("Power Attenuator")};
     CWButton1.resize(6);
     for (int k = 1; k <= 5; ++k) {
-        CWButton1[k] = toggle(Frame4, QStringLiteral("CWButton1_%1").arg(k), tr("Enable"),
-                              tr("Disable"));
+        CWButton1[k] = toggle(Frame4, QStringLiteral("CWButton1_%1").arg(k), tr("Enable"), tr("Disable"));
         CWButton1[k]->setAccessibleName(captions[k].trimmed());
         g->addWidget(new QLabel(captions[k], Frame4), k - 1, 0);
         g->addWidget(CWButton1[k], k - 1, 1);
@@ -294,12 +289,11 @@ QFrame* frmSetup::buildOptions2() {
     cboDiodes->setAccessibleName(tr("No. of Diodes"));
     g->addWidget(new QLabel(tr("No. of Diodes"), Frame5), 0, 0);
     g->addWidget(cboDiodes, 0, 1);
-    const QString captions[5] = {QString(), QString(), tr("Burst Program"),
-                                 tr("Program"), tr("Pulse Energy")};
+    const QString captions[5] = {QString(), QString(), tr("Burst Program"), tr("Program"),
+                                 tr("Pulse Energy")};
     CWButton2.resize(5);
     for (int k = 2; k <= 4; ++k) {
-        CWButton2[k] = toggle(Frame5, QStringLiteral("CWButton2_%1").arg(k), tr("Enable"),
-                              tr("Disable"));
+        CWButton2[k] = toggle(Frame5, QStringLiteral("CWButton2_%1").arg(k), tr("Enable"), tr("Disable"));
         CWButton2[k]->setAccessibleName(captions[k]);
         g->addWidget(new QLabel(captions[k], Frame5), k - 1, 0);
         g->addWidget(CWButton2[k], k - 1, 1);
@@ -317,9 +311,7 @@ QFrame* frmSetup::buildLimits() {
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(4);
     for (int c = 0; c < 2; ++c) {
-        auto* head = new QLabel(c == 0 ? tr("Low limit (minus Tset)")
-                                       : tr("High limit (plus Tset)"),
-                                Frame2);
+        auto* head = new QLabel(c == 0 ? tr("Low limit (minus Tset)") : tr("High limit (plus Tset)"), Frame2);
         head->setProperty("role", QStringLiteral("column"));
         head->setWordWrap(true);
         head->setAlignment(Qt::AlignCenter);
@@ -380,9 +372,8 @@ std::optional<QVector<qint64>> frmSetup::scaled(const QVector<Field>& fields, do
             const QString what = kind == LeadingKind::RunOn
                                      ? NotANumberMessage(f.name, f.box->text()).trimmed()
                                      : tr("%1 out of range").arg(f.name);
-            dialogs().message(
-                tr("%1. Enter a value from %2%3. Nothing was sent.").arg(what, rangeText, unit),
-                errorCaption(), MsgIcon::Warning);
+            dialogs().message(tr("%1. Enter a value from %2%3. Nothing was sent.").arg(what, rangeText, unit),
+                              errorCaption(), MsgIcon::Warning);
             f.box->setFocus();
             f.box->selectAll();
             return std::nullopt;
@@ -393,9 +384,8 @@ std::optional<QVector<qint64>> frmSetup::scaled(const QVector<Field>& fields, do
 }
 
 void frmSetup::refuseChoice(QComboBox* box, const QString& name, const QString& rangeText) {
-    dialogs().message(
-        tr("%1 out of range. Enter a value from %2. Nothing was sent.").arg(name, rangeText),
-        errorCaption(), MsgIcon::Warning);
+    dialogs().message(tr("%1 out of range. Enter a value from %2. Nothing was sent.").arg(name, rangeText),
+                      errorCaption(), MsgIcon::Warning);
     box->setFocus();
 }
 
@@ -454,8 +444,7 @@ void frmSetup::cmdDiohrSet_Click() {
 
 QCoro::Task<> frmSetup::hoursSet() {
     const QVector<Field> fields{{txtDioHr, tr("Diode Hours"), QString()}};
-    const std::optional<QVector<qint64>> h =
-        scaled(fields, 10, 4294967295LL, tr("0 to 429496729.5"));
+    const std::optional<QVector<qint64>> h = scaled(fields, 10, 4294967295LL, tr("0 to 429496729.5"));
     if (!h) co_return;
     const QVector<qint64> words{(*h)[0] / 65536, (*h)[0] % 65536};
     co_await comm().writeMemoryAsync(Mem::DiodeHours, words);
@@ -519,8 +508,7 @@ QCoro::Task<> frmSetup::limitsSet() {
         co_return;
     }
     const bool lowSet = co_await comm().writeMemoryAsync(Mem::LowTempLimits, *lo);
-    if (!lowSet)
-        dialogs().message(tr("Error in Low Limit Setting"), QString::fromLatin1(kAppTitle));
+    if (!lowSet) dialogs().message(tr("Error in Low Limit Setting"), QString::fromLatin1(kAppTitle));
 }
 
 void frmSetup::cmdenget_Click() {

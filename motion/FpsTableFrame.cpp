@@ -191,11 +191,10 @@ QCoro::Task<> FpsTableFrame::CmdFreqSetAsync() {
     if (!m_offeredRead) {
         co_await CmdFreqGetAsync();
         if (m_offeredRead)
-            m_screen.dialogs().message(
-                tr("The offered frequencies had not been read. They now show "
-                               "the controller's selection: change it and press Set "
-                               "Selection again."),
-                QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+            m_screen.dialogs().message(tr("The offered frequencies had not been read. They now show "
+                                          "the controller's selection: change it and press Set "
+                                          "Selection again."),
+                                       QString::fromLatin1(kAppTitle), MsgIcon::Warning);
         co_return;
     }
     int byte = 0;

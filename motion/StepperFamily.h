@@ -53,7 +53,8 @@ inline constexpr qint64 MaxOperatorIndex = 65535;
 // What the step handler says when a move would leave 0..65535; the wavelength
 // screen words it differently for some of its motors.
 struct StepRangeMessages {
-    QString belowZero = QCoreApplication::translate("StepperFamily", "Index position can not be less than Zero ");
+    QString belowZero =
+        QCoreApplication::translate("StepperFamily", "Index position can not be less than Zero ");
     QString aboveMax = QCoreApplication::translate("StepperFamily", "Index can not greater than 65535 ");
 };
 

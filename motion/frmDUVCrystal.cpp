@@ -443,8 +443,7 @@ QCoro::Task<> PositionScreen::cmdSet_Click() {
     // The comment belongs to the position being left; without one read there is nowhere to put it.
     const int c = m_curr->text().isEmpty() ? -1 : int(LeadingNumber(m_curr->text())) - 1;
     if (c < 0 || c >= m_count) {
-        dialogs().message(
-            tr("The current position is not known yet. Press \"Get\" and try again"), app);
+        dialogs().message(tr("The current position is not known yet. Press \"Get\" and try again"), app);
         co_return;
     }
     co_await posHistAsync(c);
@@ -455,7 +454,7 @@ QCoro::Task<> PositionScreen::cmdSet_Click() {
             historyUnusable(m_panelFault);
         else
             dialogs().message(tr("The record of the current position %1 could not be read: %2. "
-                                             "Nothing was changed; press Set again.")
+                                 "Nothing was changed; press Set again.")
                                   .arg(c + 1)
                                   .arg(m_panelFault),
                               app, MsgIcon::Warning);
@@ -504,11 +503,10 @@ QCoro::Task<> PositionScreen::cmdSet_Click() {
 
 void PositionScreen::historyUnusable(const QString& fault) {
     // Pressing Set again meets the same file: the operator has to repair or move it first.
-    dialogs().message(
-        tr("The position history %1 cannot be used: %2. Nothing was changed. Repair "
-                       "the file or move it out of the way, then set the position again.")
-            .arg(QDir::toNativeSeparators(history().path()), fault),
-        tr("Error !"), MsgIcon::Warning);
+    dialogs().message(tr("The position history %1 cannot be used: %2. Nothing was changed. Repair "
+                         "the file or move it out of the way, then set the position again.")
+                          .arg(QDir::toNativeSeparators(history().path()), fault),
+                      tr("Error !"), MsgIcon::Warning);
 }
 
 QCoro::Task<> PositionScreen::Reset_Click() {

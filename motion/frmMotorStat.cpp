@@ -184,8 +184,7 @@ QCoro::Task<frmMotorStat::Outcome> frmMotorStat::waitWhileBusy() {
 }
 
 void frmMotorStat::showElapsed(qint64 waitedMs) {
-    lblElapsed->setText(
-        tr("%1 s of about %2 s").arg(waitedMs / 1000).arg((m_times.expectedMs + 999) / 1000));
+    lblElapsed->setText(tr("%1 s of about %2 s").arg(waitedMs / 1000).arg((m_times.expectedMs + 999) / 1000));
 }
 
 void frmMotorStat::finish(Outcome outcome) {
@@ -240,14 +239,14 @@ QCoro::Task<frmMotorStat::Outcome> WaitForMotor(ScreenHost& host, int busyValue,
     const frmMotorStat::Outcome outcome = co_await wait.waitWhileBusy();
     if (outcome == frmMotorStat::Outcome::TimedOut)
         host.dialogs().message(frmMotorStat::tr("The motor did not stop within %1. Check the motor and its "
-                                              "driver before moving it again.")
+                                                "driver before moving it again.")
                                    .arg(durationText(times.limitMs)),
                                frmMotorStat::tr("Error !"), MsgIcon::Warning);
     if (outcome == frmMotorStat::Outcome::Abandoned)
         host.dialogs().message(
             frmMotorStat::tr("You stopped waiting for the motor. This only ends the wait: the "
-                           "motor was not stopped and may still be moving. Check it before "
-                           "moving it again."),
+                             "motor was not stopped and may still be moving. Check it before "
+                             "moving it again."),
             QString::fromLatin1(kAppTitle), MsgIcon::Warning);
     co_return outcome;
 }

@@ -125,7 +125,8 @@ void frmmotor::buildUi() {
     sg->addWidget(Label17, 0, 2);
     for (int m = 0; m < 5; ++m) {
         Option[m] =
-            named(new QRadioButton(QCoreApplication::translate("frmmotor", kOptionCaptions[m]), stepper), kOptionNames[m]);
+            named(new QRadioButton(QCoreApplication::translate("frmmotor", kOptionCaptions[m]), stepper),
+                  kOptionNames[m]);
         m_options->addButton(Option[m], m);
         Check[m] = named(new QCheckBox(stepper), ("Check" + std::to_string(m)).c_str());
         rate[m] = box(stepper, kRateNames[m], 60);
@@ -237,12 +238,10 @@ void frmmotor::buildUi() {
         tg->addWidget(set, r, 3);
         tg->addWidget(get, r, 4);
     };
-    tableRow(1, tr("X "), txtXpos, "txtXpos", 6, txtXind, "txtXind", cmdXset, "cmdXset", cmdXget,
-             "cmdXget");
-    tableRow(2, tr("Y"), txtYpos, "txtYpos", 6, txtYind, "txtYind", cmdYset, "cmdYset", cmdYget,
-             "cmdYget");
-    tableRow(3, tr("Beam Sep"), txtBeampos, "txtBeampos", 10, txtBeamind, "txtBeamind",
-             cmdBeamset, "cmdBeamset", cmdBeamget, "cmdBeamget");
+    tableRow(1, tr("X "), txtXpos, "txtXpos", 6, txtXind, "txtXind", cmdXset, "cmdXset", cmdXget, "cmdXget");
+    tableRow(2, tr("Y"), txtYpos, "txtYpos", 6, txtYind, "txtYind", cmdYset, "cmdYset", cmdYget, "cmdYget");
+    tableRow(3, tr("Beam Sep"), txtBeampos, "txtBeampos", 10, txtBeamind, "txtBeamind", cmdBeamset,
+             "cmdBeamset", cmdBeamget, "cmdBeamget");
     tg->setColumnStretch(5, 1);
 
     // Power.
@@ -278,7 +277,8 @@ void frmmotor::buildUi() {
         sw->setAccessibleName(QCoreApplication::translate("frmmotor", kAvailabilityLabels[i]).trimmed());
         CWButtons[i] = sw;
         ag->addWidget(sw, i, 0);
-        ag->addWidget(new QLabel(QCoreApplication::translate("frmmotor", kAvailabilityLabels[i]), availability), i, 1);
+        ag->addWidget(
+            new QLabel(QCoreApplication::translate("frmmotor", kAvailabilityLabels[i]), availability), i, 1);
     }
     cmdSeten = button(tr("Set"), availability, "cmdSeten");
     cmdGeten = button(tr("Get"), availability, "cmdGeten");
@@ -311,14 +311,14 @@ void frmmotor::buildUi() {
         return f;
     };
     QGroupBox* fpsDelay =
-        smallFrame("Frame6", Label27, tr("FPS delay time"), "Label27", txtFPSdel, "txtFPSdel",
-                   QString(), cmdFPSdelset, "cmdFPSdelset", cmdFPSdelget, "cmdFPSdelget");
-    QGroupBox* gateDelay = smallFrame("Frame7", Label26, tr("Gate Delay to compensate OffTime"),
-                                      "Label26", txtdelcomp, "txtdelcomp", QStringLiteral("ns"),
-                                      cmddelcompset, "cmddelcompset", cmddelcompget, "cmddelcompget");
-    QGroupBox* shutter = smallFrame("Frame8", Label3, tr("Current limit for Shutter ON "),
-                                    "Label3", txtshutON, "txtshutON", QStringLiteral("A"), cmdShutcurset,
-                                    "cmdShutcurset", cmdShutcurget, "cmdShutcurget");
+        smallFrame("Frame6", Label27, tr("FPS delay time"), "Label27", txtFPSdel, "txtFPSdel", QString(),
+                   cmdFPSdelset, "cmdFPSdelset", cmdFPSdelget, "cmdFPSdelget");
+    QGroupBox* gateDelay = smallFrame("Frame7", Label26, tr("Gate Delay to compensate OffTime"), "Label26",
+                                      txtdelcomp, "txtdelcomp", QStringLiteral("ns"), cmddelcompset,
+                                      "cmddelcompset", cmddelcompget, "cmddelcompget");
+    QGroupBox* shutter =
+        smallFrame("Frame8", Label3, tr("Current limit for Shutter ON "), "Label3", txtshutON, "txtshutON",
+                   QStringLiteral("A"), cmdShutcurset, "cmdShutcurset", cmdShutcurget, "cmdShutcurget");
 
     fps = new FpsTableFrame(*this, this);
 
@@ -621,7 +621,7 @@ QCoro::Task<> frmmotor::cmdSetenAsync() {
         co_await cmdGetenAsync();
         if (m_availabilityRead)
             warn(tr("The availability switches had not been read. They now show the "
-                                "controller's settings: change them and press Set again."));
+                    "controller's settings: change them and press Set again."));
         co_return;
     }
     int byte1 = 0;

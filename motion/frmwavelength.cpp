@@ -213,16 +213,15 @@ void frmwavelength::buildUi() {
             }
             return f;
         };
-    QFrame* phase = motorPanel("PhasePanel", tr("Phase Match"), txtindex, cmdGet, "cmdGet",
-                               txtMovPos, tr("Move to  Positon"), cmdGo, "cmdGo", txtStePos,
-                               cmdCW, "cmdCW", cmdCCW, "cmdCCW", "txtindex", "txtMovPos", "txtStePos");
-    QFrame* hor =
-        motorPanel("HorizontalPanel", tr("Horizontal"), txthorizontal, cmdgethor, "cmdgethor",
-                   txtmovhor, tr("Move to Postion"), cmdgohor, "cmdgohor", bsstep, cmdcwh,
-                   "cmdcwh", cmdccwh, "cmdccwh", "txthorizontal", "txtmovhor", "bsstep");
-    QFrame* ver = motorPanel("VerticalPanel", tr("Vertical"), txtvertical, cmdgetver, "cmdgetver",
-                             txtmovver, tr("Move to Postion"), cmdgover, "cmdgover", ystep,
-                             cmdcwv, "cmdcwv", cmdccwv, "cmdccwv", "txtvertical", "txtmovver", "ystep");
+    QFrame* phase = motorPanel("PhasePanel", tr("Phase Match"), txtindex, cmdGet, "cmdGet", txtMovPos,
+                               tr("Move to  Positon"), cmdGo, "cmdGo", txtStePos, cmdCW, "cmdCW", cmdCCW,
+                               "cmdCCW", "txtindex", "txtMovPos", "txtStePos");
+    QFrame* hor = motorPanel("HorizontalPanel", tr("Horizontal"), txthorizontal, cmdgethor, "cmdgethor",
+                             txtmovhor, tr("Move to Postion"), cmdgohor, "cmdgohor", bsstep, cmdcwh, "cmdcwh",
+                             cmdccwh, "cmdccwh", "txthorizontal", "txtmovhor", "bsstep");
+    QFrame* ver = motorPanel("VerticalPanel", tr("Vertical"), txtvertical, cmdgetver, "cmdgetver", txtmovver,
+                             tr("Move to Postion"), cmdgover, "cmdgover", ystep, cmdcwv, "cmdcwv", cmdccwv,
+                             "cmdccwv", "txtvertical", "txtmovver", "ystep");
 
     // The wavelength motor: wavelength and index, the go-to wavelength between its limits, steps,
     // calibration.
@@ -326,8 +325,8 @@ void frmwavelength::buildUi() {
     };
     QFrame* p1 = powerPanel("Power1Panel", Label9, "Label9", tr("Laser Power 1"), txtlaserpower1,
                             "txtlaserpower1", cmdpower1, "cmdpower1");
-    QFrame* p2 = powerPanel("Power2Panel", Label22, "Label22", tr("Laser Power 2"),
-                            txtlaserpower2, "txtlaserpower2", cmdpower2, "cmdpower2");
+    QFrame* p2 = powerPanel("Power2Panel", Label22, "Label22", tr("Laser Power 2"), txtlaserpower2,
+                            "txtlaserpower2", cmdpower2, "cmdpower2");
     QFrame* k = panel(this, "StepAnglePanel");
     auto* kg = new QGridLayout(k);
     kg->setContentsMargins(10, 6, 10, 8);
@@ -385,35 +384,27 @@ void frmwavelength::buildUi() {
 void frmwavelength::connectControls() {
     auto on = [this](QPushButton* b, auto&& f) { connect(b, &QPushButton::clicked, this, f); };
     on(cmdCW, [this] {
-        handle(&frmwavelength::step, 0, txtStePos, true,
-               tr("Index position can not be less than Zero "));
+        handle(&frmwavelength::step, 0, txtStePos, true, tr("Index position can not be less than Zero "));
     });
     on(cmdCCW, [this] {
-        handle(&frmwavelength::step, 0, txtStePos, false,
-               tr("Index can not greater than 65535 "));
+        handle(&frmwavelength::step, 0, txtStePos, false, tr("Index can not greater than 65535 "));
     });
     on(cmdcwh, [this] {
-        handle(&frmwavelength::step, 1, bsstep, true,
-               tr("Index position can not be less than Zero "));
+        handle(&frmwavelength::step, 1, bsstep, true, tr("Index position can not be less than Zero "));
     });
     on(cmdccwh, [this] {
-        handle(&frmwavelength::step, 1, bsstep, false,
-               tr("Index position can not greater than 65535 "));
+        handle(&frmwavelength::step, 1, bsstep, false, tr("Index position can not greater than 65535 "));
     });
     on(cmdcwx, [this] {
-        handle(&frmwavelength::step, 2, Xstep, true,
-               tr("Index position can not be less than Zero "));
+        handle(&frmwavelength::step, 2, Xstep, true, tr("Index position can not be less than Zero "));
     });
     on(cmdccwx, [this] {
-        handle(&frmwavelength::step, 2, Xstep, false,
-               tr("Index position can not greater than 65535 "));
+        handle(&frmwavelength::step, 2, Xstep, false, tr("Index position can not greater than 65535 "));
     });
-    on(cmdcwv, [this] {
-        handle(&frmwavelength::step, 3, ystep, true, tr("Index can not be less than Zero "));
-    });
+    on(cmdcwv,
+       [this] { handle(&frmwavelength::step, 3, ystep, true, tr("Index can not be less than Zero ")); });
     on(cmdccwv, [this] {
-        handle(&frmwavelength::step, 3, ystep, false,
-               tr("Index position can not greater than 65535 "));
+        handle(&frmwavelength::step, 3, ystep, false, tr("Index position can not greater than 65535 "));
     });
     on(cmdGo, [this] { handle(&frmwavelength::goTo, 0, txtMovPos); });
     on(cmdgohor, [this] { handle(&frmwavelength::goTo, 1, txtmovhor); });
@@ -622,8 +613,7 @@ QCoro::Task<> frmwavelength::CalFinish_Click() {
     m_motor = 2;
     const double index = co_await Getindex();
     if (RoundHalfEven(index) != WavelengthScale::CalibrationIndex) {
-        dialogs().message(tr("Press Start Caliberation and try again"),
-                          QString::fromLatin1(kAppTitle));
+        dialogs().message(tr("Press Start Caliberation and try again"), QString::fromLatin1(kAppTitle));
         co_return;
     }
     if (StrictNumberKind(lambda->text()) == LeadingKind::RunOn) {
