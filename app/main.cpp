@@ -1,4 +1,6 @@
 #include "link/AppInfo.h"
+#include "platform/Accessible.h"
+#include "platform/Language.h"
 #include "platform/QtDialogs.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteToken.h"
@@ -149,6 +151,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("remote-token"),
         QStringLiteral("Print the path of the remote control's token file, where scripts read the token."));
     options.addOption(remoteToken);
+    const QCommandLineOption languageOption(
+        QStringLiteral("language"),
+        QStringLiteral("Show the panel in <language> (en, de, ...) instead of the desktop's language "
+                       "or the one chosen in Options."),
+        QStringLiteral("language"));
+    options.addOption(languageOption);
     // Read before the window system is reached, so --help works without a display.
     if (!options.parse(withoutQtOptions(arguments))) {
         std::fprintf(stderr, "laser-controller: %s\nTry 'laser-controller --help'.\n",
@@ -196,6 +204,15 @@ int main(int argc, char* argv[]) {
     // One look on every desktop: Fusion draws the panel theme's palette as it is
     // (a native style may keep its own light buttons under a dark palette).
     if (!styleAsked(arguments)) QApplication::setStyle(QStringLiteral("Fusion"));
+    // The language first: every window reads its words once, when it is made.
+    const QString forced = options.value(languageOption).trimmed().toLower();
+    if (!forced.isEmpty() && !language::known(forced)) {
+        std::fprintf(stderr, "laser-controller: there is no translation for '%s' (there are: %s)\n",
+                     qPrintable(forced), qPrintable(language::available().join(QStringLiteral(", "))));
+        return 2;
+    }
+    language::apply(language::choose(forced));
+    accessible::install();
     endOnSignals(app);
 
     QtDialogs dialogs;

@@ -3,7 +3,7 @@
 // with each screen opened in turn. Run offscreen at build time, so the manual
 // always shows the program as it is.
 //
-//   lc_screenshots <output folder>
+//   lc_screenshots [--language <code>] <output folder>
 //
 // Everything is taken in the light panel theme with the Fusion style, whatever
 // the desktop or the settings say; the home layout and two screens are taken
@@ -11,6 +11,8 @@
 
 #include "link/Commands.h"
 #include "motion/frmMotorStat.h"
+#include "platform/Accessible.h"
+#include "platform/Language.h"
 #include "platform/PanelTheme.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/frmPass.h"
@@ -97,11 +99,20 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/laser-controller.svg")));
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: lc_screenshots <output folder>\n");
+    QStringList args = QApplication::arguments().mid(1);
+    // English unless asked: not the language this desktop remembers.
+    QString code = QStringLiteral("en");
+    if (args.size() >= 2 && args.first() == QLatin1String("--language")) {
+        code = args.at(1);
+        args = args.mid(2);
+    }
+    if (args.size() != 1 || !language::apply(code)) {
+        std::fprintf(stderr, "usage: lc_screenshots [--language <%s>] <output folder>\n",
+                     qPrintable(language::available().join(u'|')));
         return 2;
     }
-    const QString out = QString::fromLocal8Bit(argv[1]);
+    accessible::install();
+    const QString out = args.first();
     QDir().mkpath(out);
 
     // A box that a screen opens modally is answered by the script; a dialog of

@@ -19,6 +19,7 @@
 #include "remote/RemoteControl.h"
 #include "remote/RoutingDialogs.h"
 #include "shell/ConfigureFeatures.h"
+#include "shell/LanguageMenu.h"
 #include "shell/LineKeeper.h"
 #include "shell/LineStatusBar.h"
 #include "shell/ManualSections.h"
@@ -309,6 +310,7 @@ void frm1Main::buildMenus() {
         connect(&theme::notifier(), &theme::Notifier::changed, a,
                 [a, p = panel](theme::Panel now) { a->setChecked(now == p); });
     }
+    AddLanguageMenu(m_optionMenu, m_dialogs);
     m_optionMenu->addSeparator()->setObjectName(QStringLiteral("mnu2"));
     QAction* exitAction = m_optionMenu->addAction(QStringLiteral("E&xit"));
     exitAction->setObjectName(QStringLiteral("mnuExit"));
