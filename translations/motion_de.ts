@@ -159,7 +159,7 @@
     </message>
     <message>
         <source>Index</source>
-        <translation>Index</translation>
+        <translation>Indexwert</translation>
     </message>
     <message>
         <source>Index can not greater than 65535 </source>
@@ -509,7 +509,7 @@
     </message>
     <message>
         <source>RDW </source>
-        <translation>RDW </translation>
+        <translation>RDW-Funktion </translation>
     </message>
     <message>
         <source>Wavelength Tuning</source>
@@ -597,7 +597,7 @@
     </message>
     <message>
         <source>Index</source>
-        <translation>Index</translation>
+        <translation>Indexwert</translation>
     </message>
     <message>
         <source>Motor index in steps</source>
