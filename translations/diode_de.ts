@@ -612,15 +612,15 @@
     </message>
     <message>
         <source>Harmonic Setting</source>
-        <translation>Harmonischen-Einstellung</translation>
+        <translation>Harmonische</translation>
     </message>
     <message>
         <source>Twin Pulse Setting</source>
-        <translation>Doppelpuls-Einstellung</translation>
+        <translation>Doppelpuls</translation>
     </message>
     <message>
         <source>Power Attenuator</source>
-        <translation>Leistungsabschwächer</translation>
+        <translation>Abschwächer</translation>
     </message>
     <message>
         <source>Enable</source>
@@ -632,11 +632,11 @@
     </message>
     <message>
         <source># DioPowMonitors</source>
-        <translation>Anz. Leistungsmonitore</translation>
+        <translation>Anz. Leistungsmon.</translation>
     </message>
     <message>
         <source>Harmonic Window Version</source>
-        <translation>Version Harmonischen-Fenster</translation>
+        <translation>Version Harm.-Fenster</translation>
     </message>
     <message>
         <source>Yes</source>

@@ -29,11 +29,11 @@
     </message>
     <message>
         <source>Send FPSTable</source>
-        <translation>FPS-Tabelle senden</translation>
+        <translation>Tabelle senden</translation>
     </message>
     <message>
         <source>Get FPSTable</source>
-        <translation>FPS-Tabelle lesen</translation>
+        <translation>Tabelle lesen</translation>
     </message>
     <message>
         <source>FPS Table value</source>
@@ -617,7 +617,7 @@
     </message>
     <message>
         <source>Update Power</source>
-        <translation>Leistung aktualisieren</translation>
+        <translation>Aktualisieren</translation>
     </message>
     <message>
         <source>Availability</source>
@@ -637,7 +637,7 @@
     </message>
     <message>
         <source>Gate Delay to compensate OffTime</source>
-        <translation>Gate-Verzögerung zum Ausgleich der Ausschaltzeit</translation>
+        <translation>Gate-Verzögerung für Ausschaltzeit</translation>
     </message>
     <message>
         <source>Current limit for Shutter ON </source>
