@@ -784,7 +784,7 @@
     </message>
     <message>
         <source>Move by</source>
-        <translation>Bewegen um</translation>
+        <translation>Fahren um</translation>
     </message>
     <message>
         <source>Start Caliberate</source>
@@ -796,7 +796,7 @@
     </message>
     <message>
         <source>Update Power</source>
-        <translation>Leistung aktualisieren</translation>
+        <translation>Aktualisieren</translation>
     </message>
     <message>
         <source>Laser Power 1</source>
