@@ -111,7 +111,7 @@
     </message>
     <message>
         <source>QSW/Diode</source>
-        <translation>GS/Diode</translation>
+        <translation>QSW/Diode</translation>
     </message>
     <message>
         <source>Set Temperature</source>

@@ -80,7 +80,7 @@
     </message>
     <message>
         <source>Hour</source>
-        <translation>Stunde</translation>
+        <translation>Stunden</translation>
     </message>
     <message>
         <source>Please Select a position</source>
