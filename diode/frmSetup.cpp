@@ -256,9 +256,14 @@ QFrame* frmSetup::buildOptions1() {
         c->setFixedWidth(80);
     cboNoDio->setAccessibleName(tr("# DioPowMonitors"));
     cboHVer->setAccessibleName(tr("Harmonic Window Version"));
-    g->addWidget(new QLabel(tr("# DioPowMonitors"), Frame4), 5, 0);
+    // On Linux a screen reader names a combo box by its label: the buddy.
+    auto* monitors = new QLabel(tr("# DioPowMonitors"), Frame4);
+    monitors->setBuddy(cboNoDio);
+    g->addWidget(monitors, 5, 0);
     g->addWidget(cboNoDio, 5, 1);
-    g->addWidget(new QLabel(tr("Harmonic Window Version"), Frame4), 6, 0);
+    auto* version = new QLabel(tr("Harmonic Window Version"), Frame4);
+    version->setBuddy(cboHVer);
+    g->addWidget(version, 6, 0);
     g->addWidget(cboHVer, 6, 1);
     CWButton_.resize(3);
     CWButton_[2] = toggle(Frame4, QStringLiteral("CWButton_2"), tr("Yes"), tr("No"));
@@ -287,7 +292,9 @@ QFrame* frmSetup::buildOptions2() {
     cboDiodes->addItems({"1", "2", "3", "4"});
     cboDiodes->setFixedWidth(80);
     cboDiodes->setAccessibleName(tr("No. of Diodes"));
-    g->addWidget(new QLabel(tr("No. of Diodes"), Frame5), 0, 0);
+    auto* diodes = new QLabel(tr("No. of Diodes"), Frame5);
+    diodes->setBuddy(cboDiodes);
+    g->addWidget(diodes, 0, 0);
     g->addWidget(cboDiodes, 0, 1);
     const QString captions[5] = {QString(), QString(), tr("Burst Program"), tr("Program"),
                                  tr("Pulse Energy")};

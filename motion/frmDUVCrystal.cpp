@@ -136,6 +136,7 @@ void PositionScreen::wire(const Controls& c) {
 
     // What a screen reader says for each control and readout: its caption.
     c.sel->setAccessibleName(c.selLabel->text().trimmed());
+    c.selLabel->setBuddy(c.sel); // on Linux a combo box is named by its label
     accessible::setReadoutName(c.curr, c.currLabel->text().trimmed());
     accessible::setReadoutName(c.pno, c.posLabel->text().trimmed());
     accessible::setReadoutName(c.hours, c.hoursLabel->text().trimmed());

@@ -229,7 +229,10 @@ void frmmotor::buildUi() {
         ind = box(tables, indName);
         set = button(tr("Set"), tables, setName);
         get = button(tr("Get"), tables, getName);
-        tg->addWidget(new QLabel(label, tables), r, 0);
+        // On Linux a screen reader names a combo box by its label: the buddy.
+        auto* caption = new QLabel(label, tables);
+        caption->setBuddy(pos);
+        tg->addWidget(caption, r, 0);
         tg->addWidget(pos, r, 1);
         pos->setAccessibleName(tr("%1 position").arg(label.trimmed()));
         ind->setAccessibleName(tr("%1 index").arg(label.trimmed()));
