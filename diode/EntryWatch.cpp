@@ -37,11 +37,12 @@ EntryWatch* WireTemperaturePair(QObject* context, Dialogs& dialogs, QLineEdit* m
                      [measuredSlide](const QString& text) { measuredSlide->setValue(LeadingNumber(text)); });
     QObject::connect(setting, &CWNumEdit::valueChanged, context, [settingSlide](double v) { settingSlide->setValue(v); });
     QObject::connect(settingSlide, &CWSlide::valueChanged, context, [setting](double v) { setting->setValue(v); });
-    QObject::connect(setting, &CWNumEdit::inputRefused, context, [&dialogs, setting](const QString&, bool numeric) {
-        dialogs.message(numeric ? QStringLiteral("Temperature out of range. Enter a value from %1 *C")
-                                      .arg(setting->rangeText())
-                                : QStringLiteral("Invalid Input. Enter numerical value for Temperature"),
-                        QStringLiteral("Error !"), numeric ? MsgIcon::Warning : MsgIcon::None);
-    });
+    QObject::connect(
+        setting, &CWNumEdit::inputRefused, context, [&dialogs, setting](const QString&, bool numeric) {
+            dialogs.message(numeric ? EntryWatch::tr("Temperature out of range. Enter a value from %1 *C")
+                                          .arg(setting->rangeText())
+                                    : EntryWatch::tr("Invalid Input. Enter numerical value for Temperature"),
+                            EntryWatch::tr("Error !"), numeric ? MsgIcon::Warning : MsgIcon::None);
+        });
     return new EntryWatch(setting);
 }

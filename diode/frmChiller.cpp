@@ -3,6 +3,7 @@
 #include "diode/DiodeTasks.h"
 #include "diode/EntryWatch.h"
 #include "link/Commands.h"
+#include "platform/Accessible.h"
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
@@ -51,7 +52,7 @@ QGridLayout* column(QFrame* frame, QLabel* head, CWSlide* slider, QWidget* value
 
 frmChiller::frmChiller(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmChiller"));
-    setWindowTitle(QStringLiteral("Chiller Screen"));
+    setWindowTitle(tr("Chiller Screen"));
     buildUi();
 
     connect(Timer1, &QTimer::timeout, this, &frmChiller::Timer1_Timer);
@@ -74,7 +75,7 @@ frmChiller::~frmChiller() {
 
 void frmChiller::buildUi() {
     Shape1 = panel(this, "Shape1");
-    Label4 = heading(QStringLiteral("Temperature Setting"), Shape1, "Label4");
+    Label4 = heading(tr("Temperature Setting"), Shape1, "Label4");
     CWSlide1 = named(new CWSlide(CWSlide::Style::Slider, Shape1), "CWSlide1");
     CWSlide1->setIncrement(0.1);
     cwnumSeTemp = named(new CWNumEdit(Shape1), "cwnumSeTemp");
@@ -82,23 +83,23 @@ void frmChiller::buildUi() {
     cwnumSeTemp->setIncrement(0.1);
     cwnumSeTemp->setValue(15);
     Label1 = unit(QStringLiteral("*C"), Shape1, "Label1");
-    cmdSet = button(QStringLiteral("Set"), Shape1, "cmdSet");
+    cmdSet = button(tr("Set"), Shape1, "cmdSet");
     m_shownSetting = cwnumSeTemp->value();
     column(Shape1, Label4, CWSlide1, cwnumSeTemp, Label1, cmdSet);
 
     Shape2 = panel(this, "Shape2");
-    Label5 = heading(QStringLiteral("Measured Temperature"), Shape2, "Label5");
+    Label5 = heading(tr("Measured Temperature"), Shape2, "Label5");
     CWSlide2 = named(new CWSlide(CWSlide::Style::Slider, Shape2), "CWSlide2");
     CWSlide2->setReadOnly(true);
     txtMeatemp = readout(Shape2, "txtMeatemp");
     txtMeatemp->setEnabled(false);
     Label2 = unit(QStringLiteral("*C"), Shape2, "Label2");
-    cmdGet = button(QStringLiteral("Get"), Shape2, "cmdGet");
+    cmdGet = button(tr("Get"), Shape2, "cmdGet");
     column(Shape2, Label5, CWSlide2, txtMeatemp, Label2, cmdGet);
 
     // A resistance column that this laser never fills.
     Shape3 = panel(this, "Shape3");
-    Label6 = heading(QStringLiteral("Measured Resistance"), Shape3, "Label6");
+    Label6 = heading(tr("Measured Resistance"), Shape3, "Label6");
     Label6->setEnabled(false);
     CWSlide3 = named(new CWSlide(CWSlide::Style::Slider, Shape3), "CWSlide3");
     CWSlide3->setRange(0, 10);
@@ -117,13 +118,13 @@ void frmChiller::buildUi() {
         s->setMinimumSize(80, 300);
 
     Shape4 = panel(this, "Shape4");
-    Label8 = named(new QLabel(QStringLiteral("Last Updated"), Shape4), "Label8");
+    Label8 = named(new QLabel(tr("Last Updated"), Shape4), "Label8");
     Label8->setProperty("role", QStringLiteral("banner"));
     Label8->setAlignment(Qt::AlignCenter);
     lblTime = named(new QLabel(Shape4), "lblTime");
     lblTime->setProperty("role", QStringLiteral("cell"));
     lblTime->setAlignment(Qt::AlignCenter);
-    cmdRefresh = button(QStringLiteral("Refresh Screen"), Shape4, "cmdRefresh");
+    cmdRefresh = button(tr("Refresh Screen"), Shape4, "cmdRefresh");
     auto* timeBox = new QVBoxLayout(Shape4);
     timeBox->setContentsMargins(14, 10, 14, 12);
     timeBox->addWidget(Label8);
@@ -132,8 +133,8 @@ void frmChiller::buildUi() {
     timeBox->addWidget(cmdRefresh);
 
     Shape5 = panel(this, "Shape5");
-    cmdHome = button(QStringLiteral("HOME"), Shape5, "cmdHome", QStringLiteral("Go To Home Screen"));
-    cmdExit = button(QStringLiteral("Close"), Shape5, "cmdExit", QStringLiteral("Close Screen"));
+    cmdHome = button(tr("HOME"), Shape5, "cmdHome", tr("Go To Home Screen"));
+    cmdExit = button(tr("Close"), Shape5, "cmdExit", tr("Close Screen"));
     auto* navBox = new QVBoxLayout(Shape5);
     navBox->setContentsMargins(14, 10, 14, 12);
     navBox->addWidget(cmdHome);
@@ -151,6 +152,15 @@ void frmChiller::buildUi() {
     outer->addWidget(Shape2, 1);
     outer->addWidget(Shape3, 1);
     outer->addLayout(side);
+
+    // What a screen reader says for each control and readout: its caption.
+    CWSlide1->setAccessibleName(Label4->text());
+    cwnumSeTemp->setAccessibleName(Label4->text());
+    for (QWidget* w : {static_cast<QWidget*>(CWSlide2), static_cast<QWidget*>(txtMeatemp)})
+        accessible::setReadoutName(w, Label5->text());
+    for (QWidget* w : {static_cast<QWidget*>(CWSlide3), static_cast<QWidget*>(Text3)})
+        accessible::setReadoutName(w, Label6->text());
+    accessible::setReadoutName(lblTime, Label8->text());
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);

@@ -4,6 +4,7 @@
 #include "diode/EntryWatch.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/Accessible.h"
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
 #include "platform/Numbers.h"
@@ -12,6 +13,7 @@
 #include "platform/frmpassword.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,7 +24,9 @@
 
 namespace {
 
-const QString kErrorCaption = QStringLiteral("Error !");
+QString errorCaption() {
+    return QCoreApplication::translate("frmCrysTemp", "Error !");
+}
 
 QPushButton* button(const QString& text, QWidget* parent, const char* name, const QString& tip = {}) {
     auto* b = named(new QPushButton(text, parent), name);
@@ -32,16 +36,17 @@ QPushButton* button(const QString& text, QWidget* parent, const char* name, cons
 }
 
 QString crystalName(const QString& selection) {
-    return selection == QLatin1String("laser crystal") ? QStringLiteral("the laser crystal")
-           : selection == QLatin1String("QSW")         ? QStringLiteral("the Q-switch")
-                                                       : selection;
+    return selection == QLatin1String("laser crystal")
+               ? QCoreApplication::translate("frmCrysTemp", "the laser crystal")
+           : selection == QLatin1String("QSW") ? QCoreApplication::translate("frmCrysTemp", "the Q-switch")
+                                               : selection;
 }
 
 } // namespace
 
 frmCrysTemp::frmCrysTemp(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmCrysTemp"));
-    setWindowTitle(QStringLiteral("Temperature Settings"));
+    setWindowTitle(tr("Temperature Settings"));
     buildUi();
 
     for (int i = 0; i < m_choices.size(); ++i)
@@ -65,17 +70,12 @@ frmCrysTemp::~frmCrysTemp() {
 void frmCrysTemp::buildUi() {
     // The choices, drawn as push buttons that stay down.
     Shape1 = panel(this, "Shape1");
-    optCrysTemp = button(QStringLiteral("LC/Diode"), Shape1, "optCrysTemp",
-                         QStringLiteral("Laser Cyrstal Temperature"));
-    optSHG = button(QStringLiteral("SHG"), Shape1, "optSHG",
-                    QStringLiteral("Second Harmonic Cyrstal Temperature"));
-    optTHG =
-        button(QStringLiteral("THG"), Shape1, "optTHG", QStringLiteral("Third Harmonic Cyrstal Temperature"));
-    opt4HG =
-        button(QStringLiteral("4HG"), Shape1, "opt4HG", QStringLiteral("4th Harmonic Cyrstal Temperature"));
-    opt5HG =
-        button(QStringLiteral("5HG"), Shape1, "opt5HG", QStringLiteral("5th Harmonic Cyrstal Temperature"));
-    optQSW = button(QStringLiteral("QSW/Diode"), Shape1, "optQSW");
+    optCrysTemp = button(tr("LC/Diode"), Shape1, "optCrysTemp", tr("Laser Cyrstal Temperature"));
+    optSHG = button(QStringLiteral("SHG"), Shape1, "optSHG", tr("Second Harmonic Cyrstal Temperature"));
+    optTHG = button(QStringLiteral("THG"), Shape1, "optTHG", tr("Third Harmonic Cyrstal Temperature"));
+    opt4HG = button(QStringLiteral("4HG"), Shape1, "opt4HG", tr("4th Harmonic Cyrstal Temperature"));
+    opt5HG = button(QStringLiteral("5HG"), Shape1, "opt5HG", tr("5th Harmonic Cyrstal Temperature"));
+    optQSW = button(tr("QSW/Diode"), Shape1, "optQSW");
     m_choices = {
         {optCrysTemp, QStringLiteral("laser crystal"), TempIndex::LaserCrystal, ErrEnable::CrystalTemp},
         {optSHG, QStringLiteral("SHG"), TempIndex::SHG, 2},
@@ -99,7 +99,7 @@ void frmCrysTemp::buildUi() {
 
     // Setting of the chosen crystal.
     Shape2 = panel(this, "Shape2");
-    Label10 = heading(QStringLiteral("Set Temperature"), Shape2, "Label10");
+    Label10 = heading(tr("Set Temperature"), Shape2, "Label10");
     Label10->setAlignment(Qt::AlignCenter);
     CWSlide1 = named(new CWSlide(CWSlide::Style::Slider, Shape2), "CWSlide1");
     CWSlide1->setIncrement(0.1);
@@ -108,7 +108,7 @@ void frmCrysTemp::buildUi() {
     cwnumSeTemp->setIncrement(0.1);
     cwnumSeTemp->setValue(0);
     Label1 = unit(QStringLiteral("*C"), Shape2, "Label1");
-    cmdSet = button(QStringLiteral("SET"), Shape2, "cmdSet", QStringLiteral("Set Temperature"));
+    cmdSet = button(tr("SET"), Shape2, "cmdSet", tr("Set Temperature"));
     auto* setGrid = new QGridLayout(Shape2);
     setGrid->setContentsMargins(14, 10, 14, 12);
     setGrid->setVerticalSpacing(10);
@@ -121,14 +121,14 @@ void frmCrysTemp::buildUi() {
 
     // Measured temperature of the chosen crystal.
     Shape7 = panel(this, "Shape7");
-    Label11 = heading(QStringLiteral("Measured Temperature"), Shape7, "Label11");
+    Label11 = heading(tr("Measured Temperature"), Shape7, "Label11");
     Label11->setAlignment(Qt::AlignCenter);
     CWSlide2 = named(new CWSlide(CWSlide::Style::Slider, Shape7), "CWSlide2");
     CWSlide2->setReadOnly(true);
     txtMeatemp = readout(Shape7, "txtMeatemp");
     txtMeatemp->setEnabled(false);
     Label3 = unit(QStringLiteral("*C"), Shape7, "Label3");
-    cmdGet = button(QStringLiteral("GET"), Shape7, "cmdGet", QStringLiteral("Get Current Temperature Value"));
+    cmdGet = button(tr("GET"), Shape7, "cmdGet", tr("Get Current Temperature Value"));
     auto* measGrid = new QGridLayout(Shape7);
     measGrid->setContentsMargins(14, 10, 14, 12);
     measGrid->setVerticalSpacing(10);
@@ -145,10 +145,10 @@ void frmCrysTemp::buildUi() {
     }
 
     Shape11 = panel(this, "Shape11");
-    cmdHome = button(QStringLiteral("HOME"), Shape11, "cmdHome", QStringLiteral("Go To Hmoe Screen"));
-    cmdExit = button(QStringLiteral("Close"), Shape11, "cmdExit", QStringLiteral("Close Screen"));
+    cmdHome = button(tr("HOME"), Shape11, "cmdHome", tr("Go To Hmoe Screen"));
+    cmdExit = button(tr("Close"), Shape11, "cmdExit", tr("Close Screen"));
     // Which crystal the two columns belong to, in large print.
-    m_choiceLabel = new QLabel(QStringLiteral("Choose a crystal above"), Shape11);
+    m_choiceLabel = new QLabel(tr("Choose a crystal above"), Shape11);
     m_choiceLabel->setObjectName(QStringLiteral("lblChoice"));
     m_choiceLabel->setAlignment(Qt::AlignCenter);
     m_choiceLabel->setWordWrap(true);
@@ -170,6 +170,13 @@ void frmCrysTemp::buildUi() {
     outer->setSpacing(10);
     outer->addWidget(Shape1);
     outer->addLayout(columns, 1);
+
+    // What a screen reader says for each control and readout: its caption.
+    CWSlide1->setAccessibleName(Label10->text());
+    cwnumSeTemp->setAccessibleName(Label10->text());
+    for (QWidget* w : {static_cast<QWidget*>(CWSlide2), static_cast<QWidget*>(txtMeatemp)})
+        accessible::setReadoutName(w, Label11->text());
+    accessible::setReadoutName(m_choiceLabel, tr("Crystal"));
 
     theme::setStyle(this, PanelStyleSheet() + QStringLiteral(R"(
 QFrame#Shape1 QPushButton:checked { background: #2e8b57; color: white; font-weight: bold; }
@@ -254,11 +261,10 @@ QCoro::Task<> frmCrysTemp::setTemperature() {
     if (index >= 0 && !m_settingRead) {
         // The entry does not hold this crystal's setting: sending it would
         // write another crystal's value into this one's.
-        dialogs().message(
-            QStringLiteral("The temperature setting of %1 has not been read. Press GET to read it, "
-                           "then set it.")
-                .arg(crystalName(m_selection)),
-            kErrorCaption, MsgIcon::Warning);
+        dialogs().message(tr("The temperature setting of %1 has not been read. Press GET to read it, "
+                             "then set it.")
+                              .arg(crystalName(m_selection)),
+                          errorCaption(), MsgIcon::Warning);
         co_return;
     }
     TempTable& table = host().shared().TempSettings;

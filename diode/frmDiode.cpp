@@ -3,6 +3,7 @@
 #include "diode/DiodeTasks.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/Accessible.h"
 #include "platform/CWButton.h"
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
@@ -11,6 +12,7 @@
 #include "platform/PanelTheme.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,13 +24,15 @@
 
 namespace {
 
-const QString kErrorCaption = QStringLiteral("Error !");
+QString errorCaption() {
+    return QCoreApplication::translate("frmDiode", "Error !");
+}
 
 } // namespace
 
 frmDiode::frmDiode(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmDiode"));
-    setWindowTitle(QStringLiteral("Diode"));
+    setWindowTitle(tr("Diode"));
     buildUi();
     connectControls();
 }
@@ -49,11 +53,11 @@ void frmDiode::buildUi() {
     Shape3 = panel(this, "Shape3");
 
     // Regulation mode.
-    Label4 = heading(QStringLiteral("Const Cur/Pow Mode"), Shape1, "Label4");
+    Label4 = heading(tr("Const Cur/Pow Mode"), Shape1, "Label4");
     CWButton1 = named(new CWButton(CWButton::Style::Toggle, Shape1), "CWButton1");
-    CWButton1->setOnText(QStringLiteral("Power Mode"));
-    CWButton1->setOffText(QStringLiteral("Current Mode"));
-    CWButton1->setToolTip(QStringLiteral("Click To Change Diode Mode"));
+    CWButton1->setOnText(tr("Power Mode"));
+    CWButton1->setOffText(tr("Current Mode"));
+    CWButton1->setToolTip(tr("Click To Change Diode Mode"));
     auto* modeBox = new QVBoxLayout(Shape1);
     modeBox->setContentsMargins(10, 6, 10, 4);
     modeBox->setSpacing(0);
@@ -61,7 +65,7 @@ void frmDiode::buildUi() {
     modeBox->addWidget(CWButton1);
 
     // Set value: a slider and an entry per mode, sharing their places.
-    Label5 = heading(QStringLiteral("Set Current"), Shape2, "Label5");
+    Label5 = heading(tr("Set Current"), Shape2, "Label5");
     CWKnob1 = named(new CWSlide(CWSlide::Style::Slider, Shape2), "CWKnob1");
     CWKnob3 = named(new CWSlide(CWSlide::Style::Slider, Shape2), "CWKnob3");
     for (CWSlide* s : {CWKnob1, CWKnob3}) {
@@ -70,9 +74,9 @@ void frmDiode::buildUi() {
         s->setMinimumSize(64, 150);
     }
     cwSetCur = named(new CWNumEdit(Shape2), "cwSetCur");
-    cwSetCur->setToolTip(QStringLiteral("Increase / Decrease Current Setting"));
+    cwSetCur->setToolTip(tr("Increase / Decrease Current Setting"));
     cwSetPow = named(new CWNumEdit(Shape2), "cwSetPow");
-    cwSetPow->setToolTip(QStringLiteral("Increase / Decrease Power Setting"));
+    cwSetPow->setToolTip(tr("Increase / Decrease Power Setting"));
     for (CWNumEdit* e : {cwSetCur, cwSetPow}) {
         // Power stays far below what one word in hundredths can carry.
         e->setRange(0, 40);
@@ -82,8 +86,8 @@ void frmDiode::buildUi() {
         e->setMinimumWidth(86);
     }
     Label1 = unit(QStringLiteral("A"), Shape2, "Label1");
-    cmdDioSet = named(new QPushButton(QStringLiteral("SET"), Shape2), "cmdDioSet");
-    cmdDioSet->setToolTip(QStringLiteral("Set Value"));
+    cmdDioSet = named(new QPushButton(tr("SET"), Shape2), "cmdDioSet");
+    cmdDioSet->setToolTip(tr("Set Value"));
     cmdDioSet->hide();
 
     auto* setGrid = new QGridLayout(Shape2);
@@ -101,12 +105,12 @@ void frmDiode::buildUi() {
     setGrid->setColumnStretch(1, 1);
 
     // Measured value.
-    Label3 = heading(QStringLiteral("Measured Current"), Shape3, "Label3");
+    Label3 = heading(tr("Measured Current"), Shape3, "Label3");
     txtMeaCur = readout(Shape3, "txtMeaCur");
     txtMeaPow = readout(Shape3, "txtMeaPow");
     Label2 = unit(QStringLiteral("A"), Shape3, "Label2");
-    cmdDioGet = named(new QPushButton(QStringLiteral("GET"), Shape3), "cmdDioGet");
-    cmdDioGet->setToolTip(QStringLiteral("Get Current Set and Measured Values"));
+    cmdDioGet = named(new QPushButton(tr("GET"), Shape3), "cmdDioGet");
+    cmdDioGet->setToolTip(tr("Get Current Set and Measured Values"));
     cmdDioGet->setMinimumHeight(30);
 
     auto* measGrid = new QGridLayout(Shape3);
@@ -131,6 +135,16 @@ void frmDiode::buildUi() {
     outer->setSpacing(6);
     outer->addWidget(Shape1);
     outer->addLayout(lower, 1);
+
+    // What a screen reader says for each control and readout: its caption,
+    // fixed per widget since each mode has its own slider, entry and readout.
+    CWButton1->setAccessibleName(Label4->text());
+    CWKnob1->setAccessibleName(tr("Set Current"));
+    cwSetCur->setAccessibleName(tr("Set Current"));
+    CWKnob3->setAccessibleName(tr("Set Power"));
+    cwSetPow->setAccessibleName(tr("Set Power"));
+    accessible::setReadoutName(txtMeaCur, tr("Measured Current"));
+    accessible::setReadoutName(txtMeaPow, tr("Measured Power"));
 
     // Current mode until the controller says otherwise.
     CWKnob3->hide();
@@ -200,8 +214,8 @@ void frmDiode::DiodeRefresh() {
 }
 
 void frmDiode::powerLayout() {
-    Label5->setText(QStringLiteral("Set Power"));
-    Label3->setText(QStringLiteral("Measured Power"));
+    Label5->setText(tr("Set Power"));
+    Label3->setText(tr("Measured Power"));
     Label1->setText(QStringLiteral("Wt"));
     Label2->setText(QStringLiteral("Wt"));
     CWKnob3->show();
@@ -213,8 +227,8 @@ void frmDiode::powerLayout() {
 }
 
 void frmDiode::currentLayout() {
-    Label5->setText(QStringLiteral("Set Current"));
-    Label3->setText(QStringLiteral("Measured Current"));
+    Label5->setText(tr("Set Current"));
+    Label3->setText(tr("Measured Current"));
     Label1->setText(QStringLiteral("A"));
     Label2->setText(QStringLiteral("A"));
     CWKnob1->show();
@@ -353,9 +367,8 @@ QCoro::Task<> frmDiode::modeChanged(bool on) {
 QCoro::Task<bool> frmDiode::sendHundredths(int code, double value, QString what) {
     const qint64 word = RoundHalfEven(value * 100);
     if (word < 0 || word > 65535) {
-        dialogs().message(
-            QStringLiteral("%1 %2 cannot be sent to the controller.").arg(what, PlainDecimal(value)),
-            kErrorCaption, MsgIcon::Warning);
+        dialogs().message(tr("%1 %2 cannot be sent to the controller.").arg(what, PlainDecimal(value)),
+                          errorCaption(), MsgIcon::Warning);
         co_return false;
     }
     co_return co_await comm().set(code, word);
@@ -367,7 +380,7 @@ void frmDiode::cwSetCur_ValueChanged(double value) {
 
 QCoro::Task<> frmDiode::setCurrentChanged(double value) {
     CWKnob1->setValue(value == 0 ? 0.0 : value);
-    const bool sent = co_await sendHundredths(Cmd::SetCurrent, value, QStringLiteral("Set current"));
+    const bool sent = co_await sendHundredths(Cmd::SetCurrent, value, tr("Set current"));
     if (!sent) co_return;
     co_await readMeasuredCurrent();
 }
@@ -378,7 +391,7 @@ void frmDiode::cwSetPow_ValueChanged(double value) {
 
 QCoro::Task<> frmDiode::setPowerChanged(double value) {
     CWKnob3->setValue(value == 0 ? 0.0 : value);
-    const bool sent = co_await sendHundredths(Cmd::SetPower, value, QStringLiteral("Set power"));
+    const bool sent = co_await sendHundredths(Cmd::SetPower, value, tr("Set power"));
     if (!sent) co_return;
     co_await readMeasuredPower();
 }
@@ -389,11 +402,10 @@ void frmDiode::cwSetCur_Refused(const QString&, bool numeric) {
 
 QCoro::Task<> frmDiode::currentRefused(bool numeric) {
     if (numeric)
-        dialogs().message(
-            QStringLiteral("Set Current out of range. Enter a value from %1 A").arg(cwSetCur->rangeText()),
-            kErrorCaption, MsgIcon::Warning);
+        dialogs().message(tr("Set Current out of range. Enter a value from %1 A").arg(cwSetCur->rangeText()),
+                          errorCaption(), MsgIcon::Warning);
     else
-        dialogs().message(QStringLiteral("Invalid Input. Enter numerical value for Current"), kErrorCaption,
+        dialogs().message(tr("Invalid Input. Enter numerical value for Current"), errorCaption(),
                           MsgIcon::None);
     // Nothing was sent; the operator still sees what the diodes draw.
     co_await readMeasuredCurrent();
@@ -405,11 +417,10 @@ void frmDiode::cwSetPow_Refused(const QString&, bool numeric) {
 
 QCoro::Task<> frmDiode::powerRefused(bool numeric) {
     if (numeric)
-        dialogs().message(
-            QStringLiteral("Set Power out of range. Enter a value from %1 W").arg(cwSetPow->rangeText()),
-            kErrorCaption, MsgIcon::Warning);
+        dialogs().message(tr("Set Power out of range. Enter a value from %1 W").arg(cwSetPow->rangeText()),
+                          errorCaption(), MsgIcon::Warning);
     else
-        dialogs().message(QStringLiteral("Invalid input. Enter numerical value for Power"), kErrorCaption,
+        dialogs().message(tr("Invalid input. Enter numerical value for Power"), errorCaption(),
                           MsgIcon::None);
     co_await readMeasuredPower();
 }

@@ -5,6 +5,7 @@
 #include "link/AppInfo.h"
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
+#include "platform/Accessible.h"
 #include "platform/CWButton.h"
 #include "platform/CWNumEdit.h"
 #include "platform/CWSlide.h"
@@ -14,6 +15,7 @@
 #include "platform/TimeFormat.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -29,7 +31,9 @@
 
 namespace {
 
-const QString kErrorCaption = QStringLiteral("Error !");
+QString errorCaption() {
+    return QCoreApplication::translate("frmDiodeScreen", "Error !");
+}
 const QString kMaxCode = QStringLiteral("mowk");
 
 // A small padlock: the maximum current is behind an access code.
@@ -58,7 +62,7 @@ QPushButton* button(const QString& text, QWidget* parent, const char* name, cons
 
 frmDiodeScreen::frmDiodeScreen(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmDiodeScreen"));
-    setWindowTitle(QStringLiteral("Diode Screen"));
+    setWindowTitle(tr("Diode Screen"));
     buildUi();
     connectControls();
     // Opening the screen must not put the keyboard in an entry that stops the timer.
@@ -79,13 +83,13 @@ frmDiodeScreen::~frmDiodeScreen() {
 void frmDiodeScreen::buildUi() {
     // Diodes on / off.
     QFrame* statusPanel = panel(this, "Shape1");
-    Label9 = heading(QStringLiteral("Diode Status"), statusPanel, "Label9");
+    Label9 = heading(tr("Diode Status"), statusPanel, "Label9");
     CWDiode = named(new CWButton(CWButton::Style::Lamp, statusPanel), "CWDiode");
     CWDiode->setReadOnly(false);
     CWDiode->setFocusPolicy(Qt::StrongFocus);
-    CWDiode->setOnText(QStringLiteral("ON"));
-    CWDiode->setOffText(QStringLiteral("OFF"));
-    CWDiode->setToolTip(QStringLiteral("Click to Turn Diode ON / OFF"));
+    CWDiode->setOnText(tr("ON"));
+    CWDiode->setOffText(tr("OFF"));
+    CWDiode->setToolTip(tr("Click to Turn Diode ON / OFF"));
     auto* statusBox = new QVBoxLayout(statusPanel);
     statusBox->setContentsMargins(10, 6, 10, 6);
     statusBox->addWidget(Label9);
@@ -93,11 +97,11 @@ void frmDiodeScreen::buildUi() {
 
     // Regulation mode.
     QFrame* modePanel = panel(this, "Shape2");
-    Label4 = heading(QStringLiteral("Const Cur/Pow Mode"), modePanel, "Label4");
+    Label4 = heading(tr("Const Cur/Pow Mode"), modePanel, "Label4");
     CWButton1 = named(new CWButton(CWButton::Style::Toggle, modePanel), "CWButton1");
-    CWButton1->setOnText(QStringLiteral("Power Mode"));
-    CWButton1->setOffText(QStringLiteral("Current Mode"));
-    CWButton1->setToolTip(QStringLiteral("Click To Change Diode Mode"));
+    CWButton1->setOnText(tr("Power Mode"));
+    CWButton1->setOffText(tr("Current Mode"));
+    CWButton1->setToolTip(tr("Click To Change Diode Mode"));
     auto* modeBox = new QVBoxLayout(modePanel);
     modeBox->setContentsMargins(10, 6, 10, 6);
     modeBox->addWidget(Label4);
@@ -105,12 +109,12 @@ void frmDiodeScreen::buildUi() {
 
     // Hours and the time of the last refresh.
     QFrame* hoursPanel = panel(this, "Shape3");
-    Label5 = heading(QStringLiteral("Diode Hours"), hoursPanel, "Label5");
+    Label5 = heading(tr("Diode Hours"), hoursPanel, "Label5");
     lblDioHrs = named(new QLabel(hoursPanel), "lblDioHrs");
     lblDioHrs->setProperty("role", QStringLiteral("cell"));
     lblDioHrs->setAlignment(Qt::AlignCenter);
     lblDioHrs->setMinimumWidth(100);
-    Label8 = named(new QLabel(QStringLiteral("Last Updated"), hoursPanel), "Label8");
+    Label8 = named(new QLabel(tr("Last Updated"), hoursPanel), "Label8");
     Label8->setProperty("role", QStringLiteral("banner"));
     Label8->setAlignment(Qt::AlignCenter);
     lblTime = named(new QLabel(hoursPanel), "lblTime");
@@ -127,7 +131,7 @@ void frmDiodeScreen::buildUi() {
 
     // Set value: a slider and an entry per mode, sharing their places.
     QFrame* setPanel = panel(this, "Shape4");
-    lblSet = heading(QStringLiteral("Set Current"), setPanel, "lblSet");
+    lblSet = heading(tr("Set Current"), setPanel, "lblSet");
     CWSetCur = named(new CWSlide(CWSlide::Style::Slider, setPanel), "CWSetCur");
     CWSetCur->setRange(0, 40);
     CWSetPow = named(new CWSlide(CWSlide::Style::Slider, setPanel), "CWSetPow");
@@ -160,11 +164,11 @@ void frmDiodeScreen::buildUi() {
 
     // Measured value.
     QFrame* measPanel = panel(this, "Shape5");
-    lblMea = heading(QStringLiteral("Measured Current"), measPanel, "lblMea");
+    lblMea = heading(tr("Measured Current"), measPanel, "lblMea");
     txtMeaCur = readout(measPanel, "txtMeaCur");
     txtMeaPow = readout(measPanel, "txtMeaPow");
     lbl3 = unit(QStringLiteral("A"), measPanel, "lbl3");
-    cmdMeaGet = button(QStringLiteral("Get"), measPanel, "cmdMeaGet");
+    cmdMeaGet = button(tr("Get"), measPanel, "cmdMeaGet");
     auto* measGrid = new QGridLayout(measPanel);
     measGrid->setContentsMargins(10, 6, 10, 8);
     measGrid->addWidget(lblMea, 0, 0, 1, 2);
@@ -175,17 +179,17 @@ void frmDiodeScreen::buildUi() {
 
     // Maximum current.
     shpSetMax = panel(this, "shpSetMax");
-    lblSetMax = heading(QStringLiteral("Set Max Current"), shpSetMax, "lblSetMax");
+    lblSetMax = heading(tr("Set Max Current"), shpSetMax, "lblSetMax");
     Picture2 = named(new QLabel(shpSetMax), "Picture2");
     Picture2->setPixmap(padlock());
-    Picture2->setToolTip(QStringLiteral("Access code required"));
+    Picture2->setToolTip(tr("Access code required"));
     cwnumSetMaxCur = named(new CWNumEdit(shpSetMax), "cwnumSetMaxCur");
     cwnumSetMaxCur->setRange(0, 70);
     cwnumSetMaxCur->setIncrement(0.01);
     cwnumSetMaxCur->setDecimals(2);
     cwnumSetMaxCur->setValue(0);
     lbl1 = unit(QStringLiteral("A"), shpSetMax, "lbl1");
-    cmdMaxSet = button(QStringLiteral("Set"), shpSetMax, "cmdMaxSet");
+    cmdMaxSet = button(tr("Set"), shpSetMax, "cmdMaxSet");
     auto* maxGrid = new QGridLayout(shpSetMax);
     maxGrid->setContentsMargins(10, 6, 10, 8);
     auto* maxHead = new QHBoxLayout;
@@ -205,7 +209,7 @@ void frmDiodeScreen::buildUi() {
 
     // Diode temperature: setting and measured value.
     QFrame* tempPanel = panel(this, "Shape6");
-    Label10 = heading(QStringLiteral("Set Temperature"), tempPanel, "Label10");
+    Label10 = heading(tr("Set Temperature"), tempPanel, "Label10");
     CWSlide1 = named(new CWSlide(CWSlide::Style::Slider, tempPanel), "CWSlide1");
     CWSlide1->setRange(0, 40);
     CWSlide1->setIncrement(0.1);
@@ -216,14 +220,14 @@ void frmDiodeScreen::buildUi() {
     cwnumSeTemp->setDecimals(1);
     cwnumSeTemp->setValue(10);
     Label2 = unit(QStringLiteral("*C"), tempPanel, "Label2");
-    cmdsetemp = button(QStringLiteral("Set"), tempPanel, "cmdsetemp");
-    cmdSetTemGet = button(QStringLiteral("Get"), tempPanel, "cmdSetTemGet");
-    Label11 = heading(QStringLiteral("Measured Temperature"), tempPanel, "Label11");
+    cmdsetemp = button(tr("Set"), tempPanel, "cmdsetemp");
+    cmdSetTemGet = button(tr("Get"), tempPanel, "cmdSetTemGet");
+    Label11 = heading(tr("Measured Temperature"), tempPanel, "Label11");
     Label11->setWordWrap(true);
     txtMeaTemp = readout(tempPanel, "txtMeaTemp");
     txtMeaTemp->setEnabled(false);
     Label7 = unit(QStringLiteral("*C"), tempPanel, "Label7");
-    cmdTempget = button(QStringLiteral("Get"), tempPanel, "cmdTempget");
+    cmdTempget = button(tr("Get"), tempPanel, "cmdTempget");
     auto* tempGrid = new QGridLayout(tempPanel);
     tempGrid->setContentsMargins(10, 6, 10, 8);
     tempGrid->setHorizontalSpacing(6);
@@ -245,11 +249,11 @@ void frmDiodeScreen::buildUi() {
 
     // The table: one row per fitted diode.
     QFrame* tablePanel = panel(this, "Shape7");
-    Label1 = heading(QStringLiteral("Diode"), tablePanel, "Label1");
-    Label3 = heading(QStringLiteral("Serial Number"), tablePanel, "Label3");
-    Label6 = heading(QStringLiteral("Installation Date (mm/dd/yy)"), tablePanel, "Label6");
-    Label12 = heading(QStringLiteral("Measured Voltage (V)"), tablePanel, "Label12");
-    Label13 = heading(QStringLiteral("Measured Power (W)"), tablePanel, "Label13");
+    Label1 = heading(tr("Diode"), tablePanel, "Label1");
+    Label3 = heading(tr("Serial Number"), tablePanel, "Label3");
+    Label6 = heading(tr("Installation Date (mm/dd/yy)"), tablePanel, "Label6");
+    Label12 = heading(tr("Measured Voltage (V)"), tablePanel, "Label12");
+    Label13 = heading(tr("Measured Power (W)"), tablePanel, "Label13");
     auto* tableGrid = new QGridLayout(tablePanel);
     tableGrid->setContentsMargins(10, 6, 10, 8);
     tableGrid->setHorizontalSpacing(10);
@@ -278,10 +282,9 @@ void frmDiodeScreen::buildUi() {
         tableGrid->setColumnStretch(c, 3);
     tableGrid->setRowStretch(5, 1);
 
-    cmdRefresh =
-        button(QStringLiteral("Refresh Screen"), this, "cmdRefresh", QStringLiteral("Update Screen "));
-    cmdHome = button(QStringLiteral("HOME"), this, "cmdHome", QStringLiteral("Go To Home Screen"));
-    cmdExit = button(QStringLiteral("Close"), this, "cmdExit", QStringLiteral("Close Screen"));
+    cmdRefresh = button(tr("Refresh Screen"), this, "cmdRefresh", tr("Update Screen "));
+    cmdHome = button(tr("HOME"), this, "cmdHome", tr("Go To Home Screen"));
+    cmdExit = button(tr("Close"), this, "cmdExit", tr("Close Screen"));
     auto* side = new QVBoxLayout;
     side->addWidget(cmdRefresh);
     side->addStretch(1);
@@ -309,6 +312,26 @@ void frmDiodeScreen::buildUi() {
     outer->addLayout(top);
     outer->addLayout(centre, 1);
     outer->addLayout(bottom);
+
+    // What a screen reader says for each control and readout: its caption.
+    CWDiode->setAccessibleName(Label9->text());
+    CWButton1->setAccessibleName(Label4->text());
+    accessible::setReadoutName(lblDioHrs, Label5->text());
+    accessible::setReadoutName(lblTime, Label8->text());
+    CWSetCur->setAccessibleName(tr("Set Current"));
+    cwnumSetCur->setAccessibleName(tr("Set Current"));
+    CWSetPow->setAccessibleName(tr("Set Average Power"));
+    cwnumSetPow->setAccessibleName(tr("Set Average Power"));
+    accessible::setReadoutName(txtMeaCur, tr("Measured Current"));
+    accessible::setReadoutName(txtMeaPow, tr("MeasuredAvgPower"));
+    cwnumSetMaxCur->setAccessibleName(lblSetMax->text());
+    CWSlide1->setAccessibleName(Label10->text());
+    cwnumSeTemp->setAccessibleName(Label10->text());
+    accessible::setReadoutName(txtMeaTemp, Label11->text());
+    // A cell of the table is read with its diode and its column.
+    for (int i = 4; i < 20; ++i)
+        accessible::setReadoutName(lbltable[i],
+                                   tr("Diode %1, %2").arg(i % 4 + 1).arg(headings[i / 4]->text()));
 
     // Current mode until the controller says otherwise.
     CWSetPow->hide();
@@ -350,10 +373,10 @@ void frmDiodeScreen::connectControls() {
     connect(cwnumSetPow, &CWNumEdit::inputRefused, this,
             [this](const QString&, bool numeric) { handle(&frmDiodeScreen::setRefused, true, numeric); });
     connect(cwnumSetMaxCur, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
-        refused(cwnumSetMaxCur, numeric, QStringLiteral("Current"), QStringLiteral("A"));
+        refused(cwnumSetMaxCur, numeric, tr("Current"), QStringLiteral("A"));
     });
     connect(cwnumSeTemp, &CWNumEdit::inputRefused, this, [this](const QString&, bool numeric) {
-        refused(cwnumSeTemp, numeric, QStringLiteral("Temperature"), QStringLiteral("*C"));
+        refused(cwnumSeTemp, numeric, tr("Temperature"), QStringLiteral("*C"));
     });
     m_maxWatch = new EntryWatch(cwnumSetMaxCur);
     m_tempWatch = new EntryWatch(cwnumSeTemp);
@@ -415,9 +438,10 @@ void frmDiodeScreen::GetDioTemp() {
 }
 
 void frmDiodeScreen::showModeControls(bool power) {
-    lblSetMax->setText(power ? QStringLiteral("Set Maximum Power") : QStringLiteral("SetMaximumCurrent"));
-    lblSet->setText(power ? QStringLiteral("Set Average Power") : QStringLiteral("Set Current"));
-    lblMea->setText(power ? QStringLiteral("MeasuredAvgPower") : QStringLiteral("Measured Current"));
+    lblSetMax->setText(power ? tr("Set Maximum Power") : tr("SetMaximumCurrent"));
+    cwnumSetMaxCur->setAccessibleName(lblSetMax->text());
+    lblSet->setText(power ? tr("Set Average Power") : tr("Set Current"));
+    lblMea->setText(power ? tr("MeasuredAvgPower") : tr("Measured Current"));
     for (QLabel* l : {lbl1, lbl2, lbl3})
         l->setText(power ? QStringLiteral("Wt") : QStringLiteral("A"));
     for (QWidget* w : std::initializer_list<QWidget*>{CWSetPow, cwnumSetPow, txtMeaPow})
@@ -461,7 +485,7 @@ QCoro::Task<bool> frmDiodeScreen::diodeTable() {
             lbltable[r + 4 * c]->show();
     if (rows == 1)
         for (int c = 0; c < 5; ++c)
-            lbltable[4 * c]->setText(QStringLiteral("N/A"));
+            lbltable[4 * c]->setText(tr("N/A"));
     co_return true;
 }
 
@@ -595,9 +619,8 @@ QCoro::Task<> frmDiodeScreen::modeChanged(bool on) {
 QCoro::Task<bool> frmDiodeScreen::sendHundredths(int code, double value, QString what) {
     const qint64 word = RoundHalfEven(value * 100);
     if (word < 0 || word > 32767) {
-        dialogs().message(
-            QStringLiteral("%1 %2 cannot be sent to the controller.").arg(what, PlainDecimal(value)),
-            kErrorCaption, MsgIcon::Warning);
+        dialogs().message(tr("%1 %2 cannot be sent to the controller.").arg(what, PlainDecimal(value)),
+                          errorCaption(), MsgIcon::Warning);
         co_return false;
     }
     co_return co_await comm().set(code, word);
@@ -609,7 +632,7 @@ void frmDiodeScreen::cwnumSetCur_ValueChanged(double value) {
 
 QCoro::Task<> frmDiodeScreen::setCurrentChanged(double value) {
     CWSetCur->setValue(value);
-    co_await sendHundredths(Cmd::SetCurrent, value, QStringLiteral("Set current"));
+    co_await sendHundredths(Cmd::SetCurrent, value, tr("Set current"));
     co_await readMeasuredCurrent();
 }
 
@@ -619,15 +642,15 @@ void frmDiodeScreen::cwnumSetPow_ValueChanged(double value) {
 
 QCoro::Task<> frmDiodeScreen::setPowerChanged(double value) {
     CWSetPow->setValue(value);
-    co_await sendHundredths(Cmd::SetPower, value, QStringLiteral("Set power"));
+    co_await sendHundredths(Cmd::SetPower, value, tr("Set power"));
 }
 
 QCoro::Task<> frmDiodeScreen::setRefused(bool power, bool numeric) {
     if (power) {
-        refused(cwnumSetPow, numeric, QStringLiteral("Power"), QStringLiteral("W"));
+        refused(cwnumSetPow, numeric, tr("Power"), QStringLiteral("W"));
         co_await readMeasuredPower();
     } else {
-        refused(cwnumSetCur, numeric, QStringLiteral("Current"), QStringLiteral("A"));
+        refused(cwnumSetCur, numeric, tr("Current"), QStringLiteral("A"));
         co_await readMeasuredCurrent();
     }
 }
@@ -635,14 +658,13 @@ QCoro::Task<> frmDiodeScreen::setRefused(bool power, bool numeric) {
 void frmDiodeScreen::refused(CWNumEdit* entry, bool numeric, const QString& quantity,
                              const QString& unitText) {
     if (numeric)
-        dialogs().message(QStringLiteral("%1 out of range. Enter a value from %2 %3")
-                              .arg(quantity, entry->rangeText(), unitText),
-                          kErrorCaption, MsgIcon::Warning);
+        dialogs().message(
+            tr("%1 out of range. Enter a value from %2 %3").arg(quantity, entry->rangeText(), unitText),
+            errorCaption(), MsgIcon::Warning);
     else if (entry == cwnumSetPow)
-        dialogs().message(QStringLiteral("Invalid input. Enter numerical value for Power"), kErrorCaption);
+        dialogs().message(tr("Invalid input. Enter numerical value for Power"), errorCaption());
     else
-        dialogs().message(QStringLiteral("Invalid Input. Enter numerical value for %1").arg(quantity),
-                          kErrorCaption);
+        dialogs().message(tr("Invalid Input. Enter numerical value for %1").arg(quantity), errorCaption());
 }
 
 void frmDiodeScreen::cmdMaxSet_Click() {
@@ -655,13 +677,10 @@ QCoro::Task<> frmDiodeScreen::setMaximum() {
     Timer1->stop();
     m_inMaxDialog = true;
     for (;;) {
-        const QString code = dialogs()
-                                 .input(QStringLiteral("EnterPassword"), QStringLiteral("Enter Password.."))
-                                 .value_or(QString());
+        const QString code = dialogs().input(tr("EnterPassword"), tr("Enter Password..")).value_or(QString());
         if (code == kMaxCode) {
             const double top = cwnumSetMaxCur->value();
-            const bool sent =
-                co_await sendHundredths(Cmd::SetMaxCurrent, top, QStringLiteral("Maximum current"));
+            const bool sent = co_await sendHundredths(Cmd::SetMaxCurrent, top, tr("Maximum current"));
             if (sent) {
                 CWSetCur->setRange(0, top);
                 cwnumSetCur->setMaximum(qMin(top, MaxEncodableCurrent));
@@ -675,10 +694,9 @@ QCoro::Task<> frmDiodeScreen::setMaximum() {
             }
             break;
         }
-        if (dialogs().message(QStringLiteral("Please Enter Correct Password"),
-                              QStringLiteral("Password Incorrect"), MsgIcon::None,
+        if (dialogs().message(tr("Please Enter Correct Password"), tr("Password Incorrect"), MsgIcon::None,
                               MsgButtons::OkCancel) != MsgAnswer::Ok) {
-            dialogs().message(QStringLiteral("Upper Current Limit Unchange"), QString::fromLatin1(kAppTitle));
+            dialogs().message(tr("Upper Current Limit Unchange"), QString::fromLatin1(kAppTitle));
             break;
         }
     }

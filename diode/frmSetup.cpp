@@ -9,6 +9,7 @@
 #include "platform/PanelTheme.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,18 +20,30 @@
 
 namespace {
 
-const QString kErrorCaption = QStringLiteral("Error !");
+QString errorCaption() {
+    return QCoreApplication::translate("frmSetup", "Error !");
+}
 // Names of the eight temperatures, in temperature-index order.
-const char* const kCalNames[8] = {"Diode Temperature", "Chiller Temperature", "SHG Temperature",
-                                  "THG Temperature",   "4HG Temperature",     "5HG Temperature",
-                                  "LCrys Temperature", "QSW Temperature"};
+const char* const kCalNames[8] = {
+    QT_TRANSLATE_NOOP("frmSetup", "Diode Temperature"), QT_TRANSLATE_NOOP("frmSetup", "Chiller Temperature"),
+    QT_TRANSLATE_NOOP("frmSetup", "SHG Temperature"),   QT_TRANSLATE_NOOP("frmSetup", "THG Temperature"),
+    QT_TRANSLATE_NOOP("frmSetup", "4HG Temperature"),   QT_TRANSLATE_NOOP("frmSetup", "5HG Temperature"),
+    QT_TRANSLATE_NOOP("frmSetup", "LCrys Temperature"), QT_TRANSLATE_NOOP("frmSetup", "QSW Temperature"),
+};
 // Rows of the limit table: caption and temperature index.
 const struct {
     const char* caption;
     int index;
-} kLimitRows[8] = {{"Diode Temperature", 0},   {"LC Temperature", 6},  {"QSW Temperature", 7},
-                   {"Chiller Temperature", 1}, {"SHG Temperature", 2}, {"THG Temperature", 3},
-                   {"4HG Temperature", 4},     {"5HG Temperature", 5}};
+} kLimitRows[8] = {
+    {QT_TRANSLATE_NOOP("frmSetup", "Diode Temperature"), 0},
+    {QT_TRANSLATE_NOOP("frmSetup", "LC Temperature"), 6},
+    {QT_TRANSLATE_NOOP("frmSetup", "QSW Temperature"), 7},
+    {QT_TRANSLATE_NOOP("frmSetup", "Chiller Temperature"), 1},
+    {QT_TRANSLATE_NOOP("frmSetup", "SHG Temperature"), 2},
+    {QT_TRANSLATE_NOOP("frmSetup", "THG Temperature"), 3},
+    {QT_TRANSLATE_NOOP("frmSetup", "4HG Temperature"), 4},
+    {QT_TRANSLATE_NOOP("frmSetup", "5HG Temperature"), 5},
+};
 
 QFrame* group(QWidget* parent, const char* name, const QString& title) {
     QFrame* f = panel(parent, name);
@@ -79,7 +92,7 @@ std::optional<int> listed(const QString& text, int first, int last) {
 
 frmSetup::frmSetup(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmSetup"));
-    setWindowTitle(QStringLiteral("SetUp"));
+    setWindowTitle(tr("SetUp"));
     buildUi();
 
     connect(cmdDioGet, &QPushButton::clicked, this, &frmSetup::cmdDioGet_Click);
@@ -135,7 +148,7 @@ QLabel[role="column"] { color: @heading; font-weight: bold; }
 }
 
 QFrame* frmSetup::buildDiode() {
-    Frame1 = group(this, "Frame1", QStringLiteral("Diode"));
+    Frame1 = group(this, "Frame1", tr("Diode"));
     auto* g = new QGridLayout;
     g->setHorizontalSpacing(10);
     g->setVerticalSpacing(6);
@@ -148,30 +161,31 @@ QFrame* frmSetup::buildDiode() {
         ++row;
         return e;
     };
-    txtMaxMeaCur = add(QStringLiteral("MaxMea Curr"), QStringLiteral("txtMaxMeaCur"), QStringLiteral("A"));
-    txtMaxSetCur = add(QStringLiteral("MaxSet Curr"), QStringLiteral("txtMaxSetCur"), QStringLiteral("A"));
-    txtMaxVolt = add(QStringLiteral("Voltage"), QStringLiteral("txtMaxVolt"), QStringLiteral("V"));
-    auto* power = new QLabel(QStringLiteral("Power"), Frame1);
+    txtMaxMeaCur = add(tr("MaxMea Curr"), QStringLiteral("txtMaxMeaCur"), QStringLiteral("A"));
+    txtMaxSetCur = add(tr("MaxSet Curr"), QStringLiteral("txtMaxSetCur"), QStringLiteral("A"));
+    txtMaxVolt = add(tr("Voltage"), QStringLiteral("txtMaxVolt"), QStringLiteral("V"));
+    auto* power = new QLabel(tr("Power"), Frame1);
     power->setProperty("role", QStringLiteral("column"));
     g->addWidget(power, row++, 0, 1, 3);
-    txtPowDio1 = add(QStringLiteral("Diode1"), QStringLiteral("txtPowDio1"), QStringLiteral("W"));
-    txtPowDio2 = add(QStringLiteral("Diode2"), QStringLiteral("txtPowDio2"), QStringLiteral("W"));
-    txtPowDio3 = add(QStringLiteral("Diode3"), QStringLiteral("txtPowDio3"), QStringLiteral("W"));
-    txtPowDio4 = add(QStringLiteral("Diode4"), QStringLiteral("txtPowDio4"), QStringLiteral("W"));
-    txtPowLaser = add(QStringLiteral("Laser"), QStringLiteral("txtPowLaser"), QStringLiteral("W"));
+    txtPowDio1 = add(tr("Diode1"), QStringLiteral("txtPowDio1"), QStringLiteral("W"));
+    txtPowDio2 = add(tr("Diode2"), QStringLiteral("txtPowDio2"), QStringLiteral("W"));
+    txtPowDio3 = add(tr("Diode3"), QStringLiteral("txtPowDio3"), QStringLiteral("W"));
+    txtPowDio4 = add(tr("Diode4"), QStringLiteral("txtPowDio4"), QStringLiteral("W"));
+    txtPowLaser = add(tr("Laser"), QStringLiteral("txtPowLaser"), QStringLiteral("W"));
     txtPowSHG = add(QStringLiteral("SHG"), QStringLiteral("txtPowSHG"), QStringLiteral("W"));
     g->setColumnStretch(3, 1);
-    cmdDioSet = button(QStringLiteral("Set"), Frame1, "cmdDioSet");
-    cmdDioGet = button(QStringLiteral("Get"), Frame1, "cmdDioGet");
-    framed(Frame1, QStringLiteral("Diode"), g, cmdDioSet, cmdDioGet);
+    cmdDioSet = button(tr("Set"), Frame1, "cmdDioSet");
+    cmdDioGet = button(tr("Get"), Frame1, "cmdDioGet");
+    framed(Frame1, tr("Diode"), g, cmdDioSet, cmdDioGet);
 
     const QString a = QStringLiteral("A"), v = QStringLiteral("V"), w = QStringLiteral("W");
-    m_diodeFields = {
-        {txtMaxMeaCur, QStringLiteral("MaxMea Curr"), a}, {txtMaxSetCur, QStringLiteral("MaxSet Curr"), a},
-        {txtMaxVolt, QStringLiteral("Voltage"), v},       {txtPowDio1, QStringLiteral("Diode1 power"), w},
-        {txtPowDio2, QStringLiteral("Diode2 power"), w},  {txtPowDio3, QStringLiteral("Diode3 power"), w},
-        {txtPowDio4, QStringLiteral("Diode4 power"), w},  {txtPowLaser, QStringLiteral("Laser power"), w},
-        {txtPowSHG, QStringLiteral("SHG power"), w}};
+    m_diodeFields = {{txtMaxMeaCur, tr("MaxMea Curr"), a}, {txtMaxSetCur, tr("MaxSet Curr"), a},
+                     {txtMaxVolt, tr("Voltage"), v},       {txtPowDio1, tr("Diode1 power"), w},
+                     {txtPowDio2, tr("Diode2 power"), w},  {txtPowDio3, tr("Diode3 power"), w},
+                     {txtPowDio4, tr("Diode4 power"), w},  {txtPowLaser, tr("Laser power"), w},
+                     {txtPowSHG, tr("SHG power"), w}};
+    for (const Field& f : std::as_const(m_diodeFields))
+        f.box->setAccessibleName(f.name);
     return Frame1;
 }
 
@@ -181,51 +195,54 @@ QFrame* frmSetup::buildHours() {
     g->setHorizontalSpacing(10);
     txtDioHr = box(Frame6, QStringLiteral("txtDioHr"));
     txtDioHr->setFixedWidth(140);
-    g->addWidget(new QLabel(QStringLiteral("Diode Hours"), Frame6), 0, 0);
+    g->addWidget(new QLabel(tr("Diode Hours"), Frame6), 0, 0);
     g->addWidget(txtDioHr, 0, 1);
+    txtDioHr->setAccessibleName(tr("Diode Hours"));
     g->setColumnStretch(2, 1);
-    cmdDiohrSet = button(QStringLiteral("Set"), Frame6, "cmdDiohrSet");
-    cmdDiohrGet = button(QStringLiteral("Get"), Frame6, "cmdDiohrGet");
+    cmdDiohrSet = button(tr("Set"), Frame6, "cmdDiohrSet");
+    cmdDiohrGet = button(tr("Get"), Frame6, "cmdDiohrGet");
     framed(Frame6, QString(), g, cmdDiohrSet, cmdDiohrGet);
     return Frame6;
 }
 
 QFrame* frmSetup::buildCalibration() {
-    Frame3 = group(this, "Frame3", QStringLiteral("Actual Temp Calibration"));
+    Frame3 = group(this, "Frame3", tr("Actual Temp Calibration"));
     auto* g = new QGridLayout;
     g->setHorizontalSpacing(10);
     g->setVerticalSpacing(4);
     txtTempCal.resize(8);
     for (int i = 0; i < 8; ++i) {
         txtTempCal[i] = box(Frame3, QStringLiteral("txtTempCal_%1").arg(i));
-        g->addWidget(new QLabel(QString::fromLatin1(kCalNames[i]), Frame3), i, 0);
+        g->addWidget(new QLabel(QCoreApplication::translate("frmSetup", kCalNames[i]), Frame3), i, 0);
         g->addWidget(txtTempCal[i], i, 1);
         g->addWidget(new QLabel(QStringLiteral("%"), Frame3), i, 2);
-        m_calFields.append({txtTempCal[i], QStringLiteral("%1 calibration").arg(QLatin1String(kCalNames[i])),
+        m_calFields.append({txtTempCal[i],
+                            tr("%1 calibration").arg(QCoreApplication::translate("frmSetup", kCalNames[i])),
                             QStringLiteral("%")});
+        txtTempCal[i]->setAccessibleName(m_calFields.last().name);
     }
     g->setColumnStretch(3, 1);
-    cmdtempcalset = button(QStringLiteral("Set"), Frame3, "cmdtempcalset");
-    cmdtempcalget = button(QStringLiteral("Get"), Frame3, "cmdtempcalget");
-    framed(Frame3, QStringLiteral("Actual Temp Calibration"), g, cmdtempcalset, cmdtempcalget);
+    cmdtempcalset = button(tr("Set"), Frame3, "cmdtempcalset");
+    cmdtempcalget = button(tr("Get"), Frame3, "cmdtempcalget");
+    framed(Frame3, tr("Actual Temp Calibration"), g, cmdtempcalset, cmdtempcalget);
     return Frame3;
 }
 
 QFrame* frmSetup::buildOptions1() {
-    Frame4 = group(this, "Frame4", QStringLiteral("Availability"));
+    Frame4 = group(this, "Frame4", tr("Availability"));
     auto* g = new QGridLayout;
     g->setHorizontalSpacing(10);
     g->setVerticalSpacing(6);
     const QString captions[6] = {QString(),
-                                 QStringLiteral("Pulse Setting "),
-                                 QStringLiteral("Chiller Setting"),
-                                 QStringLiteral("Harmonic Setting"),
-                                 QStringLiteral("Twin Pulse Setting"),
-                                 QStringLiteral("Power Attenuator")};
+                                 tr("Pulse Setting "),
+                                 tr("Chiller Setting"),
+                                 tr("Harmonic Setting"),
+                                 tr("Twin Pulse Setting"),
+                                 tr("Power Attenuator")};
     CWButton1.resize(6);
     for (int k = 1; k <= 5; ++k) {
-        CWButton1[k] = toggle(Frame4, QStringLiteral("CWButton1_%1").arg(k), QStringLiteral("Enable"),
-                              QStringLiteral("Disable"));
+        CWButton1[k] = toggle(Frame4, QStringLiteral("CWButton1_%1").arg(k), tr("Enable"), tr("Disable"));
+        CWButton1[k]->setAccessibleName(captions[k].trimmed());
         g->addWidget(new QLabel(captions[k], Frame4), k - 1, 0);
         g->addWidget(CWButton1[k], k - 1, 1);
     }
@@ -237,27 +254,35 @@ QFrame* frmSetup::buildOptions1() {
     cboHVer->addItems({"1", "2", "3"});
     for (QComboBox* c : {cboNoDio, cboHVer})
         c->setFixedWidth(80);
-    g->addWidget(new QLabel(QStringLiteral("# DioPowMonitors"), Frame4), 5, 0);
+    cboNoDio->setAccessibleName(tr("# DioPowMonitors"));
+    cboHVer->setAccessibleName(tr("Harmonic Window Version"));
+    // On Linux a screen reader names a combo box by its label: the buddy.
+    auto* monitors = new QLabel(tr("# DioPowMonitors"), Frame4);
+    monitors->setBuddy(cboNoDio);
+    g->addWidget(monitors, 5, 0);
     g->addWidget(cboNoDio, 5, 1);
-    g->addWidget(new QLabel(QStringLiteral("Harmonic Window Version"), Frame4), 6, 0);
+    auto* version = new QLabel(tr("Harmonic Window Version"), Frame4);
+    version->setBuddy(cboHVer);
+    g->addWidget(version, 6, 0);
     g->addWidget(cboHVer, 6, 1);
     CWButton_.resize(3);
-    CWButton_[2] = toggle(Frame4, QStringLiteral("CWButton_2"), QStringLiteral("Yes"), QStringLiteral("No"));
+    CWButton_[2] = toggle(Frame4, QStringLiteral("CWButton_2"), tr("Yes"), tr("No"));
     // With a buddy, "&&" shows as one "&".
-    auto* chiller = new QLabel(QStringLiteral("Chiller with press. flow && water imp. ?"), Frame4);
+    auto* chiller = new QLabel(tr("Chiller with press. flow && water imp. ?"), Frame4);
     chiller->setWordWrap(true); // on two lines, leaving the switches room for their words
     chiller->setBuddy(CWButton_[2]);
+    CWButton_[2]->setAccessibleName(chiller->text().replace(QLatin1String("&&"), QLatin1String("&")));
     g->addWidget(chiller, 7, 0);
     g->addWidget(CWButton_[2], 7, 1);
     g->setColumnStretch(2, 1);
-    cmdenset = button(QStringLiteral("Set"), Frame4, "cmdenset");
-    cmdenget = button(QStringLiteral("Get"), Frame4, "cmdenget");
-    framed(Frame4, QStringLiteral("Availability"), g, cmdenset, cmdenget);
+    cmdenset = button(tr("Set"), Frame4, "cmdenset");
+    cmdenget = button(tr("Get"), Frame4, "cmdenget");
+    framed(Frame4, tr("Availability"), g, cmdenset, cmdenget);
     return Frame4;
 }
 
 QFrame* frmSetup::buildOptions2() {
-    Frame5 = group(this, "Frame5", QStringLiteral("Availability"));
+    Frame5 = group(this, "Frame5", tr("Availability"));
     auto* g = new QGridLayout;
     g->setHorizontalSpacing(10);
     g->setVerticalSpacing(6);
@@ -266,33 +291,34 @@ QFrame* frmSetup::buildOptions2() {
     cboDiodes->setInsertPolicy(QComboBox::NoInsert);
     cboDiodes->addItems({"1", "2", "3", "4"});
     cboDiodes->setFixedWidth(80);
-    g->addWidget(new QLabel(QStringLiteral("No. of Diodes"), Frame5), 0, 0);
+    cboDiodes->setAccessibleName(tr("No. of Diodes"));
+    auto* diodes = new QLabel(tr("No. of Diodes"), Frame5);
+    diodes->setBuddy(cboDiodes);
+    g->addWidget(diodes, 0, 0);
     g->addWidget(cboDiodes, 0, 1);
-    const QString captions[5] = {QString(), QString(), QStringLiteral("Burst Program"),
-                                 QStringLiteral("Program"), QStringLiteral("Pulse Energy")};
+    const QString captions[5] = {QString(), QString(), tr("Burst Program"), tr("Program"),
+                                 tr("Pulse Energy")};
     CWButton2.resize(5);
     for (int k = 2; k <= 4; ++k) {
-        CWButton2[k] = toggle(Frame5, QStringLiteral("CWButton2_%1").arg(k), QStringLiteral("Enable"),
-                              QStringLiteral("Disable"));
+        CWButton2[k] = toggle(Frame5, QStringLiteral("CWButton2_%1").arg(k), tr("Enable"), tr("Disable"));
+        CWButton2[k]->setAccessibleName(captions[k]);
         g->addWidget(new QLabel(captions[k], Frame5), k - 1, 0);
         g->addWidget(CWButton2[k], k - 1, 1);
     }
     g->setColumnStretch(2, 1);
-    cmdpcset = button(QStringLiteral("Set"), Frame5, "cmdpcset");
-    cmdpcget = button(QStringLiteral("Get"), Frame5, "cmdpcget");
-    framed(Frame5, QStringLiteral("Availability"), g, cmdpcset, cmdpcget);
+    cmdpcset = button(tr("Set"), Frame5, "cmdpcset");
+    cmdpcget = button(tr("Get"), Frame5, "cmdpcget");
+    framed(Frame5, tr("Availability"), g, cmdpcset, cmdpcget);
     return Frame5;
 }
 
 QFrame* frmSetup::buildLimits() {
-    Frame2 = group(this, "Frame2", QStringLiteral("Temp Error Limits"));
+    Frame2 = group(this, "Frame2", tr("Temp Error Limits"));
     auto* g = new QGridLayout;
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(4);
     for (int c = 0; c < 2; ++c) {
-        auto* head = new QLabel(c == 0 ? QStringLiteral("Low limit (minus Tset)")
-                                       : QStringLiteral("High limit (plus Tset)"),
-                                Frame2);
+        auto* head = new QLabel(c == 0 ? tr("Low limit (minus Tset)") : tr("High limit (plus Tset)"), Frame2);
         head->setProperty("role", QStringLiteral("column"));
         head->setWordWrap(true);
         head->setAlignment(Qt::AlignCenter);
@@ -302,7 +328,7 @@ QFrame* frmSetup::buildLimits() {
     txthiTemp.resize(8);
     for (int r = 0; r < 8; ++r) {
         const int i = kLimitRows[r].index;
-        const QString caption = QString::fromLatin1(kLimitRows[r].caption);
+        const QString caption = QCoreApplication::translate("frmSetup", kLimitRows[r].caption);
         txtLoTemp[i] = box(Frame2, QStringLiteral("txtLoTemp_%1").arg(i));
         txthiTemp[i] = box(Frame2, QStringLiteral("txthiTemp_%1").arg(i));
         txtLoTemp[i]->setFixedWidth(64);
@@ -315,13 +341,15 @@ QFrame* frmSetup::buildLimits() {
     }
     g->setColumnStretch(5, 1);
     for (int i = 0; i < 8; ++i) {
-        const QString name = QString::fromLatin1(kCalNames[i]);
-        m_hiFields.append({txthiTemp[i], QStringLiteral("%1 high limit").arg(name), QStringLiteral("*C")});
-        m_loFields.append({txtLoTemp[i], QStringLiteral("%1 low limit").arg(name), QStringLiteral("*C")});
+        const QString name = QCoreApplication::translate("frmSetup", kCalNames[i]);
+        m_hiFields.append({txthiTemp[i], tr("%1 high limit").arg(name), QStringLiteral("*C")});
+        m_loFields.append({txtLoTemp[i], tr("%1 low limit").arg(name), QStringLiteral("*C")});
+        txthiTemp[i]->setAccessibleName(m_hiFields.last().name);
+        txtLoTemp[i]->setAccessibleName(m_loFields.last().name);
     }
-    cmdsethitemp = button(QStringLiteral("Set"), Frame2, "cmdsethitemp");
-    cmdgethitemp = button(QStringLiteral("Get"), Frame2, "cmdgethitemp");
-    framed(Frame2, QStringLiteral("Temp Error Limits"), g, cmdsethitemp, cmdgethitemp);
+    cmdsethitemp = button(tr("Set"), Frame2, "cmdsethitemp");
+    cmdgethitemp = button(tr("Get"), Frame2, "cmdgethitemp");
+    framed(Frame2, tr("Temp Error Limits"), g, cmdsethitemp, cmdgethitemp);
     return Frame2;
 }
 
@@ -350,10 +378,9 @@ std::optional<QVector<qint64>> frmSetup::scaled(const QVector<Field>& fields, do
             const QString unit = f.unitText.isEmpty() ? QString() : QStringLiteral(" ") + f.unitText;
             const QString what = kind == LeadingKind::RunOn
                                      ? NotANumberMessage(f.name, f.box->text()).trimmed()
-                                     : QStringLiteral("%1 out of range").arg(f.name);
-            dialogs().message(
-                QStringLiteral("%1. Enter a value from %2%3. Nothing was sent.").arg(what, rangeText, unit),
-                kErrorCaption, MsgIcon::Warning);
+                                     : tr("%1 out of range").arg(f.name);
+            dialogs().message(tr("%1. Enter a value from %2%3. Nothing was sent.").arg(what, rangeText, unit),
+                              errorCaption(), MsgIcon::Warning);
             f.box->setFocus();
             f.box->selectAll();
             return std::nullopt;
@@ -364,9 +391,8 @@ std::optional<QVector<qint64>> frmSetup::scaled(const QVector<Field>& fields, do
 }
 
 void frmSetup::refuseChoice(QComboBox* box, const QString& name, const QString& rangeText) {
-    dialogs().message(
-        QStringLiteral("%1 out of range. Enter a value from %2. Nothing was sent.").arg(name, rangeText),
-        kErrorCaption, MsgIcon::Warning);
+    dialogs().message(tr("%1 out of range. Enter a value from %2. Nothing was sent.").arg(name, rangeText),
+                      errorCaption(), MsgIcon::Warning);
     box->setFocus();
 }
 
@@ -398,7 +424,7 @@ void frmSetup::cmdDioSet_Click() {
 }
 
 QCoro::Task<> frmSetup::diodeSet() {
-    const std::optional<QVector<qint64>> w = scaled(m_diodeFields, 100, 65535, QStringLiteral("0 to 655.35"));
+    const std::optional<QVector<qint64>> w = scaled(m_diodeFields, 100, 65535, tr("0 to 655.35"));
     if (!w) co_return;
     // Each write goes out even when the one before failed.
     co_await comm().writeMemoryAsync(Mem::MaxMeasCurrent, w->mid(0, 1));
@@ -424,9 +450,8 @@ void frmSetup::cmdDiohrSet_Click() {
 }
 
 QCoro::Task<> frmSetup::hoursSet() {
-    const QVector<Field> fields{{txtDioHr, QStringLiteral("Diode Hours"), QString()}};
-    const std::optional<QVector<qint64>> h =
-        scaled(fields, 10, 4294967295LL, QStringLiteral("0 to 429496729.5"));
+    const QVector<Field> fields{{txtDioHr, tr("Diode Hours"), QString()}};
+    const std::optional<QVector<qint64>> h = scaled(fields, 10, 4294967295LL, tr("0 to 429496729.5"));
     if (!h) co_return;
     const QVector<qint64> words{(*h)[0] / 65536, (*h)[0] % 65536};
     co_await comm().writeMemoryAsync(Mem::DiodeHours, words);
@@ -451,7 +476,7 @@ void frmSetup::cmdtempcalset_Click() {
 }
 
 QCoro::Task<> frmSetup::calibrationSet() {
-    const std::optional<QVector<qint64>> bytes = scaled(m_calFields, 1, 255, QStringLiteral("0 to 255"));
+    const std::optional<QVector<qint64>> bytes = scaled(m_calFields, 1, 255, tr("0 to 255"));
     if (!bytes) co_return;
     QVector<qint64> words;
     for (int i = 0; i < 4; ++i)
@@ -479,19 +504,18 @@ void frmSetup::cmdsethitemp_Click() {
 }
 
 QCoro::Task<> frmSetup::limitsSet() {
-    const QString range = QStringLiteral("0 to 6553.5");
+    const QString range = tr("0 to 6553.5");
     const std::optional<QVector<qint64>> hi = scaled(m_hiFields, 10, 65535, range);
     if (!hi) co_return;
     const std::optional<QVector<qint64>> lo = scaled(m_loFields, 10, 65535, range);
     if (!lo) co_return;
     const bool highSet = co_await comm().writeMemoryAsync(Mem::HighTempLimits, *hi);
     if (!highSet) {
-        dialogs().message(QStringLiteral("Error in High Limit Setting"), QString::fromLatin1(kAppTitle));
+        dialogs().message(tr("Error in High Limit Setting"), QString::fromLatin1(kAppTitle));
         co_return;
     }
     const bool lowSet = co_await comm().writeMemoryAsync(Mem::LowTempLimits, *lo);
-    if (!lowSet)
-        dialogs().message(QStringLiteral("Error in Low Limit Setting"), QString::fromLatin1(kAppTitle));
+    if (!lowSet) dialogs().message(tr("Error in Low Limit Setting"), QString::fromLatin1(kAppTitle));
 }
 
 void frmSetup::cmdenget_Click() {
@@ -523,7 +547,7 @@ QCoro::Task<> frmSetup::optionsSet() {
     // "5" is offered but three bits hold at most 4: refused, never stored as none.
     const std::optional<int> monitors = listed(cboNoDio->currentText(), 0, 4);
     if (!monitors) {
-        refuseChoice(cboNoDio, QStringLiteral("# DioPowMonitors"), QStringLiteral("0 to 4"));
+        refuseChoice(cboNoDio, tr("# DioPowMonitors"), tr("0 to 4"));
         co_return;
     }
     int low = *monitors;
@@ -554,7 +578,7 @@ void frmSetup::cmdpcset_Click() {
 QCoro::Task<> frmSetup::programsSet() {
     const std::optional<int> diodes = listed(cboDiodes->currentText(), 1, 4);
     if (!diodes) {
-        refuseChoice(cboDiodes, QStringLiteral("No. of Diodes"), QStringLiteral("1 to 4"));
+        refuseChoice(cboDiodes, tr("No. of Diodes"), tr("1 to 4"));
         co_return;
     }
     int low = *diodes - 1;

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 FpsTableFrame::FpsTableFrame(ScreenBase& screen, QWidget* parent)
-    : QGroupBox(QStringLiteral("FPS Table"), parent), m_screen(screen) {
+    : QGroupBox(tr("FPS Table"), parent), m_screen(screen) {
     setObjectName(QStringLiteral("FrameFPS"));
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
@@ -26,26 +26,27 @@ FpsTableFrame::FpsTableFrame(ScreenBase& screen, QWidget* parent)
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(5);
     for (int i = 0; i < 8; ++i) {
-        auto* b = new QPushButton(QStringLiteral("Freq. %1").arg(i + 1), this);
+        auto* b = new QPushButton(tr("Freq. %1").arg(i + 1), this);
         b->setObjectName(QStringLiteral("Frequency%1").arg(i + 1));
         b->setCheckable(true);
-        b->setToolTip(QStringLiteral("Frequency"));
+        b->setToolTip(tr("Frequency"));
         b->setMinimumSize(74, 26);
         m_group->addButton(b, i + 1);
         Frequency[i] = b;
         auto* c = new QCheckBox(this);
         c->setObjectName(QStringLiteral("CheckFreq_%1").arg(i));
-        c->setToolTip(QStringLiteral("Offered to operators"));
+        c->setToolTip(tr("Offered to operators"));
+        c->setAccessibleName(tr("Freq. %1 offered to operators").arg(i + 1));
         CheckFreq[i] = c;
         grid->addWidget(b, i + 1, 0);
         grid->addWidget(c, i + 1, 1);
     }
-    CmdFreqSet = named(new QPushButton(QStringLiteral("Set Selection"), this), "CmdFreqSet");
-    CmdFreqGet = named(new QPushButton(QStringLiteral("Get Selection"), this), "CmdFreqGet");
+    CmdFreqSet = named(new QPushButton(tr("Set Selection"), this), "CmdFreqSet");
+    CmdFreqGet = named(new QPushButton(tr("Get Selection"), this), "CmdFreqGet");
     grid->addWidget(CmdFreqSet, 9, 0, 1, 2);
     grid->addWidget(CmdFreqGet, 10, 0, 1, 2);
 
-    Label16 = named(new QLabel(QStringLiteral("FPS Table"), this), "Label16");
+    Label16 = named(new QLabel(tr("FPS Table"), this), "Label16");
     Label16->setAlignment(Qt::AlignCenter);
     grid->addWidget(Label16, 0, 3);
     auto* boxes = new QVBoxLayout;
@@ -55,12 +56,13 @@ FpsTableFrame::FpsTableFrame(ScreenBase& screen, QWidget* parent)
         e->setObjectName(QStringLiteral("Text9_%1").arg(k));
         e->setFixedWidth(70);
         e->setAlignment(Qt::AlignRight);
+        e->setAccessibleName(tr("FPS Table value %1").arg(k + 1));
         Text9[k] = e;
         boxes->addWidget(e);
     }
     grid->addLayout(boxes, 1, 3, 8, 1);
-    cmdsend = named(new QPushButton(QStringLiteral("Send FPSTable"), this), "cmdsend");
-    cmdgetFPS = named(new QPushButton(QStringLiteral("Get FPSTable"), this), "cmdgetFPS");
+    cmdsend = named(new QPushButton(tr("Send FPSTable"), this), "cmdsend");
+    cmdgetFPS = named(new QPushButton(tr("Get FPSTable"), this), "cmdgetFPS");
     grid->addWidget(cmdsend, 9, 3);
     grid->addWidget(cmdgetFPS, 10, 3);
     grid->setColumnMinimumWidth(2, 10);
@@ -92,7 +94,7 @@ std::optional<QVector<qint64>> FpsTableFrame::boxWords() {
     QVector<qint64> words;
     for (const QLineEdit* box : Text9)
         if (StrictNumberKind(box->text()) == LeadingKind::RunOn) {
-            m_screen.dialogs().message(NotANumberMessage(QStringLiteral("FPS Table value"), box->text()),
+            m_screen.dialogs().message(NotANumberMessage(tr("FPS Table value"), box->text()),
                                        QString::fromLatin1(kAppTitle), MsgIcon::Warning);
             return std::nullopt;
         }
@@ -102,7 +104,7 @@ std::optional<QVector<qint64>> FpsTableFrame::boxWords() {
         // An empty or mistyped box is no byte 0.
         if (!HoldsNumber(Text9[2 * k]->text()) || !HoldsNumber(Text9[2 * k + 1]->text()) || hi < 0 ||
             hi > 255 || lo < 0 || lo > 255) {
-            m_screen.dialogs().message(QStringLiteral("Each FPS Table value must be from 0 to 255 "),
+            m_screen.dialogs().message(tr("Each FPS Table value must be from 0 to 255 "),
                                        QString::fromLatin1(kAppTitle), MsgIcon::Warning);
             return std::nullopt;
         }
@@ -189,11 +191,10 @@ QCoro::Task<> FpsTableFrame::CmdFreqSetAsync() {
     if (!m_offeredRead) {
         co_await CmdFreqGetAsync();
         if (m_offeredRead)
-            m_screen.dialogs().message(
-                QStringLiteral("The offered frequencies had not been read. They now show "
-                               "the controller's selection: change it and press Set "
-                               "Selection again."),
-                QString::fromLatin1(kAppTitle), MsgIcon::Warning);
+            m_screen.dialogs().message(tr("The offered frequencies had not been read. They now show "
+                                          "the controller's selection: change it and press Set "
+                                          "Selection again."),
+                                       QString::fromLatin1(kAppTitle), MsgIcon::Warning);
         co_return;
     }
     int byte = 0;

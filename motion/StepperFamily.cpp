@@ -10,12 +10,24 @@
 #include <cmath>
 
 namespace {
-const QString kStepsEmpty = QStringLiteral("steps can not be empty ");
-const QString kStepsNegative = QStringLiteral("steps can not be a negative number ");
-const QString kIndexBelowZero = QStringLiteral("Index position can not be less than Zero ");
-const QString kIndexAboveMax = QStringLiteral("Index position can not be greater than 65535 ");
-const QString kIndexEmpty = QStringLiteral("Index position can not be empty ");
-const QString kSetIndexEmpty = QStringLiteral("Index can not be empty ");
+QString stepsEmpty() {
+    return StepperFamily::tr("steps can not be empty ");
+}
+QString stepsNegative() {
+    return StepperFamily::tr("steps can not be a negative number ");
+}
+QString indexBelowZero() {
+    return StepperFamily::tr("Index position can not be less than Zero ");
+}
+QString indexAboveMax() {
+    return StepperFamily::tr("Index position can not be greater than 65535 ");
+}
+QString indexEmpty() {
+    return StepperFamily::tr("Index position can not be empty ");
+}
+QString setIndexEmpty() {
+    return StepperFamily::tr("Index can not be empty ");
+}
 
 // An entry's number for the range checks: digits too large for the reader count
 // as an infinity of their sign, so the range checks refuse them rather than read 0.
@@ -69,9 +81,9 @@ QCoro::Task<bool> StepperFamily::move(Turn turn, double steps) {
     const std::optional<StepBytes> bytes = SplitSteps(steps, m_style.stepBytes);
     if (!bytes) {
         if (RoundHalfEven(steps) < 0)
-            warn(kStepsNegative);
+            warn(stepsNegative());
         else
-            warn(QStringLiteral("steps can not be greater than %1 ").arg(StepCapacity(m_style.stepBytes)));
+            warn(tr("steps can not be greater than %1 ").arg(StepCapacity(m_style.stepBytes)));
         co_return false;
     }
     ScreenHost& host = m_screen.host();
@@ -124,7 +136,7 @@ QCoro::Task<bool> StepperFamily::stepClicked(Turn turn, QLineEdit* entry, StepMe
     const std::optional<qint64> index = co_await readIndex();
     if (!index) co_return false;
     if (runsOn(text)) {
-        warn(NotANumberMessage(QStringLiteral("steps"), text));
+        warn(NotANumberMessage(tr("steps"), text));
         co_return false;
     }
     const double i = double(*index);
@@ -137,11 +149,11 @@ QCoro::Task<bool> StepperFamily::stepClicked(Turn turn, QLineEdit* entry, StepMe
         co_return false;
     }
     if (noNumber(text)) {
-        warn(kStepsEmpty);
+        warn(stepsEmpty());
         co_return false;
     }
     if (v < 0) {
-        warn(kStepsNegative);
+        warn(stepsNegative());
         co_return false;
     }
     const bool moved = co_await move(turn, v);
@@ -151,20 +163,20 @@ QCoro::Task<bool> StepperFamily::stepClicked(Turn turn, QLineEdit* entry, StepMe
 QCoro::Task<bool> StepperFamily::goClicked(QLineEdit* entry) {
     const QString text = entry->text();
     if (runsOn(text)) {
-        warn(NotANumberMessage(QStringLiteral("Index position"), text));
+        warn(NotANumberMessage(tr("Index position"), text));
         co_return false;
     }
     const double t = entryValue(text);
     if (t < 0) {
-        warn(kIndexBelowZero);
+        warn(indexBelowZero());
         co_return false;
     }
     if (t > double(MaxOperatorIndex)) {
-        warn(kIndexAboveMax);
+        warn(indexAboveMax());
         co_return false;
     }
     if (noNumber(text)) {
-        warn(kIndexEmpty);
+        warn(indexEmpty());
         co_return false;
     }
     const std::optional<qint64> index = co_await readIndex();
@@ -179,21 +191,21 @@ QCoro::Task<bool> StepperFamily::goClicked(QLineEdit* entry) {
 QCoro::Task<bool> StepperFamily::setIndexClicked(QLineEdit* entry) {
     const QString text = entry->text();
     if (noNumber(text)) {
-        warn(kSetIndexEmpty);
+        warn(setIndexEmpty());
         co_return false;
     }
     if (runsOn(text)) {
-        warn(NotANumberMessage(QStringLiteral("Index"), text));
+        warn(NotANumberMessage(tr("Index"), text));
         co_return false;
     }
     const double typed = entryValue(text);
     const qint64 v = std::isfinite(typed) ? RoundHalfEven(typed) : typed < 0 ? -1 : MaxOperatorIndex + 1;
     if (v < 0) {
-        warn(kIndexBelowZero);
+        warn(indexBelowZero());
         co_return false;
     }
     if (v > MaxOperatorIndex) {
-        warn(kIndexAboveMax);
+        warn(indexAboveMax());
         co_return false;
     }
     ModComm& comm = m_screen.comm();

@@ -19,6 +19,7 @@
 // reaches a frame: step counts and indexes are rounded half to even first, then
 // split into bytes, and a value its bytes cannot carry is refused with a message.
 
+#include <QCoreApplication>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -52,11 +53,14 @@ inline constexpr qint64 MaxOperatorIndex = 65535;
 // What the step handler says when a move would leave 0..65535; the wavelength
 // screen words it differently for some of its motors.
 struct StepRangeMessages {
-    QString belowZero = QStringLiteral("Index position can not be less than Zero ");
-    QString aboveMax = QStringLiteral("Index can not greater than 65535 ");
+    QString belowZero =
+        QCoreApplication::translate("StepperFamily", "Index position can not be less than Zero ");
+    QString aboveMax = QCoreApplication::translate("StepperFamily", "Index can not greater than 65535 ");
 };
 
 class StepperFamily {
+    Q_DECLARE_TR_FUNCTIONS(StepperFamily)
+
 public:
     enum class Turn { Clockwise, CounterClockwise };
 

@@ -23,7 +23,7 @@ frmBeamSep::frmBeamSep(ScreenHost& host, QWidget* parent)
                       {{512, Cmd::ReadBeamPosition, 1, 10}}},
                      parent) {
     setObjectName(QStringLiteral("frmBeamSep"));
-    setWindowTitle(QStringLiteral("Deep UV Beam Seperation Position"));
+    setWindowTitle(tr("Deep UV Beam Seperation Position"));
     buildUi();
 }
 
@@ -41,32 +41,32 @@ void frmBeamSep::buildUi() {
     cmdbeam[9]->setParent(spots);
     grid->addWidget(cmdbeam[9], 3, 1);
 
-    Label3 = heading(QStringLiteral("Beam Seperation Position"), this, "Label3");
-    Label1 = named(new QLabel(QStringLiteral("Select position"), this), "Label1");
-    Label7 = named(new QLabel(QStringLiteral("Select position"), this), "Label7");
+    Label3 = heading(tr("Beam Seperation Position"), this, "Label3");
+    Label1 = named(new QLabel(tr("Select position"), this), "Label1");
+    Label7 = named(new QLabel(tr("Select position"), this), "Label7");
     cboBeamSel = makeSelection("cboBeamSel");
-    Label6 = named(new QLabel(QStringLiteral("Current position"), this), "Label6");
+    Label6 = named(new QLabel(tr("Current position"), this), "Label6");
     txtBeamCurr = readout(this, "txtBeamCurr");
-    cmdBeamSet = named(new QPushButton(QStringLiteral("Set"), this), "cmdBeamSet");
-    cmdBeamGet = named(new QPushButton(QStringLiteral("Get"), this), "cmdBeamGet");
+    cmdBeamSet = named(new QPushButton(tr("Set"), this), "cmdBeamSet");
+    cmdBeamGet = named(new QPushButton(tr("Get"), this), "cmdBeamGet");
 
-    Label2 = heading(QStringLiteral("Position "), this, "Label2");
+    Label2 = heading(tr("Position "), this, "Label2");
     lblpno = heading(QStringLiteral("1"), this, "lblpno");
-    Label5 = heading(QStringLiteral("History"), this, "Label5");
-    Label8 = named(new QLabel(QStringLiteral("Position Hours"), this), "Label8");
+    Label5 = heading(tr("History"), this, "Label5");
+    Label8 = named(new QLabel(tr("Position Hours"), this), "Label8");
     lblbeamhrs = makeHoursLabel("lblbeamhrs");
     txtBeamHistory = makeHistoryBox("txtBeamHistory");
 
-    Label4 = heading(QStringLiteral("Beam Seperation Postion Hours "), this, "Label4");
+    Label4 = heading(tr("Beam Seperation Postion Hours "), this, "Label4");
     BeamPosition = makeGrid("BeamPosition");
-    Reset = named(new QPushButton(QStringLiteral("Beam Seperation Time Reset"), this), "Reset");
+    Reset = named(new QPushButton(tr("Beam Seperation Time Reset"), this), "Reset");
     Reset->setProperty("role", QStringLiteral("danger"));
 
-    Label9 = named(new QLabel(QStringLiteral("Last Updated"), this), "Label9");
+    Label9 = named(new QLabel(tr("Last Updated"), this), "Label9");
     lblTime = named(new QLabel(this), "lblTime");
-    cmdRefresh = named(new QPushButton(QStringLiteral("Refresh Screen"), this), "cmdRefresh");
-    cmdHome = named(new QPushButton(QStringLiteral("HOME"), this), "cmdHome");
-    cmdExit = named(new QPushButton(QStringLiteral("Close"), this), "cmdExit");
+    cmdRefresh = named(new QPushButton(tr("Refresh Screen"), this), "cmdRefresh");
+    cmdHome = named(new QPushButton(tr("HOME"), this), "cmdHome");
+    cmdExit = named(new QPushButton(tr("Close"), this), "cmdExit");
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(10000);

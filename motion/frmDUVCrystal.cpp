@@ -6,6 +6,7 @@
 #include "motion/MotionParts.h"
 #include "motion/PositionHistory.h"
 #include "motion/frmMotorStat.h"
+#include "platform/Accessible.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
@@ -38,9 +39,15 @@ const QColor PositionScreen::Current(0, 255, 0);
 namespace {
 
 const char* kColourProperty = "positionColour";
-const QString kCurrentTip = QStringLiteral("Current Position");
-const QString kSelectedTip = QStringLiteral("Selected Position");
-const QString kLastSetTip = QStringLiteral("Last Set Position");
+QString currentTip() {
+    return PositionScreen::tr("Current Position");
+}
+QString selectedTip() {
+    return PositionScreen::tr("Selected Position");
+}
+QString lastSetTip() {
+    return PositionScreen::tr("Last Set Position");
+}
 
 // The buttons' frame: each group of buttons sits on a rounded plate of its colour.
 class SpotPanel : public QWidget {
@@ -126,6 +133,16 @@ void PositionScreen::wire(const Controls& c) {
     connect(c.home, &QPushButton::clicked, this, &PositionScreen::cmdHome_Click);
     connect(c.exit, &QPushButton::clicked, this, [this] { closeScreen(); });
     addTimer(c.timer1, &PositionScreen::DUVRefresh);
+
+    // What a screen reader says for each control and readout: its caption.
+    c.sel->setAccessibleName(c.selLabel->text().trimmed());
+    c.selLabel->setBuddy(c.sel); // on Linux a combo box is named by its label
+    accessible::setReadoutName(c.curr, c.currLabel->text().trimmed());
+    accessible::setReadoutName(c.pno, c.posLabel->text().trimmed());
+    accessible::setReadoutName(c.hours, c.hoursLabel->text().trimmed());
+    c.hist->setAccessibleName(c.histLabel->text().trimmed());
+    c.grid->setAccessibleName(c.gridLabel->text().trimmed());
+    accessible::setReadoutName(c.time, c.updatedLabel->text().trimmed());
 
     // Left: the buttons, the selection and the current position. Right: the
     // detail panel, the hours grid and the reset. Below: time and navigation.
@@ -214,6 +231,7 @@ QVector<QPushButton*> PositionScreen::makeButtons(const char* name, QSize size) 
         f.setBold(true);
         b->setFont(f);
         b->setFocusPolicy(Qt::TabFocus);
+        b->setAccessibleName(tr("Position %1").arg(k + 1));
         buttons << b;
     }
     return buttons;
@@ -310,7 +328,7 @@ QCoro::Task<> PositionScreen::refreshAsync() {
     m_time->setText(MediumTime(QTime::currentTime()));
     m_curr->setText(QString::number(p + 1));
     paint(m_buttons[p], Current);
-    m_buttons[p]->setToolTip(kCurrentTip);
+    m_buttons[p]->setToolTip(currentTip());
     for (int k = 0; k < m_count; ++k) {
         if (k != p && colourOf(m_buttons[k]) == Current) {
             paint(m_buttons[k], Normal);
@@ -331,7 +349,7 @@ QCoro::Task<> PositionScreen::posHistAsync(int p) {
     m_panelFileFault = false;
     const std::optional<int> word = co_await comm().readMemoryWordAsync(m_setup.hoursBase + 2 * p);
     if (!word) {
-        m_panelFault = QStringLiteral("its hours could not be read from the controller");
+        m_panelFault = tr("its hours could not be read from the controller");
         co_return;
     }
     m_hours->setText(PlainDecimal(*word / 10.0));
@@ -357,8 +375,8 @@ QCoro::Task<> PositionScreen::hoursAsync() {
         }
         item->setText(text);
     };
-    cell(0, 0, QStringLiteral("Position"));
-    cell(0, 1, QStringLiteral("Hour"));
+    cell(0, 0, tr("Position"));
+    cell(0, 1, tr("Hour"));
     for (int i = 1; i <= m_count; ++i) {
         cell(i, 0, QString::number(i));
         const std::optional<int> word = co_await comm().readMemoryWordAsync(m_setup.hoursBase + 2 * (i - 1));
@@ -377,7 +395,7 @@ void PositionScreen::markSelected(int k) {
     const QColor c = colourOf(m_buttons[k]);
     if (c != LastSet && c != Current) {
         paint(m_buttons[k], Selected);
-        m_buttons[k]->setToolTip(kSelectedTip);
+        m_buttons[k]->setToolTip(selectedTip());
     }
 }
 
@@ -415,19 +433,18 @@ QCoro::Task<> PositionScreen::cmdSet_Click() {
     for (int i = 0; i < m_count; ++i)
         table << QString();
     if (m_sel->currentText().isEmpty()) {
-        dialogs().message(QStringLiteral("Please Select a position"), app);
+        dialogs().message(tr("Please Select a position"), app);
         co_return;
     }
     const int sel = selection();
     if (sel < 0) {
-        dialogs().message(QStringLiteral("Please Select a position from 1 to %1").arg(m_count), app);
+        dialogs().message(tr("Please Select a position from 1 to %1").arg(m_count), app);
         co_return;
     }
     // The comment belongs to the position being left; without one read there is nowhere to put it.
     const int c = m_curr->text().isEmpty() ? -1 : int(LeadingNumber(m_curr->text())) - 1;
     if (c < 0 || c >= m_count) {
-        dialogs().message(
-            QStringLiteral("The current position is not known yet. Press \"Get\" and try again"), app);
+        dialogs().message(tr("The current position is not known yet. Press \"Get\" and try again"), app);
         co_return;
     }
     co_await posHistAsync(c);
@@ -437,8 +454,8 @@ QCoro::Task<> PositionScreen::cmdSet_Click() {
         if (m_panelFileFault)
             historyUnusable(m_panelFault);
         else
-            dialogs().message(QStringLiteral("The record of the current position %1 could not be read: %2. "
-                                             "Nothing was changed; press Set again.")
+            dialogs().message(tr("The record of the current position %1 could not be read: %2. "
+                                 "Nothing was changed; press Set again.")
                                   .arg(c + 1)
                                   .arg(m_panelFault),
                               app, MsgIcon::Warning);
@@ -453,7 +470,7 @@ QCoro::Task<> PositionScreen::cmdSet_Click() {
     QString typed;
     {
         frmPass pass(dialogs(), this);
-        pass.Label2->setText(QStringLiteral("Enter Comments for Current Position ") + QString::number(c + 1));
+        pass.Label2->setText(tr("Enter Comments for Current Position ") + QString::number(c + 1));
         pass.txtComment->setPlainText(m_hist->toPlainText());
         granted = pass.ask();
         typed = pass.histtxt;
@@ -469,13 +486,13 @@ QCoro::Task<> PositionScreen::cmdSet_Click() {
         const QString comment = PositionHistory::storable(typed);
         m_hist->setPlainText(comment);
         if (!file.setComment(c, typed, &error))
-            dialogs().message(QStringLiteral("The position history could not be saved to %1: %2")
+            dialogs().message(tr("The position history could not be saved to %1: %2")
                                   .arg(QDir::toNativeSeparators(file.path()), error),
-                              QStringLiteral("Error !"), MsgIcon::Warning);
+                              tr("Error !"), MsgIcon::Warning);
         const bool ok = co_await comm().set(m_setup.moveCode, qint64(sel) * 256);
         if (!ok) co_return;
         paint(m_buttons[sel], LastSet);
-        m_buttons[sel]->setToolTip(kLastSetTip);
+        m_buttons[sel]->setToolTip(lastSetTip());
         co_await posHistAsync(sel);
         moved = {c, sel};
     }
@@ -487,11 +504,10 @@ QCoro::Task<> PositionScreen::cmdSet_Click() {
 
 void PositionScreen::historyUnusable(const QString& fault) {
     // Pressing Set again meets the same file: the operator has to repair or move it first.
-    dialogs().message(
-        QStringLiteral("The position history %1 cannot be used: %2. Nothing was changed. Repair "
-                       "the file or move it out of the way, then set the position again.")
-            .arg(QDir::toNativeSeparators(history().path()), fault),
-        QStringLiteral("Error !"), MsgIcon::Warning);
+    dialogs().message(tr("The position history %1 cannot be used: %2. Nothing was changed. Repair "
+                         "the file or move it out of the way, then set the position again.")
+                          .arg(QDir::toNativeSeparators(history().path()), fault),
+                      tr("Error !"), MsgIcon::Warning);
 }
 
 QCoro::Task<> PositionScreen::Reset_Click() {
@@ -550,7 +566,7 @@ frmDUVCrystal::frmDUVCrystal(ScreenHost& host, QWidget* parent)
                       {{1024, Cmd::ReadXPosition, 1, 6}, {2048, Cmd::ReadYPosition, 6, 6}}},
                      parent) {
     setObjectName(QStringLiteral("frmDUVCrystal"));
-    setWindowTitle(QStringLiteral("Deep UV - Crystal  Position"));
+    setWindowTitle(tr("Deep UV - Crystal  Position"));
     buildUi();
 }
 
@@ -573,31 +589,31 @@ void frmDUVCrystal::buildUi() {
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(14);
 
-    Label5 = heading(QStringLiteral("5X5 And 6X6 Crystal Position"), this, "Label5");
-    Label2 = named(new QLabel(QStringLiteral("Select position"), this), "Label2");
+    Label5 = heading(tr("5X5 And 6X6 Crystal Position"), this, "Label5");
+    Label2 = named(new QLabel(tr("Select position"), this), "Label2");
     cboCrysSel = makeSelection("cboCrysSel");
-    Label1 = named(new QLabel(QStringLiteral("Current position"), this), "Label1");
+    Label1 = named(new QLabel(tr("Current position"), this), "Label1");
     txtCrysCurr = readout(this, "txtCrysCurr");
-    cmdCrysSet = named(new QPushButton(QStringLiteral("Set"), this), "cmdCrysSet");
-    cmdCrysGet = named(new QPushButton(QStringLiteral("Get"), this), "cmdCrysGet");
+    cmdCrysSet = named(new QPushButton(tr("Set"), this), "cmdCrysSet");
+    cmdCrysGet = named(new QPushButton(tr("Get"), this), "cmdCrysGet");
 
-    Label7 = heading(QStringLiteral("Position  "), this, "Label7");
+    Label7 = heading(tr("Position  "), this, "Label7");
     lblpno = heading(QStringLiteral("1"), this, "lblpno");
-    Label6 = heading(QStringLiteral("History"), this, "Label6");
-    Label4 = named(new QLabel(QStringLiteral("Position Hours"), this), "Label4");
+    Label6 = heading(tr("History"), this, "Label6");
+    Label4 = named(new QLabel(tr("Position Hours"), this), "Label4");
     lblcryhrs = makeHoursLabel("lblcryhrs");
     txtCrysHistory = makeHistoryBox("txtCrysHistory");
 
-    Label3 = heading(QStringLiteral("Crystal Postion Hours "), this, "Label3");
+    Label3 = heading(tr("Crystal Postion Hours "), this, "Label3");
     CrystalPosition = makeGrid("CrystalPosition");
-    Reset = named(new QPushButton(QStringLiteral("Crystal Time Reset"), this), "Reset");
+    Reset = named(new QPushButton(tr("Crystal Time Reset"), this), "Reset");
     Reset->setProperty("role", QStringLiteral("danger"));
 
-    Label9 = named(new QLabel(QStringLiteral("Last Updated"), this), "Label9");
+    Label9 = named(new QLabel(tr("Last Updated"), this), "Label9");
     lblTime = named(new QLabel(this), "lblTime");
-    cmdRefresh = named(new QPushButton(QStringLiteral("Refresh Screen"), this), "cmdRefresh");
-    cmdHome = named(new QPushButton(QStringLiteral("HOME"), this), "cmdHome");
-    cmdExit = named(new QPushButton(QStringLiteral("Close"), this), "cmdExit");
+    cmdRefresh = named(new QPushButton(tr("Refresh Screen"), this), "cmdRefresh");
+    cmdHome = named(new QPushButton(tr("HOME"), this), "cmdHome");
+    cmdExit = named(new QPushButton(tr("Close"), this), "cmdExit");
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(10000);

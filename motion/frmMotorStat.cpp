@@ -5,6 +5,7 @@
 #include "link/Dialogs.h"
 #include "link/MemoryMap.h"
 #include "link/ModComm.h"
+#include "platform/Accessible.h"
 #include "platform/Numbers.h"
 #include "platform/ScreenHost.h"
 
@@ -38,23 +39,23 @@ qint64 nowMs() {
 QString motorCaption(int busyValue) {
     switch (busyValue) {
     case 256:
-        return QStringLiteral("Phase Match");
+        return frmMotorStat::tr("Phase Match");
     case 512:
-        return QStringLiteral("Horizontal");
+        return frmMotorStat::tr("Horizontal");
     case 1024:
-        return QStringLiteral("Wavelength Tuning");
+        return frmMotorStat::tr("Wavelength Tuning");
     case 2048:
-        return QStringLiteral("Vertical");
+        return frmMotorStat::tr("Vertical");
     default:
         return QString();
     }
 }
 
 QString durationText(qint64 ms) {
-    if (ms >= 120000) return QStringLiteral("%1 minutes").arg(PlainDecimal(std::round(ms / 6000.0) / 10.0));
+    if (ms >= 120000) return frmMotorStat::tr("%1 minutes").arg(PlainDecimal(std::round(ms / 6000.0) / 10.0));
     const double seconds = std::round(ms / 100.0) / 10.0;
-    return seconds == 1 ? QStringLiteral("1 second")
-                        : QStringLiteral("%1 seconds").arg(PlainDecimal(seconds));
+    return seconds == 1 ? frmMotorStat::tr("1 second")
+                        : frmMotorStat::tr("%1 seconds").arg(PlainDecimal(seconds));
 }
 
 // The moving motor of a busy value 256 << m, or -1.
@@ -89,22 +90,24 @@ double frmMotorStat::timeScale() {
 frmMotorStat::frmMotorStat(ScreenHost& host, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_host(host) {
     setObjectName(QStringLiteral("frmMotorStat"));
-    setWindowTitle(QStringLiteral("Wait.."));
+    setWindowTitle(tr("Wait.."));
     setModal(true);
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->hide();
-    lblMessage = new QLabel(QStringLiteral("Motor is moving, please wait"), this);
+    lblMessage = new QLabel(tr("Motor is moving, please wait"), this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setAlignment(Qt::AlignCenter);
     lblMessage->setWordWrap(true);
     lblElapsed = new QLabel(this);
     lblElapsed->setObjectName(QStringLiteral("lblElapsed"));
     lblElapsed->setAlignment(Qt::AlignCenter);
-    cmdStopWait = new QPushButton(QStringLiteral("Stop waiting"), this);
+    accessible::setReadoutName(lblElapsed, tr("Time waited"));
+    Text1->setAccessibleName(tr("Motor busy value"));
+    cmdStopWait = new QPushButton(tr("Stop waiting"), this);
     cmdStopWait->setObjectName(QStringLiteral("cmdStopWait"));
-    cmdStopWait->setToolTip(QStringLiteral("Ends the wait only: the motor is not stopped"));
+    cmdStopWait->setToolTip(tr("Ends the wait only: the motor is not stopped"));
     cmdStopWait->hide();
     // Passes the input gate while the wait's handler awaits a poll.
     cmdStopWait->setProperty("lcStop", true);
@@ -144,7 +147,7 @@ QCoro::Task<frmMotorStat::Outcome> frmMotorStat::waitWhileBusy() {
             const QString caption = motorCaption(value);
             if (!caption.isEmpty()) setWindowTitle(caption);
         } else {
-            setWindowTitle(QStringLiteral("Wait"));
+            setWindowTitle(tr("Wait"));
         }
         if (!reply) {
             finish(Outcome::ReadFailed);
@@ -181,8 +184,7 @@ QCoro::Task<frmMotorStat::Outcome> frmMotorStat::waitWhileBusy() {
 }
 
 void frmMotorStat::showElapsed(qint64 waitedMs) {
-    lblElapsed->setText(
-        QStringLiteral("%1 s of about %2 s").arg(waitedMs / 1000).arg((m_times.expectedMs + 999) / 1000));
+    lblElapsed->setText(tr("%1 s of about %2 s").arg(waitedMs / 1000).arg((m_times.expectedMs + 999) / 1000));
 }
 
 void frmMotorStat::finish(Outcome outcome) {
@@ -236,15 +238,15 @@ QCoro::Task<frmMotorStat::Outcome> WaitForMotor(ScreenHost& host, int busyValue,
     wait.setTimes(times);
     const frmMotorStat::Outcome outcome = co_await wait.waitWhileBusy();
     if (outcome == frmMotorStat::Outcome::TimedOut)
-        host.dialogs().message(QStringLiteral("The motor did not stop within %1. Check the motor and its "
-                                              "driver before moving it again.")
+        host.dialogs().message(frmMotorStat::tr("The motor did not stop within %1. Check the motor and its "
+                                                "driver before moving it again.")
                                    .arg(durationText(times.limitMs)),
-                               QStringLiteral("Error !"), MsgIcon::Warning);
+                               frmMotorStat::tr("Error !"), MsgIcon::Warning);
     if (outcome == frmMotorStat::Outcome::Abandoned)
         host.dialogs().message(
-            QStringLiteral("You stopped waiting for the motor. This only ends the wait: the "
-                           "motor was not stopped and may still be moving. Check it before "
-                           "moving it again."),
+            frmMotorStat::tr("You stopped waiting for the motor. This only ends the wait: the "
+                             "motor was not stopped and may still be moving. Check it before "
+                             "moving it again."),
             QString::fromLatin1(kAppTitle), MsgIcon::Warning);
     co_return outcome;
 }

@@ -3,6 +3,7 @@
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "motion/MotionParts.h"
+#include "platform/Accessible.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
@@ -48,7 +49,7 @@ const char* kOwnStyle = R"(
 frmPhase::frmPhase(ScreenHost& host, QWidget* parent)
     : ScreenBase(host, parent), m_family(*this, StepperFamily::PhaseStyle()) {
     setObjectName(QStringLiteral("frmPhase"));
-    setWindowTitle(QStringLiteral("Phase Matching"));
+    setWindowTitle(tr("Phase Matching"));
     buildUi();
     m_family.setMotor(0);
 
@@ -81,13 +82,13 @@ void frmPhase::closeEvent(QCloseEvent* event) {
 
 void frmPhase::buildUi() {
     QFrame* powerPanel = panel(this, "Frame1");
-    Label1 = heading(QStringLiteral("Power"), powerPanel, "Label1");
+    Label1 = heading(tr("Power"), powerPanel, "Label1");
     txtPower = named(new QLineEdit(powerPanel), "txtPower");
     txtPower->setReadOnly(true);
     txtPower->setFocusPolicy(Qt::NoFocus);
     txtPower->setAlignment(Qt::AlignCenter);
     txtPower->setMinimumSize(220, 60);
-    cmdUpdPow = button(QStringLiteral("Update Power"), powerPanel, "cmdUpdPow");
+    cmdUpdPow = button(tr("Update Power"), powerPanel, "cmdUpdPow");
     auto* pg = new QHBoxLayout(powerPanel);
     pg->setContentsMargins(14, 12, 14, 12);
     pg->setSpacing(14);
@@ -97,16 +98,16 @@ void frmPhase::buildUi() {
     pg->addWidget(cmdUpdPow);
 
     QFrame* motorPanel = panel(this, "Frame2");
-    Label2 = heading(QStringLiteral("Current Index"), motorPanel, "Label2");
+    Label2 = heading(tr("Current Index"), motorPanel, "Label2");
     txtindex = entry(motorPanel, "txtindex");
     txtindex->setReadOnly(true);
-    cmdGet = button(QStringLiteral("Get"), motorPanel, "cmdGet", 70);
-    Label3 = heading(QStringLiteral("Move to  Positon"), motorPanel, "Label3");
+    cmdGet = button(tr("Get"), motorPanel, "cmdGet", 70);
+    Label3 = heading(tr("Move to  Positon"), motorPanel, "Label3");
     txtMovPos = entry(motorPanel, "txtMovPos");
-    cmdGo = button(QStringLiteral("Go"), motorPanel, "cmdGo", 70);
-    Label4 = heading(QStringLiteral("Step to Position"), motorPanel, "Label4");
+    cmdGo = button(tr("Go"), motorPanel, "cmdGo", 70);
+    Label4 = heading(tr("Step to Position"), motorPanel, "Label4");
     txtStePos = entry(motorPanel, "txtStePos");
-    Label10 = unit(QStringLiteral("Steps"), motorPanel, "Label10");
+    Label10 = unit(tr("Steps"), motorPanel, "Label10");
     cmdCW = named(new QPushButton(motorPanel), "cmdCW");
     cmdCCW = named(new QPushButton(motorPanel), "cmdCCW");
     cmdCW->setIcon(TurnIcon(true));
@@ -115,8 +116,15 @@ void frmPhase::buildUi() {
         b->setIconSize(QSize(28, 28));
         b->setFixedSize(52, 40);
     }
-    cmdCW->setToolTip(QStringLiteral("Clockwise"));
-    cmdCCW->setToolTip(QStringLiteral("Counter-clockwise"));
+    cmdCW->setToolTip(tr("Clockwise"));
+    cmdCCW->setToolTip(tr("Counter-clockwise"));
+    // The arrows carry no words: a screen reader says what their tips say.
+    cmdCW->setAccessibleName(cmdCW->toolTip());
+    cmdCCW->setAccessibleName(cmdCCW->toolTip());
+    accessible::setReadoutName(txtPower, Label1->text());
+    accessible::setReadoutName(txtindex, Label2->text());
+    txtMovPos->setAccessibleName(Label3->text().simplified());
+    txtStePos->setAccessibleName(Label4->text());
     auto* mg = new QGridLayout(motorPanel);
     mg->setContentsMargins(14, 12, 14, 12);
     mg->setHorizontalSpacing(12);
@@ -139,9 +147,10 @@ void frmPhase::buildUi() {
     mg->setColumnStretch(3, 1);
 
     QFrame* timePanel = panel(this, "Frame3");
-    Label8 = heading(QStringLiteral("Last Updated"), timePanel, "Label8");
+    Label8 = heading(tr("Last Updated"), timePanel, "Label8");
     lblTime = named(new QLabel(timePanel), "lblTime");
-    cmdRefresh = button(QStringLiteral("Refresh Screen"), timePanel, "cmdRefresh", 130);
+    accessible::setReadoutName(lblTime, Label8->text());
+    cmdRefresh = button(tr("Refresh Screen"), timePanel, "cmdRefresh", 130);
     auto* tg = new QHBoxLayout(timePanel);
     tg->setContentsMargins(14, 10, 14, 10);
     tg->setSpacing(12);
@@ -150,8 +159,8 @@ void frmPhase::buildUi() {
     tg->addStretch(1);
     tg->addWidget(cmdRefresh);
 
-    cmdHome = button(QStringLiteral("HOME"), this, "cmdHome", 100);
-    cmdExit = button(QStringLiteral("Close"), this, "cmdExit", 100);
+    cmdHome = button(tr("HOME"), this, "cmdHome", 100);
+    cmdExit = button(tr("Close"), this, "cmdExit", 100);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(cmdHome);
@@ -211,7 +220,7 @@ QCoro::Task<> frmPhase::updatePowerAsync() {
     if (!availability) co_return;
     // The laser has no harmonic power reading: nothing to ask for.
     if (BitOf(*availability % 256, Avail1::HarmonicPowerMonitor)) {
-        txtPower->setText(QStringLiteral("n/a"));
+        txtPower->setText(tr("n/a"));
         co_return;
     }
     const std::optional<ReplyTable> power = co_await comm().ask(Cmd::ReadPowerMonitors, 6);

@@ -24,27 +24,27 @@ QPushButton[role="frequency"]:checked { background: @accent; color: @accentText;
 
 frmfps::frmfps(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     setObjectName(QStringLiteral("frmfps"));
-    setWindowTitle(QStringLiteral("FPS"));
+    setWindowTitle(tr("FPS"));
 
     QFrame* box = panel(this, "Frame1");
-    Label1 = named(new QLabel(QStringLiteral("First Pulse Suppression"), box), "Label1");
+    Label1 = named(new QLabel(tr("First Pulse Suppression"), box), "Label1");
     Label1->setAlignment(Qt::AlignCenter);
     m_group = new QButtonGroup(this);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(10);
     for (int i = 0; i < 8; ++i) {
-        auto* b = new QPushButton(QStringLiteral("Freq. %1").arg(i + 1), box);
+        auto* b = new QPushButton(tr("Freq. %1").arg(i + 1), box);
         b->setObjectName(QStringLiteral("Frequency_%1").arg(i));
         b->setCheckable(true);
-        b->setToolTip(QStringLiteral("Frequency"));
+        b->setToolTip(tr("Frequency"));
         b->setProperty("role", QStringLiteral("frequency"));
         b->setMinimumWidth(150);
         m_group->addButton(b, i);
         Frequency[i] = b;
         grid->addWidget(b, i % 4, i / 4);
     }
-    CmdFreqGet = named(new QPushButton(QStringLiteral("Get"), box), "CmdFreqGet");
+    CmdFreqGet = named(new QPushButton(tr("Get"), box), "CmdFreqGet");
     CmdFreqGet->setMinimumSize(100, 30);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(20, 16, 20, 16);
@@ -53,8 +53,8 @@ frmfps::frmfps(ScreenHost& host, QWidget* parent) : ScreenBase(host, parent) {
     v->addLayout(grid);
     v->addWidget(CmdFreqGet, 0, Qt::AlignCenter);
 
-    cmdHome = named(new QPushButton(QStringLiteral("HOME"), this), "cmdHome");
-    cmdExit = named(new QPushButton(QStringLiteral("Close"), this), "cmdExit");
+    cmdHome = named(new QPushButton(tr("HOME"), this), "cmdHome");
+    cmdExit = named(new QPushButton(tr("Close"), this), "cmdExit");
     for (QPushButton* b : {cmdHome, cmdExit})
         b->setMinimumSize(100, 30);
     auto* bottom = new QHBoxLayout;

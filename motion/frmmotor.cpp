@@ -5,6 +5,7 @@
 #include "link/MemoryMap.h"
 #include "motion/FpsTableFrame.h"
 #include "motion/MotionParts.h"
+#include "platform/Accessible.h"
 #include "platform/CWButton.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,12 +30,22 @@ namespace {
 constexpr int kMaxRate = 127; // bits 0-6; bit 7 is the direction
 
 const char* const kOptionNames[5] = {"Option0", "Option1", "Option2", "Option3", "Option4"};
-const char* const kOptionCaptions[5] = {"Ph. Match", "Beam Sep", " X", " Y", "Pow Atten"};
+const char* const kOptionCaptions[5] = {QT_TRANSLATE_NOOP("frmmotor", "Ph. Match"),
+                                        QT_TRANSLATE_NOOP("frmmotor", "Beam Sep"), " X", " Y",
+                                        QT_TRANSLATE_NOOP("frmmotor", "Pow Atten")};
 const char* const kRateNames[5] = {"txtPMrate", "txtBeamrate", "txtXrate", "txtYrate", "txtPArate"};
 const char* const kAvailabilityLabels[10] = {
-    "Harmonic Laser Power", "SHG Power",       "Crystal Postion", "Beam Seperation",
-    "Phase Matching",       "Pressure ",       "FlowRate ",       "RDW ",
-    "Wavelength Tuning",    "First Pulse Sup."};
+    QT_TRANSLATE_NOOP("frmmotor", "Harmonic Laser Power"),
+    QT_TRANSLATE_NOOP("frmmotor", "SHG Power"),
+    QT_TRANSLATE_NOOP("frmmotor", "Crystal Postion"),
+    QT_TRANSLATE_NOOP("frmmotor", "Beam Seperation"),
+    QT_TRANSLATE_NOOP("frmmotor", "Phase Matching"),
+    QT_TRANSLATE_NOOP("frmmotor", "Pressure "),
+    QT_TRANSLATE_NOOP("frmmotor", "FlowRate "),
+    QT_TRANSLATE_NOOP("frmmotor", "RDW "),
+    QT_TRANSLATE_NOOP("frmmotor", "Wavelength Tuning"),
+    QT_TRANSLATE_NOOP("frmmotor", "First Pulse Sup."),
+};
 
 struct TableCodes {
     int read, write, positions;
@@ -73,7 +85,7 @@ QGroupBox QLabel, QGroupBox QCheckBox, QGroupBox QRadioButton { font-weight: nor
 frmmotor::frmmotor(ScreenHost& host, QWidget* parent)
     : ScreenBase(host, parent), m_family(*this, StepperFamily::MotorStyle()) {
     setObjectName(QStringLiteral("frmmotor"));
-    setWindowTitle(QStringLiteral("Set Table"));
+    setWindowTitle(tr("Set Table"));
     buildUi();
     connectControls();
     // The reply to an index read names its motor: show that motor's option.
@@ -101,29 +113,33 @@ void frmmotor::closeEvent(QCloseEvent* event) {
 
 void frmmotor::buildUi() {
     // Stepper Motor: one row per motor, then the index controls.
-    QGroupBox* stepper = group(QStringLiteral("Stepper Motor"), this, "Frame1");
+    QGroupBox* stepper = group(tr("Stepper Motor"), this, "Frame1");
     m_options = new QButtonGroup(this);
     auto* sg = new QGridLayout(stepper);
     sg->setContentsMargins(8, 3, 8, 4);
     sg->setHorizontalSpacing(10);
     sg->setVerticalSpacing(5);
-    Label11 = named(new QLabel(QStringLiteral("Inverse "), stepper), "Label11");
-    Label17 = named(new QLabel(QStringLiteral("StepRate"), stepper), "Label17");
+    Label11 = named(new QLabel(tr("Inverse "), stepper), "Label11");
+    Label17 = named(new QLabel(tr("StepRate"), stepper), "Label17");
     sg->addWidget(Label11, 0, 1, Qt::AlignCenter);
     sg->addWidget(Label17, 0, 2);
     for (int m = 0; m < 5; ++m) {
         Option[m] =
-            named(new QRadioButton(QString::fromLatin1(kOptionCaptions[m]), stepper), kOptionNames[m]);
+            named(new QRadioButton(QCoreApplication::translate("frmmotor", kOptionCaptions[m]), stepper),
+                  kOptionNames[m]);
         m_options->addButton(Option[m], m);
         Check[m] = named(new QCheckBox(stepper), ("Check" + std::to_string(m)).c_str());
         rate[m] = box(stepper, kRateNames[m], 60);
-        rate[m]->setToolTip(QStringLiteral("Step rate, 0 to 127"));
+        rate[m]->setToolTip(tr("Step rate, 0 to 127"));
+        const QString motor = QCoreApplication::translate("frmmotor", kOptionCaptions[m]).trimmed();
+        rate[m]->setAccessibleName(tr("StepRate of %1").arg(motor));
+        Check[m]->setAccessibleName(tr("Inverse %1").arg(motor));
         sg->addWidget(Option[m], m + 1, 0);
         sg->addWidget(Check[m], m + 1, 1, Qt::AlignCenter);
         sg->addWidget(rate[m], m + 1, 2);
     }
-    cmdsetrate = button(QStringLiteral("Set"), stepper, "cmdsetrate");
-    cmdgetrate = button(QStringLiteral("Get"), stepper, "cmdgetrate");
+    cmdsetrate = button(tr("Set"), stepper, "cmdsetrate");
+    cmdgetrate = button(tr("Get"), stepper, "cmdgetrate");
     auto* rateButtons = new QHBoxLayout;
     rateButtons->setSpacing(6);
     rateButtons->addWidget(cmdsetrate);
@@ -133,34 +149,38 @@ void frmmotor::buildUi() {
 
     txtindex = box(stepper, "txtindex");
     txtindex->setReadOnly(true);
-    cmdGetindx = button(QStringLiteral("Get"), stepper, "cmdGetindx");
+    cmdGetindx = button(tr("Get"), stepper, "cmdGetindx");
     txtCPindex = box(stepper, "txtCPindex");
-    cmdsetindx = button(QStringLiteral("Set"), stepper, "cmdsetindx");
+    cmdsetindx = button(tr("Set"), stepper, "cmdsetindx");
     txtMovPos = box(stepper, "txtMovPos");
-    cmdgo = button(QStringLiteral("Go"), stepper, "cmdgo");
+    cmdgo = button(tr("Go"), stepper, "cmdgo");
     txtStePos = box(stepper, "txtStePos");
-    cmdCW = button(QStringLiteral("cw"), stepper, "cmdCW");
-    cmdCCW = button(QStringLiteral("ccw"), stepper, "cmdCCW");
+    cmdCW = button(tr("cw"), stepper, "cmdCW");
+    cmdCCW = button(tr("ccw"), stepper, "cmdCCW");
     auto* ig = new QGridLayout;
     ig->setHorizontalSpacing(8);
     ig->setVerticalSpacing(5);
     int row = 0;
     // Indexes count motor steps: the unit stands in the column after the box.
-    auto steps = [](QWidget* parent) { return new QLabel(QStringLiteral("steps"), parent); };
+    auto steps = [](QWidget* parent) { return new QLabel(tr("steps"), parent); };
     auto indexRow = [&](const QString& label, QLineEdit* e, std::initializer_list<QWidget*> after) {
         auto* caption = new QLabel(label, stepper);
         caption->setWordWrap(true); // a long caption takes two lines, keeping the screen narrow
         ig->addWidget(caption, row, 0);
         ig->addWidget(e, row, 1);
+        if (e->isReadOnly())
+            accessible::setReadoutName(e, label.simplified());
+        else
+            e->setAccessibleName(label.simplified());
         int col = 2;
         for (QWidget* w : after)
             ig->addWidget(w, row, col++);
         ++row;
     };
-    indexRow(QStringLiteral("Current Index"), txtindex, {steps(stepper), cmdGetindx});
-    indexRow(QStringLiteral("Set Position To Current Index"), txtCPindex, {steps(stepper), cmdsetindx});
-    indexRow(QStringLiteral("Move to  Positon"), txtMovPos, {steps(stepper), cmdgo});
-    indexRow(QStringLiteral("Step Position"), txtStePos, {new QLabel(QStringLiteral("Steps"), stepper)});
+    indexRow(tr("Current Index"), txtindex, {steps(stepper), cmdGetindx});
+    indexRow(tr("Set Position To Current Index"), txtCPindex, {steps(stepper), cmdsetindx});
+    indexRow(tr("Move to  Positon"), txtMovPos, {steps(stepper), cmdgo});
+    indexRow(tr("Step Position"), txtStePos, {new QLabel(tr("Steps"), stepper)});
     auto* turns = new QHBoxLayout;
     turns->setSpacing(6);
     turns->addWidget(cmdCW);
@@ -174,17 +194,19 @@ void frmmotor::buildUi() {
     sg->setColumnStretch(3, 1);
 
     // Ph. Match limits.
-    QGroupBox* limits = group(QStringLiteral("Ph. Match"), this, "Frame2");
+    QGroupBox* limits = group(tr("Ph. Match"), this, "Frame2");
     txtPMhi = box(limits, "txtPMhi");
     txtPMlo = box(limits, "txtPMlo");
-    cmdPMsetlmt = button(QStringLiteral("Set"), limits, "cmdPMsetlmt");
-    cmdPMgetlmt = button(QStringLiteral("Get"), limits, "cmdPMgetlmt");
+    cmdPMsetlmt = button(tr("Set"), limits, "cmdPMsetlmt");
+    cmdPMgetlmt = button(tr("Get"), limits, "cmdPMgetlmt");
     auto* lg = new QGridLayout(limits);
     lg->setContentsMargins(8, 3, 8, 4);
-    lg->addWidget(new QLabel(QStringLiteral("High limit"), limits), 0, 0);
+    lg->addWidget(new QLabel(tr("High limit"), limits), 0, 0);
     lg->addWidget(txtPMhi, 0, 1);
+    txtPMhi->setAccessibleName(tr("High limit"));
+    txtPMlo->setAccessibleName(tr("Low limit"));
     lg->addWidget(steps(limits), 0, 2);
-    lg->addWidget(new QLabel(QStringLiteral("Low limit"), limits), 1, 0);
+    lg->addWidget(new QLabel(tr("Low limit"), limits), 1, 0);
     lg->addWidget(txtPMlo, 1, 1);
     lg->addWidget(steps(limits), 1, 2);
     lg->addWidget(cmdPMsetlmt, 0, 3);
@@ -195,8 +217,8 @@ void frmmotor::buildUi() {
     QGroupBox* tables = group(QString(), this, "Frame3");
     auto* tg = new QGridLayout(tables);
     tg->setContentsMargins(8, 3, 8, 4);
-    tg->addWidget(new QLabel(QStringLiteral("Position"), tables), 0, 1);
-    tg->addWidget(new QLabel(QStringLiteral("Index"), tables), 0, 2);
+    tg->addWidget(new QLabel(tr("Position"), tables), 0, 1);
+    tg->addWidget(new QLabel(tr("Index"), tables), 0, 2);
     auto tableRow = [&](int r, const QString& label, QComboBox*& pos, const char* posName, int count,
                         QLineEdit*& ind, const char* indName, QPushButton*& set, const char* setName,
                         QPushButton*& get, const char* getName) {
@@ -205,32 +227,36 @@ void frmmotor::buildUi() {
             pos->addItem(QString::number(p));
         pos->setFixedWidth(60);
         ind = box(tables, indName);
-        set = button(QStringLiteral("Set"), tables, setName);
-        get = button(QStringLiteral("Get"), tables, getName);
-        tg->addWidget(new QLabel(label, tables), r, 0);
+        set = button(tr("Set"), tables, setName);
+        get = button(tr("Get"), tables, getName);
+        // On Linux a screen reader names a combo box by its label: the buddy.
+        auto* caption = new QLabel(label, tables);
+        caption->setBuddy(pos);
+        tg->addWidget(caption, r, 0);
         tg->addWidget(pos, r, 1);
-        ind->setToolTip(QStringLiteral("Motor index in steps"));
+        pos->setAccessibleName(tr("%1 position").arg(label.trimmed()));
+        ind->setAccessibleName(tr("%1 index").arg(label.trimmed()));
+        ind->setToolTip(tr("Motor index in steps"));
         tg->addWidget(ind, r, 2);
         tg->addWidget(set, r, 3);
         tg->addWidget(get, r, 4);
     };
-    tableRow(1, QStringLiteral("X "), txtXpos, "txtXpos", 6, txtXind, "txtXind", cmdXset, "cmdXset", cmdXget,
-             "cmdXget");
-    tableRow(2, QStringLiteral("Y"), txtYpos, "txtYpos", 6, txtYind, "txtYind", cmdYset, "cmdYset", cmdYget,
-             "cmdYget");
-    tableRow(3, QStringLiteral("Beam Sep"), txtBeampos, "txtBeampos", 10, txtBeamind, "txtBeamind",
-             cmdBeamset, "cmdBeamset", cmdBeamget, "cmdBeamget");
+    tableRow(1, tr("X "), txtXpos, "txtXpos", 6, txtXind, "txtXind", cmdXset, "cmdXset", cmdXget, "cmdXget");
+    tableRow(2, tr("Y"), txtYpos, "txtYpos", 6, txtYind, "txtYind", cmdYset, "cmdYset", cmdYget, "cmdYget");
+    tableRow(3, tr("Beam Sep"), txtBeampos, "txtBeampos", 10, txtBeamind, "txtBeamind", cmdBeamset,
+             "cmdBeamset", cmdBeamget, "cmdBeamget");
     tg->setColumnStretch(5, 1);
 
     // Power.
     QGroupBox* power = group(QString(), this, "Frame4");
-    Label15 = named(new QLabel(QStringLiteral("Power"), power), "Label15");
+    Label15 = named(new QLabel(tr("Power"), power), "Label15");
     txtPower = named(new QLineEdit(power), "txtPower");
     txtPower->setReadOnly(true);
     txtPower->setFocusPolicy(Qt::NoFocus);
     txtPower->setAlignment(Qt::AlignCenter);
     txtPower->setFixedSize(120, 40);
-    cmdUpdPow = button(QStringLiteral("Update Power"), power, "cmdUpdPow", 110);
+    accessible::setReadoutName(txtPower, Label15->text());
+    cmdUpdPow = button(tr("Update Power"), power, "cmdUpdPow", 110);
     auto* pg = new QHBoxLayout(power);
     pg->setContentsMargins(8, 2, 8, 4);
     pg->addWidget(Label15);
@@ -241,22 +267,24 @@ void frmmotor::buildUi() {
     pg->addStretch(1);
 
     // Availability.
-    QGroupBox* availability = group(QStringLiteral("Availability"), this, "Frame5");
+    QGroupBox* availability = group(tr("Availability"), this, "Frame5");
     auto* ag = new QGridLayout(availability);
     ag->setContentsMargins(8, 3, 8, 4);
     ag->setVerticalSpacing(4);
     for (int i = 0; i < 10; ++i) {
         auto* sw = new CWButton(CWButton::Style::Toggle, availability);
         sw->setObjectName(QStringLiteral("CWButton_%1").arg(i));
-        sw->setOnText(QStringLiteral("On"));
-        sw->setOffText(QStringLiteral("Off"));
+        sw->setOnText(tr("On"));
+        sw->setOffText(tr("Off"));
         sw->setMinimumWidth(112);
+        sw->setAccessibleName(QCoreApplication::translate("frmmotor", kAvailabilityLabels[i]).trimmed());
         CWButtons[i] = sw;
         ag->addWidget(sw, i, 0);
-        ag->addWidget(new QLabel(QString::fromLatin1(kAvailabilityLabels[i]), availability), i, 1);
+        ag->addWidget(
+            new QLabel(QCoreApplication::translate("frmmotor", kAvailabilityLabels[i]), availability), i, 1);
     }
-    cmdSeten = button(QStringLiteral("Set"), availability, "cmdSeten");
-    cmdGeten = button(QStringLiteral("Get"), availability, "cmdGeten");
+    cmdSeten = button(tr("Set"), availability, "cmdSeten");
+    cmdGeten = button(tr("Get"), availability, "cmdGeten");
     auto* avButtons = new QHBoxLayout;
     avButtons->setSpacing(6);
     avButtons->addWidget(cmdSeten);
@@ -272,8 +300,9 @@ void frmmotor::buildUi() {
         QGroupBox* f = group(QString(), this, frameName);
         label = named(new QLabel(title, f), labelName);
         e = box(f, boxName);
-        set = button(QStringLiteral("Set"), f, setName);
-        get = button(QStringLiteral("Get"), f, getName);
+        e->setAccessibleName(title.trimmed());
+        set = button(tr("Set"), f, setName);
+        get = button(tr("Get"), f, getName);
         auto* g = new QGridLayout(f);
         g->setContentsMargins(8, 2, 8, 4);
         g->addWidget(label, 0, 0, 1, 5);
@@ -285,14 +314,14 @@ void frmmotor::buildUi() {
         return f;
     };
     QGroupBox* fpsDelay =
-        smallFrame("Frame6", Label27, QStringLiteral("FPS delay time"), "Label27", txtFPSdel, "txtFPSdel",
-                   QString(), cmdFPSdelset, "cmdFPSdelset", cmdFPSdelget, "cmdFPSdelget");
-    QGroupBox* gateDelay = smallFrame("Frame7", Label26, QStringLiteral("Gate Delay to compensate OffTime"),
-                                      "Label26", txtdelcomp, "txtdelcomp", QStringLiteral("ns"),
-                                      cmddelcompset, "cmddelcompset", cmddelcompget, "cmddelcompget");
-    QGroupBox* shutter = smallFrame("Frame8", Label3, QStringLiteral("Current limit for Shutter ON "),
-                                    "Label3", txtshutON, "txtshutON", QStringLiteral("A"), cmdShutcurset,
-                                    "cmdShutcurset", cmdShutcurget, "cmdShutcurget");
+        smallFrame("Frame6", Label27, tr("FPS delay time"), "Label27", txtFPSdel, "txtFPSdel", QString(),
+                   cmdFPSdelset, "cmdFPSdelset", cmdFPSdelget, "cmdFPSdelget");
+    QGroupBox* gateDelay = smallFrame("Frame7", Label26, tr("Gate Delay to compensate OffTime"), "Label26",
+                                      txtdelcomp, "txtdelcomp", QStringLiteral("ns"), cmddelcompset,
+                                      "cmddelcompset", cmddelcompget, "cmddelcompget");
+    QGroupBox* shutter =
+        smallFrame("Frame8", Label3, tr("Current limit for Shutter ON "), "Label3", txtshutON, "txtshutON",
+                   QStringLiteral("A"), cmdShutcurset, "cmdShutcurset", cmdShutcurget, "cmdShutcurget");
 
     fps = new FpsTableFrame(*this, this);
 
@@ -405,16 +434,16 @@ void frmmotor::cmdFPSdelget_Click() {
     handle(&frmmotor::cmdFPSdelgetAsync);
 }
 void frmmotor::cmdFPSdelset_Click() {
-    handle(&frmmotor::writeHighByte, int(Mem::FpsDelay), txtFPSdel->text(), QStringLiteral("FPS delay time"),
-           QStringLiteral("FPS delay time must be from 0 to 255 "));
+    handle(&frmmotor::writeHighByte, int(Mem::FpsDelay), txtFPSdel->text(), tr("FPS delay time"),
+           tr("FPS delay time must be from 0 to 255 "));
 }
 void frmmotor::cmddelcompget_Click() {
     handle(&frmmotor::cmddelcompgetAsync);
 }
 void frmmotor::cmddelcompset_Click() {
     handle(&frmmotor::writeHighByte, int(Mem::GateDelay), txtdelcomp->text(),
-           QStringLiteral("Gate Delay to compensate OffTime"),
-           QStringLiteral("Gate Delay to compensate OffTime must be from 0 to 255 ns "));
+           tr("Gate Delay to compensate OffTime"),
+           tr("Gate Delay to compensate OffTime must be from 0 to 255 ns "));
 }
 void frmmotor::cmdShutcurget_Click() {
     handle(&frmmotor::cmdShutcurgetAsync);
@@ -463,16 +492,16 @@ QCoro::Task<> frmmotor::cmdgetrateAsync() {
 QCoro::Task<> frmmotor::cmdsetrateAsync() {
     int bytes[5];
     for (int m = 0; m < 5; ++m) {
-        const QString name = QString::fromLatin1(kOptionCaptions[m]).trimmed();
+        const QString name = QCoreApplication::translate("frmmotor", kOptionCaptions[m]).trimmed();
         if (StrictNumberKind(rate[m]->text()) == LeadingKind::RunOn) {
-            warn(NotANumberMessage(QStringLiteral("StepRate of %1").arg(name), rate[m]->text()));
+            warn(NotANumberMessage(tr("StepRate of %1").arg(name), rate[m]->text()));
             co_return;
         }
         const qint64 r = RoundHalfEven(LeadingNumber(rate[m]->text()));
         // A rate of 128 or more would turn the direction bit on (or overflow the byte);
         // a box holding no number is no rate of 0.
         if (!HoldsNumber(rate[m]->text()) || r < 0 || r > kMaxRate) {
-            warn(QStringLiteral("StepRate of %1 must be from 0 to 127 ").arg(name));
+            warn(tr("StepRate of %1 must be from 0 to 127 ").arg(name));
             co_return;
         }
         bytes[m] = int(r) + (Check[m]->isChecked() ? 128 : 0);
@@ -498,14 +527,14 @@ QCoro::Task<> frmmotor::cmdPMgetlmtAsync() {
 QCoro::Task<> frmmotor::cmdPMsetlmtAsync() {
     for (const QLineEdit* limit : {txtPMhi, txtPMlo})
         if (StrictNumberKind(limit->text()) == LeadingKind::RunOn) {
-            warn(NotANumberMessage(QStringLiteral("Limit"), limit->text()));
+            warn(NotANumberMessage(tr("Limit"), limit->text()));
             co_return;
         }
     const qint64 hi = RoundHalfEven(LeadingNumber(txtPMhi->text()));
     const qint64 lo = RoundHalfEven(LeadingNumber(txtPMlo->text()));
     if (!HoldsNumber(txtPMhi->text()) || !HoldsNumber(txtPMlo->text()) || hi < 0 || hi > 65535 || lo < 0 ||
         lo > 65535) {
-        warn(QStringLiteral("Limits must be from 0 to 65535 "));
+        warn(tr("Limits must be from 0 to 65535 "));
         co_return;
     }
     co_await comm().writeMemory(Mem::PhaseHighLimit, hi);
@@ -536,27 +565,27 @@ QCoro::Task<> frmmotor::tableSetAsync(int table) {
     // An empty or mistyped index is no index 0.
     const LeadingKind kind = StrictNumberKind(ind->text());
     if (kind == LeadingKind::None) {
-        warn(QStringLiteral("Index position can not be empty "));
+        warn(tr("Index position can not be empty "));
         co_return;
     }
     if (kind == LeadingKind::RunOn) {
-        warn(NotANumberMessage(QStringLiteral("Index position"), ind->text()));
+        warn(NotANumberMessage(tr("Index position"), ind->text()));
         co_return;
     }
     if (kind == LeadingKind::TooLarge && ind->text().trimmed().startsWith(u'-')) {
-        warn(QStringLiteral("Index position can not be less than Zero "));
+        warn(tr("Index position can not be less than Zero "));
         co_return;
     }
     if (kind == LeadingKind::TooLarge) {
-        warn(QStringLiteral("Index position can not be greater than 65535 "));
+        warn(tr("Index position can not be greater than 65535 "));
         co_return;
     }
     if (index < 0) {
-        warn(QStringLiteral("Index position can not be less than Zero "));
+        warn(tr("Index position can not be less than Zero "));
         co_return;
     }
     if (index > MaxOperatorIndex) {
-        warn(QStringLiteral("Index position can not be greater than 65535 "));
+        warn(tr("Index position can not be greater than 65535 "));
         co_return;
     }
     if (p < 0 || p >= kTables[table].positions) co_return;
@@ -594,8 +623,8 @@ QCoro::Task<> frmmotor::cmdSetenAsync() {
     if (!m_availabilityRead) {
         co_await cmdGetenAsync();
         if (m_availabilityRead)
-            warn(QStringLiteral("The availability switches had not been read. They now show the "
-                                "controller's settings: change them and press Set again."));
+            warn(tr("The availability switches had not been read. They now show the "
+                    "controller's settings: change them and press Set again."));
         co_return;
     }
     int byte1 = 0;
@@ -648,13 +677,13 @@ QCoro::Task<> frmmotor::cmdShutcurgetAsync() {
 
 QCoro::Task<> frmmotor::cmdShutcursetAsync() {
     if (StrictNumberKind(txtshutON->text()) == LeadingKind::RunOn) {
-        warn(NotANumberMessage(QStringLiteral("Current limit for Shutter ON"), txtshutON->text()));
+        warn(NotANumberMessage(tr("Current limit for Shutter ON"), txtshutON->text()));
         co_return;
     }
     // Rounded first, then split: 12.5 A is the word 1250.
     const qint64 v = RoundHalfEven(LeadingNumber(txtshutON->text()) * 100);
     if (!HoldsNumber(txtshutON->text()) || v < 0 || v > 65535) {
-        warn(QStringLiteral("Current limit for Shutter ON must be from 0 to 655.35 A "));
+        warn(tr("Current limit for Shutter ON must be from 0 to 655.35 A "));
         co_return;
     }
     co_await comm().writeMemory(Mem::ShutterCurrentLimit, v);

@@ -4,6 +4,7 @@
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "motion/MotionParts.h"
+#include "platform/Accessible.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
@@ -39,8 +40,9 @@ QPushButton* arrow(bool clockwise, QWidget* parent, const char* name) {
     auto* b = named(new QPushButton(parent), name);
     b->setIcon(TurnIcon(clockwise));
     b->setIconSize(QSize(20, 20));
-    b->setToolTip(clockwise ? QStringLiteral("Step clockwise by the steps entered")
-                            : QStringLiteral("Step counter-clockwise by the steps entered"));
+    b->setToolTip(clockwise ? frmwavelength::tr("Step clockwise by the steps entered")
+                            : frmwavelength::tr("Step counter-clockwise by the steps entered"));
+    b->setAccessibleName(clockwise ? frmwavelength::tr("Clockwise") : frmwavelength::tr("Counter-clockwise"));
     b->setFixedSize(34, 28);
     return b;
 }
@@ -63,7 +65,9 @@ QLabel[role="limit"] { color: @heading; font-weight: bold; min-width: 36px; }
 // wavelength to the last digit.
 constexpr double kPi = double(WavelengthScale::Pi);
 constexpr qint64 kMaxIndex = 65535;
-const QString kRangeMessage = QStringLiteral("Caliberation Wavelength is out of range or empty");
+QString rangeMessage() {
+    return frmwavelength::tr("Caliberation Wavelength is out of range or empty");
+}
 
 // A single-precision value as the controller program shows it: seven significant digits.
 QString SingleText(float v) {
@@ -113,7 +117,7 @@ std::optional<qint64> WavelengthScale::indexOf(float lambda, double k) const {
 frmwavelength::frmwavelength(ScreenHost& host, QWidget* parent)
     : ScreenBase(host, parent), m_family(*this, StepperFamily::WavelengthStyle()) {
     setObjectName(QStringLiteral("frmwavelength"));
-    setWindowTitle(QStringLiteral("Wavelength"));
+    setWindowTitle(tr("Wavelength"));
     buildUi();
     connectControls();
 }
@@ -176,40 +180,48 @@ void frmwavelength::buildUi() {
             g->addWidget(heading(title, f, nullptr), 0, 0, 1, 4);
             index = readout(f, indexName);
             index->setMinimumWidth(80);
-            getButton = button(QStringLiteral("Get"), f, getName);
-            g->addWidget(text(QStringLiteral("Current Index"), f), 1, 0, 1, 4);
+            getButton = button(tr("Get"), f, getName);
+            g->addWidget(text(tr("Current Index"), f), 1, 0, 1, 4);
             g->addWidget(index, 2, 0, 1, 2);
             g->addWidget(getButton, 2, 2, 1, 2);
             moveTo = entry(f, moveName);
-            go = button(QStringLiteral("Go"), f, goName);
+            go = button(tr("Go"), f, goName);
             g->addWidget(text(moveLabel, f), 3, 0, 1, 4);
             g->addWidget(moveTo, 4, 0, 1, 2);
             g->addWidget(go, 4, 2, 1, 2);
             steps = entry(f, stepName);
             cw = arrow(true, f, cwName);
             ccw = arrow(false, f, ccwName);
-            g->addWidget(text(QStringLiteral("Step to Position"), f), 5, 0, 1, 4);
+            g->addWidget(text(tr("Step to Position"), f), 5, 0, 1, 4);
             g->addWidget(steps, 6, 0);
-            g->addWidget(text(QStringLiteral("Steps"), f), 6, 1);
+            g->addWidget(text(tr("Steps"), f), 6, 1);
             g->addWidget(cw, 6, 2);
             g->addWidget(ccw, 6, 3);
             g->setColumnStretch(0, 1);
+            // Four panels share these captions: a screen reader says the motor first.
+            const auto inPanel = [&title](const QString& caption) {
+                return QStringLiteral("%1, %2").arg(title, caption.simplified());
+            };
+            accessible::setReadoutName(index, inPanel(tr("Current Index")));
+            moveTo->setAccessibleName(inPanel(moveLabel));
+            steps->setAccessibleName(inPanel(tr("Step to Position")));
+            for (QPushButton* b : {cw, ccw})
+                b->setAccessibleName(inPanel(b->accessibleName()));
             for (int row : {3, 5}) {
                 g->setRowMinimumHeight(row, 34);
                 g->itemAtPosition(row, 0)->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
             }
             return f;
         };
-    QFrame* phase = motorPanel("PhasePanel", QStringLiteral("Phase Match"), txtindex, cmdGet, "cmdGet",
-                               txtMovPos, QStringLiteral("Move to  Positon"), cmdGo, "cmdGo", txtStePos,
-                               cmdCW, "cmdCW", cmdCCW, "cmdCCW", "txtindex", "txtMovPos", "txtStePos");
-    QFrame* hor =
-        motorPanel("HorizontalPanel", QStringLiteral("Horizontal"), txthorizontal, cmdgethor, "cmdgethor",
-                   txtmovhor, QStringLiteral("Move to Postion"), cmdgohor, "cmdgohor", bsstep, cmdcwh,
-                   "cmdcwh", cmdccwh, "cmdccwh", "txthorizontal", "txtmovhor", "bsstep");
-    QFrame* ver = motorPanel("VerticalPanel", QStringLiteral("Vertical"), txtvertical, cmdgetver, "cmdgetver",
-                             txtmovver, QStringLiteral("Move to Postion"), cmdgover, "cmdgover", ystep,
-                             cmdcwv, "cmdcwv", cmdccwv, "cmdccwv", "txtvertical", "txtmovver", "ystep");
+    QFrame* phase = motorPanel("PhasePanel", tr("Phase Match"), txtindex, cmdGet, "cmdGet", txtMovPos,
+                               tr("Move to  Positon"), cmdGo, "cmdGo", txtStePos, cmdCW, "cmdCW", cmdCCW,
+                               "cmdCCW", "txtindex", "txtMovPos", "txtStePos");
+    QFrame* hor = motorPanel("HorizontalPanel", tr("Horizontal"), txthorizontal, cmdgethor, "cmdgethor",
+                             txtmovhor, tr("Move to Postion"), cmdgohor, "cmdgohor", bsstep, cmdcwh, "cmdcwh",
+                             cmdccwh, "cmdccwh", "txthorizontal", "txtmovhor", "bsstep");
+    QFrame* ver = motorPanel("VerticalPanel", tr("Vertical"), txtvertical, cmdgetver, "cmdgetver", txtmovver,
+                             tr("Move to Postion"), cmdgover, "cmdgover", ystep, cmdcwv, "cmdcwv", cmdccwv,
+                             "cmdccwv", "txtvertical", "txtmovver", "ystep");
 
     // The wavelength motor: wavelength and index, the go-to wavelength between its limits, steps,
     // calibration.
@@ -218,13 +230,13 @@ void frmwavelength::buildUi() {
     w->setContentsMargins(12, 8, 12, 10);
     w->setHorizontalSpacing(8);
     w->setVerticalSpacing(8);
-    w->addWidget(heading(QStringLiteral("Wavelength Ti:S Tuning"), wav, nullptr), 0, 0, 1, 6);
-    Label6 = text(QStringLiteral("Current WaveLength(nm)"), wav, "Label6");
+    w->addWidget(heading(tr("Wavelength Ti:S Tuning"), wav, nullptr), 0, 0, 1, 6);
+    Label6 = text(tr("Current WaveLength(nm)"), wav, "Label6");
     txtCurrentWav = readout(wav, "txtCurrentWav");
-    GetWav = button(QStringLiteral("Get"), wav, "GetWav");
-    Label5 = text(QStringLiteral("Current Index"), wav, "Label5");
+    GetWav = button(tr("Get"), wav, "GetWav");
+    Label5 = text(tr("Current Index"), wav, "Label5");
     txtCurrentIndex = readout(wav, "txtCurrentIndex");
-    GetCurrentIndex = button(QStringLiteral("Get"), wav, "GetCurrentIndex");
+    GetCurrentIndex = button(tr("Get"), wav, "GetCurrentIndex");
     w->addWidget(Label6, 1, 0, 1, 2);
     w->addWidget(Label5, 1, 3, 1, 2);
     w->addWidget(txtCurrentWav, 2, 0, 1, 1);
@@ -239,7 +251,7 @@ void frmwavelength::buildUi() {
         l->setAlignment(Qt::AlignCenter);
     }
     txtMovWav = entry(wav, "txtMovWav");
-    MovWav = button(QStringLiteral("Go"), wav, "MovWav");
+    MovWav = button(tr("Go"), wav, "MovWav");
     auto* goRow = new QHBoxLayout;
     goRow->setSpacing(6);
     goRow->addWidget(lowWav);
@@ -248,10 +260,14 @@ void frmwavelength::buildUi() {
     goRow->addWidget(MovWav);
     goRow->addStretch(1);
     w->addLayout(goRow, 3, 0, 1, 3);
+    const QString tuning = tr("Wavelength Ti:S Tuning");
+    accessible::setReadoutName(txtCurrentWav, Label6->text());
+    accessible::setReadoutName(txtCurrentIndex, QStringLiteral("%1, %2").arg(tuning, Label5->text()));
+    txtMovWav->setAccessibleName(tr("Wavelength to move to (nm)"));
 
-    Label11 = text(QStringLiteral("Move by"), wav, "Label11");
+    Label11 = text(tr("Move by"), wav, "Label11");
     Xstep = entry(wav, "Xstep");
-    Label12 = text(QStringLiteral("Steps"), wav, "Label12");
+    Label12 = text(tr("Steps"), wav, "Label12");
     cmdcwx = arrow(true, wav, "cmdcwx");
     cmdccwx = arrow(false, wav, "cmdccwx");
     auto* stepRow = new QHBoxLayout;
@@ -262,11 +278,14 @@ void frmwavelength::buildUi() {
     stepRow->addWidget(cmdcwx);
     stepRow->addWidget(cmdccwx);
     stepRow->addStretch(1);
+    Xstep->setAccessibleName(QStringLiteral("%1, %2 %3").arg(tuning, Label11->text(), Label12->text()));
+    for (QPushButton* b : {cmdcwx, cmdccwx})
+        b->setAccessibleName(QStringLiteral("%1, %2").arg(tuning, b->accessibleName()));
     w->addLayout(stepRow, 3, 3, 1, 3);
 
-    StartCal = named(new QPushButton(QStringLiteral("Start Caliberate"), wav), "StartCal");
+    StartCal = named(new QPushButton(tr("Start Caliberate"), wav), "StartCal");
     lambda = entry(wav, "lambda", QStringLiteral("765"));
-    CalFinish = named(new QPushButton(QStringLiteral("Finish"), wav), "CalFinish");
+    CalFinish = named(new QPushButton(tr("Finish"), wav), "CalFinish");
     for (QPushButton* b : {StartCal, CalFinish})
         b->setProperty("role", QStringLiteral("danger"));
     auto* calRow = new QHBoxLayout;
@@ -275,6 +294,7 @@ void frmwavelength::buildUi() {
     calRow->addWidget(lambda);
     calRow->addWidget(CalFinish);
     calRow->addStretch(1);
+    lambda->setAccessibleName(tr("Caliberation Wavelength"));
     auto* rule = new QFrame(wav);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
@@ -294,7 +314,8 @@ void frmwavelength::buildUi() {
         g->setContentsMargins(10, 6, 10, 8);
         title = heading(caption, f, titleName);
         box = readout(f, boxName);
-        update = named(new QPushButton(QStringLiteral("Update Power"), f), updateName);
+        accessible::setReadoutName(box, caption);
+        update = named(new QPushButton(tr("Update Power"), f), updateName);
         g->addWidget(title, 0, 0, 1, 3);
         g->addWidget(box, 1, 0);
         g->addWidget(unit(QStringLiteral("W"), f, nullptr), 1, 1);
@@ -302,17 +323,18 @@ void frmwavelength::buildUi() {
         g->setColumnStretch(0, 1);
         return f;
     };
-    QFrame* p1 = powerPanel("Power1Panel", Label9, "Label9", QStringLiteral("Laser Power 1"), txtlaserpower1,
+    QFrame* p1 = powerPanel("Power1Panel", Label9, "Label9", tr("Laser Power 1"), txtlaserpower1,
                             "txtlaserpower1", cmdpower1, "cmdpower1");
-    QFrame* p2 = powerPanel("Power2Panel", Label22, "Label22", QStringLiteral("Laser Power 2"),
-                            txtlaserpower2, "txtlaserpower2", cmdpower2, "cmdpower2");
+    QFrame* p2 = powerPanel("Power2Panel", Label22, "Label22", tr("Laser Power 2"), txtlaserpower2,
+                            "txtlaserpower2", cmdpower2, "cmdpower2");
     QFrame* k = panel(this, "StepAnglePanel");
     auto* kg = new QGridLayout(k);
     kg->setContentsMargins(10, 6, 10, 8);
     txtconstant = entry(k, "txtconstant", QStringLiteral("0.000158"));
-    txtconstant->setToolTip(QStringLiteral("Degrees per motor step"));
-    cmdstepangle = button(QStringLiteral("SET"), k, "cmdstepangle");
-    kg->addWidget(heading(QStringLiteral("Step Angle"), k, nullptr), 0, 0, 1, 2);
+    txtconstant->setToolTip(tr("Degrees per motor step"));
+    txtconstant->setAccessibleName(tr("Step Angle"));
+    cmdstepangle = button(tr("SET"), k, "cmdstepangle");
+    kg->addWidget(heading(tr("Step Angle"), k, nullptr), 0, 0, 1, 2);
     kg->addWidget(txtconstant, 1, 0);
     kg->addWidget(cmdstepangle, 1, 1);
     kg->setColumnStretch(0, 1);
@@ -334,9 +356,9 @@ void frmwavelength::buildUi() {
     motors->addWidget(hor);
     motors->addWidget(ver);
 
-    cmdRefresh = named(new QPushButton(QStringLiteral("Refresh Screen"), this), "cmdRefresh");
-    cmdHome = named(new QPushButton(QStringLiteral("HOME"), this), "cmdHome");
-    cmdExit = named(new QPushButton(QStringLiteral("Close"), this), "cmdExit");
+    cmdRefresh = named(new QPushButton(tr("Refresh Screen"), this), "cmdRefresh");
+    cmdHome = named(new QPushButton(tr("HOME"), this), "cmdHome");
+    cmdExit = named(new QPushButton(tr("Close"), this), "cmdExit");
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     for (QPushButton* b : {cmdRefresh, cmdHome, cmdExit}) {
@@ -362,35 +384,27 @@ void frmwavelength::buildUi() {
 void frmwavelength::connectControls() {
     auto on = [this](QPushButton* b, auto&& f) { connect(b, &QPushButton::clicked, this, f); };
     on(cmdCW, [this] {
-        handle(&frmwavelength::step, 0, txtStePos, true,
-               QStringLiteral("Index position can not be less than Zero "));
+        handle(&frmwavelength::step, 0, txtStePos, true, tr("Index position can not be less than Zero "));
     });
     on(cmdCCW, [this] {
-        handle(&frmwavelength::step, 0, txtStePos, false,
-               QStringLiteral("Index can not greater than 65535 "));
+        handle(&frmwavelength::step, 0, txtStePos, false, tr("Index can not greater than 65535 "));
     });
     on(cmdcwh, [this] {
-        handle(&frmwavelength::step, 1, bsstep, true,
-               QStringLiteral("Index position can not be less than Zero "));
+        handle(&frmwavelength::step, 1, bsstep, true, tr("Index position can not be less than Zero "));
     });
     on(cmdccwh, [this] {
-        handle(&frmwavelength::step, 1, bsstep, false,
-               QStringLiteral("Index position can not greater than 65535 "));
+        handle(&frmwavelength::step, 1, bsstep, false, tr("Index position can not greater than 65535 "));
     });
     on(cmdcwx, [this] {
-        handle(&frmwavelength::step, 2, Xstep, true,
-               QStringLiteral("Index position can not be less than Zero "));
+        handle(&frmwavelength::step, 2, Xstep, true, tr("Index position can not be less than Zero "));
     });
     on(cmdccwx, [this] {
-        handle(&frmwavelength::step, 2, Xstep, false,
-               QStringLiteral("Index position can not greater than 65535 "));
+        handle(&frmwavelength::step, 2, Xstep, false, tr("Index position can not greater than 65535 "));
     });
-    on(cmdcwv, [this] {
-        handle(&frmwavelength::step, 3, ystep, true, QStringLiteral("Index can not be less than Zero "));
-    });
+    on(cmdcwv,
+       [this] { handle(&frmwavelength::step, 3, ystep, true, tr("Index can not be less than Zero ")); });
     on(cmdccwv, [this] {
-        handle(&frmwavelength::step, 3, ystep, false,
-               QStringLiteral("Index position can not greater than 65535 "));
+        handle(&frmwavelength::step, 3, ystep, false, tr("Index position can not greater than 65535 "));
     });
     on(cmdGo, [this] { handle(&frmwavelength::goTo, 0, txtMovPos); });
     on(cmdgohor, [this] { handle(&frmwavelength::goTo, 1, txtmovhor); });
@@ -526,7 +540,7 @@ QCoro::Task<> frmwavelength::updatePowerAsync() {
     const int c = 100 * int(BitOf(low, 2)) + 10 * int(BitOf(low, 1)) + int(BitOf(low, 0));
     const std::optional<ReplyTable> r = co_await comm().ask(Cmd::ReadPowerMonitors, 6);
     if (!r) co_return;
-    const QString na = QStringLiteral("n/a");
+    const QString na = tr("n/a");
     if (c == 0) {
         txtlaserpower1->setText(na);
         txtlaserpower2->setText(na);
@@ -561,12 +575,12 @@ QCoro::Task<> frmwavelength::goTo(int motor, QLineEdit* entry) {
 QCoro::Task<> frmwavelength::MovWav_Click() {
     m_motor = 2;
     if (StrictNumberKind(txtMovWav->text()) == LeadingKind::RunOn) {
-        dialogs().message(NotANumberMessage(QStringLiteral("Wavelength"), txtMovWav->text()),
+        dialogs().message(NotANumberMessage(tr("Wavelength"), txtMovWav->text()),
                           QString::fromLatin1(kAppTitle));
         co_return;
     }
     if (!HoldsNumber(txtMovWav->text())) {
-        dialogs().message(kRangeMessage, QString::fromLatin1(kAppTitle));
+        dialogs().message(rangeMessage(), QString::fromLatin1(kAppTitle));
         co_return;
     }
     const float t = float(LeadingNumber(txtMovWav->text()));
@@ -574,7 +588,7 @@ QCoro::Task<> frmwavelength::MovWav_Click() {
     // Outside the limits, beyond the arcsine, or an index the motor cannot reach.
     if (!m_scale.calibrated() || t < m_scale.lower() || t > m_scale.upper() || !target || *target < 0 ||
         *target > kMaxIndex) {
-        dialogs().message(kRangeMessage, QString::fromLatin1(kAppTitle));
+        dialogs().message(rangeMessage(), QString::fromLatin1(kAppTitle));
         co_return;
     }
     co_await moveTo(*target);
@@ -599,19 +613,18 @@ QCoro::Task<> frmwavelength::CalFinish_Click() {
     m_motor = 2;
     const double index = co_await Getindex();
     if (RoundHalfEven(index) != WavelengthScale::CalibrationIndex) {
-        dialogs().message(QStringLiteral("Press Start Caliberation and try again"),
-                          QString::fromLatin1(kAppTitle));
+        dialogs().message(tr("Press Start Caliberation and try again"), QString::fromLatin1(kAppTitle));
         co_return;
     }
     if (StrictNumberKind(lambda->text()) == LeadingKind::RunOn) {
-        dialogs().message(NotANumberMessage(QStringLiteral("Caliberation Wavelength"), lambda->text()),
+        dialogs().message(NotANumberMessage(tr("Caliberation Wavelength"), lambda->text()),
                           QString::fromLatin1(kAppTitle));
         co_return;
     }
     const float lambdaC = float(LeadingNumber(lambda->text()));
     // The conversion has no meaning at 1000 nm and above, or at 0 and below.
     if (!HoldsNumber(lambda->text()) || !(lambdaC > 0 && lambdaC < 1000)) {
-        dialogs().message(kRangeMessage, QString::fromLatin1(kAppTitle));
+        dialogs().message(rangeMessage(), QString::fromLatin1(kAppTitle));
         co_return;
     }
     co_await Initialize(lambdaC);
@@ -622,7 +635,7 @@ void frmwavelength::cmdstepangle_Click() {
     const double k = LeadingNumber(txtconstant->text());
     // A zero or negative step angle has no wavelength to go to.
     if (!HoldsStrictNumber(txtconstant->text()) || !(k > 0)) {
-        warn(QStringLiteral("The step angle must be a number greater than 0"));
+        warn(tr("The step angle must be a number greater than 0"));
         return;
     }
     m_k = k;
