@@ -32,6 +32,10 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
+    // True while a box's text goes to a script (a remote reply) rather than to
+    // a person: its words then stay English, as scripts read them.
+    virtual bool forScript() const { return false; }
+
     // A modal message box; returns the button pressed (closing counts as Cancel / No).
     virtual MsgAnswer message(const QString& text, const QString& caption, MsgIcon icon = MsgIcon::None,
                               MsgButtons buttons = MsgButtons::Ok,

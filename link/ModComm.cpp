@@ -89,7 +89,7 @@ void ModComm::sendPrepared(int wordCount, int commandCode, const QVector<int>& h
     if (m_lost) return;
     if (!m_port || !m_port->isOpen()) {
         notifyFailure(LinkFault::PortClosed, QStringLiteral("Communication Port is not Open. Check CommPort and Retry"));
-        m_dialogs.message(tr("Communication Port is not Open. Check CommPort and Retry"),
+        m_dialogs.message(say(QT_TR_NOOP("Communication Port is not Open. Check CommPort and Retry")),
                           QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         return;
     }
@@ -106,7 +106,7 @@ void ModComm::sendPrepared(int wordCount, int commandCode, const QVector<int>& h
         notifyFailure(
             LinkFault::NotSent,
             QStringLiteral("Command %1 was not sent: its data does not fit the frame.").arg(commandCode));
-        m_dialogs.message(tr("Command %1 was not sent: its data does not fit the frame.").arg(commandCode),
+        m_dialogs.message(say(QT_TR_NOOP("Command %1 was not sent: its data does not fit the frame.")).arg(commandCode),
                           errorCaption(), MsgIcon::Critical);
         return;
     }
@@ -114,11 +114,15 @@ void ModComm::sendPrepared(int wordCount, int commandCode, const QVector<int>& h
     *frame = EncodeFrame(commandCode, words);
 }
 
+QString ModComm::say(const char* english) const {
+    return m_dialogs.forScript() ? QString::fromUtf8(english) : tr(english);
+}
+
 bool ModComm::portReady() {
     if (m_port && m_port->isOpen()) return true;
     m_commOk = false;
     notifyFailure(LinkFault::PortClosed, QStringLiteral("Communication Port is not Open. Please Retry"));
-    m_dialogs.message(tr("Communication Port is not Open. Please Retry"), QString::fromLatin1(kAppTitle),
+    m_dialogs.message(say(QT_TR_NOOP("Communication Port is not Open. Please Retry")), QString::fromLatin1(kAppTitle),
                       MsgIcon::Critical);
     m_commOk = false;
     return false;
@@ -150,7 +154,7 @@ void ModComm::ackCheck(int commandCode, bool arrived) {
     auto at = [&](int i) { return i < a.size() ? a.at(i) : '\0'; };
     if (!(at(0) == '0' && at(1) == '1' && at(2) == 'F' && at(3) == 'F')) {
         notifyFailure(LinkFault::BadResponse, QStringLiteral("Bad response..Command Error. Resend command !"));
-        fail(tr("Bad response..Command Error. Resend command !"), errorCaption(), int(MsgIcon::Critical));
+        fail(say(QT_TR_NOOP("Bad response..Command Error. Resend command !")), errorCaption(), int(MsgIcon::Critical));
         return;
     }
     const QByteArray echo = twoDigits(commandCode);
@@ -162,16 +166,18 @@ void ModComm::ackCheck(int commandCode, bool arrived) {
         else
             notifyFailure(LinkFault::Refused, QString::fromLatin1(status), at(7) - '0');
         if (status)
-            m_dialogs.message(QCoreApplication::translate("ModComm", status), errorCaption(),
+            m_dialogs.message(m_dialogs.forScript() ? QString::fromLatin1(status)
+                                                       : QCoreApplication::translate("ModComm", status),
+                              errorCaption(),
                               MsgIcon::Warning);
-        fail(tr("Bad response..Acknowledgement Error"), errorCaption(), int(MsgIcon::Warning));
+        fail(say(QT_TR_NOOP("Bad response..Acknowledgement Error")), errorCaption(), int(MsgIcon::Warning));
         return;
     }
     const int sum = 256 + commandCode;
     const QByteArray expected = twoDigits(sum / 256) + twoDigits(sum % 256);
     if (a.mid(8, 4) != expected) {
         notifyFailure(LinkFault::Checksum, QStringLiteral("CheckSum Error"));
-        fail(tr("CheckSum Error"), errorCaption(), int(MsgIcon::Critical));
+        fail(say(QT_TR_NOOP("CheckSum Error")), errorCaption(), int(MsgIcon::Critical));
         return;
     }
     m_commOk = true;
@@ -212,13 +218,13 @@ void ModComm::timedOut(bool reply) {
     m_commOk = false;
     notifyFailure(LinkFault::TimeOut, QStringLiteral("Communication Error. Please Check Cable Connection. "));
     if (!reply) {
-        fail(tr("Communication Error. Please Check Cable Connection. "), errorCaption(),
+        fail(say(QT_TR_NOOP("Communication Error. Please Check Cable Connection. ")), errorCaption(),
              int(MsgIcon::Critical));
         return;
     }
     const MsgAnswer a =
-        m_dialogs.message(tr("Communication Error. Please Check Cable Connection. Press 'OK' to resume, or "
-                             "Press CANCEL to close the program. "),
+        m_dialogs.message(say(QT_TR_NOOP("Communication Error. Please Check Cable Connection. Press 'OK' to resume, or "
+                             "Press CANCEL to close the program. ")),
                           errorCaption(), MsgIcon::Critical, MsgButtons::OkCancel, MsgAnswer::Ok);
     m_commOk = false;
     if (a == MsgAnswer::Cancel) {
@@ -250,7 +256,7 @@ ReplyTable ModComm::replyCheck(int expectedWords, int expectedCode, bool arrived
     if (count > MaxFrameWords) {
         // More words than the table holds: refused without reading past it.
         notifyFailure(LinkFault::BadResponse, QStringLiteral("Bad response..Command Error"));
-        fail(tr("Bad response..Command Error"), errorCaption(), int(MsgIcon::Critical));
+        fail(say(QT_TR_NOOP("Bad response..Command Error")), errorCaption(), int(MsgIcon::Critical));
         return ReplyTable{};
     }
     int sum = count + code;
@@ -264,12 +270,12 @@ ReplyTable ModComm::replyCheck(int expectedWords, int expectedCode, bool arrived
     const QByteArray expected = twoDigits(sum / 256) + twoDigits(sum % 256);
     if (damaged || check != expected) {
         notifyFailure(LinkFault::Checksum, QStringLiteral("CheckSum Error1..Check Cable and Try again"));
-        fail(tr("CheckSum Error1..Check Cable and Try again"), errorCaption(), int(MsgIcon::Critical));
+        fail(say(QT_TR_NOOP("CheckSum Error1..Check Cable and Try again")), errorCaption(), int(MsgIcon::Critical));
         return ReplyTable{};
     }
     if (countDigits != twoDigits(expectedWords) || codeDigits != twoDigits(expectedCode)) {
         notifyFailure(LinkFault::BadResponse, QStringLiteral("Bad response..Command Error"));
-        fail(tr("Bad response..Command Error"), errorCaption(), int(MsgIcon::Critical));
+        fail(say(QT_TR_NOOP("Bad response..Command Error")), errorCaption(), int(MsgIcon::Critical));
         return ReplyTable{};
     }
     m_commOk = true;

@@ -132,6 +132,8 @@ signals:
 
 private:
     class Exchange;
+    // A box's words: the operator's language, or English when the box goes to a script.
+    QString say(const char* english) const;
     void onActivity();
     QCoro::Task<bool> awaitCharacters(qint64 count);
     QCoro::Task<bool> waitWriteDone(int boundMs);

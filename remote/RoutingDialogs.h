@@ -19,6 +19,7 @@ public:
     void endCapture() { m_capturing = false; }
     const QStringList& captured() const { return m_captured; }
     bool capturing() const { return m_capturing; }
+    bool forScript() const override { return m_capturing; }
     // The innermost box shown now, as a busy reply names it: "\"Error !\": Communication Error...".
     QString openBox() const { return m_open.isEmpty() ? QString() : m_open.last(); }
     // Told as a box opens (not while capturing): lines waiting their turn are

@@ -4,6 +4,7 @@
 #include "link/Commands.h"
 #include "motion/frmMotorStat.h"
 #include "platform/CWNumEdit.h"
+#include "platform/Language.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteLine.h"
 #include "remote/RemoteServer.h"
@@ -135,6 +136,7 @@ private slots:
     void setsAndReadsThroughTheInterpreter();
     void refusedLinesSendNothingAndShowNoBox_data();
     void refusedLinesSendNothingAndShowNoBox();
+    void repliesStayEnglishInGerman();
     void authentication();
     void wrongInOnePlace_data();
     void wrongInOnePlace();
@@ -297,6 +299,33 @@ void TstRemote::refusedLinesSendNothingAndShowNoBox() {
     r.sim().clearFaults();
     QCOMPARE(ask(*c, "WAIT = 0"), QStringLiteral("OK"));
     QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
+}
+
+void TstRemote::repliesStayEnglishInGerman() {
+    // The operator reads German; a script reads the same replies as ever,
+    // failures of the line included, while the operator's own boxes speak German.
+    QVERIFY(language::apply(QStringLiteral("de")));
+    const auto english = qScopeGuard([] { language::apply(QStringLiteral("en")); });
+    Rig r;
+    QVERIFY(r.enable());
+    auto c = authed(r);
+    r.sim().injectFault({SimFault::NoReply, 5});
+    const QString lost = ask(*c, "Current?");
+    QVERIFY2(lost.startsWith(QStringLiteral("ERR link Communication Error. Please Check Cable Connection.")),
+             qPrintable(lost));
+    r.sim().clearFaults();
+    r.sim().injectFault({SimFault::Status, 5});
+    const QString refused = ask(*c, "Shutter = ON");
+    QVERIFY2(refused.startsWith(QStringLiteral("ERR link ")) && !refused.contains(QStringLiteral("Fehler")),
+             qPrintable(refused));
+    r.sim().clearFaults();
+    QVERIFY(r.dialogs.shown().isEmpty());
+    // Outside a script's line the same failure is the operator's, in German.
+    r.sim().injectFault({SimFault::NoReply, 5});
+    fixture::Query(r.main.comm(), Cmd::ReadSetCurrent, 1);
+    QVERIFY(!r.dialogs.shown().isEmpty());
+    QVERIFY2(!r.dialogs.shown().last().text.startsWith(QStringLiteral("Communication Error")),
+             qPrintable(r.dialogs.shown().last().text));
 }
 
 void TstRemote::authentication() {
