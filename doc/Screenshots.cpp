@@ -183,10 +183,12 @@ int main(int argc, char* argv[]) {
         frmpassword code(dialogs, &main);
         ok = saveWindow(code, out, QStringLiteral("frmpassword")) && ok;
         frmPass comment(dialogs, &main);
-        comment.Label2->setText(QStringLiteral("Enter Comments for Current Position 3"));
+        comment.Label2->setText(
+            QCoreApplication::translate("frmDUVCrystal", "Enter Comments for Current Position ") +
+            QStringLiteral("3"));
         ok = saveWindow(comment, out, QStringLiteral("frmPass")) && ok;
         frmMotorStat wait(main, &main);
-        wait.setWindowTitle(QStringLiteral("Phase Match"));
+        wait.setWindowTitle(frmMotorStat::tr("Phase Match")); // as the phase-matching motor names it
         wait.lblElapsed->setText(QStringLiteral("2 s"));
         ok = saveWindow(wait, out, QStringLiteral("frmMotorStat")) && ok;
     }

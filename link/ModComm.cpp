@@ -88,7 +88,8 @@ void ModComm::sendPrepared(int wordCount, int commandCode, const QVector<int>& h
     if (!m_lost && m_port && m_port->deviceGone()) markLineLost();
     if (m_lost) return;
     if (!m_port || !m_port->isOpen()) {
-        notifyFailure(LinkFault::PortClosed, QStringLiteral("Communication Port is not Open. Check CommPort and Retry"));
+        notifyFailure(LinkFault::PortClosed,
+                      QStringLiteral("Communication Port is not Open. Check CommPort and Retry"));
         m_dialogs.message(say(QT_TR_NOOP("Communication Port is not Open. Check CommPort and Retry")),
                           QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         return;
@@ -106,8 +107,9 @@ void ModComm::sendPrepared(int wordCount, int commandCode, const QVector<int>& h
         notifyFailure(
             LinkFault::NotSent,
             QStringLiteral("Command %1 was not sent: its data does not fit the frame.").arg(commandCode));
-        m_dialogs.message(say(QT_TR_NOOP("Command %1 was not sent: its data does not fit the frame.")).arg(commandCode),
-                          errorCaption(), MsgIcon::Critical);
+        m_dialogs.message(
+            say(QT_TR_NOOP("Command %1 was not sent: its data does not fit the frame.")).arg(commandCode),
+            errorCaption(), MsgIcon::Critical);
         return;
     }
     m_lastWords = words;
@@ -122,8 +124,8 @@ bool ModComm::portReady() {
     if (m_port && m_port->isOpen()) return true;
     m_commOk = false;
     notifyFailure(LinkFault::PortClosed, QStringLiteral("Communication Port is not Open. Please Retry"));
-    m_dialogs.message(say(QT_TR_NOOP("Communication Port is not Open. Please Retry")), QString::fromLatin1(kAppTitle),
-                      MsgIcon::Critical);
+    m_dialogs.message(say(QT_TR_NOOP("Communication Port is not Open. Please Retry")),
+                      QString::fromLatin1(kAppTitle), MsgIcon::Critical);
     m_commOk = false;
     return false;
 }
@@ -153,8 +155,10 @@ void ModComm::ackCheck(int commandCode, bool arrived) {
     const QByteArray a = m_port->read(12);
     auto at = [&](int i) { return i < a.size() ? a.at(i) : '\0'; };
     if (!(at(0) == '0' && at(1) == '1' && at(2) == 'F' && at(3) == 'F')) {
-        notifyFailure(LinkFault::BadResponse, QStringLiteral("Bad response..Command Error. Resend command !"));
-        fail(say(QT_TR_NOOP("Bad response..Command Error. Resend command !")), errorCaption(), int(MsgIcon::Critical));
+        notifyFailure(LinkFault::BadResponse,
+                      QStringLiteral("Bad response..Command Error. Resend command !"));
+        fail(say(QT_TR_NOOP("Bad response..Command Error. Resend command !")), errorCaption(),
+             int(MsgIcon::Critical));
         return;
     }
     const QByteArray echo = twoDigits(commandCode);
@@ -167,9 +171,8 @@ void ModComm::ackCheck(int commandCode, bool arrived) {
             notifyFailure(LinkFault::Refused, QString::fromLatin1(status), at(7) - '0');
         if (status)
             m_dialogs.message(m_dialogs.forScript() ? QString::fromLatin1(status)
-                                                       : QCoreApplication::translate("ModComm", status),
-                              errorCaption(),
-                              MsgIcon::Warning);
+                                                    : QCoreApplication::translate("ModComm", status),
+                              errorCaption(), MsgIcon::Warning);
         fail(say(QT_TR_NOOP("Bad response..Acknowledgement Error")), errorCaption(), int(MsgIcon::Warning));
         return;
     }
@@ -222,10 +225,10 @@ void ModComm::timedOut(bool reply) {
              int(MsgIcon::Critical));
         return;
     }
-    const MsgAnswer a =
-        m_dialogs.message(say(QT_TR_NOOP("Communication Error. Please Check Cable Connection. Press 'OK' to resume, or "
-                             "Press CANCEL to close the program. ")),
-                          errorCaption(), MsgIcon::Critical, MsgButtons::OkCancel, MsgAnswer::Ok);
+    const MsgAnswer a = m_dialogs.message(
+        say(QT_TR_NOOP("Communication Error. Please Check Cable Connection. Press 'OK' to resume, or "
+                       "Press CANCEL to close the program. ")),
+        errorCaption(), MsgIcon::Critical, MsgButtons::OkCancel, MsgAnswer::Ok);
     m_commOk = false;
     if (a == MsgAnswer::Cancel) {
         m_queue->setClosing();
@@ -270,7 +273,8 @@ ReplyTable ModComm::replyCheck(int expectedWords, int expectedCode, bool arrived
     const QByteArray expected = twoDigits(sum / 256) + twoDigits(sum % 256);
     if (damaged || check != expected) {
         notifyFailure(LinkFault::Checksum, QStringLiteral("CheckSum Error1..Check Cable and Try again"));
-        fail(say(QT_TR_NOOP("CheckSum Error1..Check Cable and Try again")), errorCaption(), int(MsgIcon::Critical));
+        fail(say(QT_TR_NOOP("CheckSum Error1..Check Cable and Try again")), errorCaption(),
+             int(MsgIcon::Critical));
         return ReplyTable{};
     }
     if (countDigits != twoDigits(expectedWords) || codeDigits != twoDigits(expectedCode)) {

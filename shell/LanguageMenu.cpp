@@ -18,9 +18,12 @@ void AddLanguageMenu(QMenu* options, Dialogs& dialogs) {
     codes << language::available();
     for (const QString& code : codes) {
         // A language is named in its own words, so an operator finds it whatever the panel shows now.
-        const QString text = code.isEmpty() ? QCoreApplication::translate("LanguageMenu", "&Desktop's Language") : language::nativeName(code);
+        const QString text = code.isEmpty()
+                                 ? QCoreApplication::translate("LanguageMenu", "&Desktop's Language")
+                                 : language::nativeName(code);
         QAction* a = menu->addAction(text);
-        a->setObjectName(QStringLiteral("mnuLanguage_%1").arg(code.isEmpty() ? QStringLiteral("auto") : code));
+        a->setObjectName(
+            QStringLiteral("mnuLanguage_%1").arg(code.isEmpty() ? QStringLiteral("auto") : code));
         a->setCheckable(true);
         a->setActionGroup(group);
         a->setChecked(code == chosen);
@@ -29,8 +32,8 @@ void AddLanguageMenu(QMenu* options, Dialogs& dialogs) {
             language::remember(code);
             const QString next = language::choose();
             if (next == language::current()) return;
-            dialogs.message(QCoreApplication::translate("LanguageMenu",
-                                                        "The panel shows %1 when the program is next started.")
+            dialogs.message(QCoreApplication::translate(
+                                "LanguageMenu", "The panel shows %1 when the program is next started.")
                                 .arg(language::nativeName(next)),
                             QCoreApplication::translate("LanguageMenu", "Language"), MsgIcon::Information);
         });

@@ -5,11 +5,13 @@
 #include "diode/frmDiode.h"
 #include "diode/frmDiodeScreen.h"
 #include "link/MemoryMap.h"
+#include "platform/Accessible.h"
 #include "platform/CWButton.h"
 #include "platform/CWSlide.h"
 #include "tests/diode/DiodeRig.h"
 #include "tests/fixture/RunHandler.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -35,6 +37,8 @@ const QString kNoReply = QStringLiteral("Communication Error. Please Check Cable
 class tst_frmDiodeScreen : public QObject {
     Q_OBJECT
 private slots:
+    // As the program does at start, before any screen is made.
+    void initTestCase() { accessible::install(); }
     void loadExchangesInOrder_data();
     void loadExchangesInOrder();
     void tableShowsFittedDiodes();
@@ -150,6 +154,12 @@ void tst_frmDiodeScreen::tableShowsFittedDiodes() {
              (QStringList{"1", "2", "3",    "-",    "",     "",  "",      "-",     "",      "",
                           "",  "-", "7.14", "7.14", "7.14", "-", "16.66", "16.66", "16.66", "-"}));
     QCOMPARE(rig.screen.lbltable[15]->text(), QStringLiteral("7.14"));
+    // A screen reader reads a cell with its diode (the row) and its column's heading.
+    const auto said = [&rig](int cell) {
+        return QAccessible::queryAccessibleInterface(rig.screen.lbltable[cell])->text(QAccessible::Name);
+    };
+    QCOMPARE(said(13), QStringLiteral("Diode 2, Measured Voltage (V), 7.14"));
+    QCOMPARE(said(18), QStringLiteral("Diode 3, Measured Power (W), 16.66"));
     QCOMPARE(rig.screen.lblDioHrs->text(), QStringLiteral("10000"));
 }
 

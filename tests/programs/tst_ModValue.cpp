@@ -3,6 +3,7 @@
 // targets, the refusals before the first frame and the failures that end a run.
 
 #include "link/AppInfo.h"
+#include "platform/Language.h"
 #include "programs/ModValue.h"
 #include "tests/fixture/Exchange.h"
 #include "tests/fixture/FrameText.h"
@@ -11,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -73,6 +75,7 @@ private slots:
     void texts();
     void refusedBeforeTheFirstFrame_data();
     void refusedBeforeTheFirstFrame();
+    void operatorReadsGermanLogAndScriptsEnglish();
     void failureEndsTheRun_data();
     void failureEndsTheRun();
     void noSendsNothingAndFails();
@@ -221,6 +224,28 @@ void tst_ModValue::refusedBeforeTheFirstFrame() {
     QCOMPARE(rig.boxes().size(), 1);
     QVERIFY2(rig.boxes().first().contains(u'"' + line + u'"'), qPrintable(rig.boxes().first()));
     QCOMPARE(rig.host.dialogsImpl.shown().last().caption, QStringLiteral("Error !"));
+}
+
+void tst_ModValue::operatorReadsGermanLogAndScriptsEnglish() {
+    // The operator's box speaks the panel's language; the event log and a
+    // script (which reads the boxes of a line it sent) keep English.
+    QVERIFY(language::apply(QStringLiteral("de")));
+    const auto english = qScopeGuard([] { language::apply(QStringLiteral("en")); });
+    const QString refusal = QStringLiteral(
+        "The line \"Current = -0.5\" cannot be carried out: the value must not be negative. Nothing has been sent.");
+    Rig rig;
+    QVERIFY(!rig.run(QStringLiteral("Current = -0.5")));
+    QCOMPARE(rig.boxes().size(), 1);
+    QVERIFY2(rig.boxes().first() != refusal && rig.boxes().first().contains(QStringLiteral("Current = -0.5")),
+             qPrintable(rig.boxes().first()));
+    QVERIFY2(rig.host.events.join(u'\n').contains(QStringLiteral("the value must not be negative")),
+             qPrintable(rig.host.events.join(u'\n')));
+
+    rig.host.dialogsImpl.clear();
+    QVERIFY(!RunHandler<bool>(rig.host.link, &rig.screen, [&rig] {
+        return CarryOutParameterText(rig.screen, QStringLiteral("Current = -0.5"));
+    }));
+    QCOMPARE(rig.host.dialogsImpl.texts(), QStringList{refusal});
 }
 
 void tst_ModValue::failureEndsTheRun_data() {

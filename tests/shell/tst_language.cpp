@@ -34,7 +34,8 @@ QString pathOf(const QWidget* w, const QWidget* top) {
         QString part = p->objectName();
         if (part.isEmpty() && p->parentWidget()) {
             const auto siblings = p->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-            part = QStringLiteral("%1#%2").arg(QString::fromLatin1(p->metaObject()->className()))
+            part = QStringLiteral("%1#%2")
+                       .arg(QString::fromLatin1(p->metaObject()->className()))
                        .arg(siblings.indexOf(const_cast<QWidget*>(p)));
         }
         parts.prepend(part);
@@ -71,9 +72,11 @@ QMap<QString, QString> textsOf(QWidget* screen) {
         }
         if (auto* s = qobject_cast<CWSlide*>(w)) add(at + QStringLiteral(" value"), s->valueText());
         if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable())
-            for (int i = 0; i < c->count(); ++i) add(at + QStringLiteral(" item%1").arg(i), c->itemText(i));
+            for (int i = 0; i < c->count(); ++i)
+                add(at + QStringLiteral(" item%1").arg(i), c->itemText(i));
         if (auto* t = qobject_cast<QTabWidget*>(w))
-            for (int i = 0; i < t->count(); ++i) add(at + QStringLiteral(" tab%1").arg(i), t->tabText(i));
+            for (int i = 0; i < t->count(); ++i)
+                add(at + QStringLiteral(" tab%1").arg(i), t->tabText(i));
         if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
             for (int c = 0; c < v->model()->columnCount(); ++c)
                 add(at + QStringLiteral(" column%1").arg(c),
@@ -89,27 +92,76 @@ bool staysAsItIs(const QString& text) {
     static const QRegularExpression token(QStringLiteral("[A-Za-zÄÖÜäöüß]+"));
     static const QSet<QString> same = {
         // units
-        QStringLiteral("A"), QStringLiteral("V"), QStringLiteral("W"), QStringLiteral("Hz"),
-        QStringLiteral("kHz"), QStringLiteral("MHz"), QStringLiteral("ms"), QStringLiteral("us"),
-        QStringLiteral("ns"), QStringLiteral("s"), QStringLiteral("mm"), QStringLiteral("um"),
-        QStringLiteral("nm"), QStringLiteral("C"), QStringLiteral("ohm"), QStringLiteral("mJ"),
-        QStringLiteral("mW"), QStringLiteral("mA"), QStringLiteral("deg"), QStringLiteral("rpm"),
-        QStringLiteral("dB"), QStringLiteral("K"), QStringLiteral("min"),
+        QStringLiteral("A"),
+        QStringLiteral("V"),
+        QStringLiteral("W"),
+        QStringLiteral("Hz"),
+        QStringLiteral("kHz"),
+        QStringLiteral("MHz"),
+        QStringLiteral("ms"),
+        QStringLiteral("us"),
+        QStringLiteral("ns"),
+        QStringLiteral("s"),
+        QStringLiteral("mm"),
+        QStringLiteral("um"),
+        QStringLiteral("nm"),
+        QStringLiteral("C"),
+        QStringLiteral("ohm"),
+        QStringLiteral("mJ"),
+        QStringLiteral("mW"),
+        QStringLiteral("mA"),
+        QStringLiteral("deg"),
+        QStringLiteral("rpm"),
+        QStringLiteral("dB"),
+        QStringLiteral("K"),
+        QStringLiteral("min"),
         // the laser's parts and the controller's names for them
-        QStringLiteral("SHG"), QStringLiteral("THG"), QStringLiteral("HG"), QStringLiteral("QSW"),
-        QStringLiteral("FPS"), QStringLiteral("LCD"), QStringLiteral("TTL"), QStringLiteral("DUV"),
-        QStringLiteral("SIM"), QStringLiteral("COM"), QStringLiteral("tty"), QStringLiteral("LASER"),
-        QStringLiteral("Laser"), QStringLiteral("Controller"), QStringLiteral("ID"),
+        QStringLiteral("SHG"),
+        QStringLiteral("THG"),
+        QStringLiteral("HG"),
+        QStringLiteral("QSW"),
+        QStringLiteral("FPS"),
+        QStringLiteral("LCD"),
+        QStringLiteral("TTL"),
+        QStringLiteral("DUV"),
+        QStringLiteral("SIM"),
+        QStringLiteral("COM"),
+        QStringLiteral("tty"),
+        QStringLiteral("LASER"),
+        QStringLiteral("Laser"),
+        QStringLiteral("Controller"),
+        QStringLiteral("ID"),
         // words German writes the same
-        QStringLiteral("OK"), QStringLiteral("Status"), QStringLiteral("Diode"), QStringLiteral("Motor"),
-        QStringLiteral("Position"), QStringLiteral("Burst"), QStringLiteral("Trends"),
-        QStringLiteral("Shutter"), QStringLiteral("Minimum"), QStringLiteral("Maximum"),
-        QStringLiteral("Administrator"), QStringLiteral("Info"), QStringLiteral("Test"),
-        QStringLiteral("Name"), QStringLiteral("Start"), QStringLiteral("Stop"), QStringLiteral("Modus"),
-        QStringLiteral("Offset"), QStringLiteral("Timer"), QStringLiteral("Port"), QStringLiteral("Reset"),
-        QStringLiteral("Level"), QStringLiteral("Delay"), QStringLiteral("Trigger"), QStringLiteral("Standby"),
+        QStringLiteral("OK"),
+        QStringLiteral("Status"),
+        QStringLiteral("Diode"),
+        QStringLiteral("Motor"),
+        QStringLiteral("Position"),
+        QStringLiteral("Burst"),
+        QStringLiteral("Trends"),
+        QStringLiteral("Shutter"),
+        QStringLiteral("Minimum"),
+        QStringLiteral("Maximum"),
+        QStringLiteral("Administrator"),
+        QStringLiteral("Info"),
+        QStringLiteral("Test"),
+        QStringLiteral("Name"),
+        QStringLiteral("Start"),
+        QStringLiteral("Stop"),
+        QStringLiteral("Modus"),
+        QStringLiteral("Offset"),
+        QStringLiteral("Timer"),
+        QStringLiteral("Port"),
+        QStringLiteral("Reset"),
+        QStringLiteral("Level"),
+        QStringLiteral("Delay"),
+        QStringLiteral("Trigger"),
+        QStringLiteral("Standby"),
         // a clock's half of the day; each language's own name for itself
-        QStringLiteral("AM"), QStringLiteral("PM"), QStringLiteral("English"), QStringLiteral("Deutsch"),
+        QStringLiteral("AM"),
+        QStringLiteral("PM"),
+        QStringLiteral("English"),
+        QStringLiteral("Deutsch"),
     };
     auto it = token.globalMatch(text);
     while (it.hasNext()) {
@@ -121,8 +173,9 @@ bool staysAsItIs(const QString& text) {
 }
 
 QStringList screens() {
-    QStringList out{QStringLiteral("frmLogin"),  QStringLiteral("home"),      QStringLiteral("frmWarn"),
-                    QStringLiteral("frmSettings"), QStringLiteral("frmTrends"), QStringLiteral("frmEventLog")};
+    QStringList out{QStringLiteral("frmLogin"),  QStringLiteral("home"),
+                    QStringLiteral("frmWarn"),   QStringLiteral("frmSettings"),
+                    QStringLiteral("frmTrends"), QStringLiteral("frmEventLog")};
     for (const char* name : kClosedScreens)
         if (qstrcmp(name, "frmInfoScreen") != 0) out << QString::fromLatin1(name);
     return out;
@@ -153,8 +206,9 @@ QMap<QString, QString> readScreen(const QString& screen, bool* opened) {
             if (screen == QLatin1String("frmSettings"))
                 r.main.action(QStringLiteral("mnusaveas1"))->trigger();
             else if (records)
-                r.main.findChild<QAction*>(screen == QLatin1String("frmTrends") ? QStringLiteral("mnuTrends")
-                                                                                : QStringLiteral("mnuEventLog"))
+                r.main
+                    .findChild<QAction*>(screen == QLatin1String("frmTrends") ? QStringLiteral("mnuTrends")
+                                                                              : QStringLiteral("mnuEventLog"))
                     ->trigger();
             else
                 r.main.openScreen(screen);
