@@ -60,10 +60,16 @@ void tst_FpsTableFrame::controlsCarryTheirNames() {
         QVERIFY(b);
         QCOMPARE(b->text(), QStringLiteral("Freq. %1").arg(n));
         QCOMPARE(b->toolTip(), QStringLiteral("Frequency"));
-        QVERIFY(rig.screen.findChild<QCheckBox*>(QStringLiteral("CheckFreq_%1").arg(n - 1)));
+        auto* offered = rig.screen.findChild<QCheckBox*>(QStringLiteral("CheckFreq_%1").arg(n - 1));
+        QVERIFY(offered);
+        // A screen reader says which frequency a box offers: it has no text of its own.
+        QCOMPARE(offered->accessibleName(), QStringLiteral("Freq. %1 offered to operators").arg(n));
     }
-    for (int k = 0; k < 10; ++k)
-        QVERIFY(rig.screen.findChild<QLineEdit*>(QStringLiteral("Text9_%1").arg(k)));
+    for (int k = 0; k < 10; ++k) {
+        auto* value = rig.screen.findChild<QLineEdit*>(QStringLiteral("Text9_%1").arg(k));
+        QVERIFY(value);
+        QCOMPARE(value->accessibleName(), QStringLiteral("FPS Table value %1").arg(k + 1));
+    }
     QCOMPARE(rig.frame->CmdFreqSet->text(), QStringLiteral("Set Selection"));
     QCOMPARE(rig.frame->CmdFreqGet->text(), QStringLiteral("Get Selection"));
     QCOMPARE(rig.frame->cmdsend->text(), QStringLiteral("Send FPSTable"));
