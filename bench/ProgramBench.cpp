@@ -1,7 +1,8 @@
 // A program's current ramp over the real serial path: "Current = 30" from 0 A
 // through RunParameters on laser-sim's paced pseudo-terminal (3,001 steps of
 // command 9 after the read of command 10), against the wire time of the
-// characters moved and the processor time the run costs.
+// characters moved and the processor time the run costs. The run is the
+// operator's: the Settings screen carries it out and shows its progress.
 // --no-probe leaves the stall probe's own 5 ms timer out of the processor time.
 //   lc_bench_program [--unpaced] [--amps A] [--no-probe]
 
@@ -11,6 +12,7 @@
 #include "platform/QSerialPortAdapter.h"
 #include "platform/ScriptedDialogs.h"
 #include "programs/ModValue.h"
+#include "programs/frmSettings.h"
 #include "tests/fixture/Exchange.h"
 #include "tests/fixture/RunHandler.h"
 
@@ -23,16 +25,6 @@
 #include <cstdio>
 
 namespace {
-class Screen : public ScreenBase {
-public:
-    explicit Screen(ScreenHost& h) : ScreenBase(h) {
-        editor = new QTextEdit(this);
-        editor->setObjectName(QStringLiteral("RichTextBox1"));
-        resize(786, 667);
-    }
-    QTextEdit* editor;
-};
-
 // The same current steps as one handler awaiting each exchange in turn.
 QCoro::Task<bool> BareSteps(ModComm* link, int steps) {
     for (int v = 0; v <= steps; ++v)
@@ -70,7 +62,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lc_bench_program: cannot open %s\n", qPrintable(pty));
         return 1;
     }
-    Screen screen(host);
+    frmSettings screen(host);
+    screen.resize(786, 667);
     screen.show();
 
     // The same steps sent bare, without the interpreter: what the link alone costs here.
@@ -88,7 +81,7 @@ int main(int argc, char** argv) {
     // Start from 0 A, then ramp up.
     int rc = 0;
     fixture::Set(host.link, 9, {0});
-    screen.editor->setPlainText(QStringLiteral("Current = %1").arg(amps));
+    screen.RichTextBox1->setPlainText(QStringLiteral("Current = %1").arg(amps));
     dialogsImpl.answer(MsgAnswer::Yes);
     const long chars0 = counter->chars;
     const double cpu0 = cpuSeconds();

@@ -22,11 +22,15 @@ public:
     // "lblRunProgress": the text goes there and is cleared at the end. Otherwise
     // a label floats over the screen's foot for the run.
     RunProgress(QWidget* screen, Dialogs& dialogs, std::function<void()> stop = {});
+    // The label a screen keeps in its layout for a run's progress, named
+    // "lblRunProgress": bold, in the panel's text colour, as tall as its lines,
+    // and cheap to renew while the run goes on.
+    static QLabel* line(QWidget* parent);
     ~RunProgress() override;
     // The run is over: its text goes, so no final message sits over it.
     void finish();
 
-    // What the run does now; shown at once when `force`, else at most every 40 ms.
+    // What the run does now; shown at once when `force`, else at most every PaintEveryMs.
     void show(const QString& text, bool force = false);
     // True when a text given to show() now would be painted (callers skip building it otherwise).
     bool due() const { return !m_lastPaint.isValid() || m_lastPaint.elapsed() >= PaintEveryMs; }

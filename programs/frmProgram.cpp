@@ -11,6 +11,7 @@
 #include "platform/PanelTheme.h"
 #include "platform/SmallFile.h"
 #include "programs/ModValue.h"
+#include "programs/RunProgress.h"
 #include "programs/ProgramToolbar.h"
 
 #include <QApplication>
@@ -305,10 +306,8 @@ void frmProgram::buildUi() {
     editorCol->addWidget(lblDraft);
     editorCol->addWidget(RichTextBox1, 1);
     // A running program's line shows here, between the editor and its buttons.
-    auto* progress = named(new QLabel(this), "lblRunProgress");
+    QLabel* progress = RunProgress::line(this);
     accessible::setReadoutName(progress, tr("Program Progress"));
-    progress->setMinimumHeight(progress->fontMetrics().height() + 8);
-    theme::setStyle(progress, QStringLiteral("QLabel { color: @text; font-weight: bold; }"));
     editorCol->addWidget(progress);
     auto* runRow = new QHBoxLayout;
     cmdRun = named(new QPushButton(tr("Run Program"), this), "cmdRun");

@@ -9,6 +9,7 @@
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
 #include "programs/ModValue.h"
+#include "programs/RunProgress.h"
 #include "programs/ProgramToolbar.h"
 
 #include <QDir>
@@ -47,10 +48,8 @@ void frmSettings::buildUi() {
     RichTextBox1->setAccessibleName(tr("Parameter File"));
     root->addWidget(RichTextBox1, 1);
     // Applying the file shows the line it carries out here, over no button.
-    auto* progress = named(new QLabel(this), "lblRunProgress");
+    QLabel* progress = RunProgress::line(this);
     accessible::setReadoutName(progress, tr("Progress"));
-    progress->setMinimumHeight(progress->fontMetrics().height() + 8);
-    theme::setStyle(progress, QStringLiteral("QLabel { color: @text; font-weight: bold; }"));
     root->addWidget(progress);
     lblq = heading(QString(), this, "lblq");
     lblq->setAlignment(Qt::AlignCenter);

@@ -4,7 +4,9 @@
 
 #include "link/AppInfo.h"
 #include "platform/Language.h"
+#include "platform/PanelTheme.h"
 #include "programs/ModValue.h"
+#include "programs/RunProgress.h"
 #include "tests/fixture/Exchange.h"
 #include "tests/fixture/FrameText.h"
 #include "tests/fixture/RunHandler.h"
@@ -12,6 +14,8 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
@@ -21,16 +25,22 @@ namespace {
 
 class Screen : public ScreenBase {
 public:
-    explicit Screen(ScreenHost& h) : ScreenBase(h) {
+    // With `line`, the screen keeps a place for the progress in its layout, as
+    // the program and settings screens do; without, the progress floats.
+    explicit Screen(ScreenHost& h, bool line = false) : ScreenBase(h) {
         auto* e = new QTextEdit(this);
         e->setObjectName(QStringLiteral("RichTextBox1"));
+        if (!line) return;
+        auto* column = new QVBoxLayout(this);
+        column->addWidget(e, 1);
+        column->addWidget(RunProgress::line(this));
     }
 };
 
 struct Rig {
     TestHost host;
-    Screen screen{host};
-    Rig() {
+    Screen screen;
+    explicit Rig(bool line = false) : screen(host, line) {
         host.sim.setNoise(false);
         host.sim.setClock([] { return qint64(0); });
         SetWaitUnitMs(40);
@@ -82,6 +92,8 @@ private slots:
     void emptyTextKeepsThePreviousOutcome();
     void rampReachesEveryHundredthExactly();
     void waitIsTimedAndTicksSkip();
+    void progressShowsEveryLineBesideStop_data();
+    void progressShowsEveryLineBesideStop();
     void stopEndsTheRunAfterTheExchangeInFlight_data();
     void stopEndsTheRunAfterTheExchangeInFlight();
 };
@@ -350,6 +362,63 @@ void tst_ModValue::waitIsTimedAndTicksSkip() {
     QCOMPARE(freeTicks, 0);
     QCOMPARE(rig.frames(), QStringList{"35:256"});
     QTRY_VERIFY(freeTicks > 0); // the link is free again after the run
+}
+
+void tst_ModValue::progressShowsEveryLineBesideStop_data() {
+    QTest::addColumn<bool>("line");
+    QTest::newRow("floating note") << false;
+    QTest::newRow("the screen's line") << true;
+}
+
+void tst_ModValue::progressShowsEveryLineBesideStop() {
+    // A ramp's two lines (the program line, the current) are both in sight,
+    // painted, and clear of Stop; afterwards the screen's line gives the room back.
+    QFETCH(bool, line);
+    Rig rig(line);
+    rig.screen.resize(600, 400);
+    rig.screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.screen));
+    rig.host.sim.injectFault({SimFault::Late, 3, 1000000});
+    rig.state().setCurrent = 0;
+    auto* progress = rig.screen.findChild<QLabel*>(QStringLiteral("lblRunProgress"));
+    QVERIFY(line == (progress != nullptr));
+    const int oneLine = line ? progress->height() : 0;
+    bool seen = false;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* label = rig.screen.findChild<QLabel*>(QStringLiteral("lblRunProgress"));
+        auto* stop = rig.screen.findChild<QPushButton*>(QStringLiteral("cmdStopRun"));
+        if (seen || !label || !stop || !label->text().contains(QStringLiteral("current:"))) return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        seen = true;
+        const QRect box = label->contentsRect();
+        QVERIFY(box.height() >= 2 * label->fontMetrics().lineSpacing());
+        QVERIFY(box.width() > label->fontMetrics().horizontalAdvance(QStringLiteral("current: 1.00 A")));
+        QVERIFY(stop->isVisible());
+        QVERIFY(!stop->geometry().intersects(box));
+        QVERIFY(label->rect().contains(stop->geometry()));
+        // The text itself is drawn, in the colour of its look.
+        const QColor ink = line ? theme::colours().text : theme::colours().noteText;
+        const QImage shot = label->grab(box).toImage();
+        int inked = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                inked += shot.pixelColor(x, y) == ink;
+        QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
+    });
+    watch.start();
+    QVERIFY(rig.run(QStringLiteral("Current = 2")));
+    watch.stop();
+    QVERIFY(seen);
+    QVERIFY(!rig.screen.findChild<QPushButton*>(QStringLiteral("cmdStopRun")));
+    if (!line) {
+        QVERIFY(!rig.screen.findChild<QLabel*>(QStringLiteral("lblRunProgress")));
+        return;
+    }
+    QCOMPARE(progress->text(), QString());
+    QCOMPARE(progress->contentsMargins().right(), 0);
+    QTRY_COMPARE(progress->height(), oneLine);
 }
 
 void tst_ModValue::stopEndsTheRunAfterTheExchangeInFlight_data() {
