@@ -110,7 +110,8 @@ private:
     void placeButton() {
         if (!m_stop) return;
         const QSize s = m_stop->sizeHint();
-        m_stop->setGeometry(width() - Border - Gap - s.width(), (height() - s.height()) / 2, s.width(), s.height());
+        m_stop->setGeometry(width() - Border - Gap - s.width(), (height() - s.height()) / 2, s.width(),
+                            s.height());
     }
 
     struct Line {

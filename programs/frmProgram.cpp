@@ -11,8 +11,8 @@
 #include "platform/PanelTheme.h"
 #include "platform/SmallFile.h"
 #include "programs/ModValue.h"
-#include "programs/RunProgress.h"
 #include "programs/ProgramToolbar.h"
+#include "programs/RunProgress.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
 #include "programs/ModValue.h"
-#include "programs/RunProgress.h"
 #include "programs/ProgramToolbar.h"
+#include "programs/RunProgress.h"
 
 #include <QDir>
 #include <QHBoxLayout>

@@ -15,10 +15,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
