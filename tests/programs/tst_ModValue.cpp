@@ -406,6 +406,9 @@ void tst_ModValue::progressShowsEveryLineBesideStop() {
             for (int x = 0; x < shot.width(); ++x)
                 inked += shot.pixelColor(x, y) == ink;
         QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
+        QVERIFY(label->font().bold());
+        // The note is framed on its own; the screen's line stands on the screen's panel.
+        if (!line) QCOMPARE(label->grab().toImage().pixelColor(0, 0), theme::colours().noteBorder);
     });
     watch.start();
     QVERIFY(rig.run(QStringLiteral("Current = 2")));
