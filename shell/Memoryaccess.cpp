@@ -196,9 +196,8 @@ QCoro::Task<> Memoryaccess::readToFile() {
     }
     if (!ok) {
         host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory read into %1 stopped at block %2 of %3")
-                                                         .arg(m_fileName)
-                                                         .arg(done + 1)
-                                                         .arg(ReadBlocks));
+                                                         .arg(m_fileName, QString::number(done + 1),
+                                                              QString::number(ReadBlocks)));
         lblProgress->setText(
             tr("Reading stopped at block %1 of %2: no file was written.").arg(done + 1).arg(ReadBlocks));
         dialogs().message(tr("Memory Reading Failed.. Please Retry"), title, MsgIcon::Warning);
@@ -363,9 +362,7 @@ QCoro::Task<> Memoryaccess::writeFromFile() {
         // Stops at the first refused block: what follows would land beside a gap.
         host().recordEvent(QStringLiteral("memory"),
                            QStringLiteral("Memory write from %1 stopped at block %2 of %3")
-                               .arg(m_fileName)
-                               .arg(done + 1)
-                               .arg(prgCopy->maximum()));
+                               .arg(m_fileName, QString::number(done + 1), QString::number(prgCopy->maximum())));
         lblProgress->setText(
             tr("Writing stopped at block %1 of %2: %3").arg(done + 1).arg(prgCopy->maximum()).arg(held));
         dialogs().message(tr("Memory Writing Failed.. Please Retry"), tr("Failed.."), MsgIcon::Warning);

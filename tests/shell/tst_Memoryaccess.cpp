@@ -275,8 +275,9 @@ void tst_Memoryaccess::aStoppedCopySaysWhereItStopped() {
     QFETCH(int, failing);
     QFETCH(QString, said);
     Rig rig;
-    const QString file = write ? rig.write(QStringLiteral("w.Mem"), '"' + QByteArray(4096, 'E') + "\"\r\n")
-                               : rig.path(QStringLiteral("r.Mem"));
+    // A file name that looks like a placeholder stays the file's name in the log.
+    const QString file = write ? rig.write(QStringLiteral("w%2.Mem"), '"' + QByteArray(4096, 'E') + "\"\r\n")
+                               : rig.path(QStringLiteral("r%2.Mem"));
     if (failing > 1) rig.host.sim.injectFault({SimFault::Late, 0, failing - 1});
     rig.host.sim.injectFault({SimFault::NoReply, 0, 1});
     if (write)
@@ -287,6 +288,10 @@ void tst_Memoryaccess::aStoppedCopySaysWhereItStopped() {
     QCOMPARE(rig.screen.lblProgress->text(), said);
     QCOMPARE(rig.screen.prgCopy->value(), failing - 1);
     QCOMPARE(rig.screen.prgCopy->maximum(), write ? 74 : 69);
+    const QString logged = QStringLiteral("memory: Memory %1 %2 stopped at block %3 of %4")
+                               .arg(write ? QStringLiteral("write from") : QStringLiteral("read into"), file,
+                                    QString::number(failing), QString::number(write ? 74 : 69));
+    QVERIFY2(rig.host.events.contains(logged), qPrintable(rig.host.events.join(" | ")));
     if (write)
         QCOMPARE(rig.host.sim.memory().left(28 * (failing - 1)), QByteArray(28 * (failing - 1), char(0xEE)));
 }
