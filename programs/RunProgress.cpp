@@ -20,8 +20,8 @@ namespace {
 // A run's progress, repainted every PaintEveryMs for the whole run. It paints
 // itself: no style sheet rules to match, and a line that did not change (the
 // program line during a ramp) keeps its laid-out glyphs. Its size does not
-// follow each new text (only the number of lines), so a new value lays out
-// nothing around it, and Stop sits beside the text's box, so a new text
+// follow each new text (only the number of lines), so a new value measures
+// no text for the layout and moves nothing around it, and Stop sits beside the text's box, so a new text
 // repaints neither the button nor the note's border.
 class ProgressText : public QLabel {
 public:
