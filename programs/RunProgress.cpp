@@ -19,10 +19,10 @@
 namespace {
 // A run's progress, repainted every PaintEveryMs for the whole run. It paints
 // itself: no style sheet rules to match, and a line that did not change (the
-// program line during a ramp) keeps its laid-out glyphs. Its size does not
-// follow each new text (only the number of lines), so a new value measures
-// no text for the layout and moves nothing around it, and Stop sits beside the text's box, so a new text
-// repaints neither the button nor the note's border.
+// program line during a ramp) keeps its laid-out glyphs. Its size follows the
+// number of lines, not each new text, so a new value measures no text for the
+// layout and moves nothing around it. Stop sits beside the text's box, so a
+// new text repaints neither the button nor the note's border.
 class ProgressText : public QLabel {
 public:
     // A note floating over a screen's foot, or a line in the screen's layout.
