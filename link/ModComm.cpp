@@ -130,6 +130,12 @@ bool ModComm::portReady() {
     return false;
 }
 
+void ModComm::failWith(LinkFault fault, const char* english, int icon) {
+    // The observers read the English text; the operator reads it in the program's language.
+    notifyFailure(fault, QString::fromLatin1(english));
+    fail(say(english), errorCaption(), icon);
+}
+
 void ModComm::fail(const QString& text, const QString& caption, int icon, int buttons) {
     m_commOk = false;
     m_dialogs.message(text, caption, MsgIcon(icon), MsgButtons(buttons));
@@ -155,10 +161,8 @@ void ModComm::ackCheck(int commandCode, bool arrived) {
     const QByteArray a = m_port->read(12);
     auto at = [&](int i) { return i < a.size() ? a.at(i) : '\0'; };
     if (!(at(0) == '0' && at(1) == '1' && at(2) == 'F' && at(3) == 'F')) {
-        notifyFailure(LinkFault::BadResponse,
-                      QStringLiteral("Bad response..Command Error. Resend command !"));
-        fail(say(QT_TR_NOOP("Bad response..Command Error. Resend command !")), errorCaption(),
-             int(MsgIcon::Critical));
+        failWith(LinkFault::BadResponse, QT_TR_NOOP("Bad response..Command Error. Resend command !"),
+                 int(MsgIcon::Critical));
         return;
     }
     const QByteArray echo = twoDigits(commandCode);
@@ -179,8 +183,7 @@ void ModComm::ackCheck(int commandCode, bool arrived) {
     const int sum = 256 + commandCode;
     const QByteArray expected = twoDigits(sum / 256) + twoDigits(sum % 256);
     if (a.mid(8, 4) != expected) {
-        notifyFailure(LinkFault::Checksum, QStringLiteral("CheckSum Error"));
-        fail(say(QT_TR_NOOP("CheckSum Error")), errorCaption(), int(MsgIcon::Critical));
+        failWith(LinkFault::Checksum, QT_TR_NOOP("CheckSum Error"), int(MsgIcon::Critical));
         return;
     }
     m_commOk = true;
@@ -258,8 +261,7 @@ ReplyTable ModComm::replyCheck(int expectedWords, int expectedCode, bool arrived
                      HexValue(head.size() > 3 ? head.at(3) : '\0');
     if (count > MaxFrameWords) {
         // More words than the table holds: refused without reading past it.
-        notifyFailure(LinkFault::BadResponse, QStringLiteral("Bad response..Command Error"));
-        fail(say(QT_TR_NOOP("Bad response..Command Error")), errorCaption(), int(MsgIcon::Critical));
+        failWith(LinkFault::BadResponse, QT_TR_NOOP("Bad response..Command Error"), int(MsgIcon::Critical));
         return ReplyTable{};
     }
     int sum = count + code;
@@ -272,14 +274,12 @@ ReplyTable ModComm::replyCheck(int expectedWords, int expectedCode, bool arrived
     const QByteArray check = m_port->read(4);
     const QByteArray expected = twoDigits(sum / 256) + twoDigits(sum % 256);
     if (damaged || check != expected) {
-        notifyFailure(LinkFault::Checksum, QStringLiteral("CheckSum Error1..Check Cable and Try again"));
-        fail(say(QT_TR_NOOP("CheckSum Error1..Check Cable and Try again")), errorCaption(),
-             int(MsgIcon::Critical));
+        failWith(LinkFault::Checksum, QT_TR_NOOP("CheckSum Error1..Check Cable and Try again"),
+                 int(MsgIcon::Critical));
         return ReplyTable{};
     }
     if (countDigits != twoDigits(expectedWords) || codeDigits != twoDigits(expectedCode)) {
-        notifyFailure(LinkFault::BadResponse, QStringLiteral("Bad response..Command Error"));
-        fail(say(QT_TR_NOOP("Bad response..Command Error")), errorCaption(), int(MsgIcon::Critical));
+        failWith(LinkFault::BadResponse, QT_TR_NOOP("Bad response..Command Error"), int(MsgIcon::Critical));
         return ReplyTable{};
     }
     m_commOk = true;

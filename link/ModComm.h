@@ -149,6 +149,8 @@ private:
     bool lostWait(bool reply);
     void timedOut(bool reply);
     void fail(const QString& text, const QString& caption, int icon, int buttons = 0);
+    // A failed exchange: the tap hears it, then the operator's box with the "Error !" caption.
+    void failWith(LinkFault fault, const char* english, int icon);
     void notifyFailure(LinkFault fault, const QString& text, int status = 0);
     static void splitWords(const QVector<qint64>& words, QVector<int>& hi, QVector<int>& lo);
 

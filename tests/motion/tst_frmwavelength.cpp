@@ -436,6 +436,9 @@ void tst_frmwavelength::stepAndGoButtonsUseTheirMotorsAndMessages_data() {
     QTest::newRow("cmdcwv below 0") << "cmdcwv"
                                     << "ystep"
                                     << "150" << 3 << 100 << 0 << 0 << "Index can not be less than Zero ";
+    QTest::newRow("cmdccwv") << "cmdccwv"
+                             << "ystep"
+                             << "200" << 3 << 1000 << 97 << 200 << "";
     QTest::newRow("cmdcwx below 0") << "cmdcwx"
                                     << "Xstep"
                                     << "150" << 2 << 100 << 0 << 0

@@ -195,7 +195,15 @@ void tst_frmBurstProgram::refusedEntryStopsAndReports() {
     // The second entry is refused: no end mark, no cycles.
     rig.host.sim.injectFault({SimFault::Late, 0, 1});
     rig.host.sim.injectFault({SimFault::Status, SimController::OutOfRange, 1});
+    // The refusal's box stands over the progress of the entry refused.
+    QString progressAtRefusal;
+    rig.host.dialogsImpl.onShow = [&](const ShownDialog&) {
+        const QString now = rig.s().findChild<QLabel*>(QStringLiteral("lblRunProgress"))->text();
+        if (progressAtRefusal.isEmpty()) progressAtRefusal = now;
+    };
     rig.tool("go");
+    rig.host.dialogsImpl.onShow = nullptr;
+    QCOMPARE(progressAtRefusal, QStringLiteral("Sending entry 2 of 3"));
     QCOMPARE(rig.frames(), (QStringList{"94:256,1000,0,0,0,0", "94:512,2000,0,0,0,0"}));
     QCOMPARE(rig.lastBox().text, QStringLiteral("Burst Program Failed... Please Retry"));
     QCOMPARE(rig.lastBox().caption, QStringLiteral("Failed.."));
