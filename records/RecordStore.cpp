@@ -497,8 +497,10 @@ void RecordStore::addSample(const SeriesDef& def, qint64 second, qint32 raw) {
     s.pending.append({second, raw});
 }
 
-qsizetype RecordStore::held() const {
-    qsizetype n = m_events.size();
+qsizetype RecordStore::held() const { return m_events.size() + heldSamples(); }
+
+qsizetype RecordStore::heldSamples() const {
+    qsizetype n = 0;
     for (const SeriesState& s : m_series)
         n += s.pending.size();
     return n;

@@ -107,6 +107,8 @@ public:
     qint64 takeLongestWriteMs() { return std::exchange(m_longestWriteMs, 0); }
     // Samples and events waiting to be written.
     qsizetype held() const;
+    // Samples alone: while one of a series' last second waits, a later one of that second replaces it.
+    qsizetype heldSamples() const;
     // The line the status bar shows: why recording is off or paused; empty when all is well.
     QString notice() const { return m_notice; }
     // The file a damaged database was moved to by the last open, or empty.

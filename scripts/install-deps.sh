@@ -17,6 +17,8 @@ packages=(
   dpkg-dev file
   # The remote control's VISA example is run by a test (skipped without them).
   python3-pyvisa python3-pyvisa-py
+  # Generated test cases against small models of the stateful parts.
+  librapidcheck-dev
 )
 
 missing=()
