@@ -4,6 +4,7 @@
 #include "platform/Numbers.h"
 
 #include <QtTest>
+#include <rapidcheck.h>
 
 class TestNumbers : public QObject {
     Q_OBJECT
@@ -27,6 +28,7 @@ private slots:
     void fromBitDigits_data();
     void fromBitDigits();
     void bitOfMatchesBitStringDigits();
+    void generatedEntries();
 };
 
 void TestNumbers::leadingNumber_data() {
@@ -264,5 +266,86 @@ void TestNumbers::bitOfMatchesBitStringDigits() {
     }
 }
 
-QTEST_APPLESS_MAIN(TestNumbers)
+namespace {
+// A number as an operator types it: sign, digits, maybe a point and a fraction.
+rc::Gen<QString> genTyped() {
+    using namespace rc;
+    return gen::apply(
+        [](bool minus, int whole, int fraction, int fractionDigits) {
+            QString t = minus ? QStringLiteral("-") : QString();
+            t += QString::number(whole);
+            if (fractionDigits > 0)
+                t += u'.' + QStringLiteral("%1").arg(fraction % int(std::pow(10, fractionDigits)), fractionDigits, 10,
+                                                     QLatin1Char('0'));
+            return t;
+        },
+        gen::arbitrary<bool>(), gen::inRange(0, 100000), gen::inRange(0, 1000000), gen::inRange(0, 5));
+}
+
+// Text that may follow a number: what keeps it a number, and what makes it a
+// run-on an entry that moves optics must refuse.
+const QStringList kUnits{QStringLiteral(" A"), QStringLiteral(" %"), QStringLiteral(" Hz"), QStringLiteral(" us"),
+                         QStringLiteral("  mm"), QStringLiteral("\t"), QStringLiteral(" "), QString()};
+const QStringList kRunOns{QStringLiteral("x10"), QStringLiteral(",5"), QStringLiteral("e"), QStringLiteral("E3"),
+                          QStringLiteral("e-2"), QStringLiteral("D2"), QStringLiteral("abc"), QStringLiteral(".5"),
+                          QStringLiteral("_000"), QStringLiteral("/2"), QStringLiteral("'5"), QStringLiteral("A")};
+} // namespace
+
+// Random typed texts against what the rules promise, whichever way they are
+// written: leading spaces and spaces inside a number change nothing, a unit
+// after a space keeps the number, a run-on is refused, and a number shown
+// plainly reads back as itself. A failing case prints its seed and text.
+void TestNumbers::generatedEntries() {
+    bool ok = rc::check("a typed number, spaced and with a unit, reads as itself", [] {
+        const QString typed = *genTyped();
+        const double value = typed.toDouble();
+        const QString unit = kUnits[*rc::gen::inRange(0, int(kUnits.size()))];
+        // Spaces before the number and between its characters (after a sign too).
+        QString spaced = QString(*rc::gen::inRange(0, 3), u' ');
+        for (const QChar c : typed) {
+            spaced += c;
+            if (*rc::gen::inRange(0, 4) == 0) spaced += u' ';
+        }
+        for (const QString& text : {typed + unit, spaced + unit}) {
+            RC_ASSERT(LeadingNumberKind(text) == LeadingKind::Number);
+            RC_ASSERT(LeadingNumber(text) == value);
+            RC_ASSERT(HoldsNumber(text));
+        }
+        RC_ASSERT(StrictNumberKind(typed + unit) == LeadingKind::Number);
+        RC_ASSERT(IsNumeric(typed) && IsNumeric(spaced));
+        RC_ASSERT(!IsNumeric(typed + QStringLiteral(" A")));
+    });
+    ok = rc::check("a number run on into more number-like text is refused by the strict rule", [] {
+        const QString typed = *genTyped();
+        const QString runOn = kRunOns[*rc::gen::inRange(0, int(kRunOns.size()))];
+        // ".5" after a number that already has its point is a second point.
+        RC_PRE(!(runOn == QStringLiteral(".5") && !typed.contains(u'.')));
+        const QString text = typed + runOn;
+        RC_ASSERT(StrictNumberKind(text) == LeadingKind::RunOn);
+        RC_ASSERT(!HoldsStrictNumber(text));
+        // The lenient reading still finds the leading number.
+        RC_ASSERT(LeadingNumberKind(text) == LeadingKind::Number);
+    }) && ok;
+    ok = rc::check("a value shown plainly reads back as itself and rounds half to even", [] {
+        const qint64 hundredths = *rc::gen::inRange<qint64>(-100'000'000, 100'000'000);
+        const double value = double(hundredths) / 100.0;
+        const QString shown = PlainDecimal(value);
+        RC_ASSERT(!shown.contains(u'e') && !shown.contains(u'E'));
+        RC_ASSERT(!(shown.contains(u'.') && shown.endsWith(u'0')));
+        RC_ASSERT(StrictNumberKind(shown) == LeadingKind::Number);
+        RC_ASSERT(RoundHalfEven(LeadingNumber(shown) * 100.0) == hundredths);
+        const qint64 whole = *rc::gen::inRange<qint64>(-1'000'000, 1'000'000);
+        const qint64 half = RoundHalfEven(double(whole) + 0.5);
+        RC_ASSERT(half % 2 == 0);
+        RC_ASSERT(half == whole || half == whole + 1);
+    }) && ok;
+    QVERIFY2(ok, "a generated case failed: its seed and shrunk case are printed above");
+}
+
+int main(int argc, char** argv) {
+    // A fixed number of cases and seed unless RC_PARAMS says otherwise.
+    if (qEnvironmentVariableIsEmpty("RC_PARAMS")) qputenv("RC_PARAMS", "max_success=400 seed=1");
+    TestNumbers test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_numbers.moc"
