@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
     });
     sinceTick.start();
     ticker.start();
-    int burstReplies = 0;
+    int burstReplies = 0, bursts = 0;
     double burstMs = 0;
     asClient(remote.server().port(), remote.token(), [&](QTcpSocket& s) {
         QElapsedTimer t;
@@ -314,18 +314,29 @@ int main(int argc, char** argv) {
         QByteArray lines;
         for (int i = 0; i < burst; ++i)
             lines += "Current?\n";
-        s.write(lines);
-        s.flush();
-        while (burstReplies < burst) {
-            while (s.canReadLine()) {
-                if (s.readLine().endsWith(" A\n"))
-                    ++burstReplies;
-                else
-                    burstReplies = burst + 1; // a wrong reply ends the burst as failed
+        // Queries answer from the readings, so one burst is soon over: bursts
+        // follow each other for a few of the monitor's intervals.
+        bool failed = false;
+        while (!failed && (bursts == 0 || t.elapsed() < 6000)) {
+            ++bursts;
+            int replies = 0;
+            s.write(lines);
+            s.flush();
+            while (replies < burst) {
+                while (s.canReadLine()) {
+                    if (s.readLine().endsWith(" A\n"))
+                        ++replies;
+                    else
+                        failed = true, replies = burst; // a wrong reply ends the burst as failed
+                }
+                if (replies < burst && !s.waitForReadyRead(120000)) {
+                    failed = true;
+                    break;
+                }
             }
-            if (burstReplies < burst && !s.waitForReadyRead(120000)) break;
         }
-        burstMs = double(t.nsecsElapsed()) / 1e6;
+        burstReplies = failed ? burst + 1 : burst;
+        burstMs = double(t.nsecsElapsed()) / 1e6 / bursts;
     });
     ticker.stop();
     host.link.removeObserver(&refreshes);
@@ -365,10 +376,10 @@ int main(int argc, char** argv) {
         "the same ramp without the socket:  wall %8.1f ms  wire %8.1f ms  ratio %5.3f; reply \"%s\"\n",
         directMs, directWireMs, directMs / directWireMs, qPrintable(directReply));
     std::printf(
-        "%d queries sent at once: %d answered in %8.1f ms; status monitor refreshes %d, interval mean %7.1f "
-        "ms, worst %7.1f ms (every %.0f ms); longest stall of the thread %6.1f ms\n",
-        burst, std::min(burstReplies, burst), burstMs, int(refreshes.at.size()), meanInterval, worstInterval,
-        specMs, longestStallMs);
+        "%d queries sent at once, %d times: each burst answered in %8.1f ms; status monitor refreshes %d, "
+        "interval mean %7.1f ms, worst %7.1f ms (every %.0f ms); longest stall of the thread %6.1f ms\n",
+        burst, bursts, burstMs, int(refreshes.at.size()), meanInterval, worstInterval, specMs,
+        longestStallMs);
     std::printf(
         "Current? from a second client during a 0 to %g A ramp: %d asked, median %6.2f ms, max %6.2f ms "
         "(goal: median < 10 ms, max < 100 ms)%s%s\n",
