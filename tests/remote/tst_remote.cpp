@@ -1651,6 +1651,14 @@ void TstRemote::snapshotGivesEveryValueWithItsAge() {
     QCOMPARE(after["Laser Enable"].first, QStringLiteral("ON"));
     QCOMPARE(after["Access Mode"].first, QStringLiteral("Dual"));
     QVERIFY(!after["DioTemp"].first.isEmpty() && after["QswTemp"].second >= 0);
+    // A box's caption never parts the items.
+    QMap<QString, QPair<QString, qint64>> boxed;
+    r.dialogs.onShow = [&](const ShownDialog&) { boxed = parseSnapshot(ask(*c, "Snapshot?")); };
+    r.main.dialogs().message(QStringLiteral("a box"), QStringLiteral("A|B=C;1"), MsgIcon::Question,
+                             MsgButtons::YesNo, MsgAnswer::No);
+    r.dialogs.onShow = nullptr;
+    QCOMPARE(boxed.size(), keys.size());
+    QCOMPARE(boxed["Activity"], qMakePair(QStringLiteral("box \"A/B=C;1\""), qint64(0)));
     // The line lost: said at once, with no frame.
     r.sim().clearLog();
     r.main.comm().markLineLost();
@@ -1904,8 +1912,12 @@ void TstRemote::remoteRampShowsWithStop() {
     auto* progress = qobject_cast<QLabel*>(stop->parentWidget());
     QVERIFY(progress);
     QTRY_VERIFY(progress->isVisibleTo(&r.main) && stop->isVisibleTo(&r.main));
+    // The present step as the ramp goes, not the current before it.
+    auto shown = [&] {
+        return progress->text().section(QStringLiteral("current: "), 1).section(u' ', 0, 0).toDouble();
+    };
     QTRY_VERIFY2(progress->text().startsWith(QStringLiteral("Ramp by labscript to 10.00 A\ncurrent: ")) &&
-                     !progress->text().endsWith(QStringLiteral(" 0.00 A")),
+                     shown() > 0.2 && shown() < 10,
                  qPrintable(progress->text()));
     QTRY_VERIFY(r.sim().state().setCurrent > 50);
     stop->click();
