@@ -3,7 +3,9 @@
 // the line, a 0 to 10 A ramp sent as one remote line against its wire time,
 // "*OPC?" after a ramp sent without a reply against the ramp's last step, and the
 // status monitor's polling and the longest stall of the program's thread
-// while a client sends a burst of queries at once.
+// while a client sends a burst of queries at once; "Current?" from a second
+// client while a ramp runs (answered from the latest readings, not waiting for
+// the ramp) and what "Snapshot?" adds on the line (nothing).
 //   lc_bench_remote [--count N] [--amps A] [--burst N]
 
 #include "bench/BenchHost.h"
@@ -195,7 +197,9 @@ int main(int argc, char** argv) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    auto mean = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); };
+    auto mean = [](const std::vector<double>& v) {
+        return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+    };
     const double bareMs = median(bare), remoteMs = median(viaServer);
     const double rateBareMs = median(bareRate), rateRemoteMs = median(rateViaServer);
 
@@ -254,6 +258,37 @@ int main(int argc, char** argv) {
     const double stepMs = rampMs / std::max(1.0, amps * 100 + 1);
     const double opcLagMs = opcAtMs - steps.lastMs;
 
+    // A second client asks while a ramp runs: answered at once, the ramp's present step.
+    fixture::Set(host.link, Cmd::SetCurrent, {0});
+    std::vector<double> during;
+    QByteArray duringBad;
+    asClient(remote.server().port(), remote.token(), [&](QTcpSocket& ramp) {
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), remote.server().port());
+        if (!s.waitForConnected(3000)) return;
+        ask(s, "AUTH " + remote.token());
+        ramp.write("Current = " + QByteArray::number(amps) + "\n");
+        ramp.flush();
+        while (!ramp.canReadLine()) {
+            QElapsedTimer t;
+            t.start();
+            const QByteArray reply = ask(s, "Current?");
+            during.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (!reply.endsWith(" A")) duringBad = reply;
+            ramp.waitForReadyRead(5);
+        }
+        ramp.readLine();
+    });
+    std::vector<double> duringSorted = during;
+    std::sort(duringSorted.begin(), duringSorted.end());
+    const double duringMedian = duringSorted.empty() ? 0 : duringSorted[duringSorted.size() / 2];
+    const double duringMax = duringSorted.empty() ? 0 : duringSorted.back();
+    // Snapshot? on an idle line: not a character goes out.
+    const long snapChars0 = counter->chars;
+    QByteArray snapshot;
+    asClient(remote.server().port(), remote.token(), [&](QTcpSocket& s) { snapshot = ask(s, "Snapshot?"); });
+    const long snapChars = counter->chars - snapChars0;
+
     // A burst of queries sent at once while the status monitor polls: its
     // refreshes keep their interval, and the thread never stalls for long.
     frmWarn monitor(host);
@@ -271,7 +306,7 @@ int main(int argc, char** argv) {
     });
     sinceTick.start();
     ticker.start();
-    int burstReplies = 0;
+    int burstReplies = 0, bursts = 0;
     double burstMs = 0;
     asClient(remote.server().port(), remote.token(), [&](QTcpSocket& s) {
         QElapsedTimer t;
@@ -279,18 +314,29 @@ int main(int argc, char** argv) {
         QByteArray lines;
         for (int i = 0; i < burst; ++i)
             lines += "Current?\n";
-        s.write(lines);
-        s.flush();
-        while (burstReplies < burst) {
-            while (s.canReadLine()) {
-                if (s.readLine().endsWith(" A\n"))
-                    ++burstReplies;
-                else
-                    burstReplies = burst + 1; // a wrong reply ends the burst as failed
+        // Queries answer from the readings, so one burst is soon over: bursts
+        // follow each other for a few of the monitor's intervals.
+        bool failed = false;
+        while (!failed && (bursts == 0 || t.elapsed() < 6000)) {
+            ++bursts;
+            int replies = 0;
+            s.write(lines);
+            s.flush();
+            while (replies < burst) {
+                while (s.canReadLine()) {
+                    if (s.readLine().endsWith(" A\n"))
+                        ++replies;
+                    else
+                        failed = true, replies = burst; // a wrong reply ends the burst as failed
+                }
+                if (replies < burst && !s.waitForReadyRead(120000)) {
+                    failed = true;
+                    break;
+                }
             }
-            if (burstReplies < burst && !s.waitForReadyRead(120000)) break;
         }
-        burstMs = double(t.nsecsElapsed()) / 1e6;
+        burstReplies = failed ? burst + 1 : burst;
+        burstMs = double(t.nsecsElapsed()) / 1e6 / bursts;
     });
     ticker.stop();
     host.link.removeObserver(&refreshes);
@@ -305,13 +351,16 @@ int main(int argc, char** argv) {
                                                         double(intervals.size());
 
     std::printf("laser-sim on %s, paced at 19200 baud\n", qPrintable(pty));
-    std::printf("Current? x %d each, in turns: wire %6.2f ms  exchange median %6.2f ms (mean %6.2f)  remote round "
-                "trip median %6.2f ms (mean %6.2f)\n",
-                int(bare.size()), wireMs, bareMs, mean(bare), remoteMs, mean(viaServer));
-    std::printf("  remote above the wire time %5.2f ms, above the bare exchange %5.2f ms; last reply \"%s\"\n",
-                remoteMs - wireMs, remoteMs - bareMs, lastReply.constData());
-    std::printf("  the line inside the program: median %6.2f ms (mean %6.2f), %5.2f ms above the bare exchange\n",
-                median(handled), mean(handled), median(handled) - bareMs);
+    std::printf(
+        "Current? x %d each, in turns: wire %6.2f ms  exchange median %6.2f ms (mean %6.2f)  remote round "
+        "trip median %6.2f ms (mean %6.2f)\n",
+        int(bare.size()), wireMs, bareMs, mean(bare), remoteMs, mean(viaServer));
+    std::printf(
+        "  remote above the wire time %5.2f ms, above the bare exchange %5.2f ms; last reply \"%s\"\n",
+        remoteMs - wireMs, remoteMs - bareMs, lastReply.constData());
+    std::printf(
+        "  the line inside the program: median %6.2f ms (mean %6.2f), %5.2f ms above the bare exchange\n",
+        median(handled), mean(handled), median(handled) - bareMs);
     std::printf("ramp 0 to %g A as one remote line: wall %8.1f ms  wire %8.1f ms  ratio %5.3f  cpu %6.1f ms; "
                 "reply \"%s\"\n",
                 amps, rampMs, rampWireMs, rampMs / rampWireMs, rampCpu * 1e3, rampReply.constData());
@@ -323,26 +372,38 @@ int main(int argc, char** argv) {
                 "median %6.2f ms, %5.2f ms above the wire time; last reply \"%s\"\n",
                 int(bareRate.size()), rateWireMs, rateBareMs, rateRemoteMs, rateRemoteMs - rateWireMs,
                 lastRate.constData());
-    std::printf("the same ramp without the socket:  wall %8.1f ms  wire %8.1f ms  ratio %5.3f; reply \"%s\"\n",
-                directMs, directWireMs, directMs / directWireMs, qPrintable(directReply));
     std::printf(
-        "%d queries sent at once: %d answered in %8.1f ms; status monitor refreshes %d, interval mean %7.1f "
-        "ms, worst %7.1f ms (every %.0f ms); longest stall of the thread %6.1f ms\n",
-        burst, std::min(burstReplies, burst), burstMs, int(refreshes.at.size()), meanInterval, worstInterval,
-        specMs, longestStallMs);
+        "the same ramp without the socket:  wall %8.1f ms  wire %8.1f ms  ratio %5.3f; reply \"%s\"\n",
+        directMs, directWireMs, directMs / directWireMs, qPrintable(directReply));
+    std::printf(
+        "%d queries sent at once, %d times: each burst answered in %8.1f ms; status monitor refreshes %d, "
+        "interval mean %7.1f ms, worst %7.1f ms (every %.0f ms); longest stall of the thread %6.1f ms\n",
+        burst, bursts, burstMs, int(refreshes.at.size()), meanInterval, worstInterval, specMs,
+        longestStallMs);
+    std::printf(
+        "Current? from a second client during a 0 to %g A ramp: %d asked, median %6.2f ms, max %6.2f ms "
+        "(goal: median < 10 ms, max < 100 ms)%s%s\n",
+        amps, int(during.size()), duringMedian, duringMax,
+        duringBad.isEmpty() ? "" : "; a wrong reply: ", duringBad.constData());
+    std::printf("Snapshot? adds %ld characters on the line (%d values)\n", snapChars,
+                int(snapshot.count('|') + 1));
     int rc = 0;
     if (rampReply != "OK" || !t || int((*t)[0]) != qRound(amps * 100) || !lastReply.endsWith(" A") ||
-        burstReplies != burst || opcReply != "1" || !lastRate.endsWith(" Hz")) {
+        burstReplies != burst || opcReply != "1" || !lastRate.endsWith(" Hz") || during.empty() ||
+        !duringBad.isEmpty() || !snapshot.startsWith("Current=")) {
         std::fprintf(stderr, "lc_bench_remote: the run failed: %s\n",
                      qPrintable(dialogsImpl.texts().join(" | ")));
         rc = 1;
     } else {
         const bool met = remoteMs - wireMs <= 1.0 && rateRemoteMs - rateWireMs <= 1.0 &&
                          rampMs <= 1.05 * rampWireMs && opcLagMs <= stepMs && !intervals.empty() &&
-                         worstInterval <= 1.1 * specMs && longestStallMs < 200;
-        std::printf("target (round trips <= wire + 1 ms, ramp <= 1.05 x wire, *OPC? within one step of the "
-                    "ramp's end, status monitor within 10 %% of its interval, no stall of 200 ms): %s\n",
-                    met ? "met" : "MISSED");
+                         worstInterval <= 1.1 * specMs && longestStallMs < 200 && duringMedian < 10 &&
+                         duringMax < 100 && snapChars == 0;
+        std::printf(
+            "target (round trips <= wire + 1 ms, ramp <= 1.05 x wire, *OPC? within one step of the "
+            "ramp's end, status monitor within 10 %% of its interval, no stall of 200 ms, queries during "
+            "a ramp median < 10 ms and max < 100 ms, Snapshot? no frame): %s\n",
+            met ? "met" : "MISSED");
     }
     remote.disable();
     host.link.port()->close();

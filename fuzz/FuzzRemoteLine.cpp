@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case RemoteLine::Auth:
         case RemoteLine::Units:
         case RemoteLine::Command:
+        case RemoteLine::Client:
             break;
         case RemoteLine::Setting: {
             const QVector<ParamToken> tokens = ParameterTokens(parsed.text);

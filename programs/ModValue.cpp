@@ -403,7 +403,10 @@ public:
         // Stop and Escape end the run after the exchange in flight.
         StopScope stoppable(m_comm);
         bool ok = m_comm.CommOk();
+        ActivityNote note; // for a script asking what holds the line
+        int index = 0;
         for (const Step& s : steps) {
+            note.set(QStringLiteral("program line %1 of %2").arg(++index).arg(steps.size()));
             progress.show(Excerpt(s.line), true);
             m_line = Excerpt(s.line);
             m_number = s.number;

@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
+#include <vector>
 
 class Dialogs;
 class QLabel;
@@ -48,4 +50,22 @@ private:
     QString m_text;
     QElapsedTimer m_lastPaint;
     static inline int s_active = 0;
+};
+
+// What a long operation holding the line does now, in plain English a script
+// reads ("program line 3 of 10", "burst", "memory copy block 18 of 69"). The
+// innermost note open answers; none means no such operation runs.
+class ActivityNote {
+public:
+    explicit ActivityNote(QString text = {}) : m_text(std::move(text)) { s_open.push_back(this); }
+    ~ActivityNote() { std::erase(s_open, this); }
+    ActivityNote(const ActivityNote&) = delete;
+    ActivityNote& operator=(const ActivityNote&) = delete;
+
+    void set(const QString& text) { m_text = text; }
+    static QString current() { return s_open.empty() ? QString() : s_open.back()->m_text; }
+
+private:
+    QString m_text;
+    static inline std::vector<ActivityNote*> s_open;
 };

@@ -296,6 +296,7 @@ QCoro::Task<> frmBurstProgram::Startsend(bool fromToolbar) {
                        QStringLiteral("Burst table of %1 entries and %2 cycles: sending started").arg(entries.size()).arg(cycles));
     ModComm& link = comm();
     RunProgress progress(this, dialogs(), [c = &link] { c->requestStop(); });
+    ActivityNote note(QStringLiteral("burst"));
     StopScope stoppable(link);
     bool ok = true;
     int sent = 0;

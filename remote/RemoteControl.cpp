@@ -23,32 +23,44 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-QString RemoteStatusText(bool on, int clients) {
+QString RemoteStatusText(bool on, int clients, const QStringList& names) {
     if (!on) return {};
-    return clients == 1 ? QCoreApplication::translate("RemoteControl", "remote on, 1 client")
-                        : QCoreApplication::translate("RemoteControl", "remote on, %1 clients").arg(clients);
+    const QString text =
+        clients == 1 ? QCoreApplication::translate("RemoteControl", "remote on, 1 client")
+                     : QCoreApplication::translate("RemoteControl", "remote on, %1 clients").arg(clients);
+    // The names scripts gave themselves, kept short: the status bar is shared.
+    return names.isEmpty() ? text
+                           : QStringLiteral("%1 (%2)").arg(text, names.join(QStringLiteral(", ")).left(60));
 }
 
 RemoteControl::RemoteControl(ScreenHost& host, RoutingDialogs& dialogs, QObject* parent)
-    : QObject(parent), m_host(host), m_dialogs(dialogs), m_commands(std::make_unique<RemoteCommands>(host, dialogs)),
-      m_server(new RemoteServer(this)) {
-    m_server->setHandler([this](const QString& line, const QString& peer, bool units,
-                                RemoteServer::Reply reply) {
-        // A ramp takes a while: the operator sees which line it is (kept
-        // short, the status bar is shared; the event log names the client).
-        if (m_status && m_commands->holder().isEmpty())
-            m_status->setText(RemoteStatusText(true, m_server->clientCount()) +
-                              QStringLiteral(": %1").arg(ShownLine(line).left(30)));
-        QPointer<RemoteControl> self(this);
-        m_commands->run(line, peer, units, [self, reply](const QString& answer) {
-            if (self) self->update();
-            reply(answer);
+    : QObject(parent), m_host(host), m_dialogs(dialogs),
+      m_commands(std::make_unique<RemoteCommands>(host, dialogs)), m_server(new RemoteServer(this)) {
+    m_server->setHandler(
+        [this](const QString& line, const QString& peer, bool units, RemoteServer::Reply reply) {
+            // A ramp takes a while: the operator sees which line it is (kept
+            // short, the status bar is shared; the event log names the client).
+            if (m_status && m_commands->holder().isEmpty())
+                m_status->setText(RemoteStatusText(true, m_server->clientCount(), m_server->clientNames()) +
+                                  QStringLiteral(": %1").arg(ShownLine(line).left(30)));
+            QPointer<RemoteControl> self(this);
+            m_commands->run(line, peer, units, [self, reply](const QString& answer) {
+                if (self) self->update();
+                reply(answer);
+            });
         });
+    m_server->setAbort([this](const QString& from, const QString& target, int waiting) {
+        m_commands->abort(from, target, waiting);
     });
-    m_server->setAbort([this](const QString& peer) { m_commands->abort(peer); });
+    m_server->setAbortTarget([this] { return m_commands->runningPeer(); });
     connect(m_server, &RemoteServer::notice, this, [this](const QString& peer, const QString& text) {
         m_host.recordEvent(QStringLiteral("remote"),
-                           peer.isEmpty() ? text : QStringLiteral("%1: %2").arg(peer, text));
+                           peer.isEmpty() ? text
+                                          : QStringLiteral("%1: %2").arg(m_server->shownPeer(peer), text));
+    });
+    connect(m_server, &RemoteServer::clientNamed, this, [this](const QString& peer, const QString& name) {
+        m_commands->setName(peer, name);
+        update();
     });
     connect(m_server, &RemoteServer::clientsChanged, this, &RemoteControl::update);
     connect(m_server, &RemoteServer::listeningChanged, this, &RemoteControl::update);
@@ -78,8 +90,9 @@ bool RemoteControl::enable(quint16 port, QString* error) {
     m_server->setToken(m_token);
     if (!m_server->start(port, error)) return false;
     m_port = m_server->port();
-    m_host.recordEvent(QStringLiteral("remote"),
-                       QStringLiteral("remote control on, port %1 on the loopback addresses").arg(m_server->port()));
+    m_host.recordEvent(
+        QStringLiteral("remote"),
+        QStringLiteral("remote control on, port %1 on the loopback addresses").arg(m_server->port()));
     return true;
 }
 
@@ -118,6 +131,8 @@ void RemoteControl::attach(QMainWindow& window, QMenu& options, QAction* before)
         m_toggle->setVisible(admin);
         m_showToken->setVisible(admin);
     });
+    // A script's ramp shows over the screens, as a program run does.
+    m_commands->setProgressParent(window.centralWidget() ? window.centralWidget() : &window);
     m_status = new QLabel(&window);
     m_status->setObjectName(QStringLiteral("lblRemote"));
     accessible::setReadoutName(m_status, tr("Remote control"));
@@ -135,7 +150,7 @@ void RemoteControl::update() {
     }
     if (m_showToken) m_showToken->setEnabled(on);
     if (m_status) {
-        m_status->setText(RemoteStatusText(on, m_server->clientCount()));
+        m_status->setText(RemoteStatusText(on, m_server->clientCount(), m_server->clientNames()));
         m_status->setVisible(on);
         // The bar itself shows once there is something in it.
         if (on && m_window) m_window->statusBar()->show();

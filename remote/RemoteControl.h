@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QAction;
@@ -18,8 +19,9 @@ class RemoteServer;
 class RoutingDialogs;
 class ScreenHost;
 
-// The status-bar text: "remote on, 2 clients"; empty while off.
-QString RemoteStatusText(bool on, int clients);
+// The status-bar text: "remote on, 2 clients", with the names the clients
+// gave ("remote on, 2 clients (labscript, tango)"); empty while off.
+QString RemoteStatusText(bool on, int clients, const QStringList& names = {});
 
 class RemoteControl : public QObject {
     Q_OBJECT

@@ -16,9 +16,53 @@ struct QueryName {
 };
 
 constexpr QueryName kQueries[] = {
-    {"*IDN", RemoteQuery::Idn},           {"CURRENT", RemoteQuery::Current}, {"POWER", RemoteQuery::Power},
-    {"TEMPERATURES", RemoteQuery::Temperatures}, {"STATUS", RemoteQuery::Status},
-    {"WARNINGS", RemoteQuery::Warnings},  {"BUSY", RemoteQuery::Busy},
+    {"*IDN", RemoteQuery::Idn},
+    {"CURRENT", RemoteQuery::Current},
+    {"POWER", RemoteQuery::Power},
+    {"TEMPERATURES", RemoteQuery::Temperatures},
+    {"STATUS", RemoteQuery::Status},
+    {"WARNINGS", RemoteQuery::Warnings},
+    {"BUSY", RemoteQuery::Busy},
+    {"MAX CURRENT", RemoteQuery::MaxCurrent},
+    {"MEASURED CURRENT", RemoteQuery::MeasuredCurrent},
+    {"GATE", RemoteQuery::Gate},
+    {"ACTIVITY", RemoteQuery::Activity},
+    {"SNAPSHOT", RemoteQuery::Snapshot},
+};
+
+// Every spelling of a setting keyword the interpreter knows, with the
+// decimals its number is sent with and the range the operator's screens
+// allow (in units of 10^-decimals). Where two spellings differ only in case
+// the first is the one handed on.
+const struct {
+    const char* keyword;
+    int decimals;
+    qint64 low, high;
+} kSettings[] = {
+    {"Current", 2, 0, 65535},
+    {"Average Power", 2, 0, 4000},
+    {"Internal Frequency", 0, 10, 200000},
+    {"Rep. Rate", 0, 10, 200000},
+    {"Rep Rate", 0, 10, 200000},
+    {"QSW Offtime", 0, 0, 10000},
+    {"Qsw Offtime", 0, 0, 10000},
+    {"Diode Mode", 0, 0, 0},
+    {"FPS", 0, 0, 0},
+    {"PIV", 0, 0, 0},
+    {"Frequency Source", 0, 0, 0},
+    {"Pulse Energy", 1, 0, 1000},
+    {"PIV First Delay", 1, 0, 10000},
+    {"PIV Pulse Seperation", 1, 0, 5000},
+    {"PIV Second Offtime", 0, 100, 3000},
+    {"PIV Offtime2", 0, 100, 3000},
+    {"Qsw", 0, 0, 0},
+    {"Shutter", 0, 0, 0},
+    {"Diode", 0, 0, 0},
+    {"WAIT", 0, 0, 3600},
+    {"PIV First Energy", 1, 0, 1000},
+    {"Fire Burst No. of Cycle", 0, 0, 65535},
+    {"Att Power %", 1, 0, 1000},
+    {"Att Power Percentage", 1, 0, 1000},
 };
 
 // The queries and commands of SCPI habit, in their short and long forms.
@@ -84,6 +128,45 @@ const ReadBack* FindReadBack(const QString& keyword) {
     return nullptr;
 }
 
+QString SettingKeyword(const QString& keyword) {
+    const QString name = keyword.simplified();
+    for (const auto& k : kSettings)
+        if (name.compare(QLatin1String(k.keyword), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(k.keyword);
+    return {};
+}
+
+int SettingDecimals(const QString& keyword) {
+    for (const auto& k : kSettings)
+        if (keyword == QLatin1String(k.keyword)) return k.decimals;
+    return 0;
+}
+
+SettingRange RangeOf(const QString& keyword) {
+    for (const auto& k : kSettings)
+        if (keyword == QLatin1String(k.keyword)) return {k.low, k.high};
+    return {};
+}
+
+QString ScaledText(qint64 scaled, int decimals) {
+    if (decimals <= 0) return QString::number(scaled);
+    qint64 unit = 1;
+    for (int k = 0; k < decimals; ++k)
+        unit *= 10;
+    const qint64 m = scaled < 0 ? -scaled : scaled;
+    return QStringLiteral("%1%2.%3")
+        .arg(scaled < 0 ? QStringLiteral("-") : QString())
+        .arg(m / unit)
+        .arg(m % unit, decimals, 10, QLatin1Char('0'));
+}
+
+bool IsClientName(const QString& name) {
+    if (name.isEmpty() || name.size() > MaxClientName || name != name.trimmed()) return false;
+    for (const QChar c : name)
+        if (!c.isPrint() || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) return false;
+    return true;
+}
+
 bool IsPlainDecimal(const QString& text) {
     static const QRegularExpression plain(
         QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
@@ -137,6 +220,11 @@ RemoteLine ParseRemoteLine(const QString& raw) {
         out.token = rest;
         return out;
     }
+    if (first.compare(QLatin1String("CLIENT"), Qt::CaseInsensitive) == 0) {
+        out.kind = RemoteLine::Client;
+        out.token = rest;
+        return out;
+    }
     if (first.compare(QLatin1String("UNITS"), Qt::CaseInsensitive) == 0) {
         const bool on = rest.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
         if (!on && rest.compare(QLatin1String("OFF"), Qt::CaseInsensitive) != 0) {
@@ -166,7 +254,7 @@ RemoteLine ParseRemoteLine(const QString& raw) {
         }
     }
     if (line.endsWith(u'?')) {
-        const QString name = line.chopped(1).trimmed();
+        const QString name = line.chopped(1).simplified();
         for (const QueryName& q : kQueries) {
             if (name.compare(QLatin1String(q.name), Qt::CaseInsensitive) == 0) {
                 out.kind = RemoteLine::Query;
@@ -202,9 +290,11 @@ RemoteLine ParseRemoteLine(const QString& raw) {
         out.error = QStringLiteral("one setting per line");
         return out;
     }
-    const QString keyword = line.left(eq).trimmed();
-    if (!IsParameterKeyword(keyword)) {
-        out.error = QStringLiteral("unknown keyword \"%1\"").arg(keyword);
+    const QString written = line.left(eq).trimmed();
+    // Any case from a script; the interpreter gets its own spelling.
+    const QString keyword = SettingKeyword(written);
+    if (keyword.isEmpty() || !IsParameterKeyword(keyword)) {
+        out.error = QStringLiteral("unknown keyword \"%1\"").arg(written);
         return out;
     }
     QString value = line.mid(eq + 1).trimmed();
@@ -230,7 +320,32 @@ RemoteLine ParseRemoteLine(const QString& raw) {
                                      : QStringLiteral(", optionally followed by \" %1\"").arg(units.first()));
             return out;
         }
-        value = number;
+        // One rule for every keyword: half to even at the controller's
+        // resolution, then the range of the operator's screens on what would be sent.
+        const int decimals = SettingDecimals(keyword);
+        const ExactScaled exact = ScaleExact(number, decimals);
+        if (exact.negative && (exact.whole > 0 || exact.fraction)) {
+            value = number; // the interpreter refuses it, as it always has
+        } else {
+            const SettingRange range = RangeOf(keyword);
+            out.scaled = exact.tooLarge ? range.high + 1 : exact.rounded();
+            // The current's top is the laser's maximum: checked when the line has its turn.
+            const bool current = keyword == QLatin1String("Current");
+            if (!current && (out.scaled < range.low || out.scaled > range.high)) {
+                const QString unit = units.isEmpty() ? QString() : u' ' + units.last();
+                out.errorCode = QStringLiteral("range");
+                out.error = QStringLiteral("%1 lies between %2 and %3%4; nothing has been sent")
+                                .arg(keyword, ScaledText(range.low, decimals),
+                                     ScaledText(range.high, decimals), unit);
+                return out;
+            }
+            value = exact.tooLarge ? number : ScaledText(out.scaled, decimals);
+        }
+    } else {
+        // ON / OFF, P / I, EXT / INT in any case; anything else as written, for the refusal.
+        static const QStringList forms = {QStringLiteral("ON"), QStringLiteral("OFF"), QStringLiteral("P"),
+                                          QStringLiteral("I"),  QStringLiteral("EXT"), QStringLiteral("INT")};
+        if (forms.contains(value.toUpper())) value = value.toUpper();
     }
     out.kind = RemoteLine::Setting;
     out.keyword = keyword;
@@ -251,7 +366,8 @@ QByteArray ReplyBytes(const QString& reply) {
     one.reserve(reply.size());
     bool space = false;
     for (const QChar c : reply) {
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator) {
             space = !one.isEmpty();
             continue;
         }

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 struct RemoteServer::Client {
     QTcpSocket* socket = nullptr; // ours until the client is forgotten
@@ -28,7 +29,11 @@ struct RemoteServer::Client {
     bool closeAfterReply = false;
     bool refusing = false; // a reply's write signals its progress: no reading meanwhile
     bool quiet = false;    // lines that are no query get no reply
-    bool abortTaken = false; // the next line is an ABORT already acted on
+    // Input bytes whose lines an ABORT has already answered for: those lines
+    // are answered "stopped" (an ABORT among them "OK") and never run.
+    qsizetype abortedUpTo = 0;
+    QString abortedBy; // who sent that ABORT, as its replies name it
+    QString name;      // given with CLIENT
     int failedAuth = 0;
     QStringList errors; // for SYST:ERR?, oldest first
     qint64 queries = 0, settings = 0;
@@ -50,8 +55,8 @@ int errorNumber(const QString& code) {
         const char* code;
         int number;
     } table[] = {
-        {"syntax", -100},  {"auth", -203},  {"denied", -203}, {"busy", -200},
-        {"stopped", -213}, {"range", -222}, {"value", -224},  {"link", -300},
+        {"syntax", -100}, {"auth", -203},  {"denied", -203}, {"busy", -200},  {"stopped", -213},
+        {"range", -222},  {"value", -224}, {"link", -300},   {"stale", -230},
     };
     for (const auto& row : table)
         if (code == QLatin1String(row.code)) return row.number;
@@ -70,6 +75,8 @@ QString errorTitle(int number) {
         return QStringLiteral("Data out of range");
     case -224:
         return QStringLiteral("Illegal parameter value");
+    case -230:
+        return QStringLiteral("Data corrupt or stale");
     case -300:
         return QStringLiteral("Device-specific error");
     case -350:
@@ -163,7 +170,8 @@ void RemoteServer::stop() {
     }
     m_servers.clear();
     const QList<Client*> clients = m_clients;
-    for (Client* c : clients) close(c);
+    for (Client* c : clients)
+        close(c);
     writeSummary();
     if (was) emit listeningChanged(false);
 }
@@ -181,6 +189,23 @@ qint64 RemoteServer::unsentBytes() const {
     for (const Client* c : m_clients)
         n += c->socket->bytesToWrite();
     return n;
+}
+
+QStringList RemoteServer::clientNames() const {
+    QStringList names;
+    for (const Client* c : m_clients)
+        if (c->authed && !c->gone && !c->name.isEmpty()) names << c->name;
+    return names;
+}
+
+QString RemoteServer::shown(const Client* c) const {
+    return c->name.isEmpty() ? c->peer : QStringLiteral("%1 (%2)").arg(c->name, c->peer);
+}
+
+QString RemoteServer::shownPeer(const QString& peer) const {
+    for (const Client* c : m_clients)
+        if (c->peer == peer) return shown(c);
+    return peer;
 }
 
 int RemoteServer::authedCount() const {
@@ -255,50 +280,112 @@ void RemoteServer::accept(QTcpServer* server) {
     }
 }
 
-void RemoteServer::pump(Client* c) {
-    if (c->hasLine && !c->gone && !c->refusing) abortAhead(c);
-    // One line in flight: the next one is read once the reply to this one is written.
-    if (c->gone || c->hasLine || c->refusing) return;
-    QTcpSocket* s = c->socket;
-    if (s->bytesToWrite() > MaxUnsent) return;
+void RemoteServer::readInput(Client* c) {
     // A bounded amount: what the client sends beyond it stays with the socket
     // (itself bounded) and the system.
-    if (c->input.size() < MaxInput) c->input += s->read(MaxInput - c->input.size());
-    const qsizetype end = c->input.indexOf('\n');
-    QByteArray raw = c->input.left(end < 0 ? MaxLineBytes + 1 : end);
-    if (raw.endsWith('\r')) raw.chop(1);
-    const bool tooLong = raw.size() > MaxLineBytes || QString::fromUtf8(raw).size() > MaxLineLength;
-    if (tooLong) {
-        if (c->authed)
-            emit notice(c->peer, QStringLiteral("closed: a line longer than %1 characters").arg(MaxLineLength));
-        c->refusing = true;
-        reply(c, ErrorReply(QStringLiteral("syntax"),
-                            QStringLiteral("a line is at most %1 characters").arg(MaxLineLength)));
-        close(c);
+    if (c->input.size() < MaxInput) c->input += c->socket->read(MaxInput - c->input.size());
+}
+
+void RemoteServer::pump(Client* c) {
+    if (c->hasLine && !c->gone && !c->refusing) {
+        abortAhead(c);
+        if (!m_clients.contains(c)) return;
+    }
+    for (;;) {
+        // One line in flight: the next one is read once the reply to this one is written.
+        if (c->gone || c->hasLine || c->refusing) return;
+        QTcpSocket* s = c->socket;
+        if (s->bytesToWrite() > MaxUnsent) return;
+        readInput(c);
+        const qsizetype end = c->input.indexOf('\n');
+        QByteArray raw = c->input.left(end < 0 ? MaxLineBytes + 1 : end);
+        if (raw.endsWith('\r')) raw.chop(1);
+        const bool tooLong = raw.size() > MaxLineBytes || QString::fromUtf8(raw).size() > MaxLineLength;
+        if (tooLong) {
+            if (c->authed)
+                emit notice(c->peer,
+                            QStringLiteral("closed: a line longer than %1 characters").arg(MaxLineLength));
+            c->refusing = true;
+            reply(c, ErrorReply(QStringLiteral("syntax"),
+                                QStringLiteral("a line is at most %1 characters").arg(MaxLineLength)));
+            close(c);
+            return;
+        }
+        if (end < 0) return;
+        const bool aborted = end < c->abortedUpTo;
+        c->input.remove(0, end + 1);
+        c->abortedUpTo = std::max<qsizetype>(0, c->abortedUpTo - (end + 1));
+        const QString line = QString::fromUtf8(raw);
+        if (aborted) {
+            // Stopped before it ran; an ABORT among them was acted on when it was read.
+            const RemoteLine parsed = ParseRemoteLine(line);
+            const bool abort = parsed.kind == RemoteLine::Command && parsed.command == RemoteCommand::Abort;
+            answerLine(c, line,
+                       abort ? QStringLiteral("OK")
+                             : ErrorReply(QStringLiteral("stopped"),
+                                          QStringLiteral("ABORT from %1 before it ran; nothing has been sent")
+                                              .arg(c->abortedBy)));
+            continue;
+        }
+        c->line = line;
+        c->hasLine = true;
+        // Waiting for its turn, or for a long line to end, is not idleness.
+        c->idle->stop();
+        m_ready << c;
+        schedule();
         return;
     }
-    if (end < 0) return;
-    c->input.remove(0, end + 1);
-    c->line = QString::fromUtf8(raw);
-    c->hasLine = true;
-    // Waiting for its turn, or for a long line to end, is not idleness.
-    c->idle->stop();
-    m_ready << c;
-    schedule();
 }
 
 void RemoteServer::abortAhead(Client* c) {
     // Only ABORT is looked at ahead of its turn; it is answered in turn.
-    if (!c->running || c->abortTaken || !c->authed) return;
-    if (c->input.size() < MaxInput) c->input += c->socket->read(MaxInput - c->input.size());
-    const qsizetype end = c->input.indexOf('\n');
-    if (end < 0 || end > MaxLineBytes) return;
-    QByteArray raw = c->input.left(end);
-    if (raw.endsWith('\r')) raw.chop(1);
-    const RemoteLine next = ParseRemoteLine(QString::fromUtf8(raw));
-    if (next.kind != RemoteLine::Command || next.command != RemoteCommand::Abort) return;
-    c->abortTaken = true;
-    if (m_abort) m_abort(c->peer);
+    if (!c->authed) return;
+    readInput(c);
+    // The last ABORT not yet acted on stops everything before it.
+    qsizetype from = c->abortedUpTo, found = -1;
+    for (;;) {
+        const qsizetype end = c->input.indexOf('\n', from);
+        if (end < 0 || end - from > MaxLineBytes) break;
+        QByteArray raw = c->input.mid(from, end - from);
+        if (raw.endsWith('\r')) raw.chop(1);
+        const RemoteLine next = ParseRemoteLine(QString::fromUtf8(raw));
+        if (next.kind == RemoteLine::Command && next.command == RemoteCommand::Abort) found = end + 1;
+        from = end + 1;
+    }
+    if (found < 0) return;
+    c->abortedUpTo = found;
+    abortFor(c, c);
+}
+
+void RemoteServer::abortFor(Client* from, Client* target) {
+    int waiting = 0;
+    target->abortedBy = from->name.isEmpty() ? from->peer : from->name;
+    if (target != from) {
+        // Every complete line the target has sent so far waits behind its running one.
+        readInput(target);
+        const qsizetype last = target->input.lastIndexOf('\n');
+        if (last >= 0) target->abortedUpTo = std::max(target->abortedUpTo, last + 1);
+    }
+    for (qsizetype at = 0; at < target->abortedUpTo;) {
+        const qsizetype end = target->input.indexOf('\n', at);
+        if (end < 0) break;
+        const RemoteLine parsed =
+            ParseRemoteLine(QString::fromUtf8(target->input.mid(at, end - at)).trimmed());
+        if (!(parsed.kind == RemoteLine::Command && parsed.command == RemoteCommand::Abort)) ++waiting;
+        at = end + 1;
+    }
+    const QString fromPeer = from->peer, targetPeer = target->peer;
+    // A line taken from the target but not yet handed on is stopped here.
+    if (target->hasLine && !target->running && m_ready.contains(target)) {
+        m_ready.removeAll(target);
+        ++waiting;
+        target->running = true;
+        finishLine(target, target->line,
+                   ErrorReply(QStringLiteral("stopped"),
+                              QStringLiteral("ABORT from %1 before it ran; nothing has been sent")
+                                  .arg(from->name.isEmpty() ? from->peer : from->name)));
+    }
+    if (m_abort) m_abort(fromPeer, targetPeer, waiting);
 }
 
 void RemoteServer::schedule() {
@@ -332,7 +419,7 @@ void RemoteServer::runNext() {
         if (self) self->finishLine(c, line, answer);
     });
     // An ABORT that came in the same packet as the line: no later read would find it.
-    if (self && m_clients.contains(c) && c->running && !c->gone) abortAhead(c);
+    if (self && m_clients.contains(c) && c->hasLine && !c->gone) abortAhead(c);
 }
 
 void RemoteServer::finishLine(Client* c, const QString& line, const QString& answer) {
@@ -344,6 +431,17 @@ void RemoteServer::finishLine(Client* c, const QString& line, const QString& ans
         forget(c);
         return;
     }
+    answerLine(c, line, answer);
+    c->hasLine = false;
+    c->line.clear();
+    if (c->closeAfterReply || (!c->authed && c->failedAuth >= MaxFailedAuth)) {
+        close(c);
+        return;
+    }
+    pump(c);
+}
+
+void RemoteServer::answerLine(Client* c, const QString& line, const QString& answer) {
     const RemoteLine parsed = ParseRemoteLine(line);
     if (c->authed) {
         if (parsed.kind == RemoteLine::Query) ++c->queries;
@@ -361,13 +459,6 @@ void RemoteServer::finishLine(Client* c, const QString& line, const QString& ans
         reply(c, answer);
     else
         c->idle->start();
-    c->hasLine = false;
-    c->line.clear();
-    if (c->closeAfterReply || (!c->authed && c->failedAuth >= MaxFailedAuth)) {
-        close(c);
-        return;
-    }
-    pump(c);
 }
 
 QString RemoteServer::handle(Client* c, const QString& line) {
@@ -400,6 +491,17 @@ QString RemoteServer::handle(Client* c, const QString& line) {
         ++c->failedAuth;
         return ErrorReply(QStringLiteral("auth"), QStringLiteral("send AUTH <token> first"));
     }
+    if (parsed.kind == RemoteLine::Client) {
+        if (!IsClientName(parsed.token))
+            return ErrorReply(
+                QStringLiteral("syntax"),
+                QStringLiteral("CLIENT takes a name of 1 to %1 printable characters").arg(MaxClientName));
+        // Logged under the name it had until now.
+        emit notice(c->peer, QStringLiteral("named \"%1\"").arg(parsed.token));
+        c->name = parsed.token;
+        emit clientNamed(c->peer, c->name);
+        return QStringLiteral("OK");
+    }
     if (parsed.kind == RemoteLine::Units) {
         c->units = parsed.units;
         return QStringLiteral("OK");
@@ -423,9 +525,15 @@ QString RemoteServer::handle(Client* c, const QString& line) {
                 QStringLiteral("denied"),
                 QStringLiteral("*RST is not offered: the laser has no safe reset from a script; "
                                "set each value with its own line"));
-        case RemoteCommand::Abort:
-            if (!std::exchange(c->abortTaken, false) && m_abort) m_abort(c->peer);
+        case RemoteCommand::Abort: {
+            // Read in turn: the running remote line is the one to stop, whoever sent it.
+            const QString running = m_abortTarget ? m_abortTarget() : QString();
+            Client* target = c;
+            for (Client* other : std::as_const(m_clients))
+                if (other != c && other->peer == running && !other->gone) target = other;
+            abortFor(c, target);
             return QStringLiteral("OK");
+        }
         case RemoteCommand::None:
             break;
         }
@@ -464,7 +572,8 @@ void RemoteServer::forget(Client* c) {
     }
     if (c->authed) {
         // What the client did, in one row: its queries are not rows of their own.
-        emit notice(QString(), ClientSummary(c->peer, c->queries, c->settings, c->since.elapsed()));
+        emit notice(QString(), ClientSummary(shown(c), c->queries, c->settings, c->since.elapsed()));
+        if (!c->name.isEmpty()) emit clientNamed(c->peer, QString());
     }
     QTcpSocket* s = c->socket;
     s->disconnect(this);

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QHostAddress;
@@ -56,10 +57,16 @@ public:
 
     void setToken(const QByteArray& token) { m_token = token; }
     void setHandler(Handler handler) { m_handler = std::move(handler); }
-    // ABORT from a client (read at its turn, or read ahead while the client's
-    // own line runs): asked to stop the running remote line.
-    using Abort = std::function<void(const QString& peer)>;
+    // ABORT from the client `from` (read at its turn, or read ahead while the
+    // client's own line is in progress) stops `target`'s line in progress and
+    // every line of `target` waiting behind it; `waiting` of those the server
+    // held are already answered (each "ERR stopped ABORT from ... before it ran").
+    using Abort = std::function<void(const QString& from, const QString& target, int waiting)>;
     void setAbort(Abort abort) { m_abort = std::move(abort); }
+    // Whose line an ABORT read at its turn stops: the peer whose remote line
+    // runs, or an empty text (the sender's own lines, then).
+    using AbortTarget = std::function<QString()>;
+    void setAbortTarget(AbortTarget target) { m_abortTarget = std::move(target); }
     // Errors kept per connection for SYST:ERR?; the oldest stay, the last
     // place says the queue overflowed.
     static constexpr int MaxErrors = 32;
@@ -81,6 +88,10 @@ public:
     int clientCount() const { return authedCount(); }
     // Reply bytes written for the clients and not yet taken by them.
     qint64 unsentBytes() const;
+    // The names the clients gave with CLIENT, in connection order.
+    QStringList clientNames() const;
+    // "labscript (127.0.0.1:50312)" once named, else "127.0.0.1:50312".
+    QString shownPeer(const QString& peer) const;
 
 signals:
     void listeningChanged(bool on);
@@ -88,6 +99,8 @@ signals:
     // For the event log: what happened to an authenticated client (`peer`
     // names it), or a summary of connections without a token (`peer` empty).
     void notice(const QString& peer, const QString& text);
+    // A client named itself (CLIENT), or went (an empty name).
+    void clientNamed(const QString& peer, const QString& name);
 
 private:
     struct Client;
@@ -103,8 +116,15 @@ private:
     // when the line is the handler's.
     QString handle(Client* c, const QString& line);
     void finishLine(Client* c, const QString& line, const QString& answer);
-    // An ABORT waiting behind the client's running line is acted on now.
+    // An ABORT waiting behind the client's line in progress is acted on now.
     void abortAhead(Client* c);
+    // An ABORT from `from`: stops `target`'s line in progress and its waiting lines.
+    void abortFor(Client* from, Client* target);
+    // Takes what the socket holds, within the bound of unread input.
+    void readInput(Client* c);
+    // The reply and the bookkeeping of a line, its counts and its error.
+    void answerLine(Client* c, const QString& line, const QString& answer);
+    QString shown(const Client* c) const;
     void reply(Client* c, const QString& text);
     void left(Client* c);
     void close(Client* c);
@@ -120,6 +140,7 @@ private:
     QByteArray m_token;
     Handler m_handler;
     Abort m_abort;
+    AbortTarget m_abortTarget;
     int m_idleMs = IdleMs;
     int m_authMs = AuthMs;
     int m_summaryMs = SummaryMs;

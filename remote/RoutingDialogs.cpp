@@ -7,17 +7,23 @@ namespace {
 // Names a box for as long as it is shown.
 class Named {
 public:
-    Named(QStringList& open, const QString& caption, const QString& text) : m_open(open) {
+    Named(QStringList& open, QStringList& captions, const QString& caption, const QString& text)
+        : m_open(open), m_captions(captions) {
         const QString t = Excerpt(text.simplified(), 80);
         m_open << (t.isEmpty() ? QStringLiteral("\"%1\"").arg(caption)
                                : QStringLiteral("\"%1\": %2").arg(caption, t));
+        m_captions << caption;
     }
-    ~Named() { m_open.removeLast(); }
+    ~Named() {
+        m_open.removeLast();
+        m_captions.removeLast();
+    }
     Named(const Named&) = delete;
     Named& operator=(const Named&) = delete;
 
 private:
     QStringList& m_open;
+    QStringList& m_captions;
 };
 
 } // namespace
@@ -27,25 +33,26 @@ void RoutingDialogs::beginCapture() {
     m_captured.clear();
 }
 
-MsgAnswer RoutingDialogs::message(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
-                                  MsgAnswer defaultButton) {
+MsgAnswer RoutingDialogs::message(const QString& text, const QString& caption, MsgIcon icon,
+                                  MsgButtons buttons, MsgAnswer defaultButton) {
     if (m_capturing) {
         m_captured << text.simplified();
         return defaultButton;
     }
     Showing showing(*this);
-    Named named(m_open, caption, text);
+    Named named(m_open, m_captions, caption, text);
     if (opened) opened();
     return m_real.message(text, caption, icon, buttons, defaultButton);
 }
 
-std::optional<QString> RoutingDialogs::input(const QString& prompt, const QString& title, const QString& defaultText) {
+std::optional<QString> RoutingDialogs::input(const QString& prompt, const QString& title,
+                                             const QString& defaultText) {
     if (m_capturing) {
         m_captured << prompt.simplified();
         return std::nullopt;
     }
     Showing showing(*this);
-    Named named(m_open, title, prompt);
+    Named named(m_open, m_captions, title, prompt);
     if (opened) opened();
     return m_real.input(prompt, title, defaultText);
 }
@@ -53,7 +60,7 @@ std::optional<QString> RoutingDialogs::input(const QString& prompt, const QStrin
 QString RoutingDialogs::openFile(const FileDialogOptions& options) {
     if (m_capturing) return {};
     Showing showing(*this);
-    Named named(m_open, options.title, {});
+    Named named(m_open, m_captions, options.title, {});
     if (opened) opened();
     return m_real.openFile(options);
 }
@@ -61,7 +68,7 @@ QString RoutingDialogs::openFile(const FileDialogOptions& options) {
 QString RoutingDialogs::saveFile(const FileDialogOptions& options) {
     if (m_capturing) return {};
     Showing showing(*this);
-    Named named(m_open, options.title, {});
+    Named named(m_open, m_captions, options.title, {});
     if (opened) opened();
     return m_real.saveFile(options);
 }
@@ -69,7 +76,7 @@ QString RoutingDialogs::saveFile(const FileDialogOptions& options) {
 bool RoutingDialogs::printText(const QString& text, const QString& title) {
     if (m_capturing) return false;
     Showing showing(*this);
-    Named named(m_open, title, {});
+    Named named(m_open, m_captions, title, {});
     if (opened) opened();
     return m_real.printText(text, title);
 }
@@ -77,7 +84,7 @@ bool RoutingDialogs::printText(const QString& text, const QString& title) {
 bool RoutingDialogs::printImage(const QImage& image, const QString& title) {
     if (m_capturing) return false;
     Showing showing(*this);
-    Named named(m_open, title, {});
+    Named named(m_open, m_captions, title, {});
     if (opened) opened();
     return m_real.printImage(image, title);
 }
@@ -85,7 +92,7 @@ bool RoutingDialogs::printImage(const QImage& image, const QString& title) {
 bool RoutingDialogs::choosePrinter(QPrinter& printer, const PrintDialogOptions& options) {
     if (m_capturing) return false;
     Showing showing(*this);
-    Named named(m_open, QStringLiteral("Print"), {});
+    Named named(m_open, m_captions, QStringLiteral("Print"), {});
     if (opened) opened();
     return m_real.choosePrinter(printer, options);
 }

@@ -22,13 +22,16 @@ public:
     bool forScript() const override { return m_capturing; }
     // The innermost box shown now, as a busy reply names it: "\"Error !\": Communication Error...".
     QString openBox() const { return m_open.isEmpty() ? QString() : m_open.last(); }
+    // Its caption alone.
+    QString openCaption() const { return m_captions.isEmpty() ? QString() : m_captions.last(); }
     // Told as a box opens (not while capturing): lines waiting their turn are
     // answered busy at once rather than after the operator has answered.
     std::function<void()> opened;
 
     MsgAnswer message(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
                       MsgAnswer defaultButton) override;
-    std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> input(const QString& prompt, const QString& title,
+                                 const QString& defaultText) override;
     QString openFile(const FileDialogOptions& options) override;
     QString saveFile(const FileDialogOptions& options) override;
     bool printText(const QString& text, const QString& title) override;
@@ -40,4 +43,5 @@ private:
     bool m_capturing = false;
     QStringList m_captured;
     QStringList m_open;
+    QStringList m_captions;
 };

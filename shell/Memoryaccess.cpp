@@ -6,6 +6,7 @@
 #include "platform/Accessible.h"
 #include "platform/DesktopSettings.h"
 #include "platform/PanelParts.h"
+#include "programs/RunProgress.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -144,12 +145,14 @@ QCoro::Task<bool> Memoryaccess::readImage(QString& image, int& block) {
     int left = MemoryWords;
     block = 0;
     image.clear();
+    ActivityNote note; // for a script asking what holds the line
     while (left > 0) {
         const int n = std::min(Mem::MaxReadWords, left);
         QVector<int> hi, lo;
         hi << address / 256 << n;
         lo << address % 256 << 0;
         co_await link.SendCommandAsync(2, Cmd::ReadMemory, hi, lo);
+        note.set(QStringLiteral("memory copy block %1 of %2").arg(block + 1).arg(prgCopy->maximum()));
         showProgress(block);
         const ReplyTable t = co_await link.ReadReplyAsync(n, Cmd::ReplyCode(Cmd::ReadMemory));
         const QString next = GetmemValue(n, t, image);
@@ -276,6 +279,7 @@ QCoro::Task<bool> Memoryaccess::writeImage(QString image, int& block) {
     qsizetype r = image.size();
     qsizetype at = 0;
     block = 0;
+    ActivityNote note; // for a script asking what holds the line
     while (r > 0) {
         const int n = r > 4 * Mem::MaxWriteWords ? Mem::MaxWriteWords + 1 : int(r / 4) + 1;
         QVector<int> hi{address / 256}, lo{address % 256};
@@ -285,6 +289,7 @@ QCoro::Task<bool> Memoryaccess::writeImage(QString image, int& block) {
             at += 4;
         }
         co_await link.SendCommandAsync(n, Cmd::WriteMemory, hi, lo);
+        note.set(QStringLiteral("memory copy block %1 of %2").arg(block + 1).arg(prgCopy->maximum()));
         showProgress(block);
         co_await link.WaitAckAsync(Cmd::WriteMemory);
         if (!link.CommOk()) co_return false;

@@ -2,6 +2,15 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>RemoteCommands</name>
+    <message>
+        <source>Ramp by %1 to %2 A
+current: %3 A</source>
+        <translation>Rampe von %1 auf %2 A
+Strom: %3 A</translation>
+    </message>
+</context>
+<context>
     <name>RemoteControl</name>
     <message>
         <source>remote on, 1 client</source>

@@ -5,6 +5,10 @@
 #include "motion/frmMotorStat.h"
 #include "platform/CWNumEdit.h"
 #include "platform/Language.h"
+#include "programs/ModValue.h"
+#include "programs/RunProgress.h"
+#include "remote/Readings.h"
+#include "remote/RemoteCommands.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteLine.h"
 #include "remote/RemoteServer.h"
@@ -12,6 +16,7 @@
 #include "tests/fixture/Exchange.h"
 #include "tests/fixture/FrameText.h"
 #include "tests/fixture/RunHandler.h"
+#include "tests/remote/RemoteModel.h"
 #include "tests/shell/MainRig.h"
 
 #include <QAction>
@@ -40,7 +45,9 @@ namespace {
 class RecordingMain : public frm1Main {
 public:
     using frm1Main::frm1Main;
-    void recordEvent(const QString& kind, const QString& text) override { events << kind + QStringLiteral(" | ") + text; }
+    void recordEvent(const QString& kind, const QString& text) override {
+        events << kind + QStringLiteral(" | ") + text;
+    }
     QStringList events;
 };
 
@@ -65,7 +72,8 @@ struct Rig {
         }
         main.simulator().setNoise(false);
         // The screens' polling stays out of the frames and faults the tests look at.
-        for (QTimer* t : main.area()->findChildren<QTimer*>()) t->stop();
+        for (QTimer* t : main.area()->findChildren<QTimer*>())
+            t->stop();
     }
     bool enable() {
         QString why;
@@ -74,6 +82,9 @@ struct Rig {
         return ok;
     }
     quint16 port() { return main.remoteControl().server().port(); }
+    Readings& readings() { return main.remoteControl().commands().readings(); }
+    // Every query reads the controller: for tests of the reading itself.
+    void readAlways() { readings().setFreshMs(-1); }
     QByteArray token() { return main.remoteControl().token(); }
     SimController& sim() { return main.simulator(); }
     // The frames of one code the controller received, as text.
@@ -94,7 +105,8 @@ std::unique_ptr<QTcpSocket> connectTo(quint16 port, const QHostAddress& address 
     s->connectToHost(address, port);
     QElapsedTimer t;
     t.start();
-    while (s->state() != QAbstractSocket::ConnectedState && t.elapsed() < 3000) QTest::qWait(5);
+    while (s->state() != QAbstractSocket::ConnectedState && t.elapsed() < 3000)
+        QTest::qWait(5);
     return s;
 }
 
@@ -102,7 +114,8 @@ std::unique_ptr<QTcpSocket> connectTo(quint16 port, const QHostAddress& address 
 QString readReply(QTcpSocket& s, int ms = 5000) {
     QElapsedTimer t;
     t.start();
-    while (!s.canReadLine() && t.elapsed() < ms && s.state() != QAbstractSocket::UnconnectedState) QTest::qWait(2);
+    while (!s.canReadLine() && t.elapsed() < ms && s.state() != QAbstractSocket::UnconnectedState)
+        QTest::qWait(2);
     if (!s.canReadLine()) return QStringLiteral("<no reply>");
     QString line = QString::fromUtf8(s.readLine());
     return line.endsWith(u'\n') ? line.chopped(1) : QStringLiteral("<no line end> ") + line;
@@ -116,7 +129,8 @@ QString ask(QTcpSocket& s, const QByteArray& line) {
 bool closedSoon(QTcpSocket& s, int ms = 3000) {
     QElapsedTimer t;
     t.start();
-    while (s.state() != QAbstractSocket::UnconnectedState && t.elapsed() < ms) QTest::qWait(5);
+    while (s.state() != QAbstractSocket::UnconnectedState && t.elapsed() < ms)
+        QTest::qWait(5);
     return s.state() == QAbstractSocket::UnconnectedState;
 }
 
@@ -180,12 +194,26 @@ private slots:
     void pyvisaExampleRuns();
     void clientSummary_data();
     void clientSummary();
+    void abortStopsTheLineAndItsQueue_data();
+    void abortStopsTheLineAndItsQueue();
+    void queriesDuringARampAnswerAtOnce();
+    void snapshotGivesEveryValueWithItsAge();
+    void staleValues();
+    void activityNamesWhatHoldsTheLine();
+    void keywordsInAnyCase_data();
+    void keywordsInAnyCase();
+    void rangeAndRounding_data();
+    void rangeAndRounding();
+    void clientNames();
+    void remoteRampShowsWithStop();
+    void doorFollowsTheModel();
 };
 
 void TstRemote::setsAndReadsThroughTheInterpreter() {
     Rig r;
     QVERIFY(r.enable());
     r.sim().state().setCurrent = 1200;
+    r.readAlways(); // the controller is changed behind the program's back below
     auto c = authed(r);
     QCOMPARE(r.status(), QStringLiteral("remote on, 1 client"));
     r.sim().clearLog();
@@ -242,15 +270,18 @@ void TstRemote::refusedLinesSendNothingAndShowNoBox_data() {
     QTest::addColumn<int>("sentCode"); // a code that must not have been sent
 
     QTest::newRow("negative") << QByteArray("Current = -1") << int(SimFault::None)
-                              << QStringLiteral("ERR value The line \"Current = -1\" cannot be carried out: the value "
-                                                "must not be negative. Nothing has been sent.")
+                              << QStringLiteral(
+                                     "ERR value The line \"Current = -1\" cannot be carried out: the value "
+                                     "must not be negative. Nothing has been sent.")
                               << Cmd::SetCurrent;
     QTest::newRow("bad switch") << QByteArray("Shutter = maybe") << int(SimFault::None)
-                                << QStringLiteral("ERR value The line \"Shutter = maybe\" cannot be carried out: the "
-                                                  "value must be ON or OFF. Nothing has been sent.")
+                                << QStringLiteral(
+                                       "ERR value The line \"Shutter = maybe\" cannot be carried out: the "
+                                       "value must be ON or OFF. Nothing has been sent.")
                                 << Cmd::Shutter;
     QTest::newRow("unknown keyword") << QByteArray("Currant = 3") << int(SimFault::None)
-                                     << QStringLiteral("ERR syntax unknown keyword \"Currant\"") << Cmd::SetCurrent;
+                                     << QStringLiteral("ERR syntax unknown keyword \"Currant\"")
+                                     << Cmd::SetCurrent;
     QTest::newRow("no value") << QByteArray("Current =") << int(SimFault::None)
                               << QStringLiteral("ERR syntax \"Current\" has no value") << Cmd::SetCurrent;
     // The editor's reading would take these as 0 A and ramp the laser down.
@@ -263,20 +294,23 @@ void TstRemote::refusedLinesSendNothingAndShowNoBox_data() {
             << QByteArray("Current = ") + v << int(SimFault::None)
             << QStringLiteral("ERR syntax \"%1\" is not a number for \"Current\"").arg(QLatin1String(v))
             << Cmd::SetCurrent;
-    QTest::newRow("rate not a number") << QByteArray("Rep Rate = fast") << int(SimFault::None)
-                                       << QStringLiteral("ERR syntax \"fast\" is not a number for \"Rep Rate\"")
-                                       << Cmd::SetRepRate;
+    QTest::newRow("rate not a number")
+        << QByteArray("Rep Rate = fast") << int(SimFault::None)
+        << QStringLiteral("ERR syntax \"fast\" is not a number for \"Rep Rate\"") << Cmd::SetRepRate;
     QTest::newRow("two settings") << QByteArray("Current = 1 = Shutter = ON") << int(SimFault::None)
                                   << QStringLiteral("ERR syntax one setting per line") << Cmd::Shutter;
     QTest::newRow("unknown query") << QByteArray("Voltage?") << int(SimFault::None)
                                    << QStringLiteral("ERR syntax unknown query \"Voltage?\"") << -1;
-    QTest::newRow("empty") << QByteArray("") << int(SimFault::None) << QStringLiteral("ERR syntax empty line") << -1;
+    QTest::newRow("empty") << QByteArray("") << int(SimFault::None) << QStringLiteral("ERR syntax empty line")
+                           << -1;
     // The controller refuses: its status text, then the interpreter's message.
     QTest::newRow("refused by the controller")
         << QByteArray("Shutter = ON") << int(SimFault::Status) << QStringLiteral("ERR link ") << -1;
     // No reply: the time-out box is answered with its default (OK), never Cancel.
     QTest::newRow("no reply") << QByteArray("Current?") << int(SimFault::NoReply)
-                              << QStringLiteral("ERR link Communication Error. Please Check Cable Connection.") << -1;
+                              << QStringLiteral(
+                                     "ERR link Communication Error. Please Check Cable Connection.")
+                              << -1;
 }
 
 void TstRemote::refusedLinesSendNothingAndShowNoBox() {
@@ -286,6 +320,7 @@ void TstRemote::refusedLinesSendNothingAndShowNoBox() {
     QFETCH(int, sentCode);
     Rig r;
     QVERIFY(r.enable());
+    r.readAlways();
     auto c = authed(r);
     r.sim().clearLog();
     if (fault != SimFault::None) r.sim().injectFault({SimFault::Kind(fault), 5});
@@ -308,6 +343,7 @@ void TstRemote::repliesStayEnglishInGerman() {
     const auto english = qScopeGuard([] { language::apply(QStringLiteral("en")); });
     Rig r;
     QVERIFY(r.enable());
+    r.readAlways();
     auto c = authed(r);
     r.sim().injectFault({SimFault::NoReply, 5});
     const QString lost = ask(*c, "Current?");
@@ -412,12 +448,14 @@ void TstRemote::fifthClientIsTurnedAway() {
     Rig r;
     QVERIFY(r.enable());
     std::vector<std::unique_ptr<QTcpSocket>> clients;
-    for (int i = 0; i < RemoteServer::MaxClients; ++i) clients.push_back(authed(r));
+    for (int i = 0; i < RemoteServer::MaxClients; ++i)
+        clients.push_back(authed(r));
     QCOMPARE(r.status(), QStringLiteral("remote on, 4 clients"));
     auto fifth = connectTo(r.port());
     QCOMPARE(readReply(*fifth), QStringLiteral("ERR busy at most 4 clients"));
     QVERIFY(closedSoon(*fifth));
-    for (auto& c : clients) QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
+    for (auto& c : clients)
+        QCOMPARE(ask(*c, "Busy?"), QStringLiteral("0"));
     // A place freed is a place taken.
     clients.front()->disconnectFromHost();
     QTRY_COMPARE(r.status(), QStringLiteral("remote on, 3 clients"));
@@ -515,9 +553,9 @@ void TstRemote::oneLineAtATime() {
         QThread::msleep(300);
         QElapsedTimer waited;
         waited.start();
-        during = line("Current?");
+        during = line("Rep Rate = 2000");
         duringMs = waited.elapsed();
-        after = line("Current?");
+        after = line("Rep Rate?");
     });
     b->start();
     // Also when a check below fails: the thread uses this function's variables.
@@ -532,9 +570,9 @@ void TstRemote::oneLineAtATime() {
     QTRY_VERIFY_WITH_TIMEOUT(b->isFinished(), 10000);
     // The second client's line waited its turn behind the first one's wait,
     // then ran: nothing refused, nothing interleaved.
-    QVERIFY2(during.endsWith(" A"), during.constData());
+    QCOMPARE(during, QByteArray("OK"));
     QVERIFY2(duringMs >= 600, qPrintable(QString::number(duringMs)));
-    QVERIFY2(after.endsWith(" A"), after.constData());
+    QCOMPARE(after, QByteArray("2000 Hz"));
 }
 
 void TstRemote::menuNamesThePortInUse() {
@@ -622,7 +660,8 @@ void TstRemote::tokenFile() {
     QString why;
     const auto first = LoadOrCreateRemoteToken(folder, &why);
     QVERIFY2(first, qPrintable(why));
-    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(QString::fromLatin1(*first)).hasMatch());
+    QVERIFY(
+        QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(QString::fromLatin1(*first)).hasMatch());
     const QString path = folder + QStringLiteral("/remote-token");
     QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner);
@@ -775,6 +814,7 @@ void TstRemote::tokenlessConnectionsKeepNoSlot() {
 void TstRemote::pipelinedLinesLetTimersRun() {
     Rig r;
     QVERIFY(r.enable());
+    r.readAlways(); // each query an exchange
     auto c = authed(r);
     // 300 queries at once, each exchange 3 ms late: about a second of work.
     const int n = 300;
@@ -1000,7 +1040,10 @@ void TstRemote::currentStopsAtTheMaximum_data() {
         << QByteArray("Current = 40.00 A") << QStringLiteral("OK") << 4000;
     QTest::newRow("a hundredth above") << QByteArray("Current = 40.01") << refused << 3990;
     QTest::newRow("above") << QByteArray("Current = 40.05") << refused << 3990;
-    QTest::newRow("a fraction of a hundredth above") << QByteArray("Current = 40.001") << refused << 3990;
+    QTest::newRow("above by more than half a hundredth") << QByteArray("Current = 40.006") << refused << 3990;
+    // Rounded to the hundredth first, as every value is.
+    QTest::newRow("above by less than half a hundredth")
+        << QByteArray("Current = 40.004") << QStringLiteral("OK") << 4000;
     QTest::newRow("far above") << QByteArray("Current = 1e9") << refused << 3990;
 }
 
@@ -1012,11 +1055,12 @@ void TstRemote::currentStopsAtTheMaximum() {
     QVERIFY(r.enable());
     r.sim().state().maxCurrent = 4000;
     r.sim().state().setCurrent = 3990;
+    r.readAlways();
     auto c = authed(r);
     r.sim().clearLog();
     QCOMPARE(ask(*c, line), reply);
     QCOMPARE(r.sim().state().setCurrent, current);
-    // Read at the line: the maximum the controller has now.
+    // Not read lately: read at the line, the maximum the controller has now.
     QCOMPARE(r.frames(Cmd::ReadMaxCurrent).size(), 1);
     if (reply != QLatin1String("OK")) QVERIFY(r.frames(Cmd::SetCurrent).isEmpty());
 }
@@ -1025,6 +1069,7 @@ void TstRemote::unitFreeNumbers() {
     Rig r;
     QVERIFY(r.enable());
     r.sim().state().setCurrent = 1250;
+    r.readAlways();
     auto c = authed(r);
     QCOMPARE(ask(*c, "UNITS OFF"), QStringLiteral("OK"));
     QCOMPARE(ask(*c, "Current?"), QStringLiteral("12.50"));
@@ -1109,8 +1154,12 @@ void TstRemote::readBackAfterSet() {
     auto c = authed(r);
     QCOMPARE(ask(*c, set), QStringLiteral("OK"));
     settle(r);
+    // Answered from what the controller acknowledged: nothing on the line.
     QCOMPARE(ask(*c, query), reply);
-    // Read with the screen's own reading command, one exchange, nothing else.
+    QVERIFY(r.sim().receivedFrames().isEmpty());
+    // Not read lately: read with the screen's own reading command, one exchange, nothing else.
+    r.readAlways();
+    QCOMPARE(ask(*c, query), reply);
     const QList<QByteArray> frames = r.sim().receivedFrames();
     QCOMPARE(frames.size(), 1);
     QCOMPARE(DecodeFrame(frames.first())->code, code);
@@ -1207,7 +1256,8 @@ void TstRemote::abortEndsARamp() {
     const int at = r.sim().state().setCurrent;
     if (how == 2) {
         // Read before the line had its turn: it never starts.
-        QCOMPARE(reply, QStringLiteral("ERR stopped ABORT before it ran; nothing has been sent"));
+        QCOMPARE(reply, QStringLiteral("ERR stopped ABORT from %1 before it ran; nothing has been sent")
+                            .arg(QStringLiteral("127.0.0.1:%1").arg(c->localPort())));
         QCOMPARE(at, 0);
     }
     QVERIFY2(at < 1000 && (how == 2 || at > 20), qPrintable(QString::number(at)));
@@ -1358,6 +1408,627 @@ void TstRemote::clientSummary() {
     QFETCH(qint64, ms);
     QFETCH(QString, row);
     QCOMPARE(ClientSummary(QStringLiteral("127.0.0.1:50312"), queries, settings, ms), row);
+}
+
+namespace {
+
+// Snapshot?'s line as a map of name to (value, age).
+QMap<QString, QPair<QString, qint64>> parseSnapshot(const QString& line) {
+    QMap<QString, QPair<QString, qint64>> out;
+    for (const QString& item : line.split(u'|')) {
+        const qsizetype eq = item.indexOf(u'=');
+        const qsizetype semi = item.lastIndexOf(u';');
+        if (eq <= 0 || semi < eq) return {};
+        bool ok = false;
+        const qint64 age = item.mid(semi + 1).toLongLong(&ok);
+        if (!ok) return {};
+        out.insert(item.left(eq), {item.mid(eq + 1, semi - eq - 1), age});
+    }
+    return out;
+}
+
+QString peerOf(const QTcpSocket& s) {
+    return QStringLiteral("127.0.0.1:%1").arg(s.localPort());
+}
+
+// Replies that came without being waited for.
+QStringList pending(QTcpSocket& s) {
+    QStringList out;
+    while (s.canReadLine())
+        out << QString::fromUtf8(s.readLine()).trimmed();
+    return out;
+}
+
+} // namespace
+
+void TstRemote::abortStopsTheLineAndItsQueue_data() {
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<bool>("fromOther");
+    for (int queued : {0, 1, 3})
+        for (bool other : {false, true})
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1 queued, ABORT from %2")
+                    .arg(queued)
+                    .arg(other ? QStringLiteral("a second connection") : QStringLiteral("the same"))))
+                << queued << other;
+}
+
+void TstRemote::abortStopsTheLineAndItsQueue() {
+    QFETCH(int, queued);
+    QFETCH(bool, fromOther);
+    Rig r;
+    QVERIFY(r.enable());
+    r.sim().state().setCurrent = 0;
+    r.sim().state().repRate = 1000;
+    auto c = authed(r);
+    auto other = authed(r);
+    QCOMPARE(ask(*other, "CLIENT tango"), QStringLiteral("OK"));
+    const QString by = fromOther ? QStringLiteral("tango") : peerOf(*c);
+    // The pattern QUIET ON invites: settings written ahead of the ramp's end.
+    c->write("QUIET ON\n");
+    const QByteArray ahead[] = {"Rep Rate = 4000\n", "Pulse Energy = 40\n", "QSW Offtime = 3000\n"};
+    // The first ABORT of the connection and a second one: the same outcome.
+    for (int round = 0; round < 2; ++round) {
+        r.sim().clearLog();
+        r.main.events.clear();
+        r.sim().injectFault({SimFault::Late, 4, 100000});
+        QByteArray lines = "Current = 10\n";
+        for (int k = 0; k < queued; ++k)
+            lines += ahead[k];
+        c->write(lines);
+        const int from = r.sim().state().setCurrent;
+        QTRY_VERIFY(r.sim().state().setCurrent > from + 20);
+        if (fromOther)
+            QCOMPARE(ask(*other, "ABORT"), QStringLiteral("OK"));
+        else
+            c->write("ABORT\n");
+        // Everything before it has ended once *OPC? is answered.
+        c->write("*OPC?\n");
+        QCOMPARE(readReply(*c), QStringLiteral("1"));
+        r.sim().clearFaults();
+        const int at = r.sim().state().setCurrent;
+        QVERIFY2(at < 1000, qPrintable(QString::number(at)));
+        // Nothing of the aborted connection's queue ran, not even later.
+        QTest::qWait(50);
+        for (int code : {Cmd::SetRepRate, Cmd::SetEnergy, Cmd::SetOffTime})
+            QVERIFY2(r.frames(code).isEmpty(), qPrintable(r.frames(code).join(u' ')));
+        QCOMPARE(r.sim().state().setCurrent, at);
+        // The running line and each waiting line are in the error queue, in order.
+        QCOMPARE(ask(*c, "SYST:ERR?"),
+                 QStringLiteral("-213,\"Init ignored; Stopped by ABORT from %1 at line 1, "
+                                "current %2 A\"")
+                     .arg(by, QString::number(at / 100.0, 'f', 2)));
+        for (int k = 0; k < queued; ++k)
+            QCOMPARE(
+                ask(*c, "SYST:ERR?"),
+                QStringLiteral("-213,\"Init ignored; ABORT from %1 before it ran; nothing has been sent\"")
+                    .arg(by));
+        QCOMPARE(ask(*c, "SYST:ERR?"), QStringLiteral("0,\"No error\""));
+        // One row says what the ABORT stopped.
+        const QString waiting = queued == 0   ? QString()
+                                : queued == 1 ? QStringLiteral(" and 1 waiting line")
+                                              : QStringLiteral(" and %1 waiting lines").arg(queued);
+        const QString row =
+            QStringLiteral("remote | %1: ABORT -> stops the running line \"Current = 10\"%2%3")
+                .arg(fromOther ? QStringLiteral("tango (%1)").arg(peerOf(*other)) : peerOf(*c), waiting,
+                     fromOther ? QStringLiteral(" of %1").arg(peerOf(*c)) : QString());
+        QVERIFY2(r.main.events.contains(row), qPrintable(r.main.events.join(u'\n')));
+    }
+    // A line sent after the ABORT runs.
+    c->write("Rep Rate = 2500\n*OPC?\n");
+    QCOMPARE(readReply(*c), QStringLiteral("1"));
+    QCOMPARE(r.sim().state().repRate, 2500u);
+    QVERIFY(pending(*other).isEmpty());
+    QVERIFY(r.dialogs.shown().isEmpty());
+}
+
+void TstRemote::queriesDuringARampAnswerAtOnce() {
+    Rig r;
+    QVERIFY(r.enable());
+    r.sim().state().setCurrent = 0;
+    auto script = authed(r);
+    auto control = authed(r);
+    QCOMPARE(ask(*script, "CLIENT labscript"), QStringLiteral("OK"));
+    QCOMPARE(ask(*control, "UNITS OFF"), QStringLiteral("OK"));
+    QCOMPARE(ask(*control, "Rep Rate?"), QStringLiteral("10000"));
+    r.sim().clearLog();
+    // A paced line: about 5 ms a step, 0 to 10 A.
+    r.sim().injectFault({SimFault::Late, 4, 100000});
+    script->write("Current = 10\n");
+    QTRY_VERIFY(r.sim().state().setCurrent > 100);
+    qint64 longest = 0;
+    int asked = 0;
+    QElapsedTimer t;
+    while (r.sim().state().setCurrent < 900 && asked < 40) {
+        t.start();
+        const QString current = ask(*control, "Current?");
+        const qint64 ms = t.elapsed();
+        longest = std::max(longest, ms);
+        ++asked;
+        // The step last taken: the controller holds it or the one in flight.
+        const int held = r.sim().state().setCurrent;
+        const int said = qRound(current.toDouble() * 100);
+        QVERIFY2(said > 0 && said <= held && held - said <= 1,
+                 qPrintable(QStringLiteral("%1 while the controller held %2").arg(current).arg(held)));
+        t.start();
+        QCOMPARE(ask(*control, "Rep Rate?"), QStringLiteral("10000"));
+        const QString activity = ask(*control, "Activity?");
+        longest = std::max(longest, t.elapsed());
+        QVERIFY2(QRegularExpression(QStringLiteral("^ramp \\d+\\.\\d\\d A to 10\\.00 A by labscript$"))
+                     .match(activity)
+                     .hasMatch(),
+                 qPrintable(activity));
+        QCOMPARE(ask(*control, "Busy?"), QStringLiteral("1"));
+    }
+    QVERIFY(asked >= 3);
+    QVERIFY2(longest < 100, qPrintable(QString::number(longest)));
+    QCOMPARE(readReply(*script, 30000), QStringLiteral("OK"));
+    r.sim().clearFaults();
+    // The ramp's own reading of the current is the only reading on the wire.
+    QCOMPARE(r.frames(Cmd::ReadSetCurrent).size(), 1);
+    QVERIFY(r.frames(Cmd::ReadRepRate).isEmpty());
+    QCOMPARE(ask(*control, "Current?"), QStringLiteral("10.00"));
+    QCOMPARE(ask(*control, "Activity?"), QStringLiteral("idle"));
+}
+
+void TstRemote::snapshotGivesEveryValueWithItsAge() {
+    Rig r;
+    QVERIFY(r.enable());
+    auto c = authed(r);
+    r.readings().clear();
+    QCOMPARE(ask(*c, "Rep Rate = 3000"), QStringLiteral("OK"));
+    QVERIFY(ask(*c, "UNITS OFF") == QStringLiteral("OK"));
+    QCOMPARE(ask(*c, "Max Current?"), QStringLiteral("40.00"));
+    r.sim().clearLog();
+    QTest::qWait(120);
+    const QString line = ask(*c, "snapshot?");
+    // Answered from the readings: not a frame.
+    QVERIFY(r.sim().receivedFrames().isEmpty());
+    const auto snap = parseSnapshot(line);
+    QVERIFY2(!snap.isEmpty(), qPrintable(line));
+    const QStringList keys = {"Current",
+                              "Max Current",
+                              "Measured Current",
+                              "Average Power",
+                              "Power",
+                              "Rep Rate",
+                              "QSW Offtime",
+                              "Pulse Energy",
+                              "Att Power %",
+                              "PIV First Delay",
+                              "PIV Pulse Seperation",
+                              "PIV Second Offtime",
+                              "PIV First Energy",
+                              "Diode Mode",
+                              "Frequency Source",
+                              "FPS",
+                              "PIV",
+                              "Gate",
+                              "Diode",
+                              "Shutter",
+                              "Qsw",
+                              "Laser Enable",
+                              "Access Mode",
+                              "DioTemp",
+                              "ChillTemp",
+                              "SHGtemp",
+                              "THGtemp",
+                              "4HGtemp",
+                              "5HGtemp",
+                              "Crystemp",
+                              "QswTemp",
+                              "Warnings",
+                              "Activity",
+                              "Busy",
+                              "Line"};
+    QCOMPARE(snap.keys().size(), keys.size());
+    for (const QString& k : keys)
+        QVERIFY2(snap.contains(k), qPrintable(k));
+    // Read values carry their age; a value never read has none.
+    QCOMPARE(snap["Rep Rate"].first, QStringLiteral("3000"));
+    QVERIFY2(snap["Rep Rate"].second >= 100 && snap["Rep Rate"].second < 5000,
+             qPrintable(QString::number(snap["Rep Rate"].second)));
+    QCOMPARE(snap["Max Current"].first, QStringLiteral("40.00"));
+    QVERIFY(snap["Max Current"].second >= 100);
+    QVERIFY(snap["Max Current"].second <= snap["Rep Rate"].second);
+    QCOMPARE(snap["Current"], qMakePair(QString(), qint64(-1)));
+    QCOMPARE(snap["Warnings"], qMakePair(QString(), qint64(-1)));
+    QCOMPARE(snap["Activity"], qMakePair(QStringLiteral("idle"), qint64(0)));
+    QCOMPARE(snap["Busy"], qMakePair(QStringLiteral("0"), qint64(0)));
+    QCOMPARE(snap["Line"], qMakePair(QStringLiteral("ok"), qint64(0)));
+    // Switches, temperatures and warnings once read (read now: the controller changes behind the program's
+    // back).
+    r.readAlways();
+    r.sim().state().faultWord = 0x8000;
+    r.sim().state().gate = true;
+    QVERIFY(ask(*c, "Status?").contains(QStringLiteral("Laser Enable=ON")));
+    QCOMPARE(ask(*c, "Warnings?"), QStringLiteral("WaterFlow"));
+    QCOMPARE(ask(*c, "Gate?"), QStringLiteral("ON"));
+    QVERIFY(!ask(*c, "Temperatures?").startsWith(QStringLiteral("ERR")));
+    const auto after = parseSnapshot(ask(*c, "Snapshot?"));
+    QCOMPARE(after["Warnings"].first, QStringLiteral("WaterFlow"));
+    QCOMPARE(after["Gate"].first, QStringLiteral("ON"));
+    QCOMPARE(after["Laser Enable"].first, QStringLiteral("ON"));
+    QCOMPARE(after["Access Mode"].first, QStringLiteral("Dual"));
+    QVERIFY(!after["DioTemp"].first.isEmpty() && after["QswTemp"].second >= 0);
+    // A box's caption never parts the items.
+    QMap<QString, QPair<QString, qint64>> boxed;
+    r.dialogs.onShow = [&](const ShownDialog&) { boxed = parseSnapshot(ask(*c, "Snapshot?")); };
+    r.main.dialogs().message(QStringLiteral("a box"), QStringLiteral("A|B=C;1"), MsgIcon::Question,
+                             MsgButtons::YesNo, MsgAnswer::No);
+    r.dialogs.onShow = nullptr;
+    QCOMPARE(boxed.size(), keys.size());
+    QCOMPARE(boxed["Activity"], qMakePair(QStringLiteral("box \"A/B=C;1\""), qint64(0)));
+    // The line lost: said at once, with no frame.
+    r.sim().clearLog();
+    r.main.comm().markLineLost();
+    const auto lost = parseSnapshot(ask(*c, "Snapshot?"));
+    QCOMPARE(lost["Line"].first, QStringLiteral("lost"));
+    QCOMPARE(lost["Activity"].first, QStringLiteral("line lost"));
+    QCOMPARE(lost["Busy"].first, QStringLiteral("1"));
+    QCOMPARE(ask(*c, "Busy?"), QStringLiteral("1"));
+    QVERIFY(r.sim().receivedFrames().isEmpty());
+}
+
+void TstRemote::staleValues() {
+    Rig r;
+    QVERIFY(r.enable());
+    auto c = authed(r);
+    auto other = authed(r);
+    QCOMPARE(ask(*c, "Rep Rate = 3000"), QStringLiteral("OK"));
+    r.readings().setFreshMs(50);
+    QTest::qWait(100);
+    r.sim().clearLog();
+    r.sim().state().repRate = 3100;
+    // Not read lately and the line is free: one reading, in turn.
+    QCOMPARE(ask(*c, "Rep Rate?"), QStringLiteral("3100 Hz"));
+    QCOMPARE(r.frames(Cmd::ReadRepRate).size(), 1);
+    QTest::qWait(100);
+    // Something long holds the line: refused at once rather than waited for.
+    r.readings().clear();
+    other->write("WAIT = 1\n");
+    QTRY_VERIFY(r.main.remoteControl().commands().running());
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(ask(*c, "Rep Rate?"),
+             QStringLiteral(
+                 "ERR stale Rep Rate has not been read yet and the line is held (remote \"WAIT = 1\" by "
+                 "%1); Snapshot? gives every value with its age")
+                 .arg(peerOf(*other)));
+    QVERIFY(t.elapsed() < 500);
+    QCOMPARE(ask(*c, "SYST:ERR?").section(u',', 0, 0), QStringLiteral("-230"));
+    QCOMPARE(readReply(*other), QStringLiteral("OK"));
+    // Not an event-log row, as no query is.
+    QVERIFY(r.main.events.filter(QStringLiteral("ERR stale")).isEmpty());
+}
+
+void TstRemote::activityNamesWhatHoldsTheLine() {
+    Rig r;
+    QVERIFY(r.enable());
+    auto c = authed(r);
+    QCOMPARE(ask(*c, "Activity?"), QStringLiteral("idle"));
+    // A program run: the line it is at.
+    QString during;
+    QTimer::singleShot(300, [&] { during = ask(*c, "Activity?"); });
+    auto* screen = static_cast<ScreenBase*>(r.main.findScreen(QStringLiteral("frmPulse")));
+    QVERIFY(screen);
+    SetWaitUnitMs(200);
+    const auto waits = qScopeGuard([] { SetWaitUnitMs(1000); });
+    QVERIFY(RunHandler<bool>(r.main.comm(), nullptr, [&] {
+        return CarryOutParameterText(*screen, QStringLiteral("WAIT = 1\nWAIT = 2\nWAIT = 1"));
+    }));
+    QCOMPARE(during, QStringLiteral("program line 2 of 3"));
+    // A long operation of another screen, as it notes what it does.
+    {
+        ActivityNote note(QStringLiteral("memory copy block 18 of 69"));
+        QCOMPARE(ask(*c, "Activity?"), QStringLiteral("memory copy block 18 of 69"));
+    }
+    // A box waiting for the operator.
+    r.dialogs.onShow = [&](const ShownDialog&) { during = ask(*c, "Activity?"); };
+    r.main.dialogs().message(QStringLiteral("a box"), QStringLiteral("Wait..."), MsgIcon::Question,
+                             MsgButtons::YesNo, MsgAnswer::No);
+    r.dialogs.onShow = nullptr;
+    QCOMPARE(during, QStringLiteral("box \"Wait...\""));
+    // A motor wait.
+    r.sim().setMotorStuck(0, true);
+    r.sim().setMemoryWord(1920, quint16(127 * 256 + 127));
+    QVERIFY(fixture::Set(r.main.comm(), Cmd::MotorClockwise, {0, 100}));
+    frmMotorStat::setTimeScale(0.3);
+    QTimer::singleShot(300, [&] { during = ask(*c, "Activity?"); });
+    RunHandler<frmMotorStat::Outcome>(r.main.comm(), nullptr, [&] { return WaitForMotor(r.main, 256, 100); });
+    frmMotorStat::setTimeScale(1.0);
+    QCOMPARE(during, QStringLiteral("motor"));
+    r.dialogs.clear();
+    // The line lost.
+    r.main.comm().markLineLost();
+    QCOMPARE(ask(*c, "Activity?"), QStringLiteral("line lost"));
+    QCOMPARE(ask(*c, "Busy?"), QStringLiteral("1"));
+    r.main.comm().lineBack();
+    QCOMPARE(ask(*c, "Activity?"), QStringLiteral("idle"));
+}
+
+void TstRemote::keywordsInAnyCase_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("frame");
+    QTest::newRow("lower") << QByteArray("rep rate = 2000") << QStringLiteral("24:0,2000");
+    QTest::newRow("upper") << QByteArray("REP. RATE = 2100") << QStringLiteral("24:0,2100");
+    QTest::newRow("other form") << QByteArray("internal FREQUENCY = 2200") << QStringLiteral("24:0,2200");
+    QTest::newRow("mixed") << QByteArray("qSw OffTime = 3000") << QStringLiteral("26:3000");
+    QTest::newRow("percent") << QByteArray("att power PERCENTAGE = 12.5") << QStringLiteral("112:125");
+    QTest::newRow("switch value") << QByteArray("fps = On") << QStringLiteral("35:256");
+    QTest::newRow("mode value") << QByteArray("diode mode = p") << QStringLiteral("32:256");
+    QTest::newRow("source value") << QByteArray("Frequency source = ext") << QStringLiteral("38:256");
+    QTest::newRow("spaces inside") << QByteArray("PIV  first   energy = 60") << QStringLiteral("115:600");
+}
+
+void TstRemote::keywordsInAnyCase() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, frame);
+    Rig r;
+    QVERIFY(r.enable());
+    auto c = authed(r);
+    r.sim().clearLog();
+    QCOMPARE(ask(*c, line), QStringLiteral("OK"));
+    QCOMPARE(r.frames(frame.section(u':', 0, 0).toInt()), QStringList{frame});
+    // The query in the same case reads it back.
+    const QByteArray keyword = line.left(line.indexOf('=')).trimmed();
+    QVERIFY(!ask(*c, keyword + "?").startsWith(QStringLiteral("ERR")));
+    // Programs and parameter files keep the exact forms.
+    QVERIFY(!IsParameterKeyword(QString::fromLatin1(keyword)) || keyword == "fps");
+}
+
+void TstRemote::rangeAndRounding_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("frame"); // the setting frame, none when refused
+    const QString sent = QStringLiteral("; nothing has been sent");
+    // What the operator's screens allow.
+    QTest::newRow("energy above") << QByteArray("Pulse Energy = 150")
+                                  << "ERR range Pulse Energy lies between 0.0 and 100.0 %" + sent
+                                  << QString();
+    QTest::newRow("rate zero") << QByteArray("Rep Rate = 0")
+                               << "ERR range Rep Rate lies between 10 and 200000 Hz" + sent << QString();
+    QTest::newRow("rate rounds below")
+        << QByteArray("Rep Rate = 9.4") << "ERR range Rep Rate lies between 10 and 200000 Hz" + sent
+        << QString();
+    QTest::newRow("rate rounds into")
+        << QByteArray("Rep Rate = 9.5") << QStringLiteral("OK") << QStringLiteral("24:0,10");
+    QTest::newRow("rate above") << QByteArray("Rep. Rate = 200001")
+                                << "ERR range Rep. Rate lies between 10 and 200000 Hz" + sent << QString();
+    QTest::newRow("offtime above") << QByteArray("QSW Offtime = 10001")
+                                   << "ERR range QSW Offtime lies between 0 and 10000 ns" + sent << QString();
+    QTest::newRow("attenuation half rounds to even")
+        << QByteArray("Att Power % = 100.05") << QStringLiteral("OK") << QStringLiteral("112:1000");
+    QTest::newRow("attenuation above")
+        << QByteArray("Att Power % = 100.06") << "ERR range Att Power % lies between 0.0 and 100.0 %" + sent
+        << QString();
+    QTest::newRow("second offtime below")
+        << QByteArray("PIV Offtime2 = 99") << "ERR range PIV Offtime2 lies between 100 and 3000 ns" + sent
+        << QString();
+    QTest::newRow("delay above") << QByteArray("PIV First Delay = 1000.1")
+                                 << "ERR range PIV First Delay lies between 0.0 and 1000.0 us" + sent
+                                 << QString();
+    QTest::newRow("separation above")
+        << QByteArray("PIV Pulse Seperation = 500.1")
+        << "ERR range PIV Pulse Seperation lies between 0.0 and 500.0 us" + sent << QString();
+    QTest::newRow("share above") << QByteArray("PIV First Energy = 101")
+                                 << "ERR range PIV First Energy lies between 0.0 and 100.0 %" + sent
+                                 << QString();
+    QTest::newRow("power above") << QByteArray("Average Power = 40.01")
+                                 << "ERR range Average Power lies between 0.00 and 40.00 W" + sent
+                                 << QString();
+    QTest::newRow("current above the maximum")
+        << QByteArray("Current = 40.006") << QStringLiteral("ERR range the maximum current is 40.00 A") + sent
+        << QString();
+    QTest::newRow("current rounds to the maximum")
+        << QByteArray("Current = 40.005") << QStringLiteral("OK") << QStringLiteral("9:4000");
+    QTest::newRow("wait too long") << QByteArray("wait = 3600.6")
+                                   << "ERR range WAIT lies between 0 and 3600 s" + sent << QString();
+    // One rule at the controller's resolution: a half goes to the even neighbour.
+    QTest::newRow("delay half down") << QByteArray("PIV First Delay = 3.25") << QStringLiteral("OK")
+                                     << QStringLiteral("117:32,50");
+    QTest::newRow("delay half up") << QByteArray("PIV First Delay = 3.35") << QStringLiteral("OK")
+                                   << QStringLiteral("117:34,50");
+    QTest::newRow("current half down")
+        << QByteArray("Current = 25.125") << QStringLiteral("OK") << QStringLiteral("9:2512");
+    QTest::newRow("current half up") << QByteArray("Current = 24.875") << QStringLiteral("OK")
+                                     << QStringLiteral("9:2488");
+    QTest::newRow("energy half up") << QByteArray("Pulse Energy = 55.55") << QStringLiteral("OK")
+                                    << QStringLiteral("86:556");
+    QTest::newRow("energy beyond half")
+        << QByteArray("Pulse Energy = 55.4501") << QStringLiteral("OK") << QStringLiteral("86:555");
+    QTest::newRow("rate half") << QByteArray("Rep Rate = 1000.5") << QStringLiteral("OK")
+                               << QStringLiteral("24:0,1000");
+    QTest::newRow("power with exponent")
+        << QByteArray("Average Power = 1.2345e1") << QStringLiteral("OK") << QStringLiteral("16:1234");
+}
+
+void TstRemote::rangeAndRounding() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, reply);
+    QFETCH(QString, frame);
+    Rig r;
+    QVERIFY(r.enable());
+    r.sim().state().setCurrent = 2500;
+    auto c = authed(r);
+    QCOMPARE(ask(*c, "Max Current?"), QStringLiteral("40.00 A"));
+    r.sim().clearLog();
+    QCOMPARE(ask(*c, line), reply);
+    const QStringList settings = r.frames(frame.section(u':', 0, 0).toInt());
+    if (frame.isEmpty()) {
+        // Refused before anything went on the line.
+        QVERIFY(r.sim().receivedFrames().isEmpty());
+        QVERIFY(ask(*c, "SYST:ERR?").startsWith(QStringLiteral("-222,\"Data out of range; ")));
+    } else {
+        QVERIFY2(!settings.isEmpty() && settings.last() == frame, qPrintable(settings.join(u' ')));
+    }
+}
+
+void TstRemote::clientNames() {
+    Rig r;
+    QVERIFY(r.enable());
+    auto c = connectTo(r.port());
+    QCOMPARE(ask(*c, "CLIENT early"), QStringLiteral("ERR auth send AUTH <token> first"));
+    QCOMPARE(ask(*c, "AUTH " + r.token()), QStringLiteral("OK"));
+    const QString refused = QStringLiteral("ERR syntax CLIENT takes a name of 1 to 32 printable characters");
+    QCOMPARE(ask(*c, "CLIENT"), refused);
+    QCOMPARE(ask(*c, "CLIENT " + QByteArray(33, 'x')), refused);
+    QCOMPARE(ask(*c, "CLIENT bad\x01name"), refused);
+    QCOMPARE(ask(*c, "CLIENT bad\xc2\x85name"), refused); // a control character of Unicode's own
+    QCOMPARE(r.status(), QStringLiteral("remote on, 1 client"));
+    QCOMPARE(ask(*c, "client " + QByteArray(32, 'y')), QStringLiteral("OK"));
+    QCOMPARE(ask(*c, "CLIENT labscript"), QStringLiteral("OK"));
+    const QString peer = peerOf(*c);
+    QCOMPARE(r.status(), QStringLiteral("remote on, 1 client (labscript)"));
+    // The event log names it, with its address.
+    QCOMPARE(ask(*c, "Rep Rate = 2000"), QStringLiteral("OK"));
+    QVERIFY2(
+        r.main.events.contains(QStringLiteral("remote | labscript (%1): Rep Rate = 2000 -> OK").arg(peer)),
+        qPrintable(r.main.events.join(u'\n')));
+    QVERIFY(r.main.events.contains(
+        QStringLiteral("remote | %1 (%2): named \"labscript\"").arg(QString(32, u'y'), peer)));
+    // Another client sees it in Activity? while its line runs.
+    auto other = authed(r);
+    QCOMPARE(r.status(), QStringLiteral("remote on, 2 clients (labscript)"));
+    c->write("WAIT = 1\n");
+    QTRY_VERIFY(r.main.remoteControl().commands().running());
+    QCOMPARE(ask(*other, "Activity?"), QStringLiteral("remote \"WAIT = 1\" by labscript"));
+    QCOMPARE(readReply(*c), QStringLiteral("OK"));
+    c->abort();
+    QTRY_COMPARE(r.status(), QStringLiteral("remote on, 1 client"));
+    QTRY_VERIFY(!r.main.events.filter(QStringLiteral("client labscript (%1): ").arg(peer)).isEmpty());
+}
+
+void TstRemote::remoteRampShowsWithStop() {
+    Rig r;
+    QVERIFY(r.enable());
+    r.sim().state().setCurrent = 0;
+    auto c = authed(r);
+    QCOMPARE(ask(*c, "CLIENT labscript"), QStringLiteral("OK"));
+    r.sim().injectFault({SimFault::Late, 4, 100000});
+    c->write("Current = 10\n");
+    QPushButton* stop = nullptr;
+    QTRY_VERIFY((stop = r.main.findChild<QPushButton*>(QStringLiteral("cmdStopRun"))) != nullptr);
+    auto* progress = qobject_cast<QLabel*>(stop->parentWidget());
+    QVERIFY(progress);
+    QTRY_VERIFY(progress->isVisibleTo(&r.main) && stop->isVisibleTo(&r.main));
+    // The present step as the ramp goes, not the current before it.
+    auto shown = [&] {
+        return progress->text().section(QStringLiteral("current: "), 1).section(u' ', 0, 0).toDouble();
+    };
+    QTRY_VERIFY2(progress->text().startsWith(QStringLiteral("Ramp by labscript to 10.00 A\ncurrent: ")) &&
+                     shown() > 0.2 && shown() < 10,
+                 qPrintable(progress->text()));
+    QTRY_VERIFY(r.sim().state().setCurrent > 50);
+    stop->click();
+    const QString reply = readReply(*c);
+    r.sim().clearFaults();
+    const int at = r.sim().state().setCurrent;
+    QCOMPARE(reply, QStringLiteral("ERR stopped Stopped by the operator at line 1, current %1 A")
+                        .arg(QString::number(at / 100.0, 'f', 2)));
+    QVERIFY(at < 1000);
+    QTRY_VERIFY(!r.main.findChild<QPushButton*>(QStringLiteral("cmdStopRun")));
+    QVERIFY(!r.main.findChild<QLabel*>(QStringLiteral("lblRunProgress")) ||
+            r.main.findChild<QLabel*>(QStringLiteral("lblRunProgress"))->text().isEmpty());
+    QVERIFY(r.dialogs.shown().isEmpty());
+}
+
+void TstRemote::doorFollowsTheModel() {
+    // Seeds from the environment reproduce a failure: LC_REMOTE_SEED=1234.
+    QList<quint32> seeds{11, 22, 33};
+    if (qEnvironmentVariableIsSet("LC_REMOTE_SEED"))
+        seeds = {quint32(qEnvironmentVariableIntValue("LC_REMOTE_SEED"))};
+    constexpr int Steps = 150;
+    for (const quint32 seed : seeds) {
+        Rig r;
+        QVERIFY(r.enable());
+        r.sim().state().setCurrent = 2500;
+        // No screen open to read again what a line set: the wire carries the lines' own frames alone.
+        r.main.area()->closeAllSubWindows();
+        QTRY_VERIFY(!r.main.findScreen(QStringLiteral("frmPulse")));
+        std::unique_ptr<QTcpSocket> conn[2] = {authed(r), authed(r)};
+        remote_model::Model m(seed);
+        qint64 current = 2500;
+        for (int n = 0; n < Steps; ++n) {
+            const QString where = QStringLiteral("seed %1, step %2").arg(seed).arg(n);
+            const int k = m.pick(2);
+            const int op = m.pick(14);
+            r.sim().clearLog();
+            if (op <= 4 || op == 13) {
+                remote_model::Step s = op == 13 ? m.units_(k) : m.setting(k);
+                const QString got = ask(*conn[k], s.line.toUtf8());
+                QVERIFY2(got == s.reply,
+                         qPrintable(QStringLiteral("%1: %2 -> %3, not %4").arg(where, s.line, got, s.reply)));
+                m.queued(k, s.error);
+                QList<int> codes;
+                for (const QByteArray& f : r.sim().receivedFrames())
+                    codes << DecodeFrame(f)->code;
+                QVERIFY2(codes == s.frames,
+                         qPrintable(QStringLiteral("%1: %2 sent a wrong record").arg(where, s.line)));
+            } else if (op <= 7) {
+                const remote_model::Step s = m.query(k);
+                const QString got = ask(*conn[k], s.line.toUtf8());
+                QVERIFY2(got == s.reply,
+                         qPrintable(QStringLiteral("%1: %2 -> %3, not %4").arg(where, s.line, got, s.reply)));
+                const QList<QByteArray> frames = r.sim().receivedFrames();
+                QVERIFY2(frames.isEmpty() ||
+                             (frames.size() == 1 && DecodeFrame(frames[0])->code == s.readCode),
+                         qPrintable(where + QStringLiteral(": a query sent more than its reading")));
+            } else if (op == 8) {
+                const remote_model::Step s = m.errorQuery(k);
+                const QString got = ask(*conn[k], s.line.toUtf8());
+                QVERIFY2(got == s.reply,
+                         qPrintable(QStringLiteral("%1: %2 -> %3, not %4").arg(where, s.line, got, s.reply)));
+            } else if (op == 9) {
+                QVERIFY2(ask(*conn[k], "*OPC?") == QStringLiteral("1"), qPrintable(where));
+            } else if (op == 10) {
+                // A small ramp, a few steps either way.
+                const qint64 target = std::clamp<qint64>(current + m.pick(41) - 20, 0, 4000);
+                const QString line = QStringLiteral("Current = %1").arg(remote_model::Decimal(target, 2));
+                QVERIFY2(ask(*conn[k], line.toUtf8()) == QStringLiteral("OK"), qPrintable(where));
+                QStringList sets = r.frames(Cmd::SetCurrent);
+                if (target != current) {
+                    QVERIFY2(sets.size() == int(std::abs(target - current)) + 1 &&
+                                 sets.last() == QStringLiteral("9:%1").arg(target),
+                             qPrintable(where + u' ' + sets.join(u' ')));
+                }
+                current = target;
+                QVERIFY2(ask(*conn[k], "Current?") == remote_model::Decimal(current, 2) +
+                                                          (m.units[k] ? QStringLiteral(" A") : QString()),
+                         qPrintable(where));
+            } else if (op == 11) {
+                // ABORT in the same packet as the lines it stops: none of them runs.
+                const remote_model::Step waiting = m.setting(k);
+                conn[k]->write(QStringLiteral("Current = 1\n%1\nABORT\n").arg(waiting.line).toUtf8());
+                const QString text = QStringLiteral("ABORT from %1 before it ran; nothing has been sent")
+                                         .arg(peerOf(*conn[k]));
+                for (int line = 0; line < 2; ++line) {
+                    const QString got = readReply(*conn[k]);
+                    QVERIFY2(got == QStringLiteral("ERR stopped ") + text,
+                             qPrintable(QStringLiteral("%1: %2").arg(where, got)));
+                    m.queued(k, QStringLiteral("-213,\"Init ignored; %1\"").arg(text));
+                }
+                QVERIFY2(readReply(*conn[k]) == QStringLiteral("OK"), qPrintable(where));
+                QVERIFY2(r.sim().receivedFrames().isEmpty(), qPrintable(where));
+                // The model took the setting as done; it was not: take it back by reading.
+                m.values.clear();
+            } else {
+                // ABORT from the other connection while nothing of its own runs: nothing to stop.
+                QVERIFY2(ask(*conn[1 - k], "ABORT") == QStringLiteral("OK"), qPrintable(where));
+                QVERIFY2(!r.main.events.isEmpty() &&
+                             r.main.events.last().endsWith(QStringLiteral(": ABORT -> nothing to stop")),
+                         qPrintable(where));
+            }
+        }
+        // Every error the model expects is still queued, in order.
+        for (int k = 0; k < 2; ++k)
+            for (;;) {
+                const remote_model::Step s = m.errorQuery(k);
+                QCOMPARE(ask(*conn[k], s.line.toUtf8()), s.reply);
+                if (s.reply.startsWith(QStringLiteral("0,"))) break;
+            }
+        QVERIFY(r.dialogs.shown().isEmpty());
+    }
 }
 
 QTEST_MAIN(TstRemote)
