@@ -64,6 +64,14 @@ QCoro::Task<> Operation(HandlerQueue* q, QStringList* log, int n, int pauseMs) {
     q->setStoppable(false);
 }
 
+// The status reads, with a pause between the two in which the operation must
+// not take the line.
+QCoro::Task<> PausingReads(HandlerQueue* q, QStringList* log) {
+    co_await Exchange(q, log, QStringLiteral("w1"));
+    co_await q->sleep(20);
+    co_await Exchange(q, log, QStringLiteral("w2"));
+}
+
 // The status reads, during which the operator presses Stop.
 QCoro::Task<> StoppingReads(HandlerQueue* q, QStringList* log) {
     co_await Exchange(q, log, QStringLiteral("w1"));
@@ -166,7 +174,7 @@ private slots:
         QVERIFY(!q.slipIn(&monitor, [&q, &log] { return Two(&q, &log, QStringLiteral("w")); }));
         q.run(nullptr, [&q, &log, exchanges, pauseMs] { return Operation(&q, &log, exchanges, pauseMs); });
         QCOMPARE(log, QStringList{"op1"}); // its first exchange is on the line
-        QVERIFY(q.slipIn(&monitor, [&q, &log] { return Two(&q, &log, QStringLiteral("w")); }));
+        QVERIFY(q.slipIn(&monitor, [&q, &log] { return PausingReads(&q, &log); }));
         // A second tick while one is due is skipped.
         QVERIFY(q.slipIn(&monitor, [&q, &log] { return Two(&q, &log, QStringLiteral("again")); }));
         if (ownerCloses) monitor.setProperty("lcClosed", true);
