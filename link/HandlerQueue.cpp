@@ -19,6 +19,11 @@ namespace {
 bool OwnerGone(const QPointer<QObject>& owner, bool hasOwner) {
     return hasOwner && (!owner || owner->property("lcClosed").toBool());
 }
+
+// A stoppable operation is under way: one has declared itself and a handler still runs.
+bool LongOperationRuns(int stoppable, const std::vector<std::unique_ptr<HandlerRun>>& live) {
+    return stoppable > 0 && std::any_of(live.begin(), live.end(), [](const auto& r) { return !r->done; });
+}
 } // namespace
 
 bool HandlerQueue::ended(const HandlerRun* run) {
@@ -360,9 +365,7 @@ void HandlerQueue::callWhenFree() {
 // ---- Watching the laser during a long operation ---------------------------------
 
 bool HandlerQueue::slipIn(QObject* owner, Handler handler) {
-    const bool operationRuns =
-        m_stoppable > 0 && std::any_of(m_live.begin(), m_live.end(), [](const auto& r) { return !r->done; });
-    if (!operationRuns || !handler) return false;
+    if (!LongOperationRuns(m_stoppable, m_live) || !handler) return false;
     // Already due or running: this tick is skipped, as a tick that finds its handler busy is.
     if (m_ending || m_closing || slipLive()) return true;
     m_slip = Pending{owner, owner != nullptr, std::move(handler)};
@@ -392,9 +395,7 @@ void HandlerQueue::startSlip() {
         wakeWaiters();
         return;
     }
-    const bool operationRuns =
-        m_stoppable > 0 && std::any_of(m_live.begin(), m_live.end(), [](const auto& r) { return !r->done; });
-    if (!operationRuns) {
+    if (!LongOperationRuns(m_stoppable, m_live)) {
         // The operation ended before it paused: the reads take their turn as any handler.
         Pending p = std::move(*m_slip);
         m_slip.reset();
