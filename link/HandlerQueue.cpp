@@ -19,6 +19,11 @@ namespace {
 bool OwnerGone(const QPointer<QObject>& owner, bool hasOwner) {
     return hasOwner && (!owner || owner->property("lcClosed").toBool());
 }
+
+// A stoppable operation is under way: one has declared itself and a handler still runs.
+bool LongOperationRuns(int stoppable, const std::vector<std::unique_ptr<HandlerRun>>& live) {
+    return stoppable > 0 && std::any_of(live.begin(), live.end(), [](const auto& r) { return !r->done; });
+}
 } // namespace
 
 bool HandlerQueue::ended(const HandlerRun* run) {
@@ -67,6 +72,8 @@ void HandlerQueue::Wait::await_suspend(std::coroutine_handle<> h) {
         break;
     }
     }
+    // A long operation pausing between two exchanges lets a due slip-in run.
+    if (m_kind != Line && m_q->m_slip) m_q->slipCheck();
     m_q->liveCheck();
 }
 
@@ -128,6 +135,10 @@ bool HandlerQueue::idle() const {
 
 bool HandlerQueue::mayExchange(const HandlerRun* run) const {
     if (m_exchanges > 0) return false;
+    // Reads slipped in between two exchanges of a long operation go first,
+    // both together; the operation, once one is due, waits at its next exchange.
+    if (m_slipRun) return inSlip(run);
+    if (m_slip && m_stoppable > 0) return false;
     // The order plain calls would have had: a handler goes after those it
     // started (they ran inside it) and after the branches started before its
     // own; its ancestors wait for it. A handler's place is the start numbers
@@ -200,6 +211,9 @@ void HandlerQueue::startRun(HandlerRun* run, Handler handler) {
 
 void HandlerQueue::runFinished(HandlerRun* run) {
     run->done = true;
+    if (run == m_slipRun) m_slipRun = nullptr;
+    // An operation that ended before its pause leaves a due slip-in to run as any handler.
+    if (m_slip) slipCheck();
     // A finished handler stays on record while handlers it started still run.
     for (bool swept = true; swept;) {
         swept = false;
@@ -220,6 +234,9 @@ void HandlerQueue::runFinished(HandlerRun* run) {
 void HandlerQueue::exchangeEnded() {
     if (m_exchanges > 0) --m_exchanges;
     if (m_exchanges > 0) return;
+    // Not at once: an exchange's reply follows its frame in the same turn of
+    // the event loop, and a slip-in never goes between the two.
+    if (m_slip) slipCheck();
     wakeWaiters();
     if (m_live.empty()) pump();
 }
@@ -345,12 +362,63 @@ void HandlerQueue::callWhenFree() {
     if (!m_afterOperator.empty() && m_live.empty()) pump();
 }
 
+// ---- Watching the laser during a long operation ---------------------------------
+
+bool HandlerQueue::slipIn(QObject* owner, Handler handler) {
+    if (!LongOperationRuns(m_stoppable, m_live) || !handler) return false;
+    // Already due or running: this tick is skipped, as a tick that finds its handler busy is.
+    if (m_ending || m_closing || slipLive()) return true;
+    m_slip = Pending{owner, owner != nullptr, std::move(handler)};
+    slipCheck();
+    return true;
+}
+
+bool HandlerQueue::inSlip(const HandlerRun* run) const {
+    for (; run; run = run->parent)
+        if (run == m_slipRun) return true;
+    return false;
+}
+
+void HandlerQueue::slipCheck() {
+    // From the event loop: never inside the code that asked, nor between a
+    // frame and the reading of its reply.
+    if (m_slipCheckQueued) return;
+    m_slipCheckQueued = true;
+    QMetaObject::invokeMethod(this, &HandlerQueue::startSlip, Qt::QueuedConnection);
+}
+
+void HandlerQueue::startSlip() {
+    m_slipCheckQueued = false;
+    if (!m_slip || m_slipRun) return;
+    if (m_ending || m_closing || OwnerGone(m_slip->owner, m_slip->hasOwner)) {
+        m_slip.reset();
+        wakeWaiters();
+        return;
+    }
+    if (!LongOperationRuns(m_stoppable, m_live)) {
+        // The operation ended before it paused: the reads take their turn as any handler.
+        Pending p = std::move(*m_slip);
+        m_slip.reset();
+        wakeWaiters();
+        run(p.owner, std::move(p.handler));
+        return;
+    }
+    // Only at a pause: no exchange open, the operation waiting for its turn
+    // or letting time pass. Otherwise the next pause calls again.
+    if (m_exchanges > 0 || m_lineWaiter || (m_turnWaiters.empty() && m_sleepers.empty())) return;
+    Pending p = std::move(*m_slip);
+    m_slip.reset();
+    m_slipRun = enlist(p.owner, p.hasOwner);
+    startRun(m_slipRun, std::move(p.handler));
+}
+
 // ---- The end, and Stop -----------------------------------------------------------
 
 void HandlerQueue::endHandlers() {
     if (m_ending) return;
     m_ending = true;
     m_pending.clear();
+    m_slip.reset();
     m_afterOperator.clear();
     m_lineTimer->stop();
     // Each waiting handler is resumed once more and ends at its await.
@@ -383,6 +451,7 @@ void HandlerQueue::setStoppable(bool on) {
     const bool was = m_stoppable > 0;
     m_stoppable = std::max(0, m_stoppable + (on ? 1 : -1));
     if (m_stoppable == 0) m_stopRequested = false;
+    if (m_stoppable == 0 && m_slip) slipCheck();
     if (was != (m_stoppable > 0)) emit stoppableChanged(m_stoppable > 0);
 }
 

@@ -8,7 +8,8 @@
 //
 // The queue also keeps what waits on it: timer ticks put off while the line
 // was busy, a script's lines that give way to the operator, the Stop request
-// of a long operation, and the end of handlers whose screen has closed.
+// of a long operation, the watch kept on the laser during one, and the end of
+// handlers whose screen has closed.
 
 #include <QObject>
 #include <QPointer>
@@ -65,6 +66,16 @@ public:
     // A timer tick that found the link busy comes back this way, once, as a
     // timer that came due during a long call fires once after it.
     void whenFree(QObject* key, std::function<void()> again);
+
+    // Keeps the laser watched while a long (stoppable) operation holds the
+    // line: `handler` (the status monitor's reads) runs at the operation's next
+    // pause between two of its exchanges, its own exchanges together, and the
+    // operation goes on after it. False when no such operation runs (the
+    // caller's ordinary way applies); true also when one is already due or
+    // running, so a tick meanwhile is skipped.
+    bool slipIn(QObject* owner, Handler handler);
+    // True while a slipped-in handler waits for its pause or runs.
+    bool slipLive() const { return m_slip.has_value() || m_slipRun; }
 
     // Stop: a long operation asks stopRequested() after each exchange and
     // ends there. requestStop() is the Stop button and Escape; only a handler
@@ -153,6 +164,9 @@ private:
     void resumeReady();
     void resume(const Waiter& w);
     void callWhenFree();
+    bool inSlip(const HandlerRun* run) const;
+    void slipCheck();
+    void startSlip();
 
     Dialogs& m_dialogs;
     int m_exchanges = 0;
@@ -179,4 +193,7 @@ private:
     bool m_pumpQueued = false;
     int m_stoppable = 0;
     bool m_stopRequested = false;
+    std::optional<Pending> m_slip;   // due, waiting for the operation's pause
+    HandlerRun* m_slipRun = nullptr; // running between two of the operation's exchanges
+    bool m_slipCheckQueued = false;
 };

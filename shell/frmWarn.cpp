@@ -1,6 +1,7 @@
 #include "shell/frmWarn.h"
 
 #include "link/Commands.h"
+#include "link/HandlerQueue.h"
 #include "link/MemoryMap.h"
 #include "platform/Accessible.h"
 #include "platform/CWButton.h"
@@ -207,7 +208,16 @@ QCoro::Task<> frmWarn::loadAsync() {
 }
 
 void frmWarn::StatusUpdate() {
+    if (watchDuringOperation()) return;
     handle(&frmWarn::statusTick);
+}
+
+bool frmWarn::watchDuringOperation() {
+    // A long operation (a ramp, a run, a memory copy) holds the line for
+    // minutes: the reads go in between two of its exchanges, so a fault the
+    // laser raises meanwhile shows, and is recorded, at once.
+    QPointer<frmWarn> self(this);
+    return comm().queue().slipIn(this, [self] { return ReadStatus(self->comm(), self); });
 }
 
 QCoro::Task<> frmWarn::statusTick() {
@@ -244,6 +254,7 @@ void frmWarn::showStatus(const ReplyTable& temps, int faultWord) {
 }
 
 void frmWarn::Timer1_Timer() {
+    if (watchDuringOperation()) return;
     if (!linkFree()) return;
     handle(&frmWarn::statusTick);
 }

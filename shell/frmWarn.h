@@ -73,6 +73,8 @@ protected:
 
 private:
     void Timer1_Timer();
+    // True when the refresh was handed to a long operation's pauses (or one is due already).
+    bool watchDuringOperation();
     QGroupBox* makeGroup(int index, const QString& caption);
 
     std::array<QGroupBox*, 16> m_frames{};

@@ -1,19 +1,29 @@
 // The status monitor against the simulated controller: what it reads when it
 // opens, how fault bits and the channel mask map onto its lamps, bars and groups,
-// and how a failed refresh leaves the display alone.
+// how a failed refresh leaves the display alone, and how it keeps reading
+// between the exchanges of a ramp or a memory copy.
 
+#include "link/HandlerQueue.h"
+#include "link/LinkObserver.h"
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
 #include "platform/CWSlide.h"
+#include "programs/ModValue.h"
+#include "shell/Memoryaccess.h"
 #include "shell/frmWarn.h"
 #include "tests/fixture/Exchange.h"
+#include "tests/fixture/FrameText.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/ScriptedPort.h"
 #include "tests/fixture/TestHost.h"
+#include "tests/records/RecordsRig.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -79,6 +89,66 @@ QByteArray reply(int code, const QVector<quint16>& words) {
     return EncodeFrame(code, words);
 }
 
+// ---- Long operations ----
+
+// The monitor's period in these tests: several reads fit in a short ramp.
+constexpr int kPeriodMs = 100;
+
+// A screen that carries out parameter text, as the program editor does.
+class RunScreen : public ScreenBase {
+public:
+    using ScreenBase::ScreenBase;
+};
+
+// Every reply a millisecond late, as on a line: an operation then waits for
+// each reply and the window's timers get their turns meanwhile.
+void slowLine(SimController& sim) {
+    sim.injectFault({SimFault::Late, 1, 1 << 30});
+}
+
+// The frames received with the monitor's reads taken out, and how many reads
+// came as a whole pair (125, then 121 at once: nothing went between them).
+struct Split {
+    QStringList own;
+    int pairs = 0;
+};
+Split splitReads(const QList<QByteArray>& frames) {
+    Split out;
+    for (int i = 0; i < frames.size(); ++i) {
+        const QString f = FrameText(frames[i]);
+        if (f == QLatin1String("125") && i + 1 < frames.size() &&
+            FrameText(frames[i + 1]) == QLatin1String("121")) {
+            ++out.pairs;
+            ++i;
+            continue;
+        }
+        out.own << f;
+    }
+    return out;
+}
+
+// The ramp's own frames: the present current read, then one step per hundredth.
+QStringList rampFrames(int from, int to) {
+    QStringList out{QStringLiteral("10")};
+    for (int v = from; v <= to; ++v)
+        out << QStringLiteral("9:%1").arg(v);
+    return out;
+}
+
+// When each temperature read was answered.
+struct ReadTimes : LinkObserver {
+    QElapsedTimer clock;
+    QList<qint64> ms;
+    ReadTimes() { clock.start(); }
+    void answered(int code, const QVector<quint16>&, const ObservedReply&, int) override {
+        if (code == Cmd::ReadTemperatures) ms << clock.elapsed();
+    }
+};
+
+int stepsSent(const SimController& sim) {
+    return int(sim.receivedCodes().count(Cmd::SetCurrent));
+}
+
 } // namespace
 
 class TestFrmWarn : public QObject {
@@ -94,6 +164,10 @@ private slots:
     void failedTickLeavesDisplayAndNextTickWorks_data();
     void failedTickLeavesDisplayAndNextTickWorks();
     void tickSkipsWhileAnotherExchangeHoldsTheLink();
+    void readsGoOnBetweenTheStepsOfARamp();
+    void aWarningRaisedMidRampShowsAndIsLoggedAtOnce();
+    void aFailedReadMidRampShowsOneBoxAndHoldsTheRamp();
+    void readsGoOnBetweenTheBlocksOfAMemoryCopy();
 };
 
 void TestFrmWarn::loadReadsTemperaturesFaultsThenMask() {
@@ -292,6 +366,153 @@ void TestFrmWarn::tickSkipsWhileAnotherExchangeHoldsTheLink() {
 
     QCOMPARE(f.host.codes(), QList<int>{Cmd::ReadStatus});
     QCOMPARE(f.host.boxes().shown().size(), 1);
+}
+
+void TestFrmWarn::readsGoOnBetweenTheStepsOfARamp() {
+    Fixture f;
+    f.screen.load();
+    f.screen.Timer1->setInterval(kPeriodMs);
+    RunScreen runner(f.host);
+    ReadTimes times;
+    f.host.link.addObserver(&times);
+    const auto unhook = qScopeGuard([&] { f.host.link.removeObserver(&times); });
+    f.host.sim.state().setCurrent = 0;
+    slowLine(f.host.sim);
+    f.host.clearLog();
+
+    const bool ok = RunHandler<bool>(f.host.link, &runner, [&runner] {
+        return CarryOutParameterText(runner, QStringLiteral("Current = 8"));
+    });
+
+    QVERIFY(ok);
+    // A read inside a step's exchange would have spoiled that step's reply.
+    QVERIFY(f.host.boxes().shown().isEmpty());
+    const Split split = splitReads(f.host.sim.receivedFrames());
+    QCOMPARE(split.own, rampFrames(0, 800));
+    QVERIFY2(split.pairs >= 3, qPrintable(QString::number(split.pairs)));
+    // At the monitor's own pace, not at every pause of the ramp.
+    for (int i = 1; i < times.ms.size(); ++i)
+        QVERIFY2(times.ms[i] - times.ms[i - 1] >= kPeriodMs * 8 / 10,
+                 qPrintable(QStringLiteral("reads %1 ms apart").arg(times.ms[i] - times.ms[i - 1])));
+    QCOMPARE(f.host.sim.state().setCurrent, 800);
+}
+
+void TestFrmWarn::aWarningRaisedMidRampShowsAndIsLoggedAtOnce() {
+    RecordsRig rig;
+    rig.host.sim.setClock([] { return qint64(0); });
+    rig.host.sim.state().tempSettings = kTemps;
+    rig.host.sim.state().temperatures = kTemps;
+    frmWarn monitor(rig.host);
+    monitor.load();
+    monitor.Timer1->setInterval(kPeriodMs);
+    RunScreen runner(rig.host);
+    rig.host.sim.state().setCurrent = 0;
+    slowLine(rig.host.sim);
+    rig.host.clearLog();
+
+    // The water flow fails once the ramp has taken 200 steps.
+    struct Chiller : LinkObserver {
+        SimController* sim;
+        void acknowledged(int code, const QVector<quint16>& sent) override {
+            if (code == Cmd::SetCurrent && sent.value(0) == 200)
+                sim->state().faultWord |= 1 << FaultBit::Flow1;
+        }
+    } chiller;
+    chiller.sim = &rig.host.sim;
+    rig.host.link.addObserver(&chiller);
+    const auto unhook = qScopeGuard([&] { rig.host.link.removeObserver(&chiller); });
+    int stepsAtLamp = -1, stepsAtLog = -1;
+    connect(monitor.cwbflow1, &CWButton::valueChanged, this,
+            [&](bool on) { stepsAtLamp = on ? stepsSent(rig.host.sim) : -1; });
+    connect(&rig.recorder, &Recorder::warningRaised, this,
+            [&](const QString&) { stepsAtLog = stepsSent(rig.host.sim); });
+
+    const bool ok = RunHandler<bool>(rig.host.link, &runner, [&runner] {
+        return CarryOutParameterText(runner, QStringLiteral("Current = 8"));
+    });
+
+    QVERIFY(ok);
+    QVERIFY(monitor.cwbflow1->value());
+    // Lit and recorded while the ramp still had hundreds of steps to go.
+    QVERIFY2(stepsAtLamp > 200 && stepsAtLamp < 700, qPrintable(QString::number(stepsAtLamp)));
+    QVERIFY2(stepsAtLog > 200 && stepsAtLog <= stepsAtLamp, qPrintable(QString::number(stepsAtLog)));
+    QStringList warnings;
+    for (const StoredEvent& e : rig.events(QStringLiteral("warning")))
+        warnings << e.text;
+    QVERIFY2(warnings.filter(QStringLiteral("warning raised")).size() == 1, qPrintable(warnings.join(u'|')));
+}
+
+void TestFrmWarn::aFailedReadMidRampShowsOneBoxAndHoldsTheRamp() {
+    Fixture f;
+    f.screen.load();
+    f.screen.Timer1->setInterval(kPeriodMs);
+    RunScreen runner(f.host);
+    f.host.sim.state().setCurrent = 0;
+    slowLine(f.host.sim);
+    f.host.clearLog();
+    // Past the first 100 steps, the next frame on the line (the reads the tick
+    // lets in) goes unanswered.
+    bool spoiled = false;
+    connect(f.screen.Timer1, &QTimer::timeout, this, [&] {
+        if (spoiled || stepsSent(f.host.sim) < 100) return;
+        spoiled = true;
+        f.host.sim.clearFaults();
+        f.host.sim.injectFault({SimFault::NoReply, 0, 1});
+        slowLine(f.host.sim);
+    });
+    // The box stays open a while: the monitor's timer fires in it, and the ramp must not go on.
+    int stepsWhenShown = -1, stepsWhenAnswered = -1;
+    f.host.boxes().onShow = [&](const ShownDialog&) {
+        stepsWhenShown = stepsSent(f.host.sim);
+        QTest::qWait(3 * kPeriodMs);
+        stepsWhenAnswered = stepsSent(f.host.sim);
+    };
+
+    const bool ok = RunHandler<bool>(f.host.link, &runner, [&runner] {
+        return CarryOutParameterText(runner, QStringLiteral("Current = 8"));
+    });
+
+    QVERIFY(spoiled);
+    QCOMPARE(f.host.boxes().shown().size(), 1);
+    QVERIFY(stepsWhenShown >= 100);
+    QCOMPARE(stepsWhenAnswered, stepsWhenShown);
+    // The ramp then went on to its end, every step in order.
+    QVERIFY(ok);
+    const QStringList own = splitReads(f.host.sim.receivedFrames()).own;
+    QStringList withoutReads;
+    for (const QString& frame : own)
+        if (frame != QLatin1String("125") && frame != QLatin1String("121")) withoutReads << frame;
+    QCOMPARE(withoutReads, rampFrames(0, 800));
+}
+
+void TestFrmWarn::readsGoOnBetweenTheBlocksOfAMemoryCopy() {
+    Fixture f;
+    f.screen.load();
+    f.screen.Timer1->setInterval(20);
+    Memoryaccess copy(f.host);
+    f.host.addScreen(&copy);
+    for (int a = 0; a < 2048; a += 2)
+        f.host.sim.setMemoryWord(a, quint16(0xA5A5 ^ a));
+    slowLine(f.host.sim);
+    f.host.clearLog();
+    const QString file = f.host.folder.filePath(QStringLiteral("image.Mem"));
+    f.host.boxes().answerText(file);
+    f.host.boxes().answer(MsgAnswer::Ok);
+    copy.Command1->click();
+    QVERIFY(fixture::WaitIdle(f.host.link));
+
+    const Split split = splitReads(f.host.sim.receivedFrames());
+    QVERIFY2(split.pairs >= 1, qPrintable(split.own.join(u' ')));
+    // The blocks in their order, from address 0 up, each read once.
+    int address = 0;
+    for (const QString& frame : split.own) {
+        QVERIFY2(frame.startsWith(QStringLiteral("127:%1,").arg(address)), qPrintable(frame));
+        address += 2 * (frame.section(u',', 1).toInt() / 256);
+    }
+    QCOMPARE(address, 2048);
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), '"' + f.host.sim.memory().toHex().toUpper() + "\"\r\n");
 }
 
 QTEST_MAIN(TestFrmWarn)
