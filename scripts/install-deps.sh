@@ -17,6 +17,8 @@ packages=(
   dpkg-dev file
   # The remote control's VISA example is run by a test (skipped without them).
   python3-pyvisa python3-pyvisa-py
+  # The Tango device server laser-tango, and the Tango client its tests drive it with.
+  libtango-dev python3-tango
 )
 
 missing=()

@@ -241,12 +241,11 @@ public:
         const Judgement j = Judge(m_bridge->view(), m_bridge->config());
         set_state(ToTango(j.state));
         m_status = j.status;
-        // A temperature beyond the alarm limits a site set makes the state ALARM.
+        // A value beyond the alarm limits a site set makes the state ALARM.
         if (j.state == LaserState::On || j.state == LaserState::Off) {
-            const Tango::DevState alarmChecked = Tango::Device_5Impl::dev_state();
-            if (alarmChecked == Tango::ALARM) {
-                m_status += "; a value is beyond its alarm limits";
-                return Tango::ALARM;
+            if (const std::string beyond = beyondAlarmLimits(m_bridge->view()); !beyond.empty()) {
+                m_status = beyond + "\n" + m_status;
+                set_state(Tango::ALARM);
             }
         }
         return get_state();
@@ -374,6 +373,33 @@ private:
         if (gOptions.doorPort) config.port = *gOptions.doorPort;
         if (gOptions.tokenFile) config.tokenFile = *gOptions.tokenFile;
         return config;
+    }
+
+    // Tango checks the alarm limits only in the ON state and on a read: the
+    // laser's OFF state wants them too, and events come without a read.
+    std::string beyondAlarmLimits(const DoorView& view) {
+        for (const Def& def : kDefs) {
+            if (def.kind != Kind::Double) continue;
+            const Value v = Extract(def, view);
+            if (!v.known) continue;
+            Tango::Attribute& a = get_device_attr()->get_attr_by_name(def.name);
+            Tango::DevDouble limit = 0;
+            auto say = [&](const char* where) {
+                char text[160];
+                std::snprintf(text, sizeof text, "%s %.*f %s is %s its alarm limit %g", def.name,
+                              def.decimals, v.d, def.unit, where, limit);
+                return std::string(text);
+            };
+            if (a.is_alarmed().test(Tango::Attribute::max_level)) {
+                a.get_max_alarm(limit);
+                if (v.d > limit) return say("above");
+            }
+            if (a.is_alarmed().test(Tango::Attribute::min_level)) {
+                a.get_min_alarm(limit);
+                if (v.d < limit) return say("below");
+            }
+        }
+        return {};
     }
 
     void refuseConfigWithoutDatabase() {

@@ -252,6 +252,57 @@ class LaserTango(unittest.TestCase):
         self.assertIn("Rep Rate = 3000", self.door.settings_seen())
 
 
+SUBSCRIBER = r"""
+import sys, time, tango
+proxy = tango.DeviceProxy(sys.argv[1])
+events, errors = [], []
+def seen(event):
+    if event.err:
+        errors.append("%.0f s: %s" % (time.monotonic() - started, event.errors[0].reason))
+    else:
+        events.append(time.monotonic())
+started = time.monotonic()
+proxy.subscribe_event("RepRate", tango.EventType.CHANGE_EVENT, seen)
+proxy.subscribe_event("State", tango.EventType.ARCHIVE_EVENT, seen)
+while time.monotonic() - started < float(sys.argv[2]):
+    time.sleep(0.5)
+gaps = [b - a for a, b in zip(events, events[1:])]
+print("events %d, longest gap %.1f s, last %.1f s ago, errors %s" % (
+    len(events), max(gaps or [0]), time.monotonic() - events[-1] if events else -1, errors))
+sys.exit(0 if events and not errors and max(gaps) < 5 and time.monotonic() - events[-1] < 5 else 1)
+"""
+
+
+class Subscriber(unittest.TestCase):
+    """Tango's heartbeat keeps a subscriber of a server without a database
+    alive: it must go on receiving past the ten seconds it used to lose them
+    after, and end cleanly."""
+
+    def test_a_subscriber_lives_a_minute(self):
+        with tempfile.TemporaryDirectory() as folder:
+            door = FakeDoor(folder)
+            server = Server(door.port, door.token_file)
+            running = True
+
+            def tick():
+                k = 0
+                while running:
+                    k += 1
+                    door.set(Rep_Rate=str(1000 + k))
+                    time.sleep(0.5)
+
+            threading.Thread(target=tick, daemon=True).start()
+            try:
+                out = subprocess.run([sys.executable, "-c", SUBSCRIBER, server.name, "65"], capture_output=True,
+                                     text=True, timeout=120)
+                self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+                self.assertIsNone(server.process.poll())
+            finally:
+                running = False
+                server.stop()
+                door.close_all()
+
+
 class OlderDoor(unittest.TestCase):
     def test_a_door_without_snapshot_is_named(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -276,6 +327,33 @@ class CommandLine(unittest.TestCase):
                               free_port()], capture_output=True, text=True, timeout=30)
         self.assertNotEqual(out.returncode, 0)
         self.assertIn("--listen-beyond-loopback", out.stderr)
+
+    def test_file_database_gives_the_door_as_properties(self):
+        with tempfile.TemporaryDirectory() as folder:
+            door = FakeDoor(folder)
+            database = os.path.join(folder, "laser.db")
+            with open(database, "w") as f:
+                f.write('laser-tango/test/DEVICE/LaserController: "%s"\n' % DEVICE)
+                f.write("%s->DoorPort: %d\n" % (DEVICE, door.port))
+                f.write('%s->TokenFile: "%s"\n' % (DEVICE, door.token_file))
+            port = free_port()
+            process = subprocess.Popen([SERVER, "test", "-file=" + database, "-ORBendPoint", "giop:tcp::%d" % port],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                proxy = wait_for("the server", lambda: tango.DeviceProxy(
+                    "tango://127.0.0.1:%d/%s#dbase=no" % (port, DEVICE)))
+                wait_for("the door's values", lambda: proxy.state() == tango.DevState.OFF)
+                self.assertEqual(proxy.RepRate, 1000)
+                # With a file the properties can be kept: no refusal, and the server stays.
+                config = proxy.get_attribute_config("DioTemp")
+                config.alarms.max_alarm = "19.5"  # DioTemp is 20.0
+                proxy.set_attribute_config(config)
+                wait_for("ALARM from a site's limit", lambda: proxy.state() == tango.DevState.ALARM)
+                self.assertIn("DioTemp", proxy.status())
+            finally:
+                process.terminate()
+                process.wait(10)
+                door.close_all()
 
     def test_listens_on_loopback_when_the_endpoint_names_no_host(self):
         with tempfile.TemporaryDirectory() as folder:
