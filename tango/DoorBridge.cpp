@@ -343,6 +343,7 @@ void DoorBridge::readLoop() {
 void DoorBridge::settingLoop() {
     Connection door;
     unsigned generation = 0;
+    Clock::time_point lastSent = Clock::now();
     for (;;) {
         std::string line;
         bool ramps = false;
@@ -382,7 +383,15 @@ void DoorBridge::settingLoop() {
             m_settled.notify_all();
             continue;
         }
-        if (line.empty()) continue;
+        if (line.empty()) {
+            // The door closes a connection silent for ten minutes: a query now and then keeps it.
+            if (ready && Clock::now() - lastSent > std::chrono::minutes(5)) {
+                if (!door.ask("Busy?", config.replyMs)) door.close();
+                lastSent = Clock::now();
+            }
+            continue;
+        }
+        lastSent = Clock::now();
         SettingOutcome outcome;
         if (!ready || !door.send(line)) {
             outcome = {SettingOutcome::Refused, why.empty() ? "the remote door closed the connection" : why};
