@@ -10,11 +10,14 @@
 #include <eventsupplier.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -211,7 +214,15 @@ public:
     LaserController(Tango::DeviceClass* cl, std::string& name) : Tango::Device_5Impl(cl, name.c_str()) {
         init_device();
     }
-    ~LaserController() override { m_bridge.reset(); }
+    ~LaserController() override {
+        m_bridge.reset();
+        {
+            std::lock_guard lock(m_pushMutex);
+            m_pushQuit = true;
+        }
+        m_pushWake.notify_all();
+        if (m_pusher.joinable()) m_pusher.join();
+    }
 
     void init_device() override {
         const DoorConfig config = configure();
@@ -225,7 +236,16 @@ public:
                 set_change_event(name, true, false);
                 set_archive_event(name, true, false);
             }
-            m_bridge->setListener([this] { pushChanges(); });
+            // The bridge's threads only wake the pusher: they never wait for the
+            // device's monitor, which a client's Stop holds while it waits for them.
+            m_pusher = std::thread([this] { pushLoop(); });
+            m_bridge->setListener([this] {
+                {
+                    std::lock_guard lock(m_pushMutex);
+                    m_pushWanted = true;
+                }
+                m_pushWake.notify_all();
+            });
             m_bridge->start();
         } else {
             // Init: read the properties again and connect afresh.
@@ -428,7 +448,7 @@ private:
 
     void send(const std::string& line, bool ramps) {
         // A ramp returns at once and shows as MOVING; a refusal comes back within that time.
-        const SettingOutcome out = m_bridge->set(line, ramps, ramps ? 150 : 2500);
+        const SettingOutcome out = m_bridge->set(line, ramps, ramps ? 100 : 2500);
         if (out.kind == SettingOutcome::Refused)
             Refuse("LaserRefused", line + ": " + out.text, "LaserController");
     }
@@ -461,7 +481,19 @@ private:
             m_strings.push_back(const_cast<char*>(s.c_str()));
     }
 
-    // From the bridge's threads after every view: an event for what changed.
+    void pushLoop() {
+        for (;;) {
+            {
+                std::unique_lock lock(m_pushMutex);
+                m_pushWake.wait(lock, [this] { return m_pushQuit || m_pushWanted; });
+                if (m_pushQuit) return;
+                m_pushWanted = false;
+            }
+            pushChanges();
+        }
+    }
+
+    // After every new view: an event for what changed.
     void pushChanges() {
         // Tango's monitor tells threads apart by their omni_thread: the
         // bridge's threads are not omniORB's, so each call gets a stand-in.
@@ -571,6 +603,10 @@ private:
     }
 
     std::unique_ptr<DoorBridge> m_bridge;
+    std::thread m_pusher;
+    std::mutex m_pushMutex;
+    std::condition_variable m_pushWake;
+    bool m_pushWanted = false, m_pushQuit = false;
     std::string m_status;
     std::map<std::string, std::string> m_pushed;
     std::string m_maxShown;

@@ -177,6 +177,17 @@ class LaserTango(unittest.TestCase):
         for s in scripts:
             s.close()
 
+    def test_stop_as_a_ramp_ends_or_with_none_running(self):
+        # Stop right after a short ramp's last step, and with nothing running: answered at once each time.
+        d = self.dev
+        for target in (0.02, 0.0, 0.03, 0.03):
+            if target != d.Current:
+                d.Current = target
+            started = time.monotonic()
+            d.Stop()
+            self.assertLess(time.monotonic() - started, 1.0)
+        self.assertEqual(d.read_attribute("State").value, d.state())
+
     def test_states_from_the_door(self):
         d = self.dev
         cases = [
