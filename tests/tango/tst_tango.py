@@ -261,6 +261,11 @@ class LaserTango(unittest.TestCase):
         self.assertIn("reconnected", d.status())
         d.RepRate = 3000
         self.assertIn("Rep Rate = 3000", self.door.settings_seen())
+        # Init connects afresh, still on two places.
+        before = self.door.count
+        d.Init()
+        wait_for("two new connections", lambda: self.door.count == before + 2 and d.state() == tango.DevState.OFF)
+        self.assertLessEqual(self.door.most_authed, 2)
 
 
 SUBSCRIBER = r"""
