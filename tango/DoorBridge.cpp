@@ -267,8 +267,7 @@ void DoorBridge::readLoop() {
                 if (!down) down = true, downSince = Clock::now();
                 publish();
                 std::unique_lock lock(m_mutex);
-                // At once when not connected yet: the place is taken from the start.
-                m_wake.wait_for(lock, door.alive() ? std::chrono::seconds(1) : std::chrono::seconds(0),
+                m_wake.wait_for(lock, std::chrono::seconds(1),
                                 [&] { return m_quit || generation != m_generation; });
                 continue;
             }
@@ -344,6 +343,7 @@ void DoorBridge::settingLoop() {
     Connection door;
     unsigned generation = 0;
     Clock::time_point lastSent = Clock::now();
+    bool first = true;
     for (;;) {
         std::string line;
         bool ramps = false;
@@ -352,11 +352,13 @@ void DoorBridge::settingLoop() {
         DoorConfig config;
         {
             std::unique_lock lock(m_mutex);
-            // Idle: look at the connection once a second so a program that went is noticed.
-            // At once when not connected yet: the place is taken from the start.
-            m_wake.wait_for(lock, door.alive() ? std::chrono::seconds(1) : std::chrono::seconds(0), [&] {
+            // Idle: look at the connection once a second, so a program that went
+            // is noticed and one that came back is reconnected to. The first
+            // time at once: the place is taken from the start.
+            m_wake.wait_for(lock, first ? std::chrono::seconds(0) : std::chrono::seconds(1), [&] {
                 return m_quit || !m_pending.empty() || m_abortWanted || generation != m_generation;
             });
+            first = false;
             if (m_quit) return;
             config = m_config;
             if (generation != m_generation) {

@@ -44,6 +44,12 @@ def wait_for(what, check, seconds=10.0):
     raise AssertionError("waited %.0f s for %s; last: %r" % (seconds, what, last))
 
 
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 class Server:
     """laser-tango -nodb on a loopback port of its own, talking to a door."""
 
@@ -248,6 +254,10 @@ class LaserTango(unittest.TestCase):
         wait_for("UNKNOWN", lambda: d.state() == tango.DevState.UNKNOWN and "cannot reach" in d.status())
         with self.assertRaises(tango.DevFailed):
             d.RepRate = 3000
+        # Waiting for the program costs next to nothing: no connection attempt in a tight loop.
+        used = cpu_seconds(self.server.process.pid)
+        time.sleep(2)
+        self.assertLess(cpu_seconds(self.server.process.pid) - used, 0.1)
         self.door = FakeDoor(self.folder.name)
         # The same port again: a new door on the old port.
         self.door.server.close()
