@@ -120,8 +120,17 @@ void TstTangoDoor::options_data() {
     QTest::newRow("door options taken out")
         << QStringList{"1", "--door-port", "6000", "--token-file", "/t", "-nodb"} << "giop:tcp:127.0.0.1:"
         << "1 -nodb";
-    QTest::newRow("bad door port") << QStringList{"1", "--door-port", "70000"} << ""
-                                   << "";
+    QTest::newRow("the last door port, help")
+        << QStringList{"1", "--door-port", "65535", "--token-file", "/t", "-h"} << "giop:tcp:127.0.0.1:"
+        << "1";
+    QTest::newRow("door port just past the last") << QStringList{"1", "--door-port", "65536"} << ""
+                                                  << "";
+    QTest::newRow("door port zero") << QStringList{"1", "--door-port", "0"} << ""
+                                    << "";
+    QTest::newRow("door port without its value") << QStringList{"1", "-nodb", "--door-port"} << ""
+                                                 << "";
+    QTest::newRow("token file without its value") << QStringList{"1", "--token-file"} << ""
+                                                  << "";
 }
 
 void TstTangoDoor::options() {
@@ -142,10 +151,11 @@ void TstTangoDoor::options() {
         got << QString::fromStdString(o.tangoArgs[k]);
     QCOMPARE(got, (rest.split(' ') << "-ORBendPoint" << endpoint));
     if (args.contains("--door-port")) {
-        QCOMPARE(*o.doorPort, 6000);
+        QCOMPARE(*o.doorPort, args.at(args.indexOf("--door-port") + 1).toInt());
         QCOMPARE(*o.tokenFile, std::string("/t"));
     }
     QCOMPARE(o.notes.empty(), !args.contains("--listen-beyond-loopback"));
+    QCOMPARE(o.help, args.contains("-h"));
 }
 
 QTEST_GUILESS_MAIN(TstTangoDoor)
