@@ -275,7 +275,7 @@ class LaserTango(unittest.TestCase):
         before = self.door.count
         d.Init()
         wait_for("two new connections", lambda: self.door.count == before + 2 and d.state() == tango.DevState.OFF)
-        self.assertLessEqual(self.door.most_authed, 2)
+        wait_for("two places held again", lambda: self.door.authed == 2)
 
 
 SUBSCRIBER = r"""
