@@ -121,21 +121,6 @@ class FakeDoor:
                 queue.append(None)
                 arrived.notify_all()
 
-        def unused():
-            for raw in incoming:
-                line = raw.strip()
-                if line.upper() in ("ABORT", "ABOR"):
-                    with self.lock:
-                        if self.ramp and self.ramp[0] == number:
-                            self.stop_ramp = True
-                            self.lock.notify_all()
-                with arrived:
-                    queue.append(line)
-                    arrived.notify_all()
-            with arrived:
-                queue.append(None)
-                arrived.notify_all()
-
         threading.Thread(target=reader, daemon=True).start()
         authed = False
         try:

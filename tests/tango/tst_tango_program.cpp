@@ -8,6 +8,7 @@
 #include "tests/shell/MainRig.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -27,6 +28,11 @@ void TstTangoProgram::facilityClientDrivesTheProgram() {
     sim.start(QStringLiteral(LASER_SIM), {QStringLiteral("--pace")});
     QVERIFY(sim.waitForStarted());
     QVERIFY(sim.waitForReadyRead(5000));
+    // A failed step ends the test at once: the helpers go with it.
+    const auto stopSim = qScopeGuard([&] {
+        sim.terminate();
+        sim.waitForFinished(5000);
+    });
     const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
     QVERIFY2(pty.startsWith('/'), qPrintable(pty));
 
@@ -52,6 +58,10 @@ void TstTangoProgram::facilityClientDrivesTheProgram() {
                   QString::number(door), QStringLiteral("--token-file"),
                   r.folder.filePath(QStringLiteral("remote-token"))});
     QVERIFY(server.waitForStarted());
+    const auto stopServer = qScopeGuard([&] {
+        server.terminate();
+        server.waitForFinished(10000);
+    });
     QByteArray serverSaid;
     QTRY_VERIFY_WITH_TIMEOUT(
         (serverSaid += server.readAll()).contains("Ready") || server.state() != QProcess::Running, 30000);
@@ -73,8 +83,6 @@ void TstTangoProgram::facilityClientDrivesTheProgram() {
                         QString::fromUtf8(serverSaid + server.readAll())));
     qInfo().noquote() << said.trimmed();
     r.main.close();
-    sim.terminate();
-    sim.waitForFinished(5000);
 }
 
 QTEST_MAIN(TstTangoProgram)
