@@ -19,6 +19,8 @@ packages=(
   python3-pyvisa python3-pyvisa-py
   # Generated test cases against small models of the stateful parts.
   librapidcheck-dev
+  # The Tango device server laser-tango, and the Tango client its tests drive it with.
+  libtango-dev python3-tango
 )
 
 missing=()
