@@ -5,6 +5,7 @@
 // the entry fell back to, as if it were his).
 
 #include <QObject>
+#include <QPointer>
 
 class CWNumEdit;
 class CWSlide;
@@ -25,7 +26,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    CWNumEdit* m_entry;
+    // The entry's line edit, not the entry: the line edit sends events through
+    // this filter from its own destructor, after the entry has been destroyed.
+    QPointer<QLineEdit> m_edit;
     bool m_refused = false;
 };
 
