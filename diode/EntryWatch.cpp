@@ -16,7 +16,8 @@ EntryWatch::EntryWatch(CWNumEdit* entry) : QObject(entry), m_edit(entry->lineEdi
 }
 
 bool EntryWatch::editing() const {
-    return m_edit && m_edit->hasFocus();
+    const auto* edit = qobject_cast<const QWidget*>(m_edit.data());
+    return edit && edit->hasFocus();
 }
 
 bool EntryWatch::takeRefusal() {

@@ -26,9 +26,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The entry's line edit, not the entry: the line edit sends events through
-    // this filter from its own destructor, after the entry has been destroyed.
-    QPointer<QLineEdit> m_edit;
+    // The entry's line edit, not the entry, and held as a plain object: the
+    // line edit sends events through this filter from its own destructor,
+    // after the entry has been destroyed and when it is no line edit any more.
+    QPointer<QObject> m_edit;
     bool m_refused = false;
 };
 
