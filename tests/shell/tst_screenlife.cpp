@@ -218,25 +218,31 @@ void TstScreenLife::leavingDuringALoadSendsNothingOfItAfter_data() {
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("inFlight"); // the load's frame awaiting its reply as the request comes
     QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QString>("waiting"); // a menu item of the program's own, waiting its turn
     // Before the motor mode nothing is owed; once it went out, its 4[0] is.
     QTest::newRow("Exit button before the motor mode")
-        << QStringLiteral("button") << QStringLiteral("127:254,256") << QStringList{};
+        << QStringLiteral("button") << QStringLiteral("127:254,256") << QStringList{} << QString();
     QTest::newRow("close with the motor mode in flight")
-        << QStringLiteral("close") << QStringLiteral("4:256") << QStringList{"4:0"};
+        << QStringLiteral("close") << QStringLiteral("4:256") << QStringList{"4:0"} << QString();
     QTest::newRow("signal at the calibration read")
-        << QStringLiteral("signal") << QStringLiteral("127:776,512") << QStringList{"4:0"};
+        << QStringLiteral("signal") << QStringLiteral("127:776,512") << QStringList{"4:0"} << QString();
+    // Not a screen's: only the request to leave keeps it from starting.
+    QTest::newRow("close with the keypad lock waiting") << QStringLiteral("close") << QStringLiteral("4:256")
+                                                        << QStringList{"4:0"} << QStringLiteral("mnuremote");
 }
 
 void TstScreenLife::leavingDuringALoadSendsNothingOfItAfter() {
     QFETCH(QString, way);
     QFETCH(QString, inFlight);
     QFETCH(QStringList, after);
+    QFETCH(QString, waiting);
     Rig r;
     QVERIFY(fixture::WaitIdle(r.main.comm()));
     r.sim().clearLog();
     r.pace();
     r.main.openScreen(QStringLiteral("frmwavelength"));
     QTRY_VERIFY_WITH_TIMEOUT(!r.frames().isEmpty() && r.frames().last() == inFlight, 10000);
+    if (!waiting.isEmpty()) r.main.action(waiting)->trigger();
     const qsizetype sent = r.frames().size();
     if (way == QLatin1String("button"))
         QTest::mouseClick(r.main.toolbar()->widgetForAction(r.main.toolbarButton(3)), Qt::LeftButton);
