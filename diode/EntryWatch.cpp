@@ -8,7 +8,7 @@
 #include <QEvent>
 #include <QLineEdit>
 
-EntryWatch::EntryWatch(CWNumEdit* entry) : QObject(entry), m_entry(entry) {
+EntryWatch::EntryWatch(CWNumEdit* entry) : QObject(entry), m_edit(entry->lineEdit()) {
     // Installed after the entry's own filter, so this one sees the focus leave
     // before the entry takes (or refuses) the typed text.
     entry->lineEdit()->installEventFilter(this);
@@ -16,7 +16,8 @@ EntryWatch::EntryWatch(CWNumEdit* entry) : QObject(entry), m_entry(entry) {
 }
 
 bool EntryWatch::editing() const {
-    return m_entry->lineEdit()->hasFocus();
+    const auto* edit = qobject_cast<const QWidget*>(m_edit.data());
+    return edit && edit->hasFocus();
 }
 
 bool EntryWatch::takeRefusal() {
@@ -27,7 +28,7 @@ bool EntryWatch::takeRefusal() {
 
 bool EntryWatch::eventFilter(QObject* watched, QEvent* event) {
     // A refusal made earlier (by Enter) is old news once the focus moves on.
-    if (watched == m_entry->lineEdit() && event->type() == QEvent::FocusOut) m_refused = false;
+    if (watched == m_edit.data() && event->type() == QEvent::FocusOut) m_refused = false;
     return QObject::eventFilter(watched, event);
 }
 

@@ -5,6 +5,7 @@
 // the entry fell back to, as if it were his).
 
 #include <QObject>
+#include <QPointer>
 
 class CWNumEdit;
 class CWSlide;
@@ -25,7 +26,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    CWNumEdit* m_entry;
+    // The entry's line edit, not the entry, and held as a plain object: the
+    // line edit sends events through this filter from its own destructor,
+    // after the entry has been destroyed and when it is no line edit any more.
+    QPointer<QObject> m_edit;
     bool m_refused = false;
 };
 

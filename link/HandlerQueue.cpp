@@ -12,6 +12,7 @@ struct HandlerRun {
     QPointer<QObject> owner;
     bool hasOwner = false;
     bool done = false;
+    bool cut = false; // running when the program was asked to leave
 };
 
 namespace {
@@ -27,7 +28,7 @@ bool LongOperationRuns(int stoppable, const std::vector<std::unique_ptr<HandlerR
 } // namespace
 
 bool HandlerQueue::ended(const HandlerRun* run) {
-    return run && OwnerGone(run->owner, run->hasOwner);
+    return run && (run->cut || OwnerGone(run->owner, run->hasOwner));
 }
 
 HandlerQueue::HandlerQueue(Dialogs& dialogs, QObject* parent) : QObject(parent), m_dialogs(dialogs) {
@@ -342,8 +343,8 @@ void HandlerQueue::callWhenFree() {
     m_freeCallQueued = false;
     // Still busy (a box, a handler started meanwhile): they wait for the next
     // time. The operator's held input goes first: it calls again when done.
-    if (m_exchanges > 0 || handlerLive() || m_dialogs.anyOpen() || m_closing || m_ending || m_inWhenFree ||
-        operatorWaiting())
+    if (m_exchanges > 0 || handlerLive() || m_dialogs.anyOpen() || m_closing || m_ending || m_leaving ||
+        m_inWhenFree || operatorWaiting())
         return;
     m_inWhenFree = true;
     auto calls = std::move(m_whenFree);
@@ -367,7 +368,7 @@ void HandlerQueue::callWhenFree() {
 bool HandlerQueue::slipIn(QObject* owner, Handler handler) {
     if (!LongOperationRuns(m_stoppable, m_live) || !handler) return false;
     // Already due or running: this tick is skipped, as a tick that finds its handler busy is.
-    if (m_ending || m_closing || slipLive()) return true;
+    if (m_ending || m_closing || m_leaving || slipLive()) return true;
     m_slip = Pending{owner, owner != nullptr, std::move(handler)};
     slipCheck();
     return true;
@@ -390,7 +391,7 @@ void HandlerQueue::slipCheck() {
 void HandlerQueue::startSlip() {
     m_slipCheckQueued = false;
     if (!m_slip || m_slipRun) return;
-    if (m_ending || m_closing || OwnerGone(m_slip->owner, m_slip->hasOwner)) {
+    if (m_ending || m_closing || m_leaving || OwnerGone(m_slip->owner, m_slip->hasOwner)) {
         m_slip.reset();
         wakeWaiters();
         return;
@@ -447,17 +448,43 @@ void HandlerQueue::endHandlers() {
     liveCheck();
 }
 
+void HandlerQueue::leave() {
+    if (m_leaving) return;
+    m_leaving = true;
+    m_pending.clear();
+    m_slip.reset();
+    m_afterOperator.clear();
+    m_whenFree.clear();
+    if (m_stoppable > 0) return;
+    for (const auto& r : m_live)
+        r->cut = true;
+    // Waiting for their turn or for time to pass: they end now, not when their turn comes.
+    for (const Waiter& w : m_turnWaiters)
+        resumeLater(w);
+    m_turnWaiters.clear();
+    while (!m_sleepers.empty()) {
+        resumeLater(m_sleepers.front().first);
+        m_sleepers.front().second->deleteLater();
+        m_sleepers.erase(m_sleepers.begin());
+    }
+    liveCheck();
+}
+
 void HandlerQueue::setStoppable(bool on) {
     const bool was = m_stoppable > 0;
     m_stoppable = std::max(0, m_stoppable + (on ? 1 : -1));
-    if (m_stoppable == 0) m_stopRequested = false;
+    if (m_stoppable == 0) {
+        m_stopRequested = false;
+        m_stopCause = StopCause::Operator;
+    }
     if (m_stoppable == 0 && m_slip) slipCheck();
     if (was != (m_stoppable > 0)) emit stoppableChanged(m_stoppable > 0);
 }
 
-void HandlerQueue::requestStop() {
+void HandlerQueue::requestStop(StopCause cause) {
     if (m_stoppable == 0 || m_stopRequested) return;
     m_stopRequested = true;
+    m_stopCause = cause;
     // A wait between exchanges ends at once; an exchange in flight is finished.
     while (!m_sleepers.empty()) {
         const Waiter w = m_sleepers.front().first;

@@ -79,11 +79,14 @@ public:
 
     // Stop: a long operation asks stopRequested() after each exchange and
     // ends there. requestStop() is the Stop button and Escape; only a handler
-    // that declared itself stoppable is asked.
+    // that declared itself stoppable is asked. The cause lets the operation
+    // say what stopped it.
+    enum class StopCause { Operator, ProgramClosed, EndSignal };
     void setStoppable(bool on);
     bool stoppable() const { return m_stoppable > 0; }
-    void requestStop();
+    void requestStop(StopCause cause = StopCause::Operator);
     bool stopRequested() const { return m_stopRequested; }
+    StopCause stopCause() const { return m_stopCause; }
     // Lets time pass inside a handler; a stop request ends it early.
     QCoro::Task<> sleep(int ms);
 
@@ -94,6 +97,13 @@ public:
     // The program ends: every waiting handler ends at its await.
     void endHandlers();
     bool ending() const { return m_ending; }
+    // The program is asked to leave: handlers waiting for their turn never
+    // start, put-off ticks are dropped, and the running ones end after the
+    // exchange in flight (a stoppable operation is left to its stop request,
+    // so that it says where it stopped). Handlers run after this call (the
+    // closing frames the screens owe) go out as usual.
+    void leave();
+    bool leaving() const { return m_leaving; }
 
     // ---- For the exchange ----------------------------------------------
     // An exchange (and its boxes) is open: no other exchange starts and no
@@ -172,6 +182,7 @@ private:
     int m_exchanges = 0;
     bool m_closing = false;
     bool m_ending = false;
+    bool m_leaving = false;
 
     // Handlers started and not ended, in start order, and those waiting for their turn.
     std::vector<std::unique_ptr<HandlerRun>> m_live;
@@ -193,6 +204,7 @@ private:
     bool m_pumpQueued = false;
     int m_stoppable = 0;
     bool m_stopRequested = false;
+    StopCause m_stopCause = StopCause::Operator;
     std::optional<Pending> m_slip;   // due, waiting for the operation's pause
     HandlerRun* m_slipRun = nullptr; // running between two of the operation's exchanges
     bool m_slipCheckQueued = false;

@@ -379,6 +379,9 @@ QCoro::Task<> ModComm::SendCommandAsync(int wordCount, int commandCode, QVector<
                                         QVector<int> lowBytes) {
     if (m_queue->closing() || m_queue->ending()) throw HandlerEnded{};
     HandlerRun* const me = m_queue->running();
+    // Its screen closed, or the program is leaving, while the handler sat in a
+    // box or other code of its own: no new frame is begun for it.
+    if (HandlerQueue::ended(me)) throw HandlerEnded{};
     while (!m_queue->mayExchange(me))
         co_await HandlerQueue::Wait(m_queue, HandlerQueue::Wait::Turn);
     // The operator may have chosen to close the program meanwhile.

@@ -490,15 +490,24 @@ private:
         }
     }
 
-    // The operator stopped the run: the laser stays as the last exchange left it.
+    // The run was stopped: the laser stays as the last exchange left it. The
+    // message names who stopped it: the operator, or the program's end.
     bool stopped() {
         m_stopped = m_byOperator = true;
-        const Words where =
-            m_current >= 0
-                ? words(QT_TRANSLATE_NOOP("ModValue", "Stopped by the operator at line %1, current %2 A"))
-                      .arg(m_number)
-                      .arg(QString::number(double(m_current) / 100.0, 'f', 2))
-                : words(QT_TRANSLATE_NOOP("ModValue", "Stopped by the operator at line %1")).arg(m_number);
+        static const char* const withCurrent[] = {
+            QT_TRANSLATE_NOOP("ModValue", "Stopped by the operator at line %1, current %2 A"),
+            QT_TRANSLATE_NOOP("ModValue", "Stopped by closing the program at line %1, current %2 A"),
+            QT_TRANSLATE_NOOP("ModValue",
+                              "Stopped by the system's request to end the program at line %1, current %2 A")};
+        static const char* const withoutCurrent[] = {
+            QT_TRANSLATE_NOOP("ModValue", "Stopped by the operator at line %1"),
+            QT_TRANSLATE_NOOP("ModValue", "Stopped by closing the program at line %1"),
+            QT_TRANSLATE_NOOP("ModValue", "Stopped by the system's request to end the program at line %1")};
+        const auto cause = std::size_t(m_comm.queue().stopCause());
+        const Words where = m_current >= 0 ? words(withCurrent[cause])
+                                                 .arg(m_number)
+                                                 .arg(QString::number(double(m_current) / 100.0, 'f', 2))
+                                           : words(withoutCurrent[cause]).arg(m_number);
         m_why = where.english;
         if (m_progress) m_progress->finish();
         m_dialogs.message(where.shown, QString::fromLatin1(kAppTitle), MsgIcon::Information);

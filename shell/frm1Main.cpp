@@ -419,7 +419,10 @@ void frm1Main::buildToolbar() {
 
     separator();                                                                                   // 1
     button(tr("Home"), QStringLiteral("home"), tr("Home Screen"), [this] { goHome(); });           // 2
-    button(tr("Exit"), QStringLiteral("exit"), tr("Exit"), [this] { close(); });                   // 3
+    QAction* exit = button(tr("Exit"), QStringLiteral("exit"), tr("Exit"), [this] { close(); });   // 3
+    // A request to leave is answered at once, as Stop is, not held behind a
+    // screen's load: what waits never starts and the load ends after its exchange.
+    if (QWidget* b = m_toolbar->widgetForAction(exit)) b->setProperty("lcStop", true);
     separator();                                                                                   // 4
     button(tr("Lock LCD"), QStringLiteral("remote"), tr("Lock LCD Keypad (Remote Mode of Operation)"),
            [this] { remotemode(); }); // 5
@@ -846,10 +849,9 @@ void frm1Main::closeEvent(QCloseEvent* event) {
             if (m_dialogs.message(StopAndCloseQuestion(true), QString::fromLatin1(kStopCaption),
                                   MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
                 return;
-            m_comm->requestStop();
+            m_comm->queue().requestStop(HandlerQueue::StopCause::ProgramClosed);
         }
-        m_exiting = true;
-        m_remote->disable();
+        beginLeaving();
         if (!readyToExit()) return; // exitWhenUnwound closes it
     }
     // A handler still waiting ends there (after Cancel in the time-out box).
@@ -888,10 +890,19 @@ void frm1Main::showInPlace() {
         showNormal();
 }
 
+void frm1Main::beginLeaving() {
+    m_exiting = true;
+    m_remote->disable();
+    // What waits for the line never starts, what runs ends after the exchange
+    // in flight, and no tick starts: only the closing frames go out.
+    m_comm->queue().leave();
+}
+
 bool frm1Main::readyToExit() {
     // Cancel in the time-out box: the line is given up, nothing more is sent.
     if (!m_comm->closing()) {
-        if (m_dialogs.anyOpen() || QApplication::activeModalWidget() || m_comm->busy()) {
+        // A box is answered first; a stopped operation ends with its message.
+        if (m_dialogs.anyOpen() || QApplication::activeModalWidget() || m_comm->stoppable()) {
             QTimer::singleShot(20, this, &frm1Main::exitWhenUnwound);
             return false;
         }
@@ -899,14 +910,14 @@ bool frm1Main::readyToExit() {
             m_screensClosed = true;
             // Every screen closes as opening another closes it: what it owes
             // the controller on closing (a motor screen's 4[0]) is queued now
-            // and goes out before the port is closed.
+            // and goes out after the exchange in flight, before the port is closed.
             const auto windows = m_mdi->subWindowList();
             for (QMdiSubWindow* w : windows)
                 if (!m_retiring.contains(w)) closeForced(w);
-            if (m_comm->busy()) {
-                QTimer::singleShot(20, this, &frm1Main::exitWhenUnwound);
-                return false;
-            }
+        }
+        if (m_comm->busy()) {
+            QTimer::singleShot(20, this, &frm1Main::exitWhenUnwound);
+            return false;
         }
     }
     m_exitReady = true;
@@ -919,8 +930,7 @@ void frm1Main::exitWhenUnwound() {
 }
 
 void frm1Main::endOnRequest() {
-    if (m_comm->stoppable()) m_comm->requestStop();
-    m_exiting = true;
-    m_remote->disable();
+    if (m_comm->stoppable()) m_comm->queue().requestStop(HandlerQueue::StopCause::EndSignal);
+    beginLeaving();
     exitWhenUnwound();
 }

@@ -136,6 +136,7 @@ private:
     // Exit: once the handler in flight and every box are done, the screens
     // close and their closing frames go out; then the port is closed.
     void exitWhenUnwound();
+    void beginLeaving();
     bool readyToExit();
     QCoro::Task<bool> setKeypadLock(bool locked);
     // The menu's Dual and Remote entries: the lock as a handler of its own.

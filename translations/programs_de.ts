@@ -116,6 +116,22 @@
         <translation>Vom Bediener in Zeile %1 gestoppt</translation>
     </message>
     <message>
+        <source>Stopped by closing the program at line %1, current %2 A</source>
+        <translation>Durch das Schließen des Programms in Zeile %1 gestoppt, Strom %2 A</translation>
+    </message>
+    <message>
+        <source>Stopped by the system&apos;s request to end the program at line %1, current %2 A</source>
+        <translation>Durch die Aufforderung des Systems, das Programm zu beenden, in Zeile %1 gestoppt, Strom %2 A</translation>
+    </message>
+    <message>
+        <source>Stopped by closing the program at line %1</source>
+        <translation>Durch das Schließen des Programms in Zeile %1 gestoppt</translation>
+    </message>
+    <message>
+        <source>Stopped by the system&apos;s request to end the program at line %1</source>
+        <translation>Durch die Aufforderung des Systems, das Programm zu beenden, in Zeile %1 gestoppt</translation>
+    </message>
+    <message>
         <source>%1
 waiting: %2 of %3 s</source>
         <translation>%1

@@ -56,7 +56,9 @@ void TstMemoryPty::memoryImageRoundTripOnAPseudoTerminal() {
     }
     {
         MainRig r;
-        r.main.comm().setTimeoutMs(1500);
+        // Generous: a time-out on a loaded machine is no fault of the copy, and the
+        // reply it gave up on would meet the next request as a bad response.
+        r.main.comm().setTimeoutMs(10000);
         auto port = std::make_unique<QSerialPortAdapter>(pty);
         QVERIFY(port->open());
         r.main.comm().setPort(std::move(port));

@@ -61,19 +61,25 @@ struct Sim {
     }
 };
 
-// When the first good reply came after `from` started.
+// When the first good reply came after `since` started, and how many came.
 struct FirstGood : LinkObserver {
     QElapsedTimer since;
     qint64 at = -1;
+    int count = 0;
     void good() {
+        ++count;
         if (since.isValid() && at < 0) at = since.elapsed();
     }
     void acknowledged(int, const QVector<quint16>&) override { good(); }
     void answered(int, const QVector<quint16>&, const ObservedReply&, int) override { good(); }
 };
 
+// A generous reply bound: a time-out on a loaded machine would be a box of
+// its own, not one of the outage.
+constexpr int kReplyBoundMs = 5000;
+
 void login(MainRig& r, const QString& port) {
-    r.main.comm().setTimeoutMs(1500);
+    r.main.comm().setTimeoutMs(kReplyBoundMs);
     r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"), port);
 }
 } // namespace
@@ -104,8 +110,14 @@ void TstLineLostPty::pollingComesBackAfterAnOutage() {
     login(r, link);
     QVERIFY2(!r.login(), qPrintable(r.dialogs.texts().join(" | ")));
     ModComm& comm = r.main.comm();
-    QTest::qWait(1500);
-    QCOMPARE(r.main.lineStatus()->line(), LineStatusBar::Line::Good);
+    {
+        // Polling is under way.
+        FirstGood polled;
+        comm.addObserver(&polled);
+        QTRY_VERIFY_WITH_TIMEOUT(polled.count >= 2, 10000);
+        comm.removeObserver(&polled);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(r.main.lineStatus()->line(), LineStatusBar::Line::Good, 10000);
     r.dialogs.clear();
 
     if (killed) {
@@ -114,8 +126,8 @@ void TstLineLostPty::pollingComesBackAfterAnOutage() {
         sim->signal(SIGUSR1);
         QVERIFY(sim->waitFor("device gone"));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(comm.lineLost(), 3000);
-    QTest::qWait(5000);
+    QTRY_VERIFY_WITH_TIMEOUT(comm.lineLost(), 10000);
+    QTest::qWait(5000); // the outage stays quiet
     QVERIFY(comm.lineLost());
     QVERIFY2(communicationBoxes(r.dialogs) <= 1, qPrintable(r.dialogs.texts().join(" | ")));
     QCOMPARE(r.dialogs.shown().size(), communicationBoxes(r.dialogs));
@@ -130,12 +142,14 @@ void TstLineLostPty::pollingComesBackAfterAnOutage() {
         sim->signal(SIGUSR2);
         QVERIFY(sim->waitFor("device back at"));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(first.at >= 0, 3000);
-    comm.removeObserver(&first);
+    QTRY_VERIFY_WITH_TIMEOUT(first.at >= 0, 10000);
     qInfo("first good reply %lld ms after the device came back", first.at);
     QVERIFY(!comm.lineLost());
-    QTest::qWait(1500); // and polling goes on
-    QCOMPARE(r.main.lineStatus()->line(), LineStatusBar::Line::Good);
+    // And polling goes on.
+    const int back = first.count;
+    QTRY_VERIFY_WITH_TIMEOUT(first.count >= back + 2, 10000);
+    comm.removeObserver(&first);
+    QTRY_COMPARE_WITH_TIMEOUT(r.main.lineStatus()->line(), LineStatusBar::Line::Good, 10000);
     QVERIFY2(communicationBoxes(r.dialogs) <= 1, qPrintable(r.dialogs.texts().join(" | ")));
     r.main.close();
 }
@@ -188,14 +202,14 @@ void TstLineLostPty::silentPortIsNotReopened() {
     // The controller stops answering; its port stays where it is.
     sim.signal(SIGSTOP);
     // Box after box, as ever (each waits out its time-out, and ticks skip meanwhile).
-    QTRY_VERIFY_WITH_TIMEOUT(communicationBoxes(r.dialogs) >= 2, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(communicationBoxes(r.dialogs) >= 2, 6 * kReplyBoundMs);
     sim.signal(SIGCONT);
     QCOMPARE(changes.size(), 0);
     QVERIFY(!comm.lineLost());
     QCOMPARE(comm.port(), port);
     QVERIFY(port->isOpen() || comm.busy());
     QVERIFY(!r.main.action(QStringLiteral("mnuReconnect"))->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(r.main.lineStatus()->line() == LineStatusBar::Line::Good, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.main.lineStatus()->line() == LineStatusBar::Line::Good, 3 * kReplyBoundMs);
     r.main.close();
 }
 

@@ -90,6 +90,10 @@ private slots:
     void aScreenClosedInsideItsLoadsBoxGoesAfterIt();
     void exitSendsTheMotorScreensClosingFrame_data();
     void exitSendsTheMotorScreensClosingFrame();
+    void leavingDuringALoadSendsNothingOfItAfter_data();
+    void leavingDuringALoadSendsNothingOfItAfter();
+    void endingTheProgramDuringARampSaysWhatStoppedIt_data();
+    void endingTheProgramDuringARampSaysWhatStoppedIt();
     void closeBoxWaitsForTheSettingInFlight();
     void closingDuringARunAsksAndStopsIt_data();
     void closingDuringARunAsksAndStopsIt();
@@ -208,6 +212,85 @@ void TstScreenLife::exitSendsTheMotorScreensClosingFrame() {
     QVERIFY(!r.frames().isEmpty());
     QCOMPARE(r.frames().last(), QStringLiteral("4:0"));
     QVERIFY(!r.sim().state().motorScreen);
+}
+
+void TstScreenLife::leavingDuringALoadSendsNothingOfItAfter_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("inFlight"); // the load's frame awaiting its reply as the request comes
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QString>("waiting"); // a menu item of the program's own, waiting its turn
+    // Before the motor mode nothing is owed; once it went out, its 4[0] is.
+    QTest::newRow("Exit button before the motor mode")
+        << QStringLiteral("button") << QStringLiteral("127:254,256") << QStringList{} << QString();
+    QTest::newRow("close with the motor mode in flight")
+        << QStringLiteral("close") << QStringLiteral("4:256") << QStringList{"4:0"} << QString();
+    QTest::newRow("signal at the calibration read")
+        << QStringLiteral("signal") << QStringLiteral("127:776,512") << QStringList{"4:0"} << QString();
+    // Not a screen's: only the request to leave keeps it from starting.
+    QTest::newRow("close with the keypad lock waiting") << QStringLiteral("close") << QStringLiteral("4:256")
+                                                        << QStringList{"4:0"} << QStringLiteral("mnuremote");
+}
+
+void TstScreenLife::leavingDuringALoadSendsNothingOfItAfter() {
+    QFETCH(QString, way);
+    QFETCH(QString, inFlight);
+    QFETCH(QStringList, after);
+    QFETCH(QString, waiting);
+    Rig r;
+    QVERIFY(fixture::WaitIdle(r.main.comm()));
+    r.sim().clearLog();
+    r.pace();
+    r.main.openScreen(QStringLiteral("frmwavelength"));
+    QTRY_VERIFY_WITH_TIMEOUT(!r.frames().isEmpty() && r.frames().last() == inFlight, 10000);
+    if (!waiting.isEmpty()) r.main.action(waiting)->trigger();
+    const qsizetype sent = r.frames().size();
+    if (way == QLatin1String("button"))
+        QTest::mouseClick(r.main.toolbar()->widgetForAction(r.main.toolbarButton(3)), Qt::LeftButton);
+    else if (way == QLatin1String("close"))
+        r.main.close();
+    else
+        r.main.endOnRequest();
+    QTRY_VERIFY_WITH_TIMEOUT(!r.main.portOpen(), 10000);
+    QVERIFY(!r.main.isVisible());
+    // The reply in flight is taken; nothing more of the load, no calibration
+    // written back, no tick: only what the screen owes.
+    QCOMPARE(r.frames().mid(sent), after);
+    QCOMPARE(r.sim().state().motorScreen, false);
+}
+
+void TstScreenLife::endingTheProgramDuringARampSaysWhatStoppedIt_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("stopped");
+    QTest::newRow("Exit") << QStringLiteral("exit")
+                          << QStringLiteral("Stopped by closing the program at line 1, current ");
+    QTest::newRow("signal") << QStringLiteral("signal")
+                            << QStringLiteral(
+                                   "Stopped by the system's request to end the program at line 1, current ");
+}
+
+void TstScreenLife::endingTheProgramDuringARampSaysWhatStoppedIt() {
+    QFETCH(QString, way);
+    QFETCH(QString, stopped);
+    Rig r;
+    r.main.openScreen(QStringLiteral("frmProgram"));
+    QVERIFY(fixture::WaitIdle(r.main.comm()));
+    QWidget* program = r.screen("frmProgram");
+    program->findChild<QTextEdit*>(QStringLiteral("RichTextBox1"))
+        ->setPlainText(QStringLiteral("Current = 10"));
+    r.sim().state().setCurrent = 0;
+    r.sim().injectFault({SimFault::Late, 40, 1000000});
+    r.dialogs.answer(MsgAnswer::Yes); // "Start ?"
+    QTest::mouseClick(program->findChild<QPushButton*>(QStringLiteral("cmdRun")), Qt::LeftButton);
+    QTRY_VERIFY(r.main.comm().stoppable());
+    QTRY_VERIFY(!r.frames().isEmpty());
+    if (way == QLatin1String("exit")) {
+        r.dialogs.answer(MsgAnswer::Yes); // "Stop ?"
+        r.main.action(QStringLiteral("mnuExit"))->trigger();
+    } else {
+        r.main.endOnRequest();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!r.main.portOpen(), 10000);
+    QVERIFY2(r.dialogs.shown().last().text.startsWith(stopped), qPrintable(r.dialogs.texts().join(u'|')));
 }
 
 void TstScreenLife::closeBoxWaitsForTheSettingInFlight() {
