@@ -6,6 +6,7 @@
 // --no-probe leaves the stall probe's own 5 ms timer out of the processor time.
 //   lc_bench_program [--unpaced] [--amps A] [--no-probe]
 
+#include "bench/BenchHelp.h"
 #include "bench/BenchHost.h"
 #include "bench/BenchSupport.h"
 #include "link/ModComm.h"
@@ -34,6 +35,10 @@ QCoro::Task<bool> BareSteps(ModComm* link, int steps) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (AnswerHelp(argc, argv,
+                   "usage: lc_bench_program [--unpaced] [--amps A] [--no-probe]\n"
+                   "A program's current ramp on laser-sim's paced line, against its wire time.\n"))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bool paced = true, probing = true;
