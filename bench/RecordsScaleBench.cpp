@@ -230,7 +230,9 @@ int main(int argc, char** argv) {
 
     before = fileBytes(path);
     took.restart();
-    store.compact();
+    // Refused when the disk lacks twice the file's size: say so rather than time nothing.
+    if (QString why; !store.compact(&why))
+        std::fprintf(stderr, "lc_bench_records_scale: %s\n", qPrintable(why));
     stall = longestStall([&] { return !store.compacting(); }, 60 * 60 * 1000);
     store.flush();
     std::printf("compaction: %.1f s, longest stall %lld ms (batch %lld ms); file %.2f GB -> %.2f GB; recording %s\n",
