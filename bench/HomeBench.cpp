@@ -7,6 +7,7 @@
 // one event until the home layout stands.
 //   lc_bench_home [--seconds N] [--no-probe] [--login]
 
+#include "bench/BenchHelp.h"
 #include "bench/BenchSupport.h"
 #include "link/ModComm.h"
 #include "platform/QSerialPortAdapter.h"
@@ -75,6 +76,13 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    if (AnswerHelp(argc, argv,
+                   "usage: lc_bench_home [--seconds N] [--no-probe] [--login]\n"
+                   "How long the home layout's polling blocks the user interface on laser-sim's paced line.\n"
+                   "  --seconds N  poll for N seconds (10)\n"
+                   "  --no-probe   leave the stall probe's own timer out\n"
+                   "  --login      log in through the login window first and time it\n"))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApp app(argc, argv);
     const int seconds = SecondsArgument(app.arguments(), 10);

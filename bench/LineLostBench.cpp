@@ -5,6 +5,7 @@
 // and the time from the device's return to the first good reply.
 //   lc_bench_linelost [--outage SECONDS] [--rounds N]
 
+#include "bench/BenchHelp.h"
 #include "bench/BenchSupport.h"
 #include "link/LinkObserver.h"
 #include "link/ModComm.h"
@@ -64,6 +65,13 @@ bool simSays(QProcess& sim, const QByteArray& what) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (AnswerHelp(argc, argv,
+                   "usage: lc_bench_linelost [--outage SECONDS] [--rounds N]\n"
+                   "An adapter pulled and plugged back while the home layout polls:\n"
+                   "the boxes of an outage and the way back.\n"
+                   "  --outage SECONDS  length of each outage (30)\n"
+                   "  --rounds N        outages in a row (3)\n"))
+        return 0;
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int outageS = argument(args, "--outage", 30);

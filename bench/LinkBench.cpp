@@ -3,6 +3,7 @@
 // characters need on the wire, and how much processor time the waiting costs.
 //   lc_bench [--unpaced] [--repeat N]
 
+#include "bench/BenchHelp.h"
 #include "bench/BenchSupport.h"
 #include "link/ModComm.h"
 #include "platform/QSerialPortAdapter.h"
@@ -44,6 +45,12 @@ void report(const Result& r, bool paced) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (AnswerHelp(argc, argv,
+                   "usage: lc_bench [--unpaced] [--repeat N]\n"
+                   "The exchange over laser-sim's pseudo-terminal against the characters' wire time.\n"
+                   "  --unpaced   the line without the 19,200 baud pacing\n"
+                   "  --repeat N  exchanges measured (200)\n"))
+        return 0;
     QCoreApplication app(argc, argv);
     bool paced = true;
     int repeat = 200;

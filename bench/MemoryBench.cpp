@@ -5,6 +5,7 @@
 // wall time, processor time, and how often the window repainted meanwhile.
 //   lc_bench_memory [--unpaced]
 
+#include "bench/BenchHelp.h"
 #include "bench/BenchSupport.h"
 #include "link/ModComm.h"
 #include "platform/QSerialPortAdapter.h"
@@ -68,6 +69,11 @@ void report(const Run& r, bool paced) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (AnswerHelp(argc, argv,
+                   "usage: lc_bench_memory [--unpaced]\n"
+                   "The memory image copy through the memory screen, against the wire time.\n"
+                   "  --unpaced  the line without the 19,200 baud pacing\n"))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool paced = !app.arguments().contains(QStringLiteral("--unpaced"));

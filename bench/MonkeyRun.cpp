@@ -16,6 +16,7 @@
 // A watcher between the program and its port counts malformed frames and
 // false successes. Exit status 0 only when there were none.
 
+#include "bench/BenchHelp.h"
 #include "bench/BenchSupport.h"
 #include "bench/WatchPort.h"
 #include "platform/QtDialogs.h"
@@ -322,6 +323,13 @@ int main(int argc, char* argv[]) {
     Figures fig;
     QtDialogs dialogs;
     frm1Main main(dialogs);
+    if (AnswerHelp(argc, argv,
+                   "usage: lc_monkey [--minutes M] [--seed N] [--rate R]\n"
+                   "An impatient operator's random input against laser-sim with line faults.\n"
+                   "  --minutes M  how long (15)\n"
+                   "  --seed N     the random generator's seed (1)\n"
+                   "  --rate R     laser-sim's fault rate (0.01)\n"))
+        return 0;
     dialogs.setParent(&main);
     main.setProgramFolder(folder.path());
     main.remoteControl().setTokenFolder(folder.path());

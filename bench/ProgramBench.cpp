@@ -9,6 +9,7 @@
 // --watched runs only the ramp with the monitor open.
 //   lc_bench_program [--unpaced] [--amps A] [--no-probe] [--watched]
 
+#include "bench/BenchHelp.h"
 #include "bench/BenchHost.h"
 #include "bench/BenchSupport.h"
 #include "link/Commands.h"
@@ -49,6 +50,10 @@ struct StatusReads : LinkObserver {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (AnswerHelp(argc, argv,
+                   "usage: lc_bench_program [--unpaced] [--amps A] [--no-probe]\n"
+                   "A program's current ramp on laser-sim's paced line, against its wire time.\n"))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bool paced = true, probing = true, watchedOnly = false;

@@ -4,6 +4,7 @@
 // batches, per second of polling.
 //   lc_bench_recording [--seconds N]
 
+#include "bench/BenchHelp.h"
 #include "bench/BenchSupport.h"
 #include "link/ModComm.h"
 #include "platform/ScriptedDialogs.h"
@@ -134,6 +135,11 @@ Run poll(const QString& pty, int seconds, const QString& records) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (AnswerHelp(argc, argv,
+                   "usage: lc_bench_recording [--seconds N]\n"
+                   "What recording costs above the home layout's polling.\n"
+                   "  --seconds N  each half lasts N seconds (30)\n"))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApp app(argc, argv);
     const int seconds = SecondsArgument(app.arguments(), 30);

@@ -7,9 +7,12 @@
 // the one-time compaction (with its time and the size before and after) and a
 // clean-up on the compacted file; then how long a copy that does not record
 // takes to take over from a recording copy that is killed.
-//   lc_bench_records_scale [--days N] [--keep FOLDER] [--load N]
-// --load N keeps N threads busy meanwhile (a loaded machine).
+//   lc_bench_records_scale [--days N] [--keep FOLDER] [--load N] [--drop-caches]
+// --load N keeps N threads busy meanwhile (a loaded machine). --drop-caches
+// opens the file cold: it drops the page cache of the whole machine first
+// (root only), so it is never done unasked.
 
+#include "bench/BenchHelp.h"
 #include "records/RecordStore.h"
 #include "records/SeriesTable.h"
 #include "records/TrendsExport.h"
@@ -119,6 +122,15 @@ void generate(const QString& path, const QVector<SeriesDef>& series, qint64 star
 } // namespace
 
 int main(int argc, char** argv) {
+    if (AnswerHelp(argc, argv,
+                   "usage: lc_bench_records_scale [--days N] [--keep FOLDER] [--load N] [--drop-caches]\n"
+                   "The records database at 120 days (about 1 GB, written first, for minutes): the\n"
+                   "window's longest stall while it opens, is checked, exported, cleaned up and compacted.\n"
+                   "  --days N       days of records (120, at least 91)\n"
+                   "  --keep FOLDER  make (or reuse) the file there instead of a temporary folder\n"
+                   "  --load N       keep N threads busy meanwhile\n"
+                   "  --drop-caches  open the file cold: drops the whole machine's page cache (root)\n"))
+        return 0;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String("--hold")) return holdUntilKilled(args[2]);
@@ -160,7 +172,7 @@ int main(int argc, char** argv) {
         std::printf("the machine now: longest stall of an idle event loop over 3 s: %lld ms\n",
                     longestStall([&] { return idle.elapsed() > 3000; }, 4000));
     }
-    const bool cold = dropCaches();
+    const bool cold = args.contains(QStringLiteral("--drop-caches")) && dropCaches();
     QElapsedTimer opening;
     opening.start();
     RecordStore store;
@@ -218,7 +230,9 @@ int main(int argc, char** argv) {
 
     before = fileBytes(path);
     took.restart();
-    store.compact();
+    // Refused when the disk lacks twice the file's size: say so rather than time nothing.
+    if (QString why; !store.compact(&why))
+        std::fprintf(stderr, "lc_bench_records_scale: %s\n", qPrintable(why));
     stall = longestStall([&] { return !store.compacting(); }, 60 * 60 * 1000);
     store.flush();
     std::printf("compaction: %.1f s, longest stall %lld ms (batch %lld ms); file %.2f GB -> %.2f GB; recording %s\n",

@@ -8,6 +8,7 @@
 // the ramp) and what "Snapshot?" adds on the line (nothing).
 //   lc_bench_remote [--count N] [--amps A] [--burst N]
 
+#include "bench/BenchHelp.h"
 #include "bench/BenchHost.h"
 #include "bench/BenchSupport.h"
 #include "link/Commands.h"
@@ -89,6 +90,10 @@ QByteArray ask(QTcpSocket& s, const QByteArray& line) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (AnswerHelp(argc, argv,
+                   "usage: lc_bench_remote [--count N] [--amps A] [--burst N]\n"
+                   "Remote round trips and ramps on laser-sim's paced line, against their wire time.\n"))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int count = 200;

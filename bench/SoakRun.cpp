@@ -18,6 +18,7 @@
 // status 0 only when there were no malformed frames, no false successes and
 // every recovery took at most two seconds.
 
+#include "bench/BenchHelp.h"
 #include "bench/BenchSupport.h"
 #include "bench/WatchPort.h"
 #include "link/FrameCodec.h"
@@ -53,6 +54,14 @@ void pump(int ms) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (AnswerHelp(argc, argv,
+                   "usage: lc_soak [--minutes M] [--rate R] [--seed N] [--faults-wanted F]\n"
+                   "The whole program against laser-sim with random line trouble, every frame checked.\n"
+                   "  --minutes M        how long (5)\n"
+                   "  --rate R           laser-sim's fault rate (0.03)\n"
+                   "  --seed N           the random generator's seed\n"
+                   "  --faults-wanted F  faults to see before it ends\n"))
+        return 0;
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

@@ -6,6 +6,7 @@
 // the event loop meanwhile, and how late a 100 ms poll ran.
 //   lc_bench_trends [--keep FOLDER]
 
+#include "bench/BenchHelp.h"
 #include "platform/ScriptedDialogs.h"
 #include "records/RecordReader.h"
 #include "records/RecordStore.h"
@@ -43,6 +44,12 @@ qint64 folderBytes(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (AnswerHelp(
+            argc, argv,
+            "usage: lc_bench_trends [--keep FOLDER]\n"
+            "The Trends window on a synthetic week of 16 series: its size, how fast it shows, its exports.\n"
+            "  --keep FOLDER  make (or reuse) the database there instead of a temporary folder\n"))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QString folder;

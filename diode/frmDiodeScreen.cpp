@@ -169,6 +169,8 @@ void frmDiodeScreen::buildUi() {
     txtMeaPow = readout(measPanel, "txtMeaPow");
     lbl3 = unit(QStringLiteral("A"), measPanel, "lbl3");
     cmdMeaGet = button(tr("Get"), measPanel, "cmdMeaGet");
+    // Three Get and two Set on one screen: a screen reader tells them apart by these.
+    cmdMeaGet->setAccessibleDescription(tr("Get the measured value"));
     auto* measGrid = new QGridLayout(measPanel);
     measGrid->setContentsMargins(10, 6, 10, 8);
     measGrid->addWidget(lblMea, 0, 0, 1, 2);
@@ -190,6 +192,7 @@ void frmDiodeScreen::buildUi() {
     cwnumSetMaxCur->setValue(0);
     lbl1 = unit(QStringLiteral("A"), shpSetMax, "lbl1");
     cmdMaxSet = button(tr("Set"), shpSetMax, "cmdMaxSet");
+    cmdMaxSet->setAccessibleDescription(tr("Set the maximum current"));
     auto* maxGrid = new QGridLayout(shpSetMax);
     maxGrid->setContentsMargins(10, 6, 10, 8);
     auto* maxHead = new QHBoxLayout;
@@ -222,12 +225,15 @@ void frmDiodeScreen::buildUi() {
     Label2 = unit(QStringLiteral("*C"), tempPanel, "Label2");
     cmdsetemp = button(tr("Set"), tempPanel, "cmdsetemp");
     cmdSetTemGet = button(tr("Get"), tempPanel, "cmdSetTemGet");
+    cmdsetemp->setAccessibleDescription(tr("Set the diode temperature"));
+    cmdSetTemGet->setAccessibleDescription(tr("Get the set diode temperature"));
     Label11 = heading(tr("Measured Temperature"), tempPanel, "Label11");
     Label11->setWordWrap(true);
     txtMeaTemp = readout(tempPanel, "txtMeaTemp");
     txtMeaTemp->setEnabled(false);
     Label7 = unit(QStringLiteral("*C"), tempPanel, "Label7");
     cmdTempget = button(tr("Get"), tempPanel, "cmdTempget");
+    cmdTempget->setAccessibleDescription(tr("Get the measured diode temperature"));
     auto* tempGrid = new QGridLayout(tempPanel);
     tempGrid->setContentsMargins(10, 6, 10, 8);
     tempGrid->setHorizontalSpacing(6);

@@ -176,6 +176,9 @@ QFrame* frmSetup::buildDiode() {
     g->setColumnStretch(3, 1);
     cmdDioSet = button(tr("Set"), Frame1, "cmdDioSet");
     cmdDioGet = button(tr("Get"), Frame1, "cmdDioGet");
+    // Every group has its Get and Set: a screen reader tells them apart by these.
+    cmdDioSet->setAccessibleDescription(tr("Set the diode limits"));
+    cmdDioGet->setAccessibleDescription(tr("Get the diode limits"));
     framed(Frame1, tr("Diode"), g, cmdDioSet, cmdDioGet);
 
     const QString a = QStringLiteral("A"), v = QStringLiteral("V"), w = QStringLiteral("W");
@@ -201,6 +204,8 @@ QFrame* frmSetup::buildHours() {
     g->setColumnStretch(2, 1);
     cmdDiohrSet = button(tr("Set"), Frame6, "cmdDiohrSet");
     cmdDiohrGet = button(tr("Get"), Frame6, "cmdDiohrGet");
+    cmdDiohrSet->setAccessibleDescription(tr("Set the diode hours"));
+    cmdDiohrGet->setAccessibleDescription(tr("Get the diode hours"));
     framed(Frame6, QString(), g, cmdDiohrSet, cmdDiohrGet);
     return Frame6;
 }
@@ -224,6 +229,8 @@ QFrame* frmSetup::buildCalibration() {
     g->setColumnStretch(3, 1);
     cmdtempcalset = button(tr("Set"), Frame3, "cmdtempcalset");
     cmdtempcalget = button(tr("Get"), Frame3, "cmdtempcalget");
+    cmdtempcalset->setAccessibleDescription(tr("Set the temperature calibration"));
+    cmdtempcalget->setAccessibleDescription(tr("Get the temperature calibration"));
     framed(Frame3, tr("Actual Temp Calibration"), g, cmdtempcalset, cmdtempcalget);
     return Frame3;
 }
@@ -277,6 +284,8 @@ QFrame* frmSetup::buildOptions1() {
     g->setColumnStretch(2, 1);
     cmdenset = button(tr("Set"), Frame4, "cmdenset");
     cmdenget = button(tr("Get"), Frame4, "cmdenget");
+    cmdenset->setAccessibleDescription(tr("Set the screens' availability"));
+    cmdenget->setAccessibleDescription(tr("Get the screens' availability"));
     framed(Frame4, tr("Availability"), g, cmdenset, cmdenget);
     return Frame4;
 }
@@ -308,6 +317,8 @@ QFrame* frmSetup::buildOptions2() {
     g->setColumnStretch(2, 1);
     cmdpcset = button(tr("Set"), Frame5, "cmdpcset");
     cmdpcget = button(tr("Get"), Frame5, "cmdpcget");
+    cmdpcset->setAccessibleDescription(tr("Set the diodes and the programs' availability"));
+    cmdpcget->setAccessibleDescription(tr("Get the diodes and the programs' availability"));
     framed(Frame5, tr("Availability"), g, cmdpcset, cmdpcget);
     return Frame5;
 }
@@ -349,6 +360,8 @@ QFrame* frmSetup::buildLimits() {
     }
     cmdsethitemp = button(tr("Set"), Frame2, "cmdsethitemp");
     cmdgethitemp = button(tr("Get"), Frame2, "cmdgethitemp");
+    cmdsethitemp->setAccessibleDescription(tr("Set the temperature error limits"));
+    cmdgethitemp->setAccessibleDescription(tr("Get the temperature error limits"));
     framed(Frame2, tr("Temp Error Limits"), g, cmdsethitemp, cmdgethitemp);
     return Frame2;
 }

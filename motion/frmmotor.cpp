@@ -140,6 +140,9 @@ void frmmotor::buildUi() {
     }
     cmdsetrate = button(tr("Set"), stepper, "cmdsetrate");
     cmdgetrate = button(tr("Get"), stepper, "cmdgetrate");
+    // Every group has its Get and Set: a screen reader tells them apart by these.
+    cmdsetrate->setAccessibleDescription(tr("Set the step rates"));
+    cmdgetrate->setAccessibleDescription(tr("Get the step rates"));
     auto* rateButtons = new QHBoxLayout;
     rateButtons->setSpacing(6);
     rateButtons->addWidget(cmdsetrate);
@@ -152,6 +155,8 @@ void frmmotor::buildUi() {
     cmdGetindx = button(tr("Get"), stepper, "cmdGetindx");
     txtCPindex = box(stepper, "txtCPindex");
     cmdsetindx = button(tr("Set"), stepper, "cmdsetindx");
+    cmdGetindx->setAccessibleDescription(tr("Get the chosen motor's index"));
+    cmdsetindx->setAccessibleDescription(tr("Set the chosen motor's index"));
     txtMovPos = box(stepper, "txtMovPos");
     cmdgo = button(tr("Go"), stepper, "cmdgo");
     txtStePos = box(stepper, "txtStePos");
@@ -199,6 +204,8 @@ void frmmotor::buildUi() {
     txtPMlo = box(limits, "txtPMlo");
     cmdPMsetlmt = button(tr("Set"), limits, "cmdPMsetlmt");
     cmdPMgetlmt = button(tr("Get"), limits, "cmdPMgetlmt");
+    cmdPMsetlmt->setAccessibleDescription(tr("Set the phase matching limits"));
+    cmdPMgetlmt->setAccessibleDescription(tr("Get the phase matching limits"));
     auto* lg = new QGridLayout(limits);
     lg->setContentsMargins(8, 3, 8, 4);
     lg->addWidget(new QLabel(tr("High limit"), limits), 0, 0);
@@ -229,6 +236,8 @@ void frmmotor::buildUi() {
         ind = box(tables, indName);
         set = button(tr("Set"), tables, setName);
         get = button(tr("Get"), tables, getName);
+        set->setAccessibleDescription(tr("Set the %1 position's index").arg(label.trimmed()));
+        get->setAccessibleDescription(tr("Get the %1 position's index").arg(label.trimmed()));
         // On Linux a screen reader names a combo box by its label: the buddy.
         auto* caption = new QLabel(label, tables);
         caption->setBuddy(pos);
@@ -285,6 +294,8 @@ void frmmotor::buildUi() {
     }
     cmdSeten = button(tr("Set"), availability, "cmdSeten");
     cmdGeten = button(tr("Get"), availability, "cmdGeten");
+    cmdSeten->setAccessibleDescription(tr("Set the availability"));
+    cmdGeten->setAccessibleDescription(tr("Get the availability"));
     auto* avButtons = new QHBoxLayout;
     avButtons->setSpacing(6);
     avButtons->addWidget(cmdSeten);
@@ -303,6 +314,8 @@ void frmmotor::buildUi() {
         e->setAccessibleName(title.trimmed());
         set = button(tr("Set"), f, setName);
         get = button(tr("Get"), f, getName);
+        set->setAccessibleDescription(tr("Set: %1").arg(title.trimmed()));
+        get->setAccessibleDescription(tr("Get: %1").arg(title.trimmed()));
         auto* g = new QGridLayout(f);
         g->setContentsMargins(8, 2, 8, 4);
         g->addWidget(label, 0, 0, 1, 5);

@@ -207,6 +207,8 @@ void frmwavelength::buildUi() {
             steps->setAccessibleName(inPanel(tr("Step to Position")));
             for (QPushButton* b : {cw, ccw})
                 b->setAccessibleName(inPanel(b->accessibleName()));
+            getButton->setAccessibleDescription(inPanel(tr("Current Index")));
+            go->setAccessibleDescription(inPanel(moveLabel));
             for (int row : {3, 5}) {
                 g->setRowMinimumHeight(row, 34);
                 g->itemAtPosition(row, 0)->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -237,6 +239,8 @@ void frmwavelength::buildUi() {
     Label5 = text(tr("Current Index"), wav, "Label5");
     txtCurrentIndex = readout(wav, "txtCurrentIndex");
     GetCurrentIndex = button(tr("Get"), wav, "GetCurrentIndex");
+    GetWav->setAccessibleDescription(Label6->text());
+    GetCurrentIndex->setAccessibleDescription(Label5->text());
     w->addWidget(Label6, 1, 0, 1, 2);
     w->addWidget(Label5, 1, 3, 1, 2);
     w->addWidget(txtCurrentWav, 2, 0, 1, 1);
@@ -252,6 +256,7 @@ void frmwavelength::buildUi() {
     }
     txtMovWav = entry(wav, "txtMovWav");
     MovWav = button(tr("Go"), wav, "MovWav");
+    MovWav->setAccessibleDescription(tr("Move to the wavelength"));
     auto* goRow = new QHBoxLayout;
     goRow->setSpacing(6);
     goRow->addWidget(lowWav);
@@ -316,6 +321,7 @@ void frmwavelength::buildUi() {
         box = readout(f, boxName);
         accessible::setReadoutName(box, caption);
         update = named(new QPushButton(tr("Update Power"), f), updateName);
+        update->setAccessibleDescription(title->text());
         g->addWidget(title, 0, 0, 1, 3);
         g->addWidget(box, 1, 0);
         g->addWidget(unit(QStringLiteral("W"), f, nullptr), 1, 1);

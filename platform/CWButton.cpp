@@ -106,13 +106,25 @@ QSize CWButton::sizeHint() const {
 
 QSize CWButton::minimumSizeHint() const {
     const QFontMetrics fm(font());
+    // The words are the state where colour cannot be told apart: a layout may
+    // squeeze the gaps and the knob, never the words (drawn bold when active).
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics bfm(bold);
+    auto word = [&](const QString& text) { return text.isEmpty() ? 0 : bfm.horizontalAdvance(text) + 1; };
     switch (m_style) {
-    case Style::Toggle:
-        return {qMax(20, fm.height() + 6) * 2 + 4, qMax(20, fm.height() + 6) / 2 + 6};
+    case Style::Toggle: {
+        const int words = word(m_offText) + word(m_onText);
+        const int gaps = (m_offText.isEmpty() ? 0 : 3) + (m_onText.isEmpty() ? 0 : 3);
+        // The knob at its smallest (14 high, 1.9 times as wide) and the 2-pixel rim each side.
+        const int w = words > 0 ? words + gaps + 27 + 4 + 1 : qMax(20, fm.height() + 6) * 2 + 4;
+        return {w, qMax(qMax(20, fm.height() + 6) / 2 + 6, words > 0 ? fm.height() + 4 : 0)};
+    }
     case Style::Lamp:
         return {12, 12};
     case Style::Latch:
-        return {24, fm.height() + 8};
+        // The face's 6-pixel inset, its edge and the rim, each side.
+        return {qMax(24, qMax(word(m_onText), word(m_offText)) + 18), fm.height() + 8};
     }
     return {12, 12};
 }

@@ -128,6 +128,12 @@ void remember(const QString& code) {
         desktop::remember(QString::fromLatin1(kSettingsKey), code);
 }
 
+QString shownName(const QString& code) {
+    if (code == kEnglish) return QCoreApplication::translate("language", "English");
+    if (code == QLatin1String("de")) return QCoreApplication::translate("language", "German");
+    return nativeName(code);
+}
+
 QString nativeName(const QString& code) {
     if (code == kEnglish) return QStringLiteral("English");
     const QString name = QLocale(code).nativeLanguageName();

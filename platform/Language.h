@@ -39,4 +39,8 @@ void remember(const QString& code);
 // A language's own name for itself ("English", "Deutsch").
 QString nativeName(const QString& code);
 
+// A language's name in the panel's language, for a sentence in it ("auf
+// Englisch", "in German"); its own name where the panel knows no other.
+QString shownName(const QString& code);
+
 } // namespace language

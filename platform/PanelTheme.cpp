@@ -3,7 +3,11 @@
 #include "platform/DesktopSettings.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QRegularExpression>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
 
 namespace theme {
@@ -116,6 +120,39 @@ Colours darkColours() {
 Panel g_current = Panel::Light;
 bool g_applied = false;
 
+// The desktop's style draws the boxes of check boxes and option buttons with
+// an edge a shade darker than the window: on the dark panel that edge is lost
+// and an unticked box cannot be seen. In the dark room they get a light edge.
+class PanelStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (g_current != Panel::Dark || !option) return;
+        if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton) return;
+        painter->save();
+        painter->setBrush(Qt::NoBrush);
+        const bool off = !(option->state & State_Enabled);
+        painter->setPen(QPen(off ? colours(Panel::Dark).muted : colours(Panel::Dark).tick, 1));
+        if (element == PE_IndicatorRadioButton) {
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            painter->drawEllipse(QRectF(option->rect).adjusted(1, 1, -1, -1));
+        } else {
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->drawRect(QRect(option->rect).adjusted(0, 0, -1, -1));
+        }
+        painter->restore();
+    }
+};
+
+// The application's style wrapped once in the panel's, whatever style it is.
+void usePanelStyle() {
+    QStyle* style = QApplication::style();
+    if (!style || dynamic_cast<PanelStyle*>(style)) return;
+    if (QStyle* base = QStyleFactory::create(style->name())) QApplication::setStyle(new PanelStyle(base));
+}
+
 const char* const kTemplateProperty = "panelThemeStyle";
 
 } // namespace
@@ -196,6 +233,7 @@ void apply(Panel p) {
     g_current = p;
     g_applied = true;
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        usePanelStyle();
         QApplication::setPalette(palette(p));
         for (QWidget* w : QApplication::allWidgets()) {
             const QVariant css = w->property(kTemplateProperty);

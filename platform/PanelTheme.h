@@ -47,8 +47,9 @@ const Colours& colours();
 QColor lamp(Lamp l);
 QPalette palette(Panel p);
 
-// Sets the theme's palette on the application, renews every themed style
-// sheet and repaints; tells changed() when the theme differs.
+// Sets the theme's palette on the application (and, once, the panel's touch to
+// its style: boxes and option buttons that show on the dark panel), renews
+// every themed style sheet and repaints; tells changed() when the theme differs.
 void apply(Panel p);
 // The theme remembered in the desktop settings; with none, dark when the
 // application's palette (at start, the desktop's) is dark, else light.

@@ -59,12 +59,15 @@ bool OpenPdfAt(const QString& pdf, int page, OpenFailed onFailed) {
             const ViewerCommand c = PdfViewerCommand(
                 entry, [](const QString& name) { return QStandardPaths::findExecutable(name); },
                 QFileInfo(pdf).absoluteFilePath(), page);
+            // Nothing at all to open it with is told as such (an empty reason), as a
+            // call without a page tells it by returning false.
             if (QFileInfo(c.program).fileName() == u"xdg-open") {
-                OpenWithDesktopOpener(c.arguments.value(0), onFailed);
+                if (!OpenWithDesktopOpener(c.arguments.value(0), onFailed) && onFailed) onFailed(QString());
                 return;
             }
             if (c.program.isEmpty() || !QProcess::startDetached(c.program, c.arguments))
-                OpenDocument(pdf, {}, {}, onFailed); // at its first page, with the opener's complaints
+                // At its first page, with the opener's complaints.
+                if (!OpenDocument(pdf, {}, {}, onFailed) && onFailed) onFailed(QString());
         };
         if (mime.isEmpty()) {
             launch(QString());

@@ -30,5 +30,7 @@ ViewerCommand PdfViewerCommand(const QString& defaultEntry,
 int SectionPage(const QString& indexFile, const QString& section);
 
 // Opens `pdf` (an existing local file) at `page`; page 1 where no way to give
-// a page is found. False when nothing could be started; `onFailed` as for OpenDocument.
+// a page is found. False when nothing could be started; `onFailed` as for
+// OpenDocument, and with an empty reason when it is found only later (the
+// desktop's choice is asked first) that nothing can open the file at all.
 bool OpenPdfAt(const QString& pdf, int page, OpenFailed onFailed = {});

@@ -149,6 +149,9 @@ void frmInfo::buildUi() {
     }
     cmdGetinfo = button(tr("Get"), fraInfo, "cmdGetinfo");
     cmdSend = button(tr("Send"), fraInfo, "cmdSend");
+    // Four Get and three Set on one screen: a screen reader tells them apart by these.
+    cmdGetinfo->setAccessibleDescription(tr("Get the display texts"));
+    cmdSend->setAccessibleDescription(tr("Send the display texts"));
     auto* infoButtons = new QHBoxLayout;
     infoButtons->addStretch(1);
     infoButtons->addWidget(cmdGetinfo);
@@ -169,6 +172,8 @@ void frmInfo::buildUi() {
             sw->setAccessibleName(shown(labels[i].label));
             into[labels[i].bit] = sw;
             auto* l = new QLabel(shown(labels[i].label), box);
+            // A long name takes a second line rather than the switch's words their room.
+            l->setWordWrap(true);
             const int row = i / columns, col = (i % columns) * 2;
             g->addWidget(sw, row, col);
             g->addWidget(l, row, col + 1);
@@ -180,6 +185,8 @@ void frmInfo::buildUi() {
     QGridLayout* errGrid = switchGroup(fraErr, kErrorSwitches, 12, m_err, "CWButton", 2);
     cmdGetErr = button(tr("Get"), fraErr, "cmdGetErr");
     cmdSetErr = button(tr("Set"), fraErr, "cmdSetErr");
+    cmdGetErr->setAccessibleDescription(tr("Get the error enables"));
+    cmdSetErr->setAccessibleDescription(tr("Set the error enables"));
     auto* errButtons = new QHBoxLayout;
     errButtons->addStretch(1);
     errButtons->addWidget(cmdGetErr);
@@ -195,6 +202,8 @@ void frmInfo::buildUi() {
     switchGroup(options, kOptionSwitches, 6, m_options, "CWOptions", 1);
     cmdRiseGet = button(tr("Get"), fraRise, "cmdRiseGet");
     cmdRiseSet = button(tr("Set"), fraRise, "cmdRiseSet");
+    cmdRiseGet->setAccessibleDescription(tr("Get the inputs and options"));
+    cmdRiseSet->setAccessibleDescription(tr("Set the inputs and options"));
     riseGrid->addWidget(inputs, 0, 0);
     riseGrid->addWidget(options, 0, 1, 2, 1);
     auto* riseButtons = new QHBoxLayout;
@@ -232,6 +241,8 @@ void frmInfo::buildUi() {
     cmdNext->setAutoDefault(true);
     cmdPIVget = button(tr("Get"), fraTable, "cmdPIVget");
     cmdPIVset = button(tr("Set"), fraTable, "cmdPIVset");
+    cmdPIVget->setAccessibleDescription(tr("Get the chosen table"));
+    cmdPIVset->setAccessibleDescription(tr("Set the chosen table"));
     auto* side = new QVBoxLayout;
     side->addWidget(Option1);
     side->addWidget(Option2);

@@ -45,6 +45,8 @@ void frmSettings::buildUi() {
     RichTextBox1 = named(new QTextEdit(this), "RichTextBox1");
     RichTextBox1->setAcceptRichText(false);
     RichTextBox1->setLineWrapMode(QTextEdit::NoWrap);
+    // A parameter file holds no tabs: Tab moves on to the buttons.
+    RichTextBox1->setTabChangesFocus(true);
     RichTextBox1->setAccessibleName(tr("Parameter File"));
     root->addWidget(RichTextBox1, 1);
     // Applying the file shows the line it carries out here, over no button.
@@ -55,9 +57,9 @@ void frmSettings::buildUi() {
     lblq->setAlignment(Qt::AlignCenter);
     root->addWidget(lblq);
     auto* row = new QHBoxLayout;
-    cmdSet = named(new QPushButton(tr("Proceed"), this), "cmdSet");
-    cmdSave = named(new QPushButton(tr("Save"), this), "cmdSave");
-    cmdcancel = named(new QPushButton(tr("Cancel"), this), "cmdcancel");
+    cmdSet = named(new QPushButton(tr("&Proceed"), this), "cmdSet");
+    cmdSave = named(new QPushButton(tr("&Save"), this), "cmdSave");
+    cmdcancel = named(new QPushButton(tr("&Cancel"), this), "cmdcancel");
     for (QPushButton* b : {cmdSet, cmdSave, cmdcancel})
         b->setMinimumSize(96, 30);
     row->addStretch();

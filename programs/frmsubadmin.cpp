@@ -88,6 +88,9 @@ frmsubadmin::frmsubadmin(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
     }
     cmdGetErr = button(tr("Get"), errors, "cmdGetErr");
     cmdSetErr = button(tr("Set"), errors, "cmdSetErr");
+    // Two Get and two Set on one screen: a screen reader tells them apart by these.
+    cmdGetErr->setAccessibleDescription(tr("Get the error enables"));
+    cmdSetErr->setAccessibleDescription(tr("Set the error enables"));
     auto* errButtons = new QHBoxLayout;
     errButtons->setSpacing(8);
     errButtons->addWidget(cmdGetErr);
@@ -106,6 +109,8 @@ frmsubadmin::frmsubadmin(ScreenHost& host, QWidget* parent) : ScreenBase(host, p
     }
     cmdRiseGet = button(tr("Get"), inputs, "cmdRiseGet");
     cmdRiseSet = button(tr("Set"), inputs, "cmdRiseSet");
+    cmdRiseGet->setAccessibleDescription(tr("Get the inputs"));
+    cmdRiseSet->setAccessibleDescription(tr("Set the inputs"));
     auto* riseButtons = new QHBoxLayout;
     riseButtons->setSpacing(8);
     riseButtons->addWidget(cmdRiseGet);

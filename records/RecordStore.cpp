@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QStringList>
 #include <QThread>
 #include <QVariant>
@@ -256,8 +257,27 @@ void RecordStore::upkeepEnded(int job) {
     if (job == RecordUpkeep::Compact) emit compactingChanged(false);
 }
 
-void RecordStore::compact() {
-    if (!m_open || compacting()) return;
+qint64 RecordStore::freeSpace() const {
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (m_freeProbe) return m_freeProbe(folder);
+    QStorageInfo disk(folder);
+    return disk.isValid() && disk.isReady() ? disk.bytesAvailable() : -1;
+}
+
+bool RecordStore::compact(QString* why) {
+    if (!m_open || compacting()) return false;
+    // Checked before the file is touched: a disk that fills up half-way
+    // stops the new copy, and then recording, for nothing.
+    const qint64 size = QFileInfo(m_path).size();
+    const qint64 free = freeSpace();
+    if (free >= 0 && free < CompactNeeds(size)) {
+        if (why)
+            *why = tr("Compacting the records file %1 (%2) needs %3 free on its disk while it runs, twice "
+                      "the file's size; %4 are free. Make room on that disk, then try again.")
+                       .arg(QDir::toNativeSeparators(m_path), megabytes(size), megabytes(CompactNeeds(size)),
+                            megabytes(free));
+        return false;
+    }
     writeBatch();
     m_upkeepJobs |= RecordUpkeep::Compact;
     m_upkeep->post(RecordUpkeep::Compact);
@@ -265,6 +285,7 @@ void RecordStore::compact() {
              QStringLiteral("Compacting the records file %1 (%2): recording goes on meanwhile.")
                  .arg(QDir::toNativeSeparators(m_path), megabytes(QFileInfo(m_path).size())));
     emit compactingChanged(true);
+    return true;
 }
 
 void RecordStore::setCannotShrink(bool cannot) {

@@ -89,7 +89,20 @@ public:
     // A file made before the room of deleted records went back to the disk:
     // compact() writes it anew in the new format, once, in the background.
     bool cannotShrink() const { return m_cannotShrink; }
-    void compact();
+    // What compacting asks of the disk the file is on while it runs, beyond
+    // the file itself: SQLite writes the whole file anew beside it, and every
+    // page of that copy passes through the write-ahead log on its way back
+    // into the file. Each is at most the file's size: twice the file.
+    static qint64 CompactNeeds(qint64 fileBytes) { return 2 * fileBytes; }
+    // Bytes free for this program on the disk of the records file; -1 when unknown.
+    qint64 freeSpace() const;
+    // Tests: the free space a disk reports.
+    void setFreeSpaceProbe(std::function<qint64(const QString& folder)> probe) {
+        m_freeProbe = std::move(probe);
+    }
+    // Starts the compaction; false, starting nothing, when it is running or
+    // the disk has less free than it needs (`why` then says so to the operator).
+    bool compact(QString* why = nullptr);
     bool compacting() const { return m_upkeepJobs & 4; }
     // The upkeep's thread while the store is open (tests, benchmarks).
     QThread* upkeepThread() const;
@@ -168,6 +181,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<RecordUpkeep> m_upkeep;
     std::function<void(const char*)> m_upkeepProbe;
+    std::function<qint64(const QString&)> m_freeProbe;
     int m_upkeepJobs = 0; // posted and not yet ended
     bool m_cannotShrink = false;
     // A copy that did not record: who held the lock, and the look at it.

@@ -242,6 +242,14 @@ void RecordUpkeep::runCompact() {
     auto fileSize = [this] { return QFileInfo(m_path).size(); };
     checkpoint(true);
     const qint64 before = fileSize();
+    // SQLite writes the new copy as a temporary file, by default in the system's
+    // temporary folder, which may be in memory and far smaller than the file:
+    // it goes beside the file instead, on the disk whose room was checked.
+    // The setting is the process's, so it is taken back as soon as the copy is done.
+    QString folder = QFileInfo(m_path).absolutePath();
+    folder.replace(QLatin1Char('\''), QLatin1String("''"));
+    QSqlQuery(*t_db).exec(QStringLiteral("PRAGMA temp_store = FILE"));
+    QSqlQuery(*t_db).exec(QStringLiteral("PRAGMA temp_store_directory = '%1'").arg(folder));
     step("compact");
     QSqlQuery mode(*t_db);
     bool ok = mode.exec(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"));
@@ -251,6 +259,8 @@ void RecordUpkeep::runCompact() {
     ok = ok && vacuum.exec(QStringLiteral("VACUUM"));
     const QString error = ok ? QString() : vacuum.lastError().text();
     vacuum.finish();
+    QSqlQuery(*t_db).exec(QStringLiteral("PRAGMA temp_store_directory = ''"));
+    QSqlQuery(*t_db).exec(QStringLiteral("PRAGMA temp_store = DEFAULT"));
     // Copied back into the file, and the file cut to its new size, once no reader holds the log.
     for (int tries = 0; ok && tries < 50 && !stopping(); ++tries) {
         step("checkpoint");

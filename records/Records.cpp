@@ -70,19 +70,32 @@ QAction* Records::addMenu(QMenuBar* bar, QMdiArea* area, QAction* before) {
 
 void Records::askCompact() {
     if (!m_store->isOpen() || m_store->compacting()) return;
-    const double mb = double(QFileInfo(m_path).size()) / (1024.0 * 1024.0);
+    const qint64 size = QFileInfo(m_path).size();
+    auto mb = [](qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 0); };
+    // A disk without the room is said at once, not after the operator agreed.
+    QString refused;
+    const qint64 free = m_store->freeSpace();
+    if (free >= 0 && free < RecordStore::CompactNeeds(size)) {
+        m_store->compact(&refused);
+        m_dialogs.message(refused, tr("Compact Records"), MsgIcon::Warning);
+        return;
+    }
     const QString why =
         m_store->cannotShrink()
             ? tr("The records file %1 (%2 MB) was made by an older version: it keeps the room of "
                  "deleted records instead of giving it back to the disk.\n\n")
             : tr("The records file %1 is %2 MB.\n\n");
     const QString text =
-        why.arg(QDir::toNativeSeparators(m_path)).arg(mb, 0, 'f', 0) +
-        tr("Compacting writes it anew in the background (about a minute a gigabyte, and as much free "
-           "disk space again); recording goes on meanwhile. Compact it now?");
-    if (m_dialogs.message(text, tr("Compact Records"), MsgIcon::Question, MsgButtons::YesNo) ==
+        why.arg(QDir::toNativeSeparators(m_path), mb(size)) +
+        tr("Compacting writes it anew in the background (about a minute a gigabyte); while it runs it "
+           "needs twice the file's size free on its disk, %1 MB (%2 MB are free). Recording goes on "
+           "meanwhile. Compact it now?")
+            .arg(mb(RecordStore::CompactNeeds(size)), free >= 0 ? mb(free) : tr("unknown"));
+    if (m_dialogs.message(text, tr("Compact Records"), MsgIcon::Question, MsgButtons::YesNo) !=
         MsgAnswer::Yes)
-        m_store->compact();
+        return;
+    if (!m_store->compact(&refused) && !refused.isEmpty())
+        m_dialogs.message(refused, tr("Compact Records"), MsgIcon::Warning);
 }
 
 QWidget* Records::place(QPointer<QWidget>& open, QWidget* made, QMdiArea* area) {

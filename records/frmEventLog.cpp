@@ -70,6 +70,9 @@ frmEventLog::frmEventLog(const QString& databasePath, Dialogs& dialogs, QWidget*
     grdEvents = new QTableWidget(0, 4, this);
     grdEvents->setObjectName(QStringLiteral("grdEvents"));
     grdEvents->setHorizontalHeaderLabels({tr("Time"), tr("Kind"), tr("User"), tr("Text")});
+    // The texts are stored as they were written, with their values in them, and
+    // exported so: they are shown as stored, whatever the panel's language.
+    grdEvents->horizontalHeaderItem(3)->setToolTip(tr("Recorded in English, as the exports have it"));
     grdEvents->setAccessibleName(tr("Events"));
     grdEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdEvents->setSelectionBehavior(QAbstractItemView::SelectRows);

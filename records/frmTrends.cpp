@@ -89,7 +89,8 @@ bool pickerOrder(const StoredSeries& a, const StoredSeries& b) {
 // cross-hair, the warning marks and the zoom band.
 class TrendChartView : public QChartView {
 public:
-    // Below the time axis: raised marks in the first row, cleared ones here.
+    // Under the time axis, its labels and its title, in the chart's bottom
+    // margin: raised marks in the first row, cleared ones this far below.
     static constexpr double ClearedRow = 11;
     TrendChartView(QChart* chart, frmTrends& owner) : QChartView(chart), m_owner(owner) {
         setObjectName(QStringLiteral("chtTrends"));
@@ -167,6 +168,8 @@ protected:
         // hides the other when a warning lasted less than a pixel.
         const QVector<StoredEvent>& marks = m_owner.m_marks;
         auto name = [](const StoredEvent& e) { return e.text.section(QLatin1String(" warning"), 0, 0); };
+        // Not over the axis's labels, which would then be unreadable where warnings were many.
+        const double row = marksTop();
         p->setPen(Qt::NoPen);
         for (qsizetype i = 0; i < marks.size(); ++i) {
             if (marks[i].mark <= 0) continue;
@@ -180,8 +183,7 @@ protected:
             end = std::min(area.right(), end);
             if (end < area.left() || start > area.right()) continue;
             p->setBrush(QColor(210, 30, 30, 60));
-            p->drawRect(
-                QRectF(QPointF(start, area.bottom()), QPointF(std::max(end, start + 1), area.bottom() + 4)));
+            p->drawRect(QRectF(QPointF(start, row), QPointF(std::max(end, start + 1), row + 4)));
         }
         for (int pass = 0; pass < 2; ++pass) {
             for (const StoredEvent& e : marks) {
@@ -195,11 +197,11 @@ protected:
                 p->setPen(Qt::NoPen);
                 if (e.mark > 0) {
                     p->setBrush(QColor(210, 30, 30));
-                    const QPointF tip(x, area.bottom());
+                    const QPointF tip(x, row);
                     p->drawPolygon(QPolygonF({tip, tip + QPointF(-5, 9), tip + QPointF(5, 9)}));
                 } else {
                     p->setBrush(QColor(30, 150, 60));
-                    const QPointF tip(x, area.bottom() + ClearedRow);
+                    const QPointF tip(x, row + ClearedRow);
                     p->drawPolygon(QPolygonF({tip, tip + QPointF(-4, 7), tip + QPointF(4, 7)}));
                 }
             }
@@ -213,6 +215,8 @@ protected:
 private:
     enum Mode { None, Band, Pan };
     QRectF plot() const { return chart()->plotArea(); }
+    // The top of the margin kept free for the marks below everything the axis draws.
+    double marksTop() const { return chart()->geometry().bottom() - chart()->margins().bottom() + 1; }
     // Position on the time axis (ms since the epoch) of a viewport x.
     qint64 timeAt(double x) const {
         const QRectF a = plot();

@@ -88,7 +88,12 @@ bool RemoteControl::enable(quint16 port, QString* error) {
         if (!replaced.isEmpty()) m_host.recordEvent(QStringLiteral("remote"), replaced);
     }
     m_server->setToken(m_token);
-    if (!m_server->start(port, error)) return false;
+    if (!m_server->start(port, error)) {
+        // The port asked for stays the one the menu offers to try again.
+        if (port != 0) m_port = port;
+        update();
+        return false;
+    }
     m_port = m_server->port();
     m_host.recordEvent(
         QStringLiteral("remote"),

@@ -56,7 +56,8 @@ private:
     QString m_tokenFolder;
     QByteArray m_token;
     QString m_tokenNote; // why the stored token was replaced, if it was
-    quint16 m_port = 0;  // the port last listened on (the usual one until then): the menu offers it
+    quint16 m_port =
+        0; // the port last listened on or asked for (the usual one until then): the menu offers it
     QPointer<QMainWindow> m_window;
     QPointer<QLabel> m_status;
     QPointer<QAction> m_toggle;

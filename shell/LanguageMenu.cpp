@@ -34,7 +34,7 @@ void AddLanguageMenu(QMenu* options, Dialogs& dialogs) {
             if (next == language::current()) return;
             dialogs.message(QCoreApplication::translate(
                                 "LanguageMenu", "The panel shows %1 when the program is next started.")
-                                .arg(language::nativeName(next)),
+                                .arg(language::shownName(next)),
                             QCoreApplication::translate("LanguageMenu", "Language"), MsgIcon::Information);
         });
     }

@@ -295,7 +295,8 @@ void frm1Main::buildMenus() {
         m_comm->run(this, [this] { return keypadMenu(true); });
     });
     // The panel theme: applied at once to every open screen, and remembered.
-    QMenu* themes = m_optionMenu->addMenu(tr("Panel &Theme"));
+    // Alt+T is the remote control's token, Alt+F in German its switch.
+    QMenu* themes = m_optionMenu->addMenu(tr("&Panel Theme"));
     themes->setObjectName(QStringLiteral("mnuTheme_menu"));
     themes->menuAction()->setObjectName(QStringLiteral("mnuTheme"));
     auto* themeGroup = new QActionGroup(themes);
@@ -681,6 +682,10 @@ void frm1Main::ShowHome() {
         panel->syncDiodeControls();
     ShowStatusMonitor();
     if (!findScreen(QStringLiteral("frmPulse"))) placeScreen(QStringLiteral("frmPulse"));
+    // Each screen placed scrolled a small area to itself, the monitor at the
+    // right edge last but one: the layout is read from its top left corner.
+    m_mdi->horizontalScrollBar()->setValue(m_mdi->horizontalScrollBar()->minimum());
+    m_mdi->verticalScrollBar()->setValue(m_mdi->verticalScrollBar()->minimum());
 }
 
 void frm1Main::goHome() {
@@ -701,8 +706,10 @@ void frm1Main::openScreen(const QString& name) {
     const auto it = m_screens.constFind(name);
     if (it == m_screens.constEnd()) return;
     CloseScreens();
-    placeScreen(name);
+    QWidget* screen = placeScreen(name);
     if (it->statusMonitor) ShowStatusMonitor();
+    // The screen asked for in view, not the monitor beside it.
+    if (screen) showTopOf(screen->parentWidget());
 }
 
 QCoro::Task<bool> frm1Main::keypadon() {
@@ -767,8 +774,11 @@ void frm1Main::openManual(const QString& section) {
     QPointer<frm1Main> alive(this);
     auto cannotOpen = [alive, file](const QString& reason) {
         if (!alive) return;
+        const QString why = !reason.isEmpty() ? reason
+                                              : tr("No program to open PDF files was found. Install a PDF "
+                                                   "viewer and the desktop's opener (xdg-utils).");
         alive->m_dialogs.message(tr("Cannot open file %1").arg(QDir::toNativeSeparators(file)) +
-                                     QChar(u'\n') + reason,
+                                     QChar(u'\n') + why,
                                  tr("Sorry !"), MsgIcon::Critical);
     };
     // The page of each section is written beside the manual when it is built.
@@ -778,8 +788,7 @@ void frm1Main::openManual(const QString& section) {
     // The opener may start and only then find no viewer: it reports that later.
     if (OpenPdfAt(file, page, cannotOpen)) return;
     cannotOpen(QFileInfo::exists(file)
-                   ? tr("No program to open PDF files was found. Install a PDF viewer and the "
-                        "desktop's opener (xdg-utils).")
+                   ? QString()
                    : tr("The file does not exist (nor %1).").arg(QDir::cleanPath(installed)));
 }
 

@@ -52,11 +52,11 @@
     </message>
     <message>
         <source>HOME</source>
-        <translation>START</translation>
+        <translation>ÜBERSICHT</translation>
     </message>
     <message>
         <source>Go To Home Screen</source>
-        <translation>Zum Startbildschirm</translation>
+        <translation>Zur Übersicht</translation>
     </message>
     <message>
         <source>Close</source>
@@ -135,11 +135,11 @@
     </message>
     <message>
         <source>HOME</source>
-        <translation>START</translation>
+        <translation>ÜBERSICHT</translation>
     </message>
     <message>
         <source>Go To Hmoe Screen</source>
-        <translation>Zum Startbildschirm</translation>
+        <translation>Zur Übersicht</translation>
     </message>
     <message>
         <source>Close</source>
@@ -260,6 +260,26 @@
 <context>
     <name>frmDiodeScreen</name>
     <message>
+        <source>Get the measured value</source>
+        <translation>Messwert lesen</translation>
+    </message>
+    <message>
+        <source>Set the maximum current</source>
+        <translation>Maximalstrom setzen</translation>
+    </message>
+    <message>
+        <source>Set the diode temperature</source>
+        <translation>Diodentemperatur setzen</translation>
+    </message>
+    <message>
+        <source>Get the set diode temperature</source>
+        <translation>Eingestellte Diodentemperatur lesen</translation>
+    </message>
+    <message>
+        <source>Get the measured diode temperature</source>
+        <translation>Gemessene Diodentemperatur lesen</translation>
+    </message>
+    <message>
         <source>Error !</source>
         <translation>Fehler!</translation>
     </message>
@@ -369,11 +389,11 @@
     </message>
     <message>
         <source>HOME</source>
-        <translation>START</translation>
+        <translation>ÜBERSICHT</translation>
     </message>
     <message>
         <source>Go To Home Screen</source>
-        <translation>Zum Startbildschirm</translation>
+        <translation>Zur Übersicht</translation>
     </message>
     <message>
         <source>Close</source>
@@ -470,6 +490,54 @@
 </context>
 <context>
     <name>frmSetup</name>
+    <message>
+        <source>Set the diode limits</source>
+        <translation>Diodengrenzwerte setzen</translation>
+    </message>
+    <message>
+        <source>Get the diode limits</source>
+        <translation>Diodengrenzwerte lesen</translation>
+    </message>
+    <message>
+        <source>Set the diode hours</source>
+        <translation>Diodenstunden setzen</translation>
+    </message>
+    <message>
+        <source>Get the diode hours</source>
+        <translation>Diodenstunden lesen</translation>
+    </message>
+    <message>
+        <source>Set the temperature calibration</source>
+        <translation>Temperaturkalibrierung setzen</translation>
+    </message>
+    <message>
+        <source>Get the temperature calibration</source>
+        <translation>Temperaturkalibrierung lesen</translation>
+    </message>
+    <message>
+        <source>Set the screens&apos; availability</source>
+        <translation>Verfügbarkeit der Bildschirme setzen</translation>
+    </message>
+    <message>
+        <source>Get the screens&apos; availability</source>
+        <translation>Verfügbarkeit der Bildschirme lesen</translation>
+    </message>
+    <message>
+        <source>Set the diodes and the programs&apos; availability</source>
+        <translation>Dioden und Verfügbarkeit der Programme setzen</translation>
+    </message>
+    <message>
+        <source>Get the diodes and the programs&apos; availability</source>
+        <translation>Dioden und Verfügbarkeit der Programme lesen</translation>
+    </message>
+    <message>
+        <source>Set the temperature error limits</source>
+        <translation>Temperatur-Fehlergrenzen setzen</translation>
+    </message>
+    <message>
+        <source>Get the temperature error limits</source>
+        <translation>Temperatur-Fehlergrenzen lesen</translation>
+    </message>
     <message>
         <source>Error !</source>
         <translation>Fehler!</translation>

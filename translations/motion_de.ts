@@ -222,7 +222,7 @@
     </message>
     <message>
         <source>HOME</source>
-        <translation>START</translation>
+        <translation>ÜBERSICHT</translation>
     </message>
     <message>
         <source>Close</source>
@@ -285,7 +285,7 @@
     </message>
     <message>
         <source>HOME</source>
-        <translation>START</translation>
+        <translation>ÜBERSICHT</translation>
     </message>
     <message>
         <source>Close</source>
@@ -423,7 +423,7 @@
     </message>
     <message>
         <source>HOME</source>
-        <translation>START</translation>
+        <translation>ÜBERSICHT</translation>
     </message>
     <message>
         <source>Close</source>
@@ -458,7 +458,7 @@
     </message>
     <message>
         <source>HOME</source>
-        <translation>START</translation>
+        <translation>ÜBERSICHT</translation>
     </message>
     <message>
         <source>Close</source>
@@ -467,6 +467,54 @@
 </context>
 <context>
     <name>frmmotor</name>
+    <message>
+        <source>Set the step rates</source>
+        <translation>Schrittraten setzen</translation>
+    </message>
+    <message>
+        <source>Get the step rates</source>
+        <translation>Schrittraten lesen</translation>
+    </message>
+    <message>
+        <source>Get the chosen motor&apos;s index</source>
+        <translation>Index des gewählten Motors lesen</translation>
+    </message>
+    <message>
+        <source>Set the chosen motor&apos;s index</source>
+        <translation>Index des gewählten Motors setzen</translation>
+    </message>
+    <message>
+        <source>Set the phase matching limits</source>
+        <translation>Grenzen der Phasenanpassung setzen</translation>
+    </message>
+    <message>
+        <source>Get the phase matching limits</source>
+        <translation>Grenzen der Phasenanpassung lesen</translation>
+    </message>
+    <message>
+        <source>Set the %1 position&apos;s index</source>
+        <translation>Index der Position %1 setzen</translation>
+    </message>
+    <message>
+        <source>Get the %1 position&apos;s index</source>
+        <translation>Index der Position %1 lesen</translation>
+    </message>
+    <message>
+        <source>Set the availability</source>
+        <translation>Verfügbarkeit setzen</translation>
+    </message>
+    <message>
+        <source>Get the availability</source>
+        <translation>Verfügbarkeit lesen</translation>
+    </message>
+    <message>
+        <source>Set: %1</source>
+        <translation>Setzen: %1</translation>
+    </message>
+    <message>
+        <source>Get: %1</source>
+        <translation>Lesen: %1</translation>
+    </message>
     <message>
         <source>Ph. Match</source>
         <translation>Phasenanp.</translation>
@@ -711,6 +759,10 @@
 <context>
     <name>frmwavelength</name>
     <message>
+        <source>Move to the wavelength</source>
+        <translation>Zur Wellenlänge fahren</translation>
+    </message>
+    <message>
         <source>Step clockwise by the steps entered</source>
         <translation>Um die eingegebenen Schritte im Uhrzeigersinn drehen</translation>
     </message>
@@ -824,7 +876,7 @@
     </message>
     <message>
         <source>HOME</source>
-        <translation>START</translation>
+        <translation>ÜBERSICHT</translation>
     </message>
     <message>
         <source>Close</source>

@@ -163,4 +163,15 @@
         <translation>Passwort</translation>
     </message>
 </context>
+<context>
+    <name>language</name>
+    <message>
+        <source>English</source>
+        <translation>Englisch</translation>
+    </message>
+    <message>
+        <source>German</source>
+        <translation>Deutsch</translation>
+    </message>
+</context>
 </TS>

@@ -392,6 +392,38 @@ Strom: %2 A</translation>
 <context>
     <name>frmInfo</name>
     <message>
+        <source>Get the display texts</source>
+        <translation>Anzeigetexte lesen</translation>
+    </message>
+    <message>
+        <source>Send the display texts</source>
+        <translation>Anzeigetexte senden</translation>
+    </message>
+    <message>
+        <source>Get the error enables</source>
+        <translation>Fehlerfreigaben lesen</translation>
+    </message>
+    <message>
+        <source>Set the error enables</source>
+        <translation>Fehlerfreigaben setzen</translation>
+    </message>
+    <message>
+        <source>Get the inputs and options</source>
+        <translation>Eingänge und Optionen lesen</translation>
+    </message>
+    <message>
+        <source>Set the inputs and options</source>
+        <translation>Eingänge und Optionen setzen</translation>
+    </message>
+    <message>
+        <source>Get the chosen table</source>
+        <translation>Gewählte Tabelle lesen</translation>
+    </message>
+    <message>
+        <source>Set the chosen table</source>
+        <translation>Gewählte Tabelle setzen</translation>
+    </message>
+    <message>
         <source>Info for Screen1</source>
         <translation>Info für Anzeige 1</translation>
     </message>
@@ -461,7 +493,7 @@ Strom: %2 A</translation>
     </message>
     <message>
         <source>External Gate</source>
-        <translation>Externes Tor</translation>
+        <translation>Externes Gate</translation>
     </message>
     <message>
         <source>External Frequency</source>
@@ -904,16 +936,16 @@ Strom: %2 A</translation>
         <translation>Fortschritt</translation>
     </message>
     <message>
-        <source>Proceed</source>
-        <translation>Ausführen</translation>
+        <source>&amp;Proceed</source>
+        <translation>&amp;Ausführen</translation>
     </message>
     <message>
-        <source>Save</source>
-        <translation>Speichern</translation>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
+        <source>&amp;Cancel</source>
+        <translation>A&amp;bbrechen</translation>
     </message>
     <message>
         <source>The file %1 cannot be loaded: %2. No settings were loaded.</source>
@@ -999,6 +1031,22 @@ Strom: %2 A</translation>
 <context>
     <name>frmsubadmin</name>
     <message>
+        <source>Get the error enables</source>
+        <translation>Fehlerfreigaben lesen</translation>
+    </message>
+    <message>
+        <source>Set the error enables</source>
+        <translation>Fehlerfreigaben setzen</translation>
+    </message>
+    <message>
+        <source>Get the inputs</source>
+        <translation>Eingänge lesen</translation>
+    </message>
+    <message>
+        <source>Set the inputs</source>
+        <translation>Eingänge setzen</translation>
+    </message>
+    <message>
         <source>Diode Temp Warning</source>
         <translation>Warnung Diodentemp.</translation>
     </message>
@@ -1048,7 +1096,7 @@ Strom: %2 A</translation>
     </message>
     <message>
         <source>External Gate</source>
-        <translation>Externes Tor</translation>
+        <translation>Externes Gate</translation>
     </message>
     <message>
         <source>External Sync</source>

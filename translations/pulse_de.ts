@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>HOME</source>
-        <translation>START</translation>
+        <translation>ÜBERSICHT</translation>
     </message>
     <message>
         <source>Close</source>
@@ -72,7 +72,7 @@
     </message>
     <message>
         <source>Gate</source>
-        <translation>Tor</translation>
+        <translation>Gate</translation>
     </message>
     <message>
         <source>Repetition Rate</source>
@@ -279,7 +279,7 @@
     </message>
     <message>
         <source>HOME</source>
-        <translation>START</translation>
+        <translation>ÜBERSICHT</translation>
     </message>
     <message>
         <source>Close</source>

@@ -4,6 +4,10 @@
 <context>
     <name>RecordStore</name>
     <message>
+        <source>Compacting the records file %1 (%2) needs %3 free on its disk while it runs, twice the file&apos;s size; %4 are free. Make room on that disk, then try again.</source>
+        <translation>Das Komprimieren der Aufzeichnungsdatei %1 (%2) braucht währenddessen %3 freien Platz auf ihrem Datenträger, doppelt so viel, wie die Datei groß ist; frei sind %4. Bitte auf diesem Datenträger Platz schaffen und es dann erneut versuchen.</translation>
+    </message>
+    <message>
         <source>Recording taken over: the copy that recorded (%1) has ended.</source>
         <translation>Aufzeichnung übernommen: Die Kopie, die aufgezeichnet hat (%1), wurde beendet.</translation>
     </message>
@@ -71,8 +75,12 @@
 </translation>
     </message>
     <message>
-        <source>Compacting writes it anew in the background (about a minute a gigabyte, and as much free disk space again); recording goes on meanwhile. Compact it now?</source>
-        <translation>Beim Komprimieren wird sie im Hintergrund neu geschrieben (etwa eine Minute je Gigabyte, und noch einmal so viel freier Speicherplatz); die Aufzeichnung läuft währenddessen weiter. Jetzt komprimieren?</translation>
+        <source>Compacting writes it anew in the background (about a minute a gigabyte); while it runs it needs twice the file&apos;s size free on its disk, %1 MB (%2 MB are free). Recording goes on meanwhile. Compact it now?</source>
+        <translation>Beim Komprimieren wird sie im Hintergrund neu geschrieben (etwa eine Minute je Gigabyte); währenddessen braucht sie auf ihrem Datenträger doppelt so viel freien Platz, wie die Datei groß ist: %1 MB (frei sind %2 MB). Die Aufzeichnung läuft währenddessen weiter. Jetzt komprimieren?</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
     </message>
     <message>
         <source>Compact Records</source>
@@ -344,6 +352,10 @@
 </context>
 <context>
     <name>frmEventLog</name>
+    <message>
+        <source>Recorded in English, as the exports have it</source>
+        <translation>Auf Englisch aufgezeichnet, wie in den Exporten</translation>
+    </message>
     <message>
         <source>burst</source>
         <translation>Burst-Lauf</translation>

@@ -340,8 +340,8 @@
         <translation>Fernbetrieb   (LCD sperren)</translation>
     </message>
     <message>
-        <source>Panel &amp;Theme</source>
-        <translation>&amp;Farbschema</translation>
+        <source>&amp;Panel Theme</source>
+        <translation>F&amp;arbschema</translation>
     </message>
     <message>
         <source>&amp;Light</source>
@@ -357,7 +357,7 @@
     </message>
     <message>
         <source>Ho&amp;me</source>
-        <translation>&amp;Start</translation>
+        <translation>&amp;Übersicht</translation>
     </message>
     <message>
         <source>&amp;Diode</source>
@@ -461,11 +461,11 @@
     </message>
     <message>
         <source>Home</source>
-        <translation>START</translation>
+        <translation>ÜBERSICHT</translation>
     </message>
     <message>
         <source>Home Screen</source>
-        <translation>Zum Startbildschirm</translation>
+        <translation>Zur Übersicht</translation>
     </message>
     <message>
         <source>Exit</source>

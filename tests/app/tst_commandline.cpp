@@ -9,6 +9,8 @@ private slots:
     void options_data();
     void options();
     void remoteTokenPath();
+    void manPagesNameEveryOption_data();
+    void manPagesNameEveryOption();
 };
 
 void TstCommandLine::options_data() {
@@ -84,6 +86,39 @@ void TstCommandLine::remoteTokenPath() {
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         QVERIFY2(err.contains(QStringLiteral("no token there yet")) != exists, qPrintable(err));
     }
+}
+
+void TstCommandLine::manPagesNameEveryOption_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("laser-controller")
+        << QStringLiteral(LASER_CONTROLLER) << QStringLiteral(LC_MAN_PAGES "/laser-controller.1");
+    QTest::newRow("laser-sim") << QStringLiteral(LASER_SIM) << QStringLiteral(LC_MAN_PAGES "/laser-sim.1");
+}
+
+void TstCommandLine::manPagesNameEveryOption() {
+    // Every long option --help lists is in the manual page too.
+    QFETCH(QString, program);
+    QFETCH(QString, page);
+    QProcess p;
+    p.start(program, {QStringLiteral("--help")});
+    QVERIFY(p.waitForFinished(20000));
+    const QString help = QString::fromLocal8Bit(p.readAllStandardOutput());
+    QFile f(page);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(page));
+    const QString man = QString::fromUtf8(f.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    static const QRegularExpression option(QStringLiteral("(?<![\\w-])--[a-z][a-z-]*"));
+    QStringList options, missing;
+    for (auto it = option.globalMatch(help); it.hasNext();)
+        options << it.next().captured();
+    options.removeDuplicates();
+    for (const QString& o : std::as_const(options))
+        if (!QRegularExpression(QRegularExpression::escape(o) + QStringLiteral("(?![a-z-])"))
+                 .match(man)
+                 .hasMatch())
+            missing << o;
+    QVERIFY2(options.size() >= 3, qPrintable(help));
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
 }
 
 QTEST_GUILESS_MAIN(TstCommandLine)

@@ -72,20 +72,38 @@ private slots:
 
 void TestDesktop::mediumTime_data() {
     QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("midnight") << QTime(0, 0) << "12:00 AM";
-    QTest::newRow("half past midnight") << QTime(0, 30, 45) << "12:30 AM";
-    QTest::newRow("morning") << QTime(9, 5) << "09:05 AM";
-    QTest::newRow("noon") << QTime(12, 0) << "12:00 PM";
-    QTest::newRow("afternoon") << QTime(15, 7, 59) << "03:07 PM";
-    QTest::newRow("last minute") << QTime(23, 59) << "11:59 PM";
-    QTest::newRow("invalid") << QTime() << "";
+    QTest::newRow("midnight") << QTime(0, 0) << "en"
+                              << "12:00 AM";
+    QTest::newRow("half past midnight") << QTime(0, 30, 45) << "en"
+                                        << "12:30 AM";
+    QTest::newRow("morning") << QTime(9, 5) << "en"
+                             << "09:05 AM";
+    QTest::newRow("noon") << QTime(12, 0) << "en"
+                          << "12:00 PM";
+    QTest::newRow("afternoon") << QTime(15, 7, 59) << "en"
+                               << "03:07 PM";
+    QTest::newRow("last minute") << QTime(23, 59) << "en"
+                                 << "11:59 PM";
+    QTest::newRow("invalid") << QTime() << "en"
+                             << "";
+    // German panels tell the time on the 24-hour clock.
+    QTest::newRow("de midnight") << QTime(0, 0) << "de"
+                                 << "00:00";
+    QTest::newRow("de morning") << QTime(8, 45, 30) << "de"
+                                << "08:45";
+    QTest::newRow("de afternoon") << QTime(15, 7) << "de"
+                                  << "15:07";
+    QTest::newRow("de invalid") << QTime() << "de"
+                                << "";
 }
 
 void TestDesktop::mediumTime() {
     QFETCH(QTime, time);
+    QFETCH(QString, language);
     QFETCH(QString, expected);
-    QCOMPARE(MediumTime(time), expected);
+    QCOMPARE(MediumTime(time, language), expected);
 }
 
 void TestDesktop::openDocumentRefusesMissingFiles() {

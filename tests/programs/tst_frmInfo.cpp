@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTimer>
@@ -71,6 +72,8 @@ private slots:
     void unchangedTextsGoBackByteForByte();
     void editsKeepEveryByteAroundThem_data();
     void editsKeepEveryByteAroundThem();
+    void noTextRunsIntoTheNextField_data();
+    void noTextRunsIntoTheNextField();
     void switchWords_data();
     void switchWords();
     void eachSwitchHasItsOwnBit_data();
@@ -282,6 +285,56 @@ void tst_frmInfo::editsKeepEveryByteAroundThem() {
     rig.screen.cmdSend->click();
     QVERIFY2(rig.texts().isEmpty(), qPrintable(rig.texts().join(u'|')));
     QCOMPARE(rig.host.sim.memory().mid(20, 60), sent.leftJustified(60, ' '));
+}
+
+void tst_frmInfo::noTextRunsIntoTheNextField_data() {
+    // One character too many in each field, put in as an operator would (the
+    // box keeps what fits), and past the box's own check (Send refuses it).
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("pastTheBox");
+    const char* names[4] = {"info 1", "info 2", "welcome line 3", "welcome half line 4"};
+    for (int field = 0; field < 4; ++field)
+        for (bool past : {false, true})
+            QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(
+                QLatin1String(names[field]), past ? QStringLiteral(", past the box") : QString())))
+                << field << past;
+}
+
+void tst_frmInfo::noTextRunsIntoTheNextField() {
+    QFETCH(int, field);
+    QFETCH(bool, pastTheBox);
+    const int address[4] = {20, 80, 160, 180}, bytes[4] = {60, 80, 20, 10};
+    Rig rig;
+    // The word after the last field is the controller's own.
+    rig.host.sim.setMemoryWord(190, 0xBEEF);
+    rig.loadFresh();
+    const QByteArray before = rig.host.sim.memory();
+    QPlainTextEdit* box =
+        QList<QPlainTextEdit*>{rig.screen.Text1, rig.screen.Text2, rig.screen.Text3, rig.screen.Text4}[field];
+    const QString tooLong(bytes[field] + 1, u'X');
+    if (pastTheBox) {
+        const QSignalBlocker unchecked(box);
+        box->setPlainText(tooLong);
+    } else {
+        box->selectAll();
+        box->insertPlainText(tooLong); // pasted over what was there
+        QCOMPARE(box->toPlainText(), QString(bytes[field], u'X'));
+    }
+    rig.screen.cmdSend->click();
+    const QByteArray after = rig.host.sim.memory();
+    if (pastTheBox) {
+        QCOMPARE(rig.texts().size(), 1);
+        QVERIFY2(rig.texts().at(0).contains(QStringLiteral("at most %1 characters").arg(bytes[field])),
+                 qPrintable(rig.texts().at(0)));
+        QCOMPARE(after, before);
+        return;
+    }
+    QVERIFY2(rig.texts().isEmpty(), qPrintable(rig.texts().join(u'|')));
+    QCOMPARE(after.mid(address[field], bytes[field]), QByteArray(bytes[field], 'X'));
+    // Everything else as it was: the other fields and the word after them.
+    QCOMPARE(after.left(address[field]), before.left(address[field]));
+    QCOMPARE(after.mid(address[field] + bytes[field]), before.mid(address[field] + bytes[field]));
+    QCOMPARE(rig.host.sim.memoryWord(190), quint16(0xBEEF));
 }
 
 void tst_frmInfo::switchWords_data() {

@@ -5,6 +5,7 @@
 #include "tests/fixture/Exchange.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
 #include <QSet>
@@ -148,6 +149,7 @@ private slots:
     void takesOverFromAKilledCopy();
     void readOnlyFolderResumesWhenWritable();
     void oldFileShrinksOnceCompacted();
+    void compactWaitsForRoomBesideTheFile();
 };
 
 void TestRecordStore::killLosesAtMostTheLastSecond() {
@@ -710,6 +712,70 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     TestRecordStore t;
     return QTest::qExec(&t, argc, argv);
+}
+
+void TestRecordStore::compactWaitsForRoomBesideTheFile() {
+    // Compacting needs twice the file free on the file's own disk: the copy
+    // SQLite writes, and the log that copy passes through. Less is refused
+    // before anything is touched, and the copy is made beside the file, not in
+    // the temporary folder (which may be in memory).
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.sqlite"));
+    fillHistory(path, 3, 60, true);
+    RecordStore store;
+    QVERIFY(store.open(path));
+    QTRY_VERIFY_WITH_TIMEOUT(!store.checking(), 30000);
+    store.flush();
+    const qint64 size = QFileInfo(path).size();
+    QVERIFY(size > 100 * 1024);
+    QString asked;
+    qint64 spare = -1; // what is free beyond the need
+    store.setFreeSpaceProbe([&](const QString& folder) {
+        asked = folder;
+        return RecordStore::CompactNeeds(QFileInfo(path).size()) + spare;
+    });
+    QString why;
+    QVERIFY(!store.compact(&why));
+    QVERIFY(!store.compacting());
+    QCOMPARE(asked, QFileInfo(path).absolutePath());
+    QVERIFY2(why.contains(QStringLiteral("twice the file's size")), qPrintable(why));
+    QCOMPARE(QFileInfo(path).size(), size);
+
+    // Where SQLite puts its temporary files while the copy is made, and after.
+    QMutex lock;
+    QStringList tempFolders;
+    auto tempFolder = [] {
+        const QString name = QStringLiteral("probe-%1").arg(quintptr(QThread::currentThreadId()));
+        QString folder;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            QSqlQuery q(db);
+            if (db.open() && q.exec(QStringLiteral("PRAGMA temp_store_directory")) && q.next())
+                folder = q.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return folder;
+    };
+    store.setUpkeepProbe([&](const char* step) {
+        if (qstrcmp(step, "compact") != 0) return;
+        const QString folder = tempFolder();
+        QMutexLocker locked(&lock);
+        tempFolders << folder;
+    });
+    store.close();
+    QVERIFY(store.open(path));
+    QTRY_VERIFY_WITH_TIMEOUT(!store.checking(), 30000);
+    store.flush();
+    spare = 0; // just enough
+    QVERIFY2(store.compact(&why), qPrintable(why));
+    QTRY_VERIFY_WITH_TIMEOUT(!store.compacting(), 60000);
+    {
+        QMutexLocker locked(&lock);
+        QCOMPARE(tempFolders, QStringList{QFileInfo(path).absolutePath()});
+    }
+    QVERIFY(!store.cannotShrink());
+    QCOMPARE(tempFolder(), QString()); // the process's setting is given back
 }
 
 #include "tst_RecordStore.moc"

@@ -473,11 +473,21 @@ void TestRecordWindows::raisedMarkShowsOverItsClearedMark() {
     const QRectF area = view->chart()->plotArea();
     const QImage image = view->grab().toImage();
     const double x = area.left() + double(t0 - w.rangeFrom()) / double(w.rangeTo() - w.rangeFrom()) * area.width();
-    const QColor tip = image.pixelColor(qRound(x), qRound(area.bottom()) + 5);
+    // The marks lie in the chart's bottom margin, below the axis's labels and title.
+    const int row = qRound(view->chart()->geometry().bottom() - view->chart()->margins().bottom()) + 1;
+    const QColor tip = image.pixelColor(qRound(x), row + 5);
     QVERIFY2(tip.red() > 150 && tip.green() < 100, qPrintable(tip.name()));
     // And its clearing, in the row below, not hidden under it.
-    const QColor cleared = image.pixelColor(qRound(x), qRound(area.bottom()) + 15);
+    const QColor cleared = image.pixelColor(qRound(x), row + 15);
     QVERIFY2(cleared.green() > 120 && cleared.red() < 100, qPrintable(cleared.name()));
+    // Nothing of either over the time axis's labels.
+    for (int y = qRound(area.bottom()) + 2; y < row - 1; ++y)
+        for (int dx = -6; dx <= 6; ++dx) {
+            const QColor c = image.pixelColor(qRound(x) + dx, y);
+            QVERIFY2(!(c.red() > 150 && c.green() < 100) &&
+                         !(c.green() > 120 && c.red() < 100 && c.blue() < 100),
+                     qPrintable(QStringLiteral("%1 at %2, %3").arg(c.name()).arg(qRound(x) + dx).arg(y)));
+        }
 }
 
 void TestRecordWindows::secondCopySaysWhyItDoesNotRecord() {

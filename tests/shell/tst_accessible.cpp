@@ -1,6 +1,7 @@
 // A screen reader can name every control the operator can reach: a walk over
 // every screen the main window opens, logged in as administrator on the
-// simulated controller, lists each focusable control without a name.
+// simulated controller, lists each focusable control without a name, and the
+// buttons of one screen that it would say alike.
 
 #include "MainRig.h"
 #include "platform/Accessible.h"
@@ -17,6 +18,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -82,6 +84,27 @@ QStringList unnamed(const QString& screen, QWidget* top, bool skipScreens = fals
     return out;
 }
 
+// Buttons a screen reader would say alike: the same name and the same
+// description on one screen ("Get" three times tells the operator nothing).
+QStringList twins(const QString& screen, QWidget* top) {
+    QMap<QString, QStringList> bySaid;
+    const QList<QAbstractButton*> all = top->findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : all) {
+        if (!b->isVisibleTo(top) || !interactive(b, top)) continue;
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(b);
+        if (!i) continue;
+        const QString said = i->text(QAccessible::Name).trimmed() + QStringLiteral(" / ") +
+                             i->text(QAccessible::Description).trimmed();
+        bySaid[said] << b->objectName();
+    }
+    QStringList out;
+    for (auto it = bySaid.cbegin(); it != bySaid.cend(); ++it)
+        if (it.value().size() > 1)
+            out << QStringLiteral("%1: \"%2\" for %3")
+                       .arg(screen, it.key(), it.value().join(QStringLiteral(", ")));
+    return out;
+}
+
 } // namespace
 
 class TstAccessible : public QObject {
@@ -102,7 +125,7 @@ void TstAccessible::everyControlHasAName() {
     for (const char* name : kClosedScreens)
         screens << QString::fromLatin1(name);
 
-    QStringList offenders;
+    QStringList offenders, alike;
     QStringList walked;
     {
         MainRig r;
@@ -133,6 +156,7 @@ void TstAccessible::everyControlHasAName() {
         if (!s) continue; // not in this build
         QTest::qWait(20);
         offenders << unnamed(screen, s);
+        alike << twins(screen, s);
         walked << screen;
     }
     qInfo("walked: %s", qPrintable(walked.join(QStringLiteral(", "))));
@@ -142,6 +166,11 @@ void TstAccessible::everyControlHasAName() {
                      qPrintable(offenders.join(QStringLiteral("\n  "))));
     QVERIFY2(offenders.isEmpty(), qPrintable(QStringLiteral("controls without a name (listed above): ") +
                                              offenders.join(QStringLiteral("; "))));
+    if (!alike.isEmpty())
+        std::fprintf(stderr, "buttons a screen reader says alike:\n  %s\n",
+                     qPrintable(alike.join(QStringLiteral("\n  "))));
+    QVERIFY2(alike.isEmpty(), qPrintable(QStringLiteral("buttons said alike (listed above): ") +
+                                         alike.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TstAccessible)

@@ -16,8 +16,11 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -157,6 +160,7 @@ bool staysAsItIs(const QString& text) {
         QStringLiteral("Delay"),
         QStringLiteral("Trigger"),
         QStringLiteral("Standby"),
+        QStringLiteral("Gate"),
         // a clock's half of the day; each language's own name for itself
         QStringLiteral("AM"),
         QStringLiteral("PM"),
@@ -236,6 +240,10 @@ private slots:
     void translationsAreComplete_data();
     void translationsAreComplete();
     void choiceIsRemembered();
+    void switchesShowTheirWordsWhole_data();
+    void switchesShowTheirWordsWhole();
+    void optionsMenuKeysAreUnique_data();
+    void optionsMenuKeysAreUnique();
 };
 
 void TstLanguage::initTestCase() {
@@ -317,6 +325,10 @@ void TstLanguage::translationsAreComplete() {
                 faults << where + QStringLiteral(": placeholders differ in \"%1\"").arg(text);
             else if (hasMnemonic(text) != hasMnemonic(source))
                 faults << where + QStringLiteral(": mnemonic differs in \"%1\"").arg(text);
+            // HOME goes back to the overview: on a laser panel "Start" says something else.
+            else if (QString(source).remove(u'&').compare(QLatin1String("home"), Qt::CaseInsensitive) == 0 &&
+                     text.contains(QLatin1String("start"), Qt::CaseInsensitive))
+                faults << where + QStringLiteral(": reads as starting something: \"%1\"").arg(text);
         }
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
@@ -335,12 +347,112 @@ void TstLanguage::choiceIsRemembered() {
     QCOMPARE(language::choose(QStringLiteral("en")), QStringLiteral("en"));
     QCOMPARE(language::choose(QStringLiteral("xx")), QStringLiteral("de"));
     // The panel keeps its words until the next start, and says so.
-    QCOMPARE(r.dialogs.shown().size(), 1);
-    QVERIFY(r.dialogs.shown().first().text.contains(QStringLiteral("Deutsch")));
+    // The language is named as the sentence around it speaks.
+    QCOMPARE(r.dialogs.texts(),
+             QStringList{QStringLiteral("The panel shows German when the program is next started.")});
     r.main.findChild<QAction*>(QStringLiteral("mnuLanguage_auto"))->trigger();
     QCOMPARE(language::remembered(), QString());
     desktop::remember(QStringLiteral("language"), QStringLiteral("xx"));
     QVERIFY(language::choose() != QStringLiteral("xx"));
+
+    QVERIFY(language::apply(QStringLiteral("de")));
+    desktop::remember(QStringLiteral("language"), QStringLiteral("de"));
+    MainRig g;
+    g.main.findChild<QAction*>(QStringLiteral("mnuLanguage_en"))->trigger();
+    QCOMPARE(g.dialogs.texts(), QStringList{QStringLiteral(
+                                    "Die Anzeige erscheint ab dem nächsten Programmstart auf Englisch.")});
+}
+
+void TstLanguage::switchesShowTheirWordsWhole_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("larger"); // points added to the desktop's font
+    QTest::newRow("de") << "de" << 0;
+    QTest::newRow("en, a larger desktop font") << "en" << 4;
+    QTest::newRow("de, a larger desktop font") << "de" << 4;
+}
+
+void TstLanguage::switchesShowTheirWordsWhole() {
+    // Set-up screen 3's 21 switches on a 1024 x 768 desktop: each writes both
+    // its words whole, so the state reads without the colour of the knob.
+    QFETCH(QString, code);
+    QFETCH(int, larger);
+    QVERIFY(language::apply(code));
+    const QFont desktop = QApplication::font();
+    const auto restore = qScopeGuard([desktop] { QApplication::setFont(desktop); });
+    if (larger) {
+        QFont f = desktop;
+        f.setPointSizeF(f.pointSizeF() + larger);
+        QApplication::setFont(f);
+    }
+    MainRig r;
+    r.main.resize(1024 - 2 * 4, 768 - 32 - 24 - 4);
+    r.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.main));
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    r.main.openScreen(QStringLiteral("frmInfo"));
+    QWidget* s = r.main.findScreen(QStringLiteral("frmInfo"));
+    QVERIFY(s);
+    QApplication::processEvents();
+    int switches = 0;
+    QStringList cut;
+    for (CWButton* b : s->findChildren<CWButton*>()) {
+        if (b->style() != CWButton::Style::Toggle || !b->isVisibleTo(s)) continue;
+        ++switches;
+        if (code == u"de") QCOMPARE(QStringList({b->offText(), b->onText()}), QStringList({"Aus", "Ein"}));
+        QFont bold = b->font();
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        const QList<QRect> areas = b->textAreas();
+        const QStringList words{b->offText(), b->onText()};
+        if (areas.size() != 2) {
+            cut << QStringLiteral("%1: %2 of its words").arg(b->objectName()).arg(areas.size());
+            continue;
+        }
+        for (int i = 0; i < 2; ++i)
+            if (areas[i].width() < fm.horizontalAdvance(words[i]))
+                cut << QStringLiteral("%1: \"%2\" in %3 px")
+                           .arg(b->objectName(), words[i])
+                           .arg(areas[i].width());
+    }
+    QCOMPARE(switches, 21);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    // At the desktop's own font the screen still fits beside the status monitor.
+    if (!larger) {
+        const QRect frame(s->parentWidget()->mapTo(r.main.area()->viewport(), QPoint()),
+                          s->parentWidget()->size());
+        QVERIFY2(r.main.area()->viewport()->rect().contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                                   .arg(frame.x())
+                                                                                   .arg(frame.y())
+                                                                                   .arg(frame.width())
+                                                                                   .arg(frame.height())));
+    }
+}
+
+void TstLanguage::optionsMenuKeysAreUnique_data() {
+    QTest::addColumn<QString>("code");
+    QTest::newRow("en") << "en";
+    QTest::newRow("de") << "de";
+}
+
+void TstLanguage::optionsMenuKeysAreUnique() {
+    // Each entry of Options the administrator sees has a key of its own: a
+    // second one would only move between the two.
+    QFETCH(QString, code);
+    QVERIFY(language::apply(code));
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    QMenu* options = r.main.findChild<QMenu*>(QStringLiteral("mnuOption_menu"));
+    QVERIFY(options);
+    emit options->aboutToShow();
+    QMap<QKeySequence, QStringList> byKey;
+    for (QAction* a : options->actions())
+        if (a->isVisible() && !a->isSeparator() && !QKeySequence::mnemonic(a->text()).isEmpty())
+            byKey[QKeySequence::mnemonic(a->text())] << a->text();
+    QStringList twice;
+    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+        if (it.value().size() > 1) twice << it.value().join(QStringLiteral(" / "));
+    QVERIFY2(byKey.size() >= 4, "the menu's entries were not found");
+    QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TstLanguage)

@@ -5,6 +5,7 @@
 #include "link/FrameCodec.h"
 #include "link/MemoryMap.h"
 #include "platform/CWButton.h"
+#include "remote/RemoteControl.h"
 #include "shell/ConfigureFeatures.h"
 #include "shell/ManualSections.h"
 #include "shell/ScreenCatalog.h"
@@ -16,9 +17,13 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionTitleBar>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -67,6 +72,10 @@ private slots:
     void everyMenuOfTheBarHasALetterOfItsOwn();
     void everyScreenHasItsSectionInTheManual();
     void f1OpensTheManualAtTheScreensSection();
+    void f1WithNothingToOpenTheManualSaysSo();
+    void parameterFileWindowByKeysAlone_data();
+    void parameterFileWindowByKeysAlone();
+    void remoteControlMenuOffersThePortAskedFor();
 };
 
 void TstMainWindow::beforeLoginNothingButTheLogin() {
@@ -623,6 +632,131 @@ void TstMainWindow::f1OpensTheManualAtTheScreensSection() {
 #else
     QSKIP("the viewers that take a page are looked for on Linux desktops");
 #endif
+}
+
+void TstMainWindow::f1WithNothingToOpenTheManualSaysSo() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Neither a viewer that takes a page nor the desktop's opener: F1 says what
+    // the Help entry says, rather than nothing.
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString manual = dir + QStringLiteral("/Laserworddoc.pdf");
+    const QString index = dir + QStringLiteral("/Laserworddoc.sections");
+    QVERIFY(!QFile::exists(manual) && !QFile::exists(index));
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        QFile::remove(manual);
+        QFile::remove(index);
+    });
+    QFile pdf(manual);
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    QFile pages(index);
+    QVERIFY(pages.open(QIODevice::WriteOnly));
+    pages.write("9\tChiller screen (menu Chiller)\n");
+    pages.close();
+
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    r.dialogs.clear();
+    r.main.action(QStringLiteral("mnuSoftMan"))->trigger();
+    QTRY_COMPARE(r.dialogs.texts().size(), 1);
+    const QString helpEntry = r.dialogs.texts().first();
+    QVERIFY2(helpEntry.contains(QStringLiteral("No program to open PDF files was found")),
+             qPrintable(helpEntry));
+    r.dialogs.clear();
+    r.main.openScreen(QStringLiteral("frmChiller"));
+    QWidget* w = r.main.findScreen(QStringLiteral("frmChiller"));
+    QVERIFY(w);
+    r.main.area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    r.main.action(QStringLiteral("actHelpKey"))->trigger();
+    QTRY_COMPARE(r.dialogs.texts(), QStringList{helpEntry});
+    QCOMPARE(r.dialogs.shown().first().caption, QStringLiteral("Sorry !"));
+#else
+    QSKIP("the viewers that take a page are looked for on Linux desktops");
+#endif
+}
+
+void TstMainWindow::parameterFileWindowByKeysAlone_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("save") << "mnusaveas1";
+    QTest::newRow("load") << "mnuload1";
+}
+
+void TstMainWindow::parameterFileWindowByKeysAlone() {
+    // Tab leaves the text for the buttons, and each button has its Alt key:
+    // the window is finished without the mouse, and nothing typed lands in the text.
+    QFETCH(QString, entry);
+    const bool saving = entry == u"mnusaveas1";
+    MainRig r;
+    r.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&r.main));
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    const QString file = r.folder.filePath(QStringLiteral("keys.Par"));
+    if (!saving) {
+        QFile par(file);
+        QVERIFY(par.open(QIODevice::WriteOnly));
+        par.write("Current = 5\r\n");
+        par.close();
+        r.dialogs.answerText(file);
+    }
+    r.main.action(entry)->trigger();
+    QPointer<QWidget> settings = r.main.findScreen(QStringLiteral("frmSettings"));
+    QVERIFY(settings);
+    auto* text = settings->findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
+    QVERIFY(text);
+    QTRY_VERIFY(!text->toPlainText().isEmpty());
+    QTRY_VERIFY(!r.main.comm().busy());
+    const QString before = text->toPlainText();
+    text->setFocus();
+    QTRY_VERIFY(text->hasFocus());
+    QTest::keyClick(text, Qt::Key_Tab);
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    QVERIFY2(button,
+             QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    QCOMPARE(button->objectName(), saving ? QStringLiteral("cmdSave") : QStringLiteral("cmdSet"));
+    QCOMPARE(text->toPlainText(), before);
+    text->setFocus();
+    r.dialogs.clear();
+    if (saving) {
+        // Saved, the window has done its work and goes; the file holds the text as shown.
+        r.dialogs.answerText(file);
+        QTest::keyClick(text, Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(!settings);
+        QCOMPARE(r.dialogs.shown().first().kind, QStringLiteral("save"));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(saved.readAll()),
+                 QString(before).replace(u'\n', QStringLiteral("\r\n")));
+        return;
+    }
+    r.dialogs.answer(MsgAnswer::No); // "Are You Sure You Want to Proceed ?"
+    QTest::keyClick(text, Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(r.dialogs.shown().size(), 1);
+    QCOMPARE(r.dialogs.shown().first().caption, QStringLiteral("Start ?"));
+    QCOMPARE(text->toPlainText(), before);
+    QTest::keyClick(text, Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(!settings);
+    QVERIFY(QFile::exists(file)); // Cancel removes nothing
+}
+
+void TstMainWindow::remoteControlMenuOffersThePortAskedFor() {
+    // A port another program holds: turning remote control on fails, and the
+    // menu then offers that port again, not the usual one.
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::LocalHost));
+    const quint16 port = holder.serverPort();
+    MainRig r;
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    QString why;
+    QVERIFY(!r.main.remoteControl().enable(port, &why));
+    QVERIFY(!why.isEmpty());
+    QAction* toggle = r.main.action(QStringLiteral("mnuremotecontrol"));
+    QVERIFY(toggle);
+    QVERIFY2(toggle->text().contains(QStringLiteral("port %1").arg(port)), qPrintable(toggle->text()));
+    QVERIFY(!toggle->isChecked());
 }
 
 QTEST_MAIN(TstMainWindow)

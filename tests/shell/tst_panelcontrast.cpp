@@ -9,6 +9,7 @@
 #include "platform/CWSlide.h"
 #include "platform/DesktopSettings.h"
 #include "platform/PanelTheme.h"
+#include "records/frmTrends.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,10 +19,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -139,6 +143,36 @@ QString describe(const Words& words) {
         .arg(words.widget->objectName(), QString::fromLatin1(words.widget->metaObject()->className()), text);
 }
 
+// How a box or an option button's indicator stands out from its ground in
+// `picture` (its ground: the commonest colour of a ring 2 to 3 pixels around
+// it): the contrast that as many of its pixels as a side of it is long reach.
+// An indicator with an outline that shows reaches it all round; one whose edge
+// melts into the ground reaches it nowhere (a tick in it is not enough).
+double indicatorContrast(const QImage& picture, const QRect& indicator, QRgb* ground = nullptr) {
+    QHash<QRgb, int> around;
+    const QRect outer = indicator.adjusted(-3, -3, 3, 3).intersected(picture.rect());
+    const QRect inner = indicator.adjusted(-1, -1, 1, 1);
+    for (int y = outer.top(); y <= outer.bottom(); ++y)
+        for (int x = outer.left(); x <= outer.right(); ++x)
+            if (!inner.contains(x, y)) ++around[picture.pixel(x, y) | 0xff000000];
+    QRgb back = 0;
+    int most = 0;
+    for (auto it = around.cbegin(); it != around.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            back = it.key();
+        }
+    QList<double> ratios;
+    const QRect r = indicator.intersected(picture.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ratios << contrast(picture.pixel(x, y) | 0xff000000, back);
+    std::sort(ratios.begin(), ratios.end(), std::greater<>());
+    if (ground) *ground = back;
+    const int side = qMax(2, r.width() * 2);
+    return ratios.size() > side ? ratios.at(side - 1) : 1.0;
+}
+
 } // namespace
 
 class TstPanelContrast : public QObject {
@@ -151,6 +185,8 @@ private slots:
     void lampsStayDistinctAndBright_data();
     void lampsStayDistinctAndBright();
     void themeIsRememberedAndAppliedAtStart();
+    void indicatorsShowOnTheDarkPanel_data();
+    void indicatorsShowOnTheDarkPanel();
 };
 
 void TstPanelContrast::initTestCase() {
@@ -296,6 +332,85 @@ void TstPanelContrast::themeIsRememberedAndAppliedAtStart() {
     QCOMPARE(theme::remembered(), theme::Panel::Dark);
     QApplication::setPalette(QApplication::style()->standardPalette());
     QCOMPARE(theme::remembered(), theme::Panel::Light);
+}
+
+void TstPanelContrast::indicatorsShowOnTheDarkPanel_data() {
+    QTest::addColumn<QString>("screen");
+    for (const char* name : {"frmPulse", "frmmotor", "frmTrends"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TstPanelContrast::indicatorsShowOnTheDarkPanel() {
+    // Every box and option button of the screens that have them, ticked and
+    // not, and the Trends window's series boxes: seen against their ground.
+    QFETCH(QString, screen);
+    MainRig r;
+    r.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.main));
+    r.main.startRecords(r.folder.filePath(QStringLiteral("records.sqlite")));
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    r.main.action(QStringLiteral("mnuThemeDark"))->trigger();
+    QWidget* s = nullptr;
+    if (screen == u"frmTrends") {
+        r.main.action(QStringLiteral("mnuTrends"))->trigger();
+        s = r.main.findChild<frmTrends*>();
+    } else {
+        r.main.openScreen(screen);
+        s = r.main.findScreen(screen);
+    }
+    if (!s) QSKIP("not in this build");
+    QApplication::processEvents();
+    QStringList faint;
+    int seen = 0;
+    auto judge = [&](const QString& what, const QImage& picture, const QRect& indicator) {
+        ++seen;
+        QRgb ground = 0;
+        const double ratio = indicatorContrast(picture, indicator, &ground);
+        if (ratio < 3.0)
+            faint
+                << QStringLiteral("%1: %2 on %3").arg(what).arg(ratio, 0, 'f', 2).arg(QColor(ground).name());
+    };
+    for (QAbstractButton* b : s->findChildren<QAbstractButton*>()) {
+        const bool radio = qobject_cast<QRadioButton*>(b);
+        if ((!radio && !qobject_cast<QCheckBox*>(b)) || !b->isVisibleTo(s) || !b->isEnabled()) continue;
+        const bool was = b->isChecked();
+        for (bool ticked : {false, true}) {
+            {
+                const QSignalBlocker quiet(b);
+                b->setChecked(ticked);
+            }
+            QStyleOptionButton o;
+            o.initFrom(b);
+            const QRect indicator = b->style()->subElementRect(
+                radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &o, b);
+            judge(QStringLiteral("%1 %2").arg(b->objectName(), ticked ? u"ticked" : u"not ticked"),
+                  b->grab().toImage(), indicator);
+        }
+        const QSignalBlocker quiet(b);
+        b->setChecked(was);
+    }
+    if (auto* tree = s->findChild<QTreeWidget*>()) {
+        const QImage picture = tree->viewport()->grab().toImage();
+        const int size = tree->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if (!((*it)->flags() & Qt::ItemIsUserCheckable) || (*it)->isHidden()) continue;
+            const QRect row = tree->visualItemRect(*it);
+            if (!tree->viewport()->rect().contains(row)) continue;
+            // The indicator is the first thing of its row, as high as wide.
+            QStyleOptionViewItem o;
+            o.initFrom(tree);
+            o.rect = row;
+            o.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+            o.text = (*it)->text(0);
+            o.checkState = (*it)->checkState(0);
+            QRect indicator = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, tree);
+            if (indicator.isEmpty())
+                indicator = QRect(row.left() + 2, row.center().y() - size / 2, size, size);
+            judge((*it)->text(0), picture, indicator);
+        }
+    }
+    QVERIFY2(seen > 0, "no box or option button was found");
+    QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("\n  "))));
 }
 
 QTEST_MAIN(TstPanelContrast)

@@ -62,6 +62,7 @@ private slots:
     void tabScrollsTheFocusIntoView_data();
     void tabScrollsTheFocusIntoView();
     void aScreenOpensWithItsTopInView();
+    void homeLayoutOpensAtItsLeftEdge();
     void frameKeptOnTheFreePart_data();
     void frameKeptOnTheFreePart();
 };
@@ -192,6 +193,29 @@ void TstScreenFit::aScreenOpensWithItsTopInView() {
     QVERIFY(r.main.findScreen(QStringLiteral("frmWarn"))); // the area can still scroll
     const QString out = outside(s->parentWidget(), r.main.area()->viewport());
     QVERIFY2(out.isEmpty(), qPrintable(out));
+}
+
+void TstScreenFit::homeLayoutOpensAtItsLeftEdge() {
+    // 1920 x 1080 at a scale of 2 leaves the window some 950 x 480: the home
+    // layout scrolls, and it opens with the control panel in view, whichever
+    // screen was placed last; so does HOME from a screen scrolled elsewhere.
+    MainRig r;
+    r.main.resize(1920 / 2 - 2 * 4, 1080 / 2 - 32 - 24 - 4);
+    r.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.main));
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    QApplication::processEvents();
+    QScrollBar* across = r.main.area()->horizontalScrollBar();
+    QVERIFY(across->maximum() > 0);
+    QCOMPARE(across->value(), 0);
+    QCOMPARE(r.main.area()->verticalScrollBar()->value(), 0);
+    across->setValue(across->maximum());
+    r.main.goHome();
+    QApplication::processEvents();
+    QCOMPARE(across->value(), 0);
+    QWidget* panel = r.main.findScreen(QStringLiteral("frmControl"));
+    QVERIFY(panel);
+    QVERIFY(panel->parentWidget()->mapTo(r.main.area()->viewport(), QPoint()).x() >= 0);
 }
 
 void TstScreenFit::frameKeptOnTheFreePart_data() {
