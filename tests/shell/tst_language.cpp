@@ -416,6 +416,7 @@ void TstLanguage::switchesShowTheirWordsWhole() {
     }
     QCOMPARE(switches, 21);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+}
 
 void TstLanguage::optionsMenuKeysAreUnique_data() {
     QTest::addColumn<QString>("code");
