@@ -295,6 +295,13 @@ void pump(int ms) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (AnswerHelp(argc, argv,
+                   "usage: lc_monkey [--minutes M] [--seed N] [--rate R]\n"
+                   "An impatient operator's random input against laser-sim with line faults.\n"
+                   "  --minutes M  how long (15)\n"
+                   "  --seed N     the random generator's seed (1)\n"
+                   "  --rate R     laser-sim's fault rate (0.01)\n"))
+        return 0;
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     double minutes = 15, rate = 0.01;
@@ -323,13 +330,6 @@ int main(int argc, char* argv[]) {
     Figures fig;
     QtDialogs dialogs;
     frm1Main main(dialogs);
-    if (AnswerHelp(argc, argv,
-                   "usage: lc_monkey [--minutes M] [--seed N] [--rate R]\n"
-                   "An impatient operator's random input against laser-sim with line faults.\n"
-                   "  --minutes M  how long (15)\n"
-                   "  --seed N     the random generator's seed (1)\n"
-                   "  --rate R     laser-sim's fault rate (0.01)\n"))
-        return 0;
     dialogs.setParent(&main);
     main.setProgramFolder(folder.path());
     main.remoteControl().setTokenFolder(folder.path());

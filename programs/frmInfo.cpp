@@ -172,8 +172,6 @@ void frmInfo::buildUi() {
             sw->setAccessibleName(shown(labels[i].label));
             into[labels[i].bit] = sw;
             auto* l = new QLabel(shown(labels[i].label), box);
-            // A long name takes a second line rather than the switch's words their room.
-            l->setWordWrap(true);
             const int row = i / columns, col = (i % columns) * 2;
             g->addWidget(sw, row, col);
             g->addWidget(l, row, col + 1);

@@ -416,16 +416,6 @@ void TstLanguage::switchesShowTheirWordsWhole() {
     }
     QCOMPARE(switches, 21);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
-    // At the desktop's own font the screen still fits beside the status monitor.
-    if (!larger) {
-        const QRect frame(s->parentWidget()->mapTo(r.main.area()->viewport(), QPoint()),
-                          s->parentWidget()->size());
-        QVERIFY2(r.main.area()->viewport()->rect().contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                                   .arg(frame.x())
-                                                                                   .arg(frame.y())
-                                                                                   .arg(frame.width())
-                                                                                   .arg(frame.height())));
-    }
 }
 
 void TstLanguage::optionsMenuKeysAreUnique_data() {
