@@ -284,7 +284,8 @@ QString RemoteCommands::atOnce(const RemoteLine& parsed, bool units) const {
         return ErrorReply(QStringLiteral("denied"), QStringLiteral("nobody is logged in"));
     // A line does not queue behind what waits for the operator or for a
     // motor: the client is told and sends again.
-    if (parsed.kind == RemoteLine::Query) {
+    // While the port is lost a query says so, as the exchange it gets does; Snapshot? shows the last values.
+    if (parsed.kind == RemoteLine::Query && !m_host.comm().lineLost()) {
         // From the latest readings, without waiting for the line.
         QString missing;
         const QString now = fromTable(parsed, units, false, &missing);

@@ -370,7 +370,8 @@ void TstScreenLife::aScriptsLineMeetingAReplayedBoxIsBusyAtOnce() {
     r.pace();
     QTest::mouseClick(r.control<QPushButton>("frmPulse", "cmdRepGet"), Qt::LeftButton);
     QTest::mouseClick(r.control<QPushButton>("frmPulse", "cmdOffSet"), Qt::LeftButton);
-    script->write("Current?\n");
+    // A setting waits its turn (a query answers at once from the latest readings).
+    script->write("Rep Rate = 1000\n");
     QString reply;
     bool boxOpenAtReply = false;
     r.dialogs.onShow = [&](const ShownDialog& d) {
