@@ -219,6 +219,9 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent)
         }
         cboPortnum->addItem(e.text, e.name);
     }
+    // The list is as wide as its longest entry: a path and a serial number are read whole.
+    cboPortnum->view()->setMinimumWidth(cboPortnum->view()->sizeHintForColumn(0) +
+                                        cboPortnum->view()->frameWidth() * 2 + 24);
     connect(cboPortnum, &QComboBox::currentIndexChanged, this, [this](int i) {
         const QString name = i >= 0 ? cboPortnum->itemData(i).toString() : QString();
         if (!name.isEmpty() && cboPortnum->currentText() != name) cboPortnum->setEditText(name);
