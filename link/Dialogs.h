@@ -57,9 +57,16 @@ public:
         return false;
     }
 
+    // Closes the message box opened last, while it is still open, as its
+    // `answer` button would: a box whose question the program has since
+    // answered itself (the line is back) is not left for the operator.
+    virtual void closeMessage(MsgAnswer answer) { (void)answer; }
+
     // True while one of these boxes or dialogs is open: whoever asked for it
     // is still waiting for the answer.
     bool anyOpen() const { return m_open > 0; }
+    // How many are open, one inside the other.
+    int openCount() const { return m_open; }
 
 protected:
     // Held by each implementation for as long as a box is shown.

@@ -38,7 +38,9 @@ QByteArray twoDigits(int byte) {
     if (byte < 0 || byte > 255) return QByteArrayLiteral("??");
     return (HexChar(byte / 16) + HexChar(byte % 16)).toLatin1();
 }
-bool isUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool isUpperHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 } // namespace
 
 // Keeps busy() true for the whole exchange, message boxes included, and
@@ -199,6 +201,7 @@ void ModComm::markLineLost() {
     if (m_lost) return;
     m_lost = true;
     m_lostShown = false;
+    m_scriptWaitEnded.invalidate();
     emit lineLostChanged(true);
 }
 
@@ -206,23 +209,34 @@ void ModComm::lineBack() {
     if (!m_lost) return;
     m_lost = false;
     emit lineLostChanged(false);
+    // The outage's box, still open, would keep the screens from polling until
+    // the operator answers a question the line has answered: it goes as its
+    // OK would. Only when it is the box on top (one opened inside it is the
+    // operator's business).
+    if (m_lostBoxDepth > 0 && m_dialogs.openCount() == m_lostBoxDepth) m_dialogs.closeMessage(MsgAnswer::Ok);
 }
 
 bool ModComm::lostWait(bool reply) {
     if (!m_lost && m_port && m_port->deviceGone()) markLineLost();
     if (!m_lost) return false;
     m_commOk = false;
-    // One box per outage, not one per tick: the rest fail quietly.
+    // One box per outage, not one per tick: the rest fail quietly. Nothing
+    // timed out: the loss is logged once, as lost and back, by whoever keeps
+    // the line.
     if (!m_lostShown) {
         m_lostShown = true;
-        timedOut(reply);
+        m_lostBoxDepth = m_dialogs.openCount() + 1;
+        timedOut(reply, false);
+        m_lostBoxDepth = 0;
     }
     return true;
 }
 
-void ModComm::timedOut(bool reply) {
+void ModComm::timedOut(bool reply, bool tell) {
     m_commOk = false;
-    notifyFailure(LinkFault::TimeOut, QStringLiteral("Communication Error. Please Check Cable Connection. "));
+    if (tell)
+        notifyFailure(LinkFault::TimeOut,
+                      QStringLiteral("Communication Error. Please Check Cable Connection. "));
     if (!reply) {
         fail(say(QT_TR_NOOP("Communication Error. Please Check Cable Connection. ")), errorCaption(),
              int(MsgIcon::Critical));
@@ -255,10 +269,10 @@ ReplyTable ModComm::replyCheck(int expectedWords, int expectedCode, bool arrived
     };
     const QByteArray head = m_port->read(4);
     const QByteArray countDigits = head.left(2), codeDigits = head.mid(2, 2);
-    const int count = HexValue(head.size() > 0 ? head.at(0) : '\0') * 16 +
-                      HexValue(head.size() > 1 ? head.at(1) : '\0');
-    const int code = HexValue(head.size() > 2 ? head.at(2) : '\0') * 16 +
-                     HexValue(head.size() > 3 ? head.at(3) : '\0');
+    const int count =
+        HexValue(head.size() > 0 ? head.at(0) : '\0') * 16 + HexValue(head.size() > 1 ? head.at(1) : '\0');
+    const int code =
+        HexValue(head.size() > 2 ? head.at(2) : '\0') * 16 + HexValue(head.size() > 3 ? head.at(3) : '\0');
     if (count > MaxFrameWords) {
         // More words than the table holds: refused without reading past it.
         failWith(LinkFault::BadResponse, QT_TR_NOOP("Bad response..Command Error"), int(MsgIcon::Critical));
@@ -330,8 +344,11 @@ QCoro::Task<bool> ModComm::awaitCharacters(qint64 count) {
         if (m_port->bytesAvailable() >= count) co_return true;
         const qint64 left = m_timeoutMs - clock.elapsed();
         if (left <= 0) {
+            // What the system holds is taken before the reply is called
+            // missing: after a stall of the program the time-out can be heard
+            // before the news of characters that are all there.
             m_port->waitAbandoned();
-            co_return false;
+            co_return m_port->isOpen() && m_port->bytesAvailable() >= count;
         }
         int ms = int(left);
         if (const int hint = m_port->pollHintMs(); hint >= 0) ms = std::min(ms, hint);
@@ -375,8 +392,25 @@ QCoro::Task<> ModComm::takeOwedReply() {
 
 // ---- The three operations ---------------------------------------------------------
 
+QCoro::Task<> ModComm::awaitLineBack() {
+    // The exchanges of one script line, which follow each other at once, share
+    // the wait; a line that comes later, or in another outage, waits anew.
+    if (!m_scriptWaitEnded.isValid() || m_scriptWaitEnded.elapsed() > ScriptLineGapMs) m_scriptWait.start();
+    while (m_lost && m_scriptWait.elapsed() < LineBackWaitMs) {
+        emit lineWanted();
+        if (!m_lost) break;
+        co_await HandlerQueue::Wait(m_queue, HandlerQueue::Wait::Sleep, 100);
+    }
+    m_scriptWaitEnded.start();
+}
+
 QCoro::Task<> ModComm::SendCommandAsync(int wordCount, int commandCode, QVector<int> highBytes,
                                         QVector<int> lowBytes) {
+    if (m_queue->closing() || m_queue->ending()) throw HandlerEnded{};
+    // A script's line that comes while the device is being opened again
+    // waits for it, a little, rather than failing on a line about to be back.
+    // The operator's screens fail at once and quietly, as ever.
+    if (m_lost && m_dialogs.forScript()) co_await awaitLineBack();
     if (m_queue->closing() || m_queue->ending()) throw HandlerEnded{};
     HandlerRun* const me = m_queue->running();
     // Its screen closed, or the program is leaving, while the handler sat in a

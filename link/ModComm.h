@@ -10,6 +10,7 @@
 #include "link/HandlerQueue.h"
 #include "link/LinkTap.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QVector>
 #include <array>
@@ -28,6 +29,9 @@ public:
     // Generous for a real controller at 19,200 baud: the longest reply is 133
     // characters, about 70 ms on the wire.
     static constexpr int DefaultTimeoutMs = 1500;
+    // How long a script's exchange waits for a lost line being opened again
+    // (the device may be back before the next check notices it).
+    static constexpr int LineBackWaitMs = 2000;
 
     explicit ModComm(Dialogs& dialogs, QObject* parent = nullptr);
     ~ModComm() override;
@@ -129,6 +133,8 @@ signals:
     void stoppableChanged(bool on);
     // The line was lost (true) or is back (false).
     void lineLostChanged(bool lost);
+    // An exchange waits for the lost line: worth trying to open it now.
+    void lineWanted();
 
 private:
     class Exchange;
@@ -138,6 +144,7 @@ private:
     QCoro::Task<bool> awaitCharacters(qint64 count);
     QCoro::Task<bool> waitWriteDone(int boundMs);
     QCoro::Task<> takeOwedReply();
+    QCoro::Task<> awaitLineBack();
     void endIfClosed(const HandlerRun* run);
     bool ackPrecheck();
     void ackCheck(int commandCode, bool arrived);
@@ -147,7 +154,7 @@ private:
                       const QVector<int>& lowBytes, QByteArray* frame);
     bool portReady(); // shows the closed-port message of the waits
     bool lostWait(bool reply);
-    void timedOut(bool reply);
+    void timedOut(bool reply, bool tell = true);
     void fail(const QString& text, const QString& caption, int icon, int buttons = 0);
     // A failed exchange: the tap hears it, then the operator's box with the "Error !" caption.
     void failWith(LinkFault fault, const char* english, int icon);
@@ -163,7 +170,11 @@ private:
     bool m_sendRefused = false;
     bool m_writeFailed = false;
     bool m_lost = false;
-    bool m_lostShown = false; // the outage's one box has been shown
+    bool m_lostShown = false;        // the outage's one box has been shown
+    int m_lostBoxDepth = 0;          // while it is open: how deep among the open boxes
+    QElapsedTimer m_scriptWait;      // since a script's exchanges began waiting for the line
+    QElapsedTimer m_scriptWaitEnded; // since the last of them stopped waiting
+    static constexpr int ScriptLineGapMs = 500;
     int m_holds = 0;
     // What the line waiter needs before it is worth waking: so many
     // characters, or (-1) its frame gone out.

@@ -25,6 +25,23 @@ public:
         close();
         return open();
     }
+    // What kept the last reopen() from opening anything although a device is
+    // at the lost port's path: another adapter (its serial number in `found`),
+    // or a device that tells nothing of itself where an identified adapter
+    // was. Opening it would pulse its modem lines (resetting many boards) and
+    // talk to what may not be the laser, so neither is opened by itself.
+    struct ReopenBlock {
+        enum Kind { None, Foreign, Unidentified } kind = None;
+        QString path;   // where the lost adapter was
+        QString found;  // the serial number of the device there now
+        QString wanted; // the lost adapter's serial number
+    };
+    virtual ReopenBlock reopenBlock() const { return {}; }
+    // Opens the unidentified device at the lost port's path, once the operator
+    // has said it is the laser's.
+    virtual bool reopenUnidentified() { return reopen(); }
+    // The serial number of the adapter behind the port, when it has one.
+    virtual QString serialNumber() const { return {}; }
     // Why the last open() failed, so the operator is told what to do about it.
     enum class OpenFailure { Opened, Busy, NoSuchPort, PermissionDenied, Other };
     virtual OpenFailure openFailure() const { return isOpen() ? OpenFailure::Opened : OpenFailure::Other; }

@@ -54,6 +54,14 @@ bool TracingPort::reopen() {
     return opened;
 }
 
+bool TracingPort::reopenUnidentified() {
+    unfinishedFrame("cut short");
+    m_in.clear();
+    const bool opened = m_inner->reopenUnidentified();
+    if (opened) writeNote("port " + m_inner->name().toUtf8() + " opened again");
+    return opened;
+}
+
 void TracingPort::discardInput() {
     // What is left unread is thrown away by the exchange; the trace still shows it.
     pull();

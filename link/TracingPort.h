@@ -27,6 +27,9 @@ public:
     bool isOpen() const override { return m_inner->isOpen(); }
     bool deviceGone() override { return m_inner->deviceGone(); }
     bool reopen() override;
+    ReopenBlock reopenBlock() const override { return m_inner->reopenBlock(); }
+    bool reopenUnidentified() override;
+    QString serialNumber() const override { return m_inner->serialNumber(); }
     QString errorString() const override { return m_inner->errorString(); }
     OpenFailure openFailure() const override { return m_inner->openFailure(); }
     QString name() const override { return m_inner->name(); }

@@ -20,7 +20,8 @@ constexpr int WriteBaseMs = 200;
 constexpr int ProbeEveryMs = 100;
 } // namespace
 
-QSerialPortAdapter::QSerialPortAdapter(const QString& portName) : m_name(portName) {
+QSerialPortAdapter::QSerialPortAdapter(const QString& portName, PortList* ports)
+    : m_name(portName), m_ports(ports) {
     m_port.setPortName(portName);
     // The waits that do not block hear of every change on the line.
     QObject::connect(&m_port, &QSerialPort::readyRead, [this] {
@@ -46,34 +47,77 @@ bool QSerialPortAdapter::open() {
     m_rtsRefused = false;
     m_probed.invalidate();
 #ifdef Q_OS_WIN
-    m_identity = SystemPortInfo(m_port.portName(), SystemPorts());
+    m_identity = SystemPortInfo(m_port.portName(), ports().ports());
 #else
     const QString path =
         m_port.portName().startsWith(u'/') ? m_port.portName() : QStringLiteral("/dev/") + m_port.portName();
     m_device = QFileInfo(path).canonicalFilePath();
-    m_identity = SystemPortInfo(path, SystemPorts());
+    m_identity = SystemPortInfo(path, ports().ports());
 #endif
     return true;
 }
 
+namespace {
+bool identified(const PortInfo& p) {
+    return !p.serialNumber.isEmpty() || p.hasIds;
+}
+} // namespace
+
 bool QSerialPortAdapter::reopen() {
+    return reopenLost(false);
+}
+
+bool QSerialPortAdapter::reopenUnidentified() {
+    return reopenLost(true);
+}
+
+bool QSerialPortAdapter::present(const QString& name, const PortInfo& listed) const {
+    if (!listed.name.isEmpty()) return true;
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return QFileInfo::exists(name.startsWith(u'/') ? name : QStringLiteral("/dev/") + name);
+#endif
+}
+
+bool QSerialPortAdapter::reopenLost(bool unidentifiedToo) {
     close();
-    // The operator's own name first; a USB adapter plugged back elsewhere may
-    // come back under another one and is found by what identifies it.
+    m_block = {};
+    m_openFailure = OpenFailure::NoSuchPort;
     const PortInfo was = m_identity;
-    m_port.setPortName(m_name);
-    if (open()) {
-        if (MayBeSameAdapter(was, m_identity)) return true;
-        // Another adapter took the name while ours was out: not our laser.
-        m_port.close();
-        m_identity = was;
-        m_openFailure = OpenFailure::NoSuchPort;
+    // A line with nothing to know it by (a pseudo-terminal, a built-in port):
+    // its name is all there is.
+    if (!identified(was)) return openLostAt(m_name, was, true);
+    // The identity is checked in the system's list before anything is
+    // opened: every open pulses the modem lines of whatever is there.
+    const QList<PortInfo> now = ports().ports();
+    const QString moved = FindSamePort(was, now);
+    if (!moved.isEmpty()) return openLostAt(moved, was, false);
+    const PortInfo here = SystemPortInfo(m_name, now);
+    if (!present(m_name, here)) return false;
+    if (identified(here)) {
+        if (MayBeSameAdapter(was, here)) return openLostAt(m_name, was, false);
+        m_block = {ReopenBlock::Foreign, m_name, here.serialNumber, was.serialNumber};
+        return false;
     }
-    if (m_openFailure != OpenFailure::NoSuchPort) return false;
-    const QString moved = FindSamePort(was, SystemPorts());
-    if (!moved.isEmpty() && moved != m_name) {
-        m_port.setPortName(moved);
-        if (open()) return true;
+    if (!unidentifiedToo) {
+        m_block = {ReopenBlock::Unidentified, m_name, QString(), was.serialNumber};
+        return false;
+    }
+    return openLostAt(m_name, was, true);
+}
+
+bool QSerialPortAdapter::openLostAt(const QString& name, const PortInfo& was, bool unidentifiedToo) {
+    m_port.setPortName(name);
+    if (open()) {
+        // The list may have changed since it was read.
+        if (unidentifiedToo || MayBeSameAdapter(was, m_identity)) {
+            m_name = name; // the adapter is followed where it went
+            return true;
+        }
+        m_block = {ReopenBlock::Foreign, name, m_identity.serialNumber, was.serialNumber};
+        m_port.close();
+        m_openFailure = OpenFailure::NoSuchPort;
     }
     m_identity = was;
     m_port.setPortName(m_name);

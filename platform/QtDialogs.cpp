@@ -55,11 +55,36 @@ QString buttonText(QMessageBox::StandardButton button) {
     }
 }
 
+QMessageBox::StandardButton qtButton(MsgAnswer answer) {
+    switch (answer) {
+    case MsgAnswer::Ok:
+        return QMessageBox::Ok;
+    case MsgAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MsgAnswer::Yes:
+        return QMessageBox::Yes;
+    case MsgAnswer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
 QString captionOrTitle(const QString& caption) {
     return caption.isEmpty() ? QString::fromLatin1(kAppTitle) : caption;
 }
 
 } // namespace
+
+void QtDialogs::closeMessage(MsgAnswer answer) {
+    QMessageBox* box = m_boxes.isEmpty() ? nullptr : m_boxes.last().data();
+    if (!box) return;
+    // Pressed for the operator: the box's answer is the button's.
+    for (QAbstractButton* b : box->buttons())
+        if (box->standardButton(b) == qtButton(answer)) {
+            b->click();
+            return;
+        }
+}
 
 MsgAnswer QtDialogs::message(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
                              MsgAnswer defaultButton) {
@@ -92,7 +117,9 @@ MsgAnswer QtDialogs::message(const QString& text, const QString& caption, MsgIco
         if (c.answer == dismissed) escape = b;
     }
     box.setEscapeButton(escape);
+    m_boxes.append(&box);
     box.exec();
+    m_boxes.removeAll(&box);
 
     QAbstractButton* clicked = box.clickedButton();
     for (const Choice& c : choices)

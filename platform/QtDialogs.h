@@ -4,9 +4,11 @@
 
 #include "link/Dialogs.h"
 
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 
+class QMessageBox;
 class QWidget;
 
 class QtDialogs : public Dialogs {
@@ -25,6 +27,7 @@ public:
     bool printText(const QString& text, const QString& title) override;
     bool printImage(const QImage& image, const QString& title) override;
     bool choosePrinter(QPrinter& printer, const PrintDialogOptions& options) override;
+    void closeMessage(MsgAnswer answer) override;
 
     // "Mem Files (*.Mem)|*.Mem|All Files (*.*)|*.*" as Qt name filters, one per pair.
     static QStringList nameFilters(const QString& pairs);
@@ -32,4 +35,5 @@ public:
 private:
     QString fileDialog(const FileDialogOptions& options, bool save);
     QPointer<QWidget> m_parent;
+    QList<QPointer<QMessageBox>> m_boxes; // the message boxes open, the last on top
 };

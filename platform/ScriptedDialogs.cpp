@@ -1,5 +1,8 @@
 #include "platform/ScriptedDialogs.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 QStringList ScriptedDialogs::texts() const {
     QStringList out;
     for (const ShownDialog& d : m_shown) out << d.text;
@@ -15,6 +18,22 @@ MsgAnswer ScriptedDialogs::message(const QString& text, const QString& caption, 
     if (onShow) {
         Showing showing(*this);
         onShow(d);
+    }
+    if (m_holdMs > 0) {
+        Showing showing(*this);
+        const qsizetype at = m_shown.size() - 1;
+        m_closing.append(std::nullopt);
+        // A modal box's own loop: timers and the line go on meanwhile.
+        QEventLoop loop;
+        QTimer::singleShot(m_holdMs, &loop, &QEventLoop::quit);
+        m_loops.append(&loop);
+        loop.exec();
+        m_loops.removeLast();
+        const std::optional<MsgAnswer> closed = m_closing.takeLast();
+        if (closed) {
+            if (at < m_shown.size()) m_shown[at].closedByProgram = true;
+            return *closed;
+        }
     }
     const bool scripted = !m_script.isEmpty();
     const QVariant v = next();
@@ -93,4 +112,10 @@ bool ScriptedDialogs::choosePrinter(QPrinter& printer, const PrintDialogOptions&
     const bool chosen = next().toBool();
     if (chosen && printerSetup) printerSetup(printer);
     return chosen;
+}
+
+void ScriptedDialogs::closeMessage(MsgAnswer answer) {
+    if (m_closing.isEmpty() || m_closing.last()) return;
+    m_closing.last() = answer;
+    m_loops.last()->quit();
 }

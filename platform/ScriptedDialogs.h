@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
+
+class QEventLoop;
 
 struct ShownDialog {
     QString kind; // "message", "input", "open", "save", "printText", "printImage"
@@ -18,6 +21,7 @@ struct ShownDialog {
     MsgButtons buttons = MsgButtons::Ok;
     MsgAnswer defaultButton = MsgAnswer::Ok;
     FileDialogOptions file;
+    bool closedByProgram = false; // closed from code, not answered by the script
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -32,6 +36,10 @@ public:
     // Called while a box is "open", before it is answered: a test can let timers
     // run or try an exchange from inside the box.
     std::function<void(const ShownDialog&)> onShow;
+    // While set, a message box stays open (the event loop running) until the
+    // program closes it or `ms` have passed, and is then answered as usual.
+    void holdMessages(int ms) { m_holdMs = ms; }
+    bool messageOpen() const { return !m_loops.isEmpty(); }
     // Sets up the printer of an accepted printer dialog (a PDF file, copies).
     std::function<void(QPrinter&)> printerSetup;
 
@@ -53,9 +61,13 @@ public:
     bool printImage(const QImage& image, const QString& title) override;
     // Records kind "printer" (text "selection" when offered); answers a queued bool.
     bool choosePrinter(QPrinter& printer, const PrintDialogOptions& options) override;
+    void closeMessage(MsgAnswer answer) override;
 
 private:
     QVariant next();
     QList<ShownDialog> m_shown;
     QList<QVariant> m_script;
+    int m_holdMs = 0;
+    QList<std::optional<MsgAnswer>> m_closing; // per held box: how the program closed it
+    QList<QEventLoop*> m_loops;                // their loops, the innermost last
 };

@@ -37,6 +37,7 @@ public:
     bool printText(const QString& text, const QString& title) override;
     bool printImage(const QImage& image, const QString& title) override;
     bool choosePrinter(QPrinter& printer, const PrintDialogOptions& options) override;
+    void closeMessage(MsgAnswer answer) override { m_real.closeMessage(answer); }
 
 private:
     Dialogs& m_real;

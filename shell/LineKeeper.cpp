@@ -1,13 +1,27 @@
 #include "shell/LineKeeper.h"
 
+#include "link/AppInfo.h"
+#include "link/Dialogs.h"
 #include "link/ModComm.h"
-#include "link/SerialPort.h"
 #include "platform/ScreenHost.h"
 #include "shell/LineStatusBar.h"
+#include "shell/frmLogin.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
+
+namespace {
+// An adapter as the operator can tell it from another.
+QString identityText(const QString& serial) {
+    return serial.isEmpty() ? LineKeeper::tr("no serial number")
+                            : LineKeeper::tr("serial number %1").arg(serial);
+}
+QString identityLog(const QString& serial) {
+    return serial.isEmpty() ? QStringLiteral("no serial number")
+                            : QStringLiteral("serial number %1").arg(serial);
+}
+} // namespace
 
 LineKeeper::LineKeeper(ScreenHost& host, ModComm& comm, QObject* parent)
     : QObject(parent), m_host(host), m_comm(comm) {
@@ -16,6 +30,7 @@ LineKeeper::LineKeeper(ScreenHost& host, ModComm& comm, QObject* parent)
     connect(m_timer, &QTimer::timeout, this, &LineKeeper::check);
     m_timer->start();
     connect(&m_comm, &ModComm::lineLostChanged, this, &LineKeeper::lostChanged);
+    connect(&m_comm, &ModComm::lineWanted, this, &LineKeeper::tryReopen);
 }
 
 void LineKeeper::attach(QMenu& options, LineStatusBar& status) {
@@ -40,7 +55,7 @@ QString LineKeeper::portName() const {
 
 void LineKeeper::check() {
     if (m_comm.lineLost()) {
-        reconnect();
+        tryReopen();
         return;
     }
     // A device that went while the line was idle: noticed here, so the
@@ -50,17 +65,84 @@ void LineKeeper::check() {
     if (port && port->isOpen() && !m_comm.busy() && port->deviceGone()) m_comm.markLineLost();
 }
 
-bool LineKeeper::reconnect() {
+bool LineKeeper::tryReopen() {
     SerialPort* port = m_comm.port();
     if (!m_comm.lineLost() || !port || m_comm.closing()) return false;
     // Nothing is sent here: the screens' own timers talk again once it is back.
-    if (!port->reopen()) return false;
+    if (port->reopen()) {
+        m_comm.lineBack();
+        return true;
+    }
+    noteBlock(port->reopenBlock());
+    return false;
+}
+
+bool LineKeeper::reconnect() {
+    if (tryReopen()) return true;
+    SerialPort* port = m_comm.port();
+    if (!m_comm.lineLost() || !port || m_comm.closing()) return false;
+    Dialogs& dialogs = m_host.dialogs();
+    const QString title = QString::fromLatin1(kAppTitle);
+    switch (m_block.kind) {
+    case SerialPort::ReopenBlock::None:
+        return false; // nothing there yet: the status bar says it is waiting
+    case SerialPort::ReopenBlock::Foreign:
+        dialogs.message(tr("Nothing was opened: another device (%1) is at %2, not the laser's adapter (%3). "
+                           "Plug the laser's adapter in; it is opened as soon as it is back, under whatever "
+                           "name.")
+                            .arg(identityText(m_block.found), m_block.path, identityText(m_block.wanted)),
+                        title, MsgIcon::Information);
+        return false;
+    case SerialPort::ReopenBlock::Unidentified:
+        break;
+    }
+    const MsgAnswer a =
+        dialogs.message(tr("A device that tells nothing of itself is at %1, where the laser's adapter (%2) "
+                           "was. If it is not the laser's, opening it may reset it.\nOpen %1 as the "
+                           "laser's line?")
+                            .arg(m_block.path, identityText(m_block.wanted)),
+                        title, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
+    if (a != MsgAnswer::Yes || !m_comm.lineLost() || m_comm.port() != port) return false;
+    if (!port->reopenUnidentified()) return false;
     m_comm.lineBack();
     return true;
 }
 
+QString LineKeeper::lostText() const {
+    switch (m_block.kind) {
+    case SerialPort::ReopenBlock::Foreign:
+        return tr("Port %1 lost: another device (%2) is there; waiting for the laser's adapter (%3)")
+            .arg(m_block.path, identityText(m_block.found), identityText(m_block.wanted));
+    case SerialPort::ReopenBlock::Unidentified:
+        return tr("Port %1 lost: a device that tells nothing of itself is there; waiting for the laser's "
+                  "adapter (%2). Reconnect asks before opening it")
+            .arg(m_block.path, identityText(m_block.wanted));
+    case SerialPort::ReopenBlock::None:
+        break;
+    }
+    return QString();
+}
+
+void LineKeeper::noteBlock(const SerialPort::ReopenBlock& block) {
+    if (block.kind == m_block.kind && block.path == m_block.path && block.found == m_block.found) return;
+    m_block = block;
+    if (m_status) m_status->setLost(m_lostPort, lostText());
+    // Logged once for each device that comes in the way, not at every check.
+    if (block.kind == SerialPort::ReopenBlock::Foreign)
+        m_host.recordEvent(QStringLiteral("link"),
+                           QStringLiteral("line lost: another device (%1) is at port %2; not opened, waiting "
+                                          "for the adapter with %3")
+                               .arg(identityLog(block.found), block.path, identityLog(block.wanted)));
+    else if (block.kind == SerialPort::ReopenBlock::Unidentified)
+        m_host.recordEvent(QStringLiteral("link"),
+                           QStringLiteral("line lost: a device without identity is at port %1; not opened, "
+                                          "waiting for the adapter with %2")
+                               .arg(block.path, identityLog(block.wanted)));
+}
+
 void LineKeeper::lostChanged(bool lost) {
     if (m_action) m_action->setEnabled(lost);
+    m_block = {};
     if (lost) {
         m_lostPort = portName();
         m_since.start();
@@ -70,8 +152,17 @@ void LineKeeper::lostChanged(bool lost) {
             QStringLiteral("line lost: the device of port %1 has gone; reconnecting").arg(m_lostPort));
         return;
     }
+    const QString now = portName();
     if (m_status) m_status->setLost(QString());
-    m_host.recordEvent(QStringLiteral("link"), QStringLiteral("line back: port %1 open again after %2 s")
-                                                   .arg(portName())
-                                                   .arg(m_since.isValid() ? m_since.elapsed() / 1000 : 0));
+    QString text = QStringLiteral("line back: port %1 open again after %2 s")
+                       .arg(now)
+                       .arg(m_since.isValid() ? m_since.elapsed() / 1000 : 0);
+    if (!m_lostPort.isEmpty() && now != m_lostPort) {
+        // The same adapter under another name: it is the one remembered for
+        // the next start, so the login does not offer a name another device
+        // may hold by then.
+        text += QStringLiteral(" (the adapter was at port %1)").arg(m_lostPort);
+        if (const SerialPort* port = m_comm.port()) RememberAdapter(now, port->serialNumber());
+    }
+    m_host.recordEvent(QStringLiteral("link"), text);
 }

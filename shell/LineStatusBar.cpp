@@ -78,8 +78,9 @@ void LineStatusBar::goodReply() {
     showLine();
 }
 
-void LineStatusBar::setLost(const QString& port) {
+void LineStatusBar::setLost(const QString& port, const QString& text) {
     m_lostPort = port;
+    m_lostText = port.isEmpty() ? QString() : text;
     if (!port.isEmpty() && m_reconnect->isHidden()) {
         addPermanentWidget(m_reconnect);
         m_reconnect->show();
@@ -146,7 +147,7 @@ void LineStatusBar::showLine() {
         break;
     case Line::Lost:
         lamp = theme::Lamp::Lost;
-        text = tr("Port %1 lost: reconnecting\u2026").arg(m_lostPort);
+        text = m_lostText.isEmpty() ? tr("Port %1 lost: reconnecting\u2026").arg(m_lostPort) : m_lostText;
         break;
     }
     m_lamp->setStyleSheet(QStringLiteral("background:%1; border:1px solid #404040; border-radius:7px;")

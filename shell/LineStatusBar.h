@@ -25,8 +25,9 @@ public:
 
     Line line() const { return m_line; }
     // The port's device has gone (its name), or is back (empty): while lost,
-    // the lamp and text say so and a button offers to reconnect at once.
-    void setLost(const QString& port);
+    // the lamp and text say so (`text` when there is more to say than that it
+    // reconnects) and a button offers to reconnect at once.
+    void setLost(const QString& port, const QString& text = QString());
     // Reads the port, role, keypad mode and warnings again; runs every second.
     void refresh();
 
@@ -55,6 +56,7 @@ private:
     QLabel* m_warnings = nullptr;
     QPushButton* m_reconnect = nullptr;
     QString m_lostPort;
+    QString m_lostText;
     QTimer* m_clock = nullptr;
     Line m_line = Line::Unknown;
     QElapsedTimer m_sinceGood; // invalid until the first good reply

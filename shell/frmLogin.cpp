@@ -6,6 +6,7 @@
 #include "link/SerialPort.h"
 #include "platform/DesktopSettings.h"
 #include "platform/PanelTheme.h"
+#include "platform/PortList.h"
 #include "platform/PortNames.h"
 #include "platform/SmallFile.h"
 #include "shell/frm1Main.h"
@@ -25,6 +26,9 @@
 
 namespace {
 const QString kLastPortKey = QStringLiteral("login/lastPort");
+const QString kLastSerialKey = QStringLiteral("login/lastPortSerial");
+const QString kRecentPortsKey = QStringLiteral("login/recentPorts");
+constexpr int kRecentPorts = 5;
 
 // A name the port box could hold: anything else in the file is ignored.
 bool plausiblePort(const QString& port) {
@@ -37,18 +41,57 @@ bool plausiblePort(const QString& port) {
 QString LastPort() {
     // A missing or damaged settings file gives no remembered port.
     const QString port = desktop::recalledText(kLastPortKey);
-    return plausiblePort(port) ? port : QString();
+    if (!plausiblePort(port)) return QString();
+    const QString serial = desktop::recalledText(kLastSerialKey);
+    if (serial.isEmpty() || IsSimPort(port)) return port;
+    const QList<PortInfo> now = CurrentPortList().ports();
+    PortInfo adapter;
+    adapter.serialNumber = serial;
+    const QString found = FindSamePort(adapter, now);
+    if (!found.isEmpty()) return found;
+    // Not plugged in: its name stays offered unless another device has it now.
+    if (!SystemPortInfo(ResolvePortName(port), now).name.isEmpty()) return QString();
+    return port;
+}
+
+void RememberAdapter(const QString& port, const QString& serialNumber) {
+    if (!plausiblePort(port)) return;
+    desktop::remember(kLastPortKey, port);
+    if (serialNumber.isEmpty() || !plausiblePort(serialNumber))
+        desktop::forget(kLastSerialKey);
+    else
+        desktop::remember(kLastSerialKey, serialNumber);
+    if (IsSimPort(port)) return; // always listed
+    QStringList recent = desktop::recalled(kRecentPortsKey).toStringList();
+    recent.removeAll(port);
+    recent.prepend(port);
+    desktop::remember(kRecentPortsKey, recent.mid(0, kRecentPorts));
 }
 
 void RememberPort(const QString& typed) {
     const QString port = PortOfEntry(typed);
     if (!plausiblePort(port)) return;
-    desktop::remember(kLastPortKey, port);
+    RememberAdapter(port, SystemPortInfo(ResolvePortName(port), CurrentPortList().ports()).serialNumber);
+}
+
+QStringList RecentPorts() {
+    QStringList out;
+    for (const QString& port : desktop::recalled(kRecentPortsKey).toStringList()) {
+        if (!plausiblePort(port) || out.contains(port) || out.size() == kRecentPorts) continue;
+#ifndef Q_OS_WIN
+        // A pseudo-terminal of a simulator that has ended is no choice.
+        if (port.startsWith(u'/') && !QFileInfo::exists(port)) continue;
+#endif
+        out << port;
+    }
+    return out;
 }
 
 namespace {
-const QStringList BuiltInUser = {QStringLiteral("Vandermol"), QStringLiteral("VANDERMOL"), QStringLiteral("vandermol")};
-const QStringList AdminPassword = {QStringLiteral("Kestrawn"), QStringLiteral("KESTRAWN"), QStringLiteral("kestrawn")};
+const QStringList BuiltInUser = {QStringLiteral("Vandermol"), QStringLiteral("VANDERMOL"),
+                                 QStringLiteral("vandermol")};
+const QStringList AdminPassword = {QStringLiteral("Kestrawn"), QStringLiteral("KESTRAWN"),
+                                   QStringLiteral("kestrawn")};
 
 // Far more than a name and a password; a bigger file is not a credential file.
 constexpr qint64 kMaxCredentialBytes = 64 * 1024;
@@ -61,7 +104,8 @@ bool splitFields(const QString& line, QStringList& fields) {
     for (int i = 0; i < line.size(); ++i) {
         const QChar c = line.at(i);
         if (inQuotes) {
-            if (c == u'"') inQuotes = false;
+            if (c == u'"')
+                inQuotes = false;
             else
                 field += c;
         } else if (c == u'"' && field.trimmed().isEmpty()) {
@@ -163,8 +207,21 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent)
     cboPortnum->setInsertPolicy(QComboBox::NoInsert);
     // The ports found on this machine with what they are; choosing one puts
     // its bare name in the box, which the operator may still edit.
-    for (const PortEntry& e : PortEntries(SystemPorts()))
+    // The ports used before come after them: a simulator's pseudo-terminal is
+    // not in the system's list.
+    const QList<PortEntry> entries = PortEntries(CurrentPortList().ports());
+    for (const PortEntry& e : entries) {
+        if (e.name == kSimPortName) {
+            for (const QString& recent : RecentPorts())
+                if (std::none_of(entries.cbegin(), entries.cend(),
+                                 [&](const PortEntry& x) { return x.name == recent; }))
+                    cboPortnum->addItem(recent + kPortDescriptionSeparator + tr("used before"), recent);
+        }
         cboPortnum->addItem(e.text, e.name);
+    }
+    // The list is as wide as its longest entry: a path and a serial number are read whole.
+    cboPortnum->view()->setMinimumWidth(cboPortnum->view()->sizeHintForColumn(0) +
+                                        cboPortnum->view()->frameWidth() * 2 + 24);
     connect(cboPortnum, &QComboBox::currentIndexChanged, this, [this](int i) {
         const QString name = i >= 0 ? cboPortnum->itemData(i).toString() : QString();
         if (!name.isEmpty() && cboPortnum->currentText() != name) cboPortnum->setEditText(name);
@@ -233,9 +290,13 @@ frmLogin::frmLogin(frm1Main& main, QWidget* parent)
     connect(cmdPass, &QPushButton::clicked, this, &frmLogin::enterChangeMode);
 }
 
-void frmLogin::activate() { txtUser->setFocus(); }
+void frmLogin::activate() {
+    txtUser->setFocus();
+}
 
-QString frmLogin::credentialFile() const { return m_main.programFolder() + QStringLiteral("/binary.txt"); }
+QString frmLogin::credentialFile() const {
+    return m_main.programFolder() + QStringLiteral("/binary.txt");
+}
 
 QString frmLogin::credentialSource() const {
     const QString written = credentialFile();
@@ -278,7 +339,8 @@ void frmLogin::doLogin() {
     else if (stored && pass == stored->password && user == stored->user)
         role = QStringLiteral("user"); // no credential file: no ordinary user
     if (role.isEmpty()) {
-        m_main.recordEvent(QStringLiteral("login"), QStringLiteral("Login refused for the user name \"%1\"").arg(user));
+        m_main.recordEvent(QStringLiteral("login"),
+                           QStringLiteral("Login refused for the user name \"%1\"").arg(user));
         if (file.state == CredentialFile::Damaged) damagedCredentials(file);
         m_main.dialogs().message(tr("Sorry...!  Your Login is Incorrect. Please try again. "), tr("Sorry !"),
                                  MsgIcon::None, MsgButtons::Ok);
@@ -305,7 +367,7 @@ QCoro::Task<> frmLogin::probe(frmLogin* self, QString user, QString role, QStrin
         self->m_main.closePort();
         co_return;
     }
-    RememberPort(port);
+    RememberAdapter(PortOfEntry(port), comm.port() ? comm.port()->serialNumber() : QString());
     self->m_main.setUserName(user);
     self->m_main.recordEvent(
         QStringLiteral("login"),
@@ -397,9 +459,10 @@ void frmLogin::doChange() {
             QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         txtPass->setFocus();
     } else {
-        m_main.recordEvent(QStringLiteral("login"),
-                           QStringLiteral("The user's name and password were changed; the user name is now \"%1\"")
-                               .arg(txtUser->text()));
+        m_main.recordEvent(
+            QStringLiteral("login"),
+            QStringLiteral("The user's name and password were changed; the user name is now \"%1\"")
+                .arg(txtUser->text()));
         m_main.dialogs().message(tr("New Password is set Successfully"), QString::fromLatin1(kAppTitle),
                                  MsgIcon::None, MsgButtons::Ok);
         txtUser->clear();

@@ -32,9 +32,15 @@ std::optional<StoredCredentials> ReadCredentials(const QString& path);
 bool WriteCredentials(const QString& path, const StoredCredentials& credentials);
 
 // The port of the last good login, kept in the user's settings; empty when
-// there is none (or the settings file is missing or damaged).
+// there is none (or the settings file is missing or damaged). An adapter with
+// a serial number is remembered by it too, and found by it under whatever
+// name it has now; its old name is not offered while another device holds it.
 QString LastPort();
 void RememberPort(const QString& typed);
+// The port in use and the serial number of its adapter (empty: none).
+void RememberAdapter(const QString& port, const QString& serialNumber);
+// The ports of the last good logins, newest first, those that may still be there.
+QStringList RecentPorts();
 
 class frmLogin : public QWidget {
     Q_OBJECT

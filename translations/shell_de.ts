@@ -30,6 +30,32 @@
         <source>Open the lost serial port again now</source>
         <translation>Die verlorene serielle Schnittstelle jetzt wieder öffnen</translation>
     </message>
+    <message>
+        <source>no serial number</source>
+        <translation>keine Seriennummer</translation>
+    </message>
+    <message>
+        <source>serial number %1</source>
+        <translation>Seriennummer %1</translation>
+    </message>
+    <message>
+        <source>Nothing was opened: another device (%1) is at %2, not the laser&apos;s adapter (%3). Plug the laser&apos;s adapter in; it is opened as soon as it is back, under whatever name.</source>
+        <translation>Nichts wurde geöffnet: An %2 ist ein anderes Gerät (%1), nicht der Adapter des Lasers (%3). Stecken Sie den Adapter des Lasers ein; er wird geöffnet, sobald er zurück ist, unter welchem Namen auch immer.</translation>
+    </message>
+    <message>
+        <source>A device that tells nothing of itself is at %1, where the laser&apos;s adapter (%2) was. If it is not the laser&apos;s, opening it may reset it.
+Open %1 as the laser&apos;s line?</source>
+        <translation>An %1, wo der Adapter des Lasers (%2) war, ist ein Gerät, das nichts über sich mitteilt. Gehört es nicht zum Laser, kann das Öffnen es zurücksetzen.
+%1 als Leitung des Lasers öffnen?</translation>
+    </message>
+    <message>
+        <source>Port %1 lost: another device (%2) is there; waiting for the laser&apos;s adapter (%3)</source>
+        <translation>Port %1 verloren: Dort ist ein anderes Gerät (%2); warte auf den Adapter des Lasers (%3)</translation>
+    </message>
+    <message>
+        <source>Port %1 lost: a device that tells nothing of itself is there; waiting for the laser&apos;s adapter (%2). Reconnect asks before opening it</source>
+        <translation>Port %1 verloren: Dort ist ein Gerät, das nichts über sich mitteilt; warte auf den Adapter des Lasers (%2). „Neu verbinden“ fragt, bevor es geöffnet wird</translation>
+    </message>
 </context>
 <context>
     <name>LineStatusBar</name>
@@ -704,6 +730,10 @@ developers@laser-controller.org</translation>
 </context>
 <context>
     <name>frmLogin</name>
+    <message>
+        <source>used before</source>
+        <translation>zuvor benutzt</translation>
+    </message>
     <message>
         <source>it holds characters that are not text</source>
         <translation>die Datei enthält Zeichen, die kein Text sind</translation>

@@ -28,6 +28,20 @@ struct Watcher : LinkObserver {
     }
 };
 
+// The reply lies in the system from the start, but the program hears of it
+// only when the wait ends and it takes what the system holds: a program
+// stalled on a loaded machine, the time-out's turn coming before the news.
+struct HeardLatePort : ScriptedPort {
+    bool taken = false;
+    qint64 bytesAvailable() override { return taken ? ScriptedPort::bytesAvailable() : 0; }
+    QByteArray read(qint64 n) override { return taken ? ScriptedPort::read(n) : QByteArray(); }
+    void waitAbandoned() override { taken = true; }
+    void discardInput() override {
+        taken = false;
+        ScriptedPort::discardInput();
+    }
+};
+
 struct Rig {
     ScriptedDialogs dialogs;
     ModComm comm{dialogs};
@@ -53,6 +67,8 @@ private slots:
     void reply();
     void replyTimeoutOkKeepsRunningCancelClosesAfterUnwinding();
     void closedPortFailsEvenAfterSuccess();
+    void aReplyHeardOnlyAtTheTimeOutCounts_data();
+    void aReplyHeardOnlyAtTheTimeOutCounts();
     void noExchangeStartsInsideAnotherOnesMessageBox();
     void hexHelpers();
 };
@@ -239,6 +255,39 @@ void TstLink::reply() {
         QCOMPARE(r.dialogs.shown().first().icon, MsgIcon::Critical);
         QCOMPARE(r.dialogs.shown().first().caption, QStringLiteral("Error !"));
     }
+}
+
+void TstLink::aReplyHeardOnlyAtTheTimeOutCounts_data() {
+    QTest::addColumn<bool>("acknowledgement");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("reply") << false << true;
+    QTest::newRow("acknowledgement") << true << true;
+    QTest::newRow("reply one short") << false << false;
+    QTest::newRow("acknowledgement one short") << true << false;
+}
+
+void TstLink::aReplyHeardOnlyAtTheTimeOutCounts() {
+    QFETCH(bool, acknowledgement);
+    QFETCH(bool, whole);
+    ScriptedDialogs dialogs;
+    ModComm comm{dialogs};
+    auto owned = std::make_unique<HeardLatePort>();
+    HeardLatePort* port = owned.get();
+    comm.setPort(std::move(owned));
+    comm.setTimeoutMs(50);
+    const QByteArray reply = acknowledgement ? QByteArray("01FF0C00010C\r") : EncodeFrame(136, {1792});
+    port->queueReply(whole ? reply : reply.chopped(1));
+    bool ok = false;
+    if (acknowledgement) {
+        ok = fixture::Set(comm, 12, {5});
+    } else {
+        const std::optional<ReplyTable> t = fixture::Query(comm, 8, 1);
+        ok = t.has_value();
+        if (ok) QCOMPARE((*t)[0], 1792.0);
+    }
+    QVERIFY(port->taken); // the wait did run out
+    QCOMPARE(ok, whole);
+    QCOMPARE(dialogs.shown().isEmpty(), whole);
 }
 
 void TstLink::replyTimeoutOkKeepsRunningCancelClosesAfterUnwinding() {

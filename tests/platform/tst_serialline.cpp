@@ -1,16 +1,20 @@
 // The real serial port over a pseudo-terminal: a reply that arrives in pieces
 // is reported once it is whole, and what came of a reply cut short is still
-// taken when the wait for it is given up.
+// taken when the wait for it is given up. A lost adapter is opened again only
+// by its identity in the port list, under whatever name it came back with.
 
 #include "link/TracingPort.h"
 #include "platform/QSerialPortAdapter.h"
+#include "tests/fixture/FakePorts.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +42,32 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Tells whether anything opened a device file: an open pulses a real
+// adapter's modem lines, which resets many boards.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& path) {
+        m_fd = ::inotify_init1(IN_NONBLOCK);
+        if (m_fd >= 0) ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN);
+    }
+    ~OpenWatch() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool opened() const {
+        char buf[512];
+        return m_fd >= 0 && ::read(m_fd, buf, sizeof buf) > 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Points `link` at `target`, as udev does for an adapter's stable name.
+bool relink(const QString& link, const QString& target) {
+    QFile::remove(link);
+    return QFile::link(target, link);
+}
 
 struct Line {
     FarEnd far;
@@ -72,6 +102,8 @@ private slots:
     void aReplyInPiecesIsReportedWhole();
     void aReplyCutShortIsTakenWhenTheWaitEnds_data();
     void aReplyCutShortIsTakenWhenTheWaitEnds();
+    void aLostAdapterIsOpenedByItsIdentity_data();
+    void aLostAdapterIsOpenedByItsIdentity();
 };
 
 void TstSerialLine::aReplyInPiecesIsReportedWhole_data() {
@@ -138,6 +170,86 @@ void TstSerialLine::aReplyCutShortIsTakenWhenTheWaitEnds() {
     // The line is heard character by character again.
     line.far.send(1);
     QTRY_COMPARE(line.port.bytesAvailable(), qint64(6));
+}
+
+void TstSerialLine::aLostAdapterIsOpenedByItsIdentity_data() {
+    // The laser's adapter (serial "LASER1") is opened on the name "lost"; it is
+    // pulled, and a device comes back at "lost" and/or "other".
+    QTest::addColumn<QString>("atLost");   // serial number listed at "lost" ("-": not listed)
+    QTest::addColumn<QString>("atOther");  // the same at "other"
+    QTest::addColumn<bool>("knownBefore"); // the lost adapter was in the list when opened
+    QTest::addColumn<QString>("opens");    // the name opened again, or empty
+    QTest::addColumn<int>("block");        // what stands in the way when nothing is
+    QTest::newRow("back at its own name") << "LASER1"
+                                          << "-" << true << "lost" << 0;
+    QTest::newRow("another adapter at its name")
+        << "SCOPE7"
+        << "-" << true << "" << int(SerialPort::ReopenBlock::Foreign);
+    QTest::newRow("another at its name, itself elsewhere") << "SCOPE7"
+                                                           << "LASER1" << true << "other" << 0;
+    QTest::newRow("back under another name") << "-"
+                                             << "LASER1" << true << "other" << 0;
+    QTest::newRow("a device without identity at its name")
+        << ""
+        << "-" << true << "" << int(SerialPort::ReopenBlock::Unidentified);
+    QTest::newRow("nothing to know it by before: its name") << "-"
+                                                            << "-" << false << "lost" << 0;
+}
+
+void TstSerialLine::aLostAdapterIsOpenedByItsIdentity() {
+    QFETCH(QString, atLost);
+    QFETCH(QString, atOther);
+    QFETCH(bool, knownBefore);
+    QFETCH(QString, opens);
+    QFETCH(int, block);
+    QTemporaryDir dir;
+    const QString lost = dir.filePath(QStringLiteral("lost"));
+    const QString other = dir.filePath(QStringLiteral("other"));
+    auto laser = std::make_unique<FarEnd>();
+    if (!laser->ok()) QSKIP("no pseudo-terminal here");
+    QVERIFY(relink(lost, laser->path()));
+    FakePorts ports;
+    if (knownBefore) ports.set({{lost, QStringLiteral("LASER1")}});
+    QSerialPortAdapter port(lost, &ports);
+    QVERIFY(port.open());
+    QCOMPARE(port.serialNumber(), knownBefore ? QStringLiteral("LASER1") : QString());
+
+    laser.reset(); // pulled: the line hangs up
+    QTRY_VERIFY(port.deviceGone());
+    QVERIFY(!port.isOpen());
+    // The devices now there: each a pseudo-terminal of its own.
+    FarEnd atLostEnd, atOtherEnd;
+    QList<QPair<QString, QString>> listed;
+    if (atLost != QLatin1String("-")) listed.append({lost, atLost});
+    if (atOther != QLatin1String("-")) listed.append({other, atOther});
+    QVERIFY(relink(lost, atLostEnd.path()));
+    QVERIFY(relink(other, atOtherEnd.path()));
+    ports.set(listed);
+    OpenWatch lostOpened(atLostEnd.path()), otherOpened(atOtherEnd.path());
+
+    const bool reopened = port.reopen();
+    QCOMPARE(reopened, !opens.isEmpty());
+    QCOMPARE(port.isOpen(), reopened);
+    QCOMPARE(int(port.reopenBlock().kind), block);
+    // Nothing but the adapter itself is ever opened.
+    QCOMPARE(lostOpened.opened(), opens == QLatin1String("lost"));
+    QCOMPARE(otherOpened.opened(), opens == QLatin1String("other"));
+    // The port is named where the adapter is now (the status bar, the log
+    // and the remembered port take it from there).
+    QCOMPARE(port.name(), opens == QLatin1String("other") ? other : lost);
+    if (block == int(SerialPort::ReopenBlock::Foreign)) {
+        QCOMPARE(port.reopenBlock().path, lost);
+        QCOMPARE(port.reopenBlock().found, QStringLiteral("SCOPE7"));
+        QCOMPARE(port.reopenBlock().wanted, QStringLiteral("LASER1"));
+        QVERIFY(!port.reopen()); // and not the next time either
+        QVERIFY(!lostOpened.opened());
+    }
+    if (block == int(SerialPort::ReopenBlock::Unidentified)) {
+        // Once the operator says it is the laser's, it is opened.
+        QVERIFY(port.reopenUnidentified());
+        QVERIFY(port.isOpen());
+        QVERIFY(lostOpened.opened());
+    }
 }
 
 QTEST_MAIN(TstSerialLine)

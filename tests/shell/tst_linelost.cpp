@@ -7,12 +7,16 @@
 #include "link/LinkObserver.h"
 #include "link/SerialPort.h"
 #include "programs/frmProgram.h"
+#include "records/RecordReader.h"
+#include "records/RecordStore.h"
+#include "records/Records.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteServer.h"
 #include "shell/LineKeeper.h"
 #include "shell/LineStatusBar.h"
 #include "sim/SimPort.h"
 #include "tests/fixture/Exchange.h"
+#include "tests/fixture/FakePorts.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
 
@@ -60,6 +64,53 @@ SimPort& simPort(ModComm& comm) {
     return *dynamic_cast<SimPort*>(comm.port());
 }
 
+// The simulator behind a USB adapter with a serial number: the test sets what
+// is at the adapter's name while it is out, and where the adapter comes back.
+struct AdapterPort : SimPort {
+    using SimPort::SimPort;
+    QString at = QStringLiteral("/dev/ttyUSB0");
+    QString movedTo;
+    ReopenBlock block;
+    bool openedUnidentified = false;
+    QString name() const override { return at; }
+    QString serialNumber() const override { return QStringLiteral("LASER1"); }
+    ReopenBlock reopenBlock() const override { return block; }
+    bool reopen() override {
+        if (block.kind != ReopenBlock::None || !SimPort::reopen()) return false;
+        if (!movedTo.isEmpty()) at = movedTo;
+        return true;
+    }
+    bool reopenUnidentified() override {
+        openedUnidentified = SimPort::reopen();
+        return openedUnidentified;
+    }
+};
+
+// Logs in on the simulator, then puts it behind an adapter with an identity.
+AdapterPort& loginOnAdapter(MainRig& r) {
+    r.main.startRecords(r.folder.filePath(QStringLiteral("records.sqlite")));
+    r.main.lineKeeper()->setCheckMs(50);
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    auto owned = std::make_unique<AdapterPort>(r.sim());
+    AdapterPort& port = *owned;
+    port.open();
+    r.main.comm().setPort(std::move(owned));
+    return port;
+}
+
+// The event log's rows of a kind, oldest first.
+QStringList eventRows(MainRig& r, const QString& kind) {
+    r.main.records()->store().flush();
+    QStringList out;
+    for (const StoredEvent& e : RecordReader(r.main.records()->path()).events(0, qint64(1) << 50, kind))
+        out.prepend(e.text);
+    return out;
+}
+
+QString lineText(MainRig& r) {
+    return r.main.lineStatus()->findChild<QLabel*>("lblLine")->text();
+}
+
 // One line to the remote control and its one-line reply.
 QString ask(QTcpSocket& s, const QByteArray& line) {
     s.write(line + '\n');
@@ -81,6 +132,10 @@ private slots:
     void cutProgramRunEndsInItsFailure();
     void silentPortIsNeverReopened();
     void remoteLinesSayThePortIsLost();
+    void outageBoxGoesWhenTheLineIsBack();
+    void oneOutageLogsLostAndBackOnly();
+    void aDeviceOfAnotherIdentityIsNotOpened();
+    void theAdapterIsFollowedToItsNewName();
 };
 
 void TstLineLost::homeLayoutThroughAnOutage_data() {
@@ -259,6 +314,152 @@ void TstLineLost::remoteLinesSayThePortIsLost() {
     simPort(r.main.comm()).setDeviceGone(false);
     QTRY_VERIFY_WITH_TIMEOUT(!r.main.comm().lineLost(), 2000);
     QVERIFY(ask(client, "Current?").endsWith(QStringLiteral(" A")));
+
+    // A line that comes just after the device is back, before the next
+    // check has opened it again, waits for it.
+    r.main.lineKeeper()->setCheckMs(60000);
+    simPort(r.main.comm()).setDeviceGone(true);
+    QVERIFY(fixture::WaitIdle(r.main.comm()));
+    QTRY_VERIFY_WITH_TIMEOUT(r.main.comm().lineLost(), 2000);
+    simPort(r.main.comm()).setDeviceGone(false);
+    QVERIFY(r.main.comm().lineLost());
+    const QString answer = ask(client, "Current?");
+    QVERIFY2(answer.endsWith(QStringLiteral(" A")), qPrintable(answer));
+    QVERIFY(!r.main.comm().lineLost());
+}
+
+void TstLineLost::outageBoxGoesWhenTheLineIsBack() {
+    MainRig r;
+    r.main.lineKeeper()->setCheckMs(50);
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    QVERIFY(fixture::WaitIdle(r.main.comm()));
+    ModComm& comm = r.main.comm();
+    r.dialogs.clear();
+    // The operator leaves the box alone; the device comes back meanwhile.
+    r.dialogs.holdMessages(30000);
+    QElapsedTimer shown;
+    r.dialogs.onShow = [&](const ShownDialog&) {
+        shown.start();
+        QTimer::singleShot(300, &r.main, [&comm] { simPort(comm).setDeviceGone(false); });
+    };
+    simPort(comm).setDeviceGone(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!r.dialogs.shown().isEmpty() && !r.dialogs.messageOpen(), 40000);
+    QVERIFY2(shown.elapsed() < 5000, qPrintable(QString::number(shown.elapsed())));
+    QCOMPARE(r.dialogs.texts(), QStringList{kTimeOutBox});
+    r.dialogs.holdMessages(0);
+    QVERIFY(r.dialogs.shown().first().closedByProgram);
+    QVERIFY(!comm.closing()); // closed as its OK would, not as Cancel
+    // Polling goes on by itself.
+    r.sim().clearLog();
+    QTRY_VERIFY_WITH_TIMEOUT(!r.sim().receivedCodes().isEmpty(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.main.lineStatus()->line(), LineStatusBar::Line::Good, 2000);
+    QCOMPARE(r.dialogs.shown().size(), 1);
+}
+
+void TstLineLost::oneOutageLogsLostAndBackOnly() {
+    MainRig r;
+    r.main.startRecords(r.folder.filePath(QStringLiteral("records.sqlite")));
+    r.main.lineKeeper()->setCheckMs(50);
+    r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
+    QVERIFY(fixture::WaitIdle(r.main.comm()));
+    const int before = int(eventRows(r, QStringLiteral("link")).size());
+    simPort(r.main.comm()).setDeviceGone(true);
+    QTRY_VERIFY_WITH_TIMEOUT(r.main.comm().lineLost(), 2000);
+    QTest::qWait(1500); // the screens' ticks fail meanwhile, quietly
+    simPort(r.main.comm()).setDeviceGone(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!r.main.comm().lineLost(), 2000);
+    const QStringList rows = eventRows(r, QStringLiteral("link")).mid(before);
+    QCOMPARE(rows.size(), 2);
+    QVERIFY2(rows.at(0).startsWith(QStringLiteral("line lost: the device of port SIM has gone")),
+             qPrintable(rows.at(0)));
+    QVERIFY2(rows.at(1).startsWith(QStringLiteral("line back: port SIM open again after ")),
+             qPrintable(rows.at(1)));
+}
+
+void TstLineLost::aDeviceOfAnotherIdentityIsNotOpened() {
+    MainRig r;
+    AdapterPort& port = loginOnAdapter(r);
+    ModComm& comm = r.main.comm();
+    QVERIFY(fixture::WaitIdle(comm));
+    port.setDeviceGone(true);
+    QTRY_VERIFY_WITH_TIMEOUT(comm.lineLost(), 2000);
+    QCOMPARE(lineText(r), QStringLiteral("Port /dev/ttyUSB0 lost: reconnecting\u2026"));
+
+    // Another adapter took the name.
+    port.block = {SerialPort::ReopenBlock::Foreign, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("SCOPE7"),
+                  QStringLiteral("LASER1")};
+    port.setDeviceGone(false);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        lineText(r),
+        QStringLiteral("Port /dev/ttyUSB0 lost: another device (serial number SCOPE7) is "
+                       "there; waiting for the laser's adapter (serial number LASER1)"),
+        2000);
+    QTest::qWait(300); // checked again and again
+    r.dialogs.clear();
+    QAction* reconnect = r.main.action(QStringLiteral("mnuReconnect"));
+    reconnect->trigger();
+    QCOMPARE(r.dialogs.texts(), QStringList{QStringLiteral(
+                                    "Nothing was opened: another device (serial number SCOPE7) is at "
+                                    "/dev/ttyUSB0, not the laser's adapter (serial number LASER1). Plug the "
+                                    "laser's adapter in; it is opened as soon as it is back, under whatever "
+                                    "name.")});
+    QVERIFY(comm.lineLost());
+
+    // A device that tells nothing of itself: asked about, opened only on Yes.
+    port.block = {SerialPort::ReopenBlock::Unidentified, QStringLiteral("/dev/ttyUSB0"), QString(),
+                  QStringLiteral("LASER1")};
+    QTRY_VERIFY_WITH_TIMEOUT(lineText(r).contains(QStringLiteral("tells nothing of itself")), 2000);
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        r.dialogs.clear();
+        r.dialogs.answer(answer);
+        reconnect->trigger();
+        QCOMPARE(r.dialogs.shown().size(), 1);
+        QCOMPARE(r.dialogs.shown().first().buttons, MsgButtons::YesNo);
+        QCOMPARE(r.dialogs.shown().first().defaultButton, MsgAnswer::No);
+        QVERIFY(r.dialogs.texts().first().startsWith(QStringLiteral(
+            "A device that tells nothing of itself is at /dev/ttyUSB0, where the laser's adapter "
+            "(serial number LASER1) was.")));
+        QCOMPARE(port.openedUnidentified, answer == MsgAnswer::Yes);
+        QCOMPARE(comm.lineLost(), answer == MsgAnswer::No);
+    }
+    // Each device in the way is logged once, however often it was checked.
+    const QStringList rows = eventRows(r, QStringLiteral("link"));
+    QCOMPARE(rows.filter(QStringLiteral("line lost: another device (serial number SCOPE7) is at port "
+                                        "/dev/ttyUSB0; not opened"))
+                 .size(),
+             1);
+    QCOMPARE(
+        rows.filter(QStringLiteral("line lost: a device without identity is at port /dev/ttyUSB0")).size(),
+        1);
+    QVERIFY(rows.last().startsWith(QStringLiteral("line back: port /dev/ttyUSB0 open again")));
+}
+
+void TstLineLost::theAdapterIsFollowedToItsNewName() {
+    {
+        MainRig r;
+        AdapterPort& port = loginOnAdapter(r);
+        QVERIFY(fixture::WaitIdle(r.main.comm()));
+        port.setDeviceGone(true);
+        QTRY_VERIFY_WITH_TIMEOUT(r.main.comm().lineLost(), 2000);
+        port.movedTo = QStringLiteral("/dev/ttyUSB1");
+        port.setDeviceGone(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.main.comm().lineLost(), 2000);
+        r.main.lineStatus()->refresh();
+        QCOMPARE(r.main.lineStatus()->findChild<QLabel*>("lblPort")->text(),
+                 QStringLiteral("Port: /dev/ttyUSB1"));
+        const QString back = eventRows(r, QStringLiteral("link")).last();
+        QVERIFY2(back.startsWith(QStringLiteral("line back: port /dev/ttyUSB1 open again")),
+                 qPrintable(back));
+        QVERIFY2(back.endsWith(QStringLiteral("(the adapter was at port /dev/ttyUSB0)")), qPrintable(back));
+        r.main.close();
+    }
+    // The next start: the old name is another adapter's now.
+    FakePorts ports;
+    ports.set({{QStringLiteral("/dev/ttyUSB0"), QStringLiteral("SCOPE7")},
+               {QStringLiteral("/dev/ttyUSB1"), QStringLiteral("LASER1")}});
+    UsingPorts using_(ports);
+    MainRig r;
+    QCOMPARE(r.child<QComboBox>("cboPortnum")->currentText(), QStringLiteral("/dev/ttyUSB1"));
 }
 
 QTEST_MAIN(TstLineLost)

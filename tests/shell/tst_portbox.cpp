@@ -1,13 +1,16 @@
-// The login window's port box: the ports of this machine beside "SIM", and the
-// port of the last good login chosen again next time.
+// The login window's port box: the ports of this machine beside "SIM" and
+// those used before, and the port of the last good login chosen again next
+// time (the adapter, found by its serial number under its name of now).
 
 #include "MainRig.h"
 #include "platform/PortNames.h"
+#include "tests/fixture/FakePorts.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -31,6 +34,9 @@ private slots:
     void lastGoodPortIsChosenAgain();
     void damagedSettingsMeanDefaults_data();
     void damagedSettingsMeanDefaults();
+    void rememberedAdapterIsFoundByItsSerialNumber_data();
+    void rememberedAdapterIsFoundByItsSerialNumber();
+    void portsUsedBeforeAreListed();
 };
 
 void TstPortBox::listOffersThisMachinesPorts() {
@@ -92,6 +98,62 @@ void TstPortBox::damagedSettingsMeanDefaults() {
     r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"), QStringLiteral("SIM"));
     QVERIFY(!r.login());
     QCOMPARE(LastPort(), QStringLiteral("SIM")); // and the next good login mends it
+}
+
+void TstPortBox::rememberedAdapterIsFoundByItsSerialNumber_data() {
+    QTest::addColumn<QString>("serial");     // remembered with "/dev/ttyUSB0"
+    QTest::addColumn<QStringList>("listed"); // name=serial of the ports there at the start
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("under its new name")
+        << "LASER1" << QStringList{"/dev/ttyUSB0=SCOPE7", "/dev/ttyUSB3=LASER1"} << "/dev/ttyUSB3";
+    QTest::newRow("under its old name") << "LASER1" << QStringList{"/dev/ttyUSB0=LASER1"} << "/dev/ttyUSB0";
+    QTest::newRow("not plugged in, its name free") << "LASER1" << QStringList{} << "/dev/ttyUSB0";
+    QTest::newRow("not plugged in, its name another's")
+        << "LASER1" << QStringList{"/dev/ttyUSB0=SCOPE7"} << "1";
+    QTest::newRow("without a serial number: by name")
+        << "" << QStringList{"/dev/ttyUSB0=SCOPE7"} << "/dev/ttyUSB0";
+}
+
+void TstPortBox::rememberedAdapterIsFoundByItsSerialNumber() {
+    QFETCH(QString, serial);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, offered);
+    FakePorts ports;
+    QList<QPair<QString, QString>> list;
+    for (const QString& l : listed)
+        list.append({l.section(u'=', 0, 0), l.section(u'=', 1)});
+    ports.set(list);
+    UsingPorts using_(ports);
+    RememberAdapter(QStringLiteral("/dev/ttyUSB0"), serial);
+    QCOMPARE(shownPort(), offered);
+}
+
+void TstPortBox::portsUsedBeforeAreListed() {
+    QTemporaryDir dir;
+    const QString sim1 = dir.filePath(QStringLiteral("laser")), sim2 = dir.filePath(QStringLiteral("laser2")),
+                  gone = dir.filePath(QStringLiteral("ended"));
+    for (const QString& p : {sim1, sim2}) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    FakePorts ports;
+    ports.set({{QStringLiteral("/dev/ttyUSB0"), QStringLiteral("LASER1")}});
+    UsingPorts using_(ports);
+    for (const QString& p : {gone, sim2, QStringLiteral("/dev/ttyUSB0"), sim1, QStringLiteral("SIM"), sim2})
+        RememberAdapter(p, QString());
+    MainRig r;
+    auto* box = r.child<QComboBox>("cboPortnum");
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    // After the machine's own ports, newest first; a port listed already, and
+    // a pseudo-terminal that has gone, are not repeated.
+    const QString used = kPortDescriptionSeparator + QStringLiteral("used before");
+    QCOMPARE(texts.mid(5), (QStringList{QStringLiteral("/dev/ttyUSB0 \u2014 FT232R USB UART, serial LASER1"),
+                                        sim2 + used, sim1 + used, QStringLiteral("SIM")}));
+    box->setCurrentIndex(6);
+    QCOMPARE(box->currentText(), sim2);
+    QCOMPARE(shownPort(), sim2); // the last one used
 }
 
 QTEST_MAIN(TstPortBox)
