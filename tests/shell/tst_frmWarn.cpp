@@ -359,7 +359,10 @@ void TestFrmWarn::tickSkipsWhileAnotherExchangeHoldsTheLink() {
     f.host.clearLog();
     // Another screen's read times out; while its box is open the monitor's timer fires.
     f.host.sim.injectFault({SimFault::NoReply, 0, 1});
-    f.host.boxes().onShow = [&](const ShownDialog&) { tick(f.screen.findChild<QTimer*>("Timer1")); };
+    // Fired, not waited for: the line stays busy for as long as the box is open.
+    f.host.boxes().onShow = [&](const ShownDialog&) {
+        QMetaObject::invokeMethod(f.screen.findChild<QTimer*>("Timer1"), "timeout");
+    };
     f.host.boxes().answer(MsgAnswer::Ok);
     QVERIFY(!fixture::Query(f.host.link, Cmd::ReadStatus, 1));
     f.host.boxes().onShow = nullptr;
