@@ -43,6 +43,26 @@ QStringList openScreens(const frm1Main& w) {
     out.sort();
     return out;
 }
+// An empty manual and its section index beside the test, and a PATH of the
+// test's choosing, for as long as it lives.
+struct ManualBeside {
+    ManualBeside(const QByteArray& searchPath, const QByteArray& sections) {
+        qputenv("PATH", searchPath);
+        if (QFile::exists(manual) || QFile::exists(index)) return;
+        QFile pdf(manual), pages(index);
+        placed = pdf.open(QIODevice::WriteOnly) && pages.open(QIODevice::WriteOnly) &&
+                 pages.write(sections) == sections.size();
+    }
+    ~ManualBeside() {
+        qputenv("PATH", path);
+        QFile::remove(manual);
+        QFile::remove(index);
+    }
+    const QByteArray path = qgetenv("PATH");
+    const QString manual = QCoreApplication::applicationDirPath() + QStringLiteral("/Laserworddoc.pdf");
+    const QString index = QCoreApplication::applicationDirPath() + QStringLiteral("/Laserworddoc.sections");
+    bool placed = false;
+};
 } // namespace
 
 class TstMainWindow : public QObject {
@@ -590,24 +610,10 @@ void TstMainWindow::f1OpensTheManualAtTheScreensSection() {
     };
     script("xdg-mime", QStringLiteral("echo mupdf.desktop\n"));
     script("mupdf", QStringLiteral("echo \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(marker));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QString manual = dir + QStringLiteral("/Laserworddoc.pdf");
-    const QString index = dir + QStringLiteral("/Laserworddoc.sections");
-    QVERIFY(!QFile::exists(manual) && !QFile::exists(index));
-    const auto restore = qScopeGuard([&] {
-        qputenv("PATH", path);
-        QFile::remove(manual);
-        QFile::remove(index);
-    });
-    QFile pdf(manual);
-    QVERIFY(pdf.open(QIODevice::WriteOnly));
-    pdf.close();
-    QFile pages(index);
-    QVERIFY(pages.open(QIODevice::WriteOnly));
-    pages.write("1\tFirst start\n9\tChiller screen (menu Chiller)\n15\t3. The home layout\n");
-    pages.close();
+    ManualBeside beside(QFile::encodeName(bin.path()) + ':' + qgetenv("PATH"),
+                        "1\tFirst start\n9\tChiller screen (menu Chiller)\n15\t3. The home layout\n");
+    QVERIFY(beside.placed);
+    const QString& manual = beside.manual;
     auto askedFor = [&]() -> QString {
         QFile f(marker);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
@@ -639,24 +645,8 @@ void TstMainWindow::f1WithNothingToOpenTheManualSaysSo() {
     // Neither a viewer that takes a page nor the desktop's opener: F1 says what
     // the Help entry says, rather than nothing.
     QTemporaryDir bin;
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()));
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QString manual = dir + QStringLiteral("/Laserworddoc.pdf");
-    const QString index = dir + QStringLiteral("/Laserworddoc.sections");
-    QVERIFY(!QFile::exists(manual) && !QFile::exists(index));
-    const auto restore = qScopeGuard([&] {
-        qputenv("PATH", path);
-        QFile::remove(manual);
-        QFile::remove(index);
-    });
-    QFile pdf(manual);
-    QVERIFY(pdf.open(QIODevice::WriteOnly));
-    pdf.close();
-    QFile pages(index);
-    QVERIFY(pages.open(QIODevice::WriteOnly));
-    pages.write("9\tChiller screen (menu Chiller)\n");
-    pages.close();
+    ManualBeside beside(QFile::encodeName(bin.path()), "9\tChiller screen (menu Chiller)\n");
+    QVERIFY(beside.placed);
 
     MainRig r;
     r.loginAs(QStringLiteral("Vandermol"), QStringLiteral("Kestrawn"));
