@@ -1540,16 +1540,20 @@ void TstRemote::queriesDuringARampAnswerAtOnce() {
     int asked = 0;
     QElapsedTimer t;
     while (r.sim().state().setCurrent < 900 && asked < 40) {
+        const int before = r.sim().state().setCurrent;
         t.start();
         const QString current = ask(*control, "Current?");
         const qint64 ms = t.elapsed();
         longest = std::max(longest, ms);
         ++asked;
-        // The step last taken: the controller holds it or the one in flight.
-        const int held = r.sim().state().setCurrent;
+        // The step last taken when it was asked: not ahead of the controller, not behind the step before.
+        const int after = r.sim().state().setCurrent;
         const int said = qRound(current.toDouble() * 100);
-        QVERIFY2(said > 0 && said <= held && held - said <= 1,
-                 qPrintable(QStringLiteral("%1 while the controller held %2").arg(current).arg(held)));
+        QVERIFY2(said >= before - 1 && said <= after,
+                 qPrintable(QStringLiteral("%1 while the controller went from %2 to %3")
+                                .arg(current)
+                                .arg(before)
+                                .arg(after)));
         t.start();
         QCOMPARE(ask(*control, "Rep Rate?"), QStringLiteral("10000"));
         const QString activity = ask(*control, "Activity?");
