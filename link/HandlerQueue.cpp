@@ -331,6 +331,8 @@ void HandlerQueue::liveCheck() {
 // ---- Put-off ticks -------------------------------------------------------------
 
 void HandlerQueue::whenFree(QObject* key, std::function<void()> again) {
+    // Put-off ticks are dropped once the program leaves; one kept would hold a script's line back.
+    if (m_leaving) return;
     for (auto& w : m_whenFree)
         if (w.first == key) {
             w.second = std::move(again);

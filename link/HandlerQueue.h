@@ -64,7 +64,8 @@ public:
     // Calls `again` once the queue is free: no handler runs or waits, no
     // exchange or box is open. One call per key; a later one replaces it.
     // A timer tick that found the link busy comes back this way, once, as a
-    // timer that came due during a long call fires once after it.
+    // timer that came due during a long call fires once after it. Once the
+    // program leaves, a tick is dropped instead.
     void whenFree(QObject* key, std::function<void()> again);
 
     // Keeps the laser watched while a long (stoppable) operation holds the
