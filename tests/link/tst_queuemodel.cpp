@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QtTest>
 #include <deque>
-#include <map>
 #include <optional>
 #include <rapidcheck.h>
 #include <set>
@@ -163,6 +162,14 @@ std::vector<Step> stepsOf(const Cmd& c, int index) {
     return steps;
 }
 
+// A box as the frames' list shows it.
+std::string BoxLabel(const QString& text) {
+    if (text.startsWith(QStringLiteral("Communication Error"))) return "[time-out]";
+    if (text.startsWith(QStringLiteral("Bad response"))) return "[bad reply]";
+    if (text == QStringLiteral("Go on?")) return "[own box]";
+    return "[" + text.toStdString() + "]";
+}
+
 std::string joined(const std::vector<std::string>& v) {
     std::string out;
     for (const std::string& s : v)
@@ -184,7 +191,7 @@ std::string joined(const std::vector<std::string>& v) {
 // goes on to its Stop.
 class Model {
 public:
-    std::vector<std::string> frames;
+    std::vector<std::string> frames; // and boxes
 
     void apply(const Cmd& c, int index) {
         const std::vector<Step> steps = stepsOf(c, index);
@@ -320,6 +327,7 @@ private:
             if (flight != Reply::Good) {
                 box = true;
                 cancelable = flight == Reply::None;
+                frames.push_back(cancelable ? "[time-out]" : "[bad reply]");
                 return;
             }
             // A long operation's pause: it ends on Stop, or lets due reads go
@@ -383,6 +391,7 @@ private:
                 if (s.label.empty()) {
                     box = true;
                     cancelable = false;
+                    frames.push_back("[own box]");
                     return;
                 }
                 frames.push_back(s.label);
@@ -434,7 +443,7 @@ public:
     std::function<void()> onWrite, onAbandon;
     QByteArrayList written;
     bool inFlight = false;
-    int overlaps = 0; // frames written while another still waited for its reply
+    bool overlapped = false; // the last frame was written while another still waited for its reply
 
     bool open() override { return true; }
     void close() override {}
@@ -445,7 +454,7 @@ public:
     void discardOutput() override {}
     void setRts(bool) override {}
     bool write(const QByteArray& data) override {
-        if (inFlight) ++overlaps;
+        overlapped = inFlight;
         written.append(data);
         inFlight = true;
         if (onWrite) onWrite();
@@ -483,11 +492,18 @@ public:
         m_comm.setPort(std::move(port));
         m_comm.setTimeoutMs(kTimeoutMs);
         // A time-out the test caused lasts for that one wait.
-        m_port->onWrite = [this] { m_comm.setTimeoutMs(kTimeoutMs); };
+        m_port->onWrite = [this] {
+            m_comm.setTimeoutMs(kTimeoutMs);
+            const auto d = DecodeFrame(m_port->written.last().chopped(1));
+            const int id = d && !d->words.isEmpty() ? d->words[0] : -1;
+            const std::string label = id >= 0 && id < int(m_ex.size()) ? m_ex[id].label : "?";
+            m_seen.push_back(m_port->overlapped ? "!" + label : label);
+        };
         m_port->onAbandon = [this] { m_comm.setTimeoutMs(kTimeoutMs); };
         // A box is open: the commands go on inside it, as the event loop does
         // inside a modal box, until one answers it.
-        m_dialogs.onShow = [this](const ShownDialog&) {
+        m_dialogs.onShow = [this](const ShownDialog& box) {
+            m_seen.push_back(BoxLabel(box.text));
             ++m_depth;
             runFrom();
             --m_depth;
@@ -499,17 +515,12 @@ public:
 
     int pausing = 0; // handlers letting time pass
 
-    // The labels of the frames written, in order; "!" marks one written while
-    // another waited for its reply, "(busy)" a queue that never ran empty.
+    // The labels of the frames written and the boxes shown, in order; "!"
+    // marks a frame written while another waited for its reply, "(busy)" a
+    // queue that never ran empty.
     std::vector<std::string> run() {
         runFrom();
-        std::vector<std::string> out;
-        for (const QByteArray& f : m_port->written) {
-            const auto d = DecodeFrame(f.chopped(1));
-            const int id = d && !d->words.isEmpty() ? d->words[0] : -1;
-            out.push_back(id >= 0 && id < int(m_ex.size()) ? m_ex[id].label : "?");
-        }
-        if (m_port->overlaps > 0) out.push_back("!overlap");
+        std::vector<std::string> out = m_seen;
         if (m_stuck) out.push_back("(busy)");
         return out;
     }
@@ -703,6 +714,7 @@ private:
     bool m_held = false;
     bool m_stuck = false;
     std::vector<Ex> m_ex; // by id
+    std::vector<std::string> m_seen;
 };
 
 QCoro::Task<> Exchange(Rig* rig, Ex e) {
@@ -808,9 +820,9 @@ private slots:
                 model.apply(cmds[i], int(i));
             model.drain();
             Rig rig(cmds);
-            const std::string sent = joined(rig.run());
+            const std::string seen = joined(rig.run());
             const std::string expected = joined(model.frames);
-            RC_ASSERT(sent == expected);
+            RC_ASSERT(seen == expected);
             RC_ASSERT(rig.clean());
         });
         QVERIFY2(ok, "a generated case failed: its seed and shrunk commands are printed above");
