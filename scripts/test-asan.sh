@@ -12,8 +12,8 @@ command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 if [ ! -f build-asan/CMakeCache.txt ]; then
   cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLC_ASAN=ON -DLC_BUILD_MANUAL=OFF
 fi
-tests=(tst_handlerqueue tst_handlers tst_screenlife tst_mainwindow tst_frmControl tst_Memoryaccess tst_frmProgram
-       tst_frmBurstProgram tst_motion_handlers tst_frmDiodeScreen tst_frmChiller tst_frmCrysTemp)
+tests=(tst_handlerqueue tst_queuemodel tst_handlers tst_screenlife tst_mainwindow tst_frmControl tst_Memoryaccess
+       tst_frmProgram tst_frmBurstProgram tst_motion_handlers tst_frmDiodeScreen tst_frmChiller tst_frmCrysTemp)
 cmake --build build-asan -j "${JOBS:-2}" --target "${tests[@]}"
 cd build-asan
 regex="^($(IFS='|'; echo "${tests[*]}"))\$"
