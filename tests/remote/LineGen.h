@@ -140,6 +140,7 @@ struct Number {
     QString written;    // the number alone, up to the first blank after it
     bool plain = true;  // a plain decimal a script may send: sign, digits, one point, an "e" exponent
     bool unitOk = true; // nothing follows, or a blank and one of the keyword's units
+    bool runOn = false; // an exponent, or text run on into it: what an entry refuses
     bool minus = false; // written with a minus sign
     QString digits;     // the magnitude as the leading-number rule reads it: digits x 10^exponent
     int exponent = 0;
@@ -187,6 +188,7 @@ Number GenNumber(int decimals, qint64 low, qint64 high, const QStringList& units
         n.digits = QStringLiteral("1") + QString(20 + pick(10), u'7');
         n.text = n.written = pick(2) ? n.digits : QStringLiteral("1e%1").arg(25 + pick(300));
         if (n.text.startsWith(QLatin1String("1e"))) {
+            n.runOn = true;
             n.digits = QStringLiteral("1");
             n.exponent = n.text.mid(2).toInt();
         }
@@ -244,6 +246,7 @@ Number GenNumber(int decimals, qint64 low, qint64 high, const QStringList& units
                           : letter == 3 ? QStringLiteral("E")
                                         : QStringLiteral("e");
         if (letter == 4) n.plain = false; // the leading-number rule's, not a script's
+        n.runOn = true;
         exponentText = e +
                        (shift < 0 ? QStringLiteral("-")
                         : pick(2) ? QStringLiteral("+")
@@ -300,6 +303,8 @@ Number GenNumber(int decimals, qint64 low, qint64 high, const QStringList& units
         n.text += runOn;
         n.written = n.text;
         n.plain = false;
+        // Signs that cannot continue a number end it, as a unit does.
+        n.runOn = n.runOn || (runOn != QLatin1String("#") && runOn != QLatin1String(";"));
         break;
     }
     case 7:
