@@ -36,6 +36,16 @@ QString codeOf(const QString& fileName) {
     return last < 0 ? QString() : base.mid(last + 1);
 }
 
+// The language of a desktop locale name, without region, script or
+// encoding: "de-AT", "de_CH", "de_DE.UTF-8" and "de@euro" are all "de".
+QString languageOf(const QString& locale) {
+    const QString name = locale.trimmed();
+    qsizetype end = 0;
+    while (end < name.size() && name.at(end).isLetter() && name.at(end).unicode() < 128)
+        ++end;
+    return name.left(end).toLower();
+}
+
 QStringList filesOf(const QString& dir, const QString& code) {
     return QDir(dir).entryList({QStringLiteral("*_%1.qm").arg(code)}, QDir::Files, QDir::Name);
 }
@@ -74,14 +84,17 @@ bool known(const QString& code) {
     return available().contains(code);
 }
 
-QString choose(const QString& forced) {
+QStringList desktopLanguages() {
+    return QLocale::system().uiLanguages();
+}
+
+QString choose(const QString& forced, const QStringList& desktop) {
     const QStringList codes = available();
     if (!forced.isEmpty() && codes.contains(forced)) return forced;
     const QString mine = remembered();
     if (codes.contains(mine)) return mine;
-    // "de-AT" and "de_DE" both take the German translation.
-    for (const QString& ui : QLocale::system().uiLanguages()) {
-        const QString code = ui.section(u'-', 0, 0).section(u'_', 0, 0).toLower();
+    for (const QString& ui : desktop) {
+        const QString code = languageOf(ui);
         if (codes.contains(code)) return code;
     }
     return kEnglish;

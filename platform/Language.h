@@ -16,10 +16,15 @@ QString folder();
 // The languages there are translations for, English first ("en", "de", ...).
 QStringList available();
 
+// The desktop's languages, most wanted first, as the system names them
+// ("de-AT", "en-GB", ...).
+QStringList desktopLanguages();
+
 // The language a start should use: `forced` (--language) when given, else the
-// operator's remembered choice, else the first of the desktop's languages
-// there is a translation for, else English. Always a member of available().
-QString choose(const QString& forced = {});
+// operator's remembered choice, else the first of `desktop` there is a
+// translation for, whatever its region or separator ("de_CH", "de-AT" and
+// "de" are German), else English. Always a member of available().
+QString choose(const QString& forced = {}, const QStringList& desktop = desktopLanguages());
 
 // True when `code` names a language the program has ("en" always).
 bool known(const QString& code);

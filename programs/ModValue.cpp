@@ -670,6 +670,13 @@ bool TakesNumber(const QString& keyword) {
     return row && row->kind != Kind::Switch && row->kind != Kind::SwitchOff;
 }
 
+QVector<ParameterKeyword> ParameterKeywords() {
+    QVector<ParameterKeyword> out;
+    for (const Row& r : rows())
+        out.append({r.keys, r.kind != Kind::Switch && r.kind != Kind::SwitchOff, r.decimals});
+    return out;
+}
+
 QCoro::Task<bool> RunParameters(ScreenBase& screen) {
     auto* editor = screen.findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
     return RunParameterText(screen, editor ? editor->toPlainText() : QString());

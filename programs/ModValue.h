@@ -54,6 +54,15 @@ bool IsParameterKeyword(const QString& keyword);
 // True when the keyword's value is a number (not a switch's ON / OFF).
 bool TakesNumber(const QString& keyword);
 
+// The keyword table, read-only: each row's accepted forms (exact, case
+// included), whether its value is a number and the decimals it is scaled by.
+struct ParameterKeyword {
+    QStringList forms;
+    bool number = false;
+    int decimals = 0;
+};
+QVector<ParameterKeyword> ParameterKeywords();
+
 // The property holding a screen's English title, named in the event log in
 // place of the translated window title.
 inline constexpr char kEventTitle[] = "eventTitle";

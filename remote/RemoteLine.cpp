@@ -10,12 +10,7 @@
 
 namespace {
 
-struct QueryName {
-    const char* name;
-    RemoteQuery query;
-};
-
-constexpr QueryName kQueries[] = {
+constexpr RemoteQueryName kQueries[] = {
     {"*IDN", RemoteQuery::Idn},
     {"CURRENT", RemoteQuery::Current},
     {"POWER", RemoteQuery::Power},
@@ -34,11 +29,7 @@ constexpr QueryName kQueries[] = {
 // decimals its number is sent with and the range the operator's screens
 // allow (in units of 10^-decimals). Where two spellings differ only in case
 // the first is the one handed on.
-const struct {
-    const char* keyword;
-    int decimals;
-    qint64 low, high;
-} kSettings[] = {
+const SettingSpelling kSettings[] = {
     {"Current", 2, 0, 65535},
     {"Average Power", 2, 0, 4000},
     {"Internal Frequency", 0, 10, 200000},
@@ -66,20 +57,14 @@ const struct {
 };
 
 // The queries and commands of SCPI habit, in their short and long forms.
-const struct {
-    const char* name;
-    RemoteQuery query;
-} kScpiQueries[] = {
+const RemoteQueryName kScpiQueries[] = {
     {"*OPC", RemoteQuery::Opc},
     {"SYST:ERR", RemoteQuery::Error},
     {"SYSTEM:ERROR", RemoteQuery::Error},
     {"SYST:ERR:NEXT", RemoteQuery::Error},
     {"SYSTEM:ERROR:NEXT", RemoteQuery::Error},
 };
-const struct {
-    const char* name;
-    RemoteCommand command;
-} kCommands[] = {
+const RemoteCommandName kCommands[] = {
     {"*WAI", RemoteCommand::Wait},   {"*CLS", RemoteCommand::Clear}, {"*RST", RemoteCommand::Reset},
     {"ABORT", RemoteCommand::Abort}, {"ABOR", RemoteCommand::Abort},
 };
@@ -119,6 +104,23 @@ const std::vector<ReadBack>& ReadBacks() {
         {"Att Power Percentage", ReadAttenuation, 1, 0, -1, 1, "%", "", ""},
     };
     return table;
+}
+
+std::span<const SettingSpelling> SettingSpellings() {
+    return kSettings;
+}
+
+const std::vector<RemoteQueryName>& RemoteQueryNames() {
+    static const std::vector<RemoteQueryName> names = [] {
+        std::vector<RemoteQueryName> all(std::begin(kQueries), std::end(kQueries));
+        all.insert(all.end(), std::begin(kScpiQueries), std::end(kScpiQueries));
+        return all;
+    }();
+    return names;
+}
+
+std::span<const RemoteCommandName> RemoteCommandNames() {
+    return kCommands;
 }
 
 const ReadBack* FindReadBack(const QString& keyword) {
@@ -255,7 +257,7 @@ RemoteLine ParseRemoteLine(const QString& raw) {
     }
     if (line.endsWith(u'?')) {
         const QString name = line.chopped(1).simplified();
-        for (const QueryName& q : kQueries) {
+        for (const RemoteQueryName& q : kQueries) {
             if (name.compare(QLatin1String(q.name), Qt::CaseInsensitive) == 0) {
                 out.kind = RemoteLine::Query;
                 out.query = q.query;

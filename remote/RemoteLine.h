@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <span>
 #include <vector>
 
 enum class RemoteQuery {
@@ -50,6 +51,28 @@ struct ReadBack {
 const ReadBack* FindReadBack(const QString& keyword);
 // Every read-back, in the interpreter's order.
 const std::vector<ReadBack>& ReadBacks();
+
+// The names the door knows, read-only: every spelling of a setting keyword
+// with the decimals its number is sent with and the range the operator's
+// screens allow (in units of 10^-decimals); the queries' names without "?"
+// (the readings' own names, then the SCPI ones in short and long forms); the
+// commands of the connection.
+struct SettingSpelling {
+    const char* keyword;
+    int decimals;
+    qint64 low, high;
+};
+std::span<const SettingSpelling> SettingSpellings();
+struct RemoteQueryName {
+    const char* name;
+    RemoteQuery query;
+};
+const std::vector<RemoteQueryName>& RemoteQueryNames();
+struct RemoteCommandName {
+    const char* name;
+    RemoteCommand command;
+};
+std::span<const RemoteCommandName> RemoteCommandNames();
 
 struct RemoteLine {
     enum Kind { Auth, Units, Query, Setting, Command, Client, Invalid } kind = Invalid;

@@ -1,6 +1,7 @@
 // The desktop facilities: time format, document opener and the Qt dialogs.
 
 #include "link/AppInfo.h"
+#include "platform/Language.h"
 #include "platform/OpenDocument.h"
 #include "platform/PdfViewer.h"
 #include "platform/QtDialogs.h"
@@ -68,6 +69,8 @@ private slots:
     void pdfViewerTakesThePage_data();
     void pdfViewerTakesThePage();
     void sectionPagesFromTheIndex();
+    void languageFromTheDesktop_data();
+    void languageFromTheDesktop();
 };
 
 void TestDesktop::mediumTime_data() {
@@ -317,6 +320,48 @@ void TestDesktop::sectionPagesFromTheIndex() {
     for (const char* none : {"Broken line", "Negative", "No such section", ""})
         QCOMPARE(SectionPage(index, QString::fromLatin1(none)), 0);
     QCOMPARE(SectionPage(dir.filePath(QStringLiteral("missing")), QStringLiteral("First start")), 0);
+}
+
+void TestDesktop::languageFromTheDesktop_data() {
+    QTest::addColumn<QStringList>("desktop");
+    QTest::addColumn<QString>("forced");
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("expected");
+    const QString none, en = QStringLiteral("en"), de = QStringLiteral("de"), xx = QStringLiteral("xx");
+    QTest::newRow("de-AT") << QStringList{"de-AT", "en-US"} << none << none << de;
+    QTest::newRow("de_CH") << QStringList{"de_CH"} << none << none << de;
+    QTest::newRow("de-DE") << QStringList{"de-DE", "de"} << none << none << de;
+    QTest::newRow("de") << QStringList{"de"} << none << none << de;
+    QTest::newRow("upper case") << QStringList{"DE-AT"} << none << none << de;
+    QTest::newRow("script and region") << QStringList{"de-Latn-CH"} << none << none << de;
+    QTest::newRow("a locale name with its encoding") << QStringList{"de_AT.UTF-8"} << none << none << de;
+    QTest::newRow("no region, an encoding") << QStringList{"de.UTF-8"} << none << none << de;
+    QTest::newRow("en-GB before German") << QStringList{"en-GB", "de-DE"} << none << none << en;
+    QTest::newRow("English in Germany") << QStringList{"en-DE", "de-DE"} << none << none << en;
+    QTest::newRow("no translation: the next") << QStringList{"fr-FR", "de-CH"} << none << none << de;
+    QTest::newRow("none translated") << QStringList{"fr-FR", "it_IT"} << none << none << en;
+    QTest::newRow("no desktop languages") << QStringList{} << none << none << en;
+    QTest::newRow("remembered English") << QStringList{"de-AT"} << none << en << en;
+    QTest::newRow("remembered German") << QStringList{"en-GB"} << none << de << de;
+    QTest::newRow("remembered, unknown") << QStringList{"de_CH"} << none << xx << de;
+    QTest::newRow("--language over both") << QStringList{"de-AT"} << en << de << en;
+    QTest::newRow("--language German") << QStringList{"en-US"} << de << en << de;
+    QTest::newRow("--language unknown") << QStringList{"en-GB"} << xx << de << de;
+}
+
+// The desktop's languages, as a desktop names them (a region, either
+// separator), choose the panel's language after --language and the
+// operator's remembered choice; one without a translation gives way to the next.
+void TestDesktop::languageFromTheDesktop() {
+    QFETCH(QStringList, desktop);
+    QFETCH(QString, forced);
+    QFETCH(QString, remembered);
+    QFETCH(QString, expected);
+    QVERIFY2(language::known(QStringLiteral("de")), "the build made no German translation");
+    const QString before = language::remembered();
+    const auto restore = qScopeGuard([before] { language::remember(before); });
+    language::remember(remembered);
+    QCOMPARE(language::choose(forced, desktop), expected);
 }
 
 QTEST_MAIN(TestDesktop)

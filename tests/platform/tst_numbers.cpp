@@ -2,6 +2,7 @@
 // received values and the bit helpers.
 
 #include "platform/Numbers.h"
+#include "tests/remote/LineGen.h"
 
 #include <QtTest>
 #include <rapidcheck.h>
@@ -339,6 +340,29 @@ void TestNumbers::generatedEntries() {
         RC_ASSERT(half % 2 == 0);
         RC_ASSERT(half == whole || half == whole + 1);
     }) && ok;
+    ok = rc::check("every way of writing a number, against the strict rule",
+                   [] {
+                       // The door's generator: bounds, halves, signs, points, exponents, units,
+                       // run-on text, blanks inside, hexadecimal, no number, far too many digits.
+                       const auto pick = [](int n) { return *rc::gen::resize(100, rc::gen::inRange(0, n)); };
+                       const int decimals = pick(3);
+                       const line_gen::Number n =
+                           line_gen::GenNumber(decimals, 0, 65535, {QStringLiteral("A")}, pick);
+                       const QString digits = n.digits.isEmpty() ? QStringLiteral("0") : n.digits;
+                       const double value = (n.minus ? -1 : 1) *
+                                            QStringLiteral("%1e%2").arg(digits).arg(n.exponent).toDouble();
+                       const bool none = n.digits.isEmpty(); // no number at all
+                       const LeadingKind kind = none                    ? LeadingKind::None
+                                                : !std::isfinite(value) ? LeadingKind::TooLarge
+                                                : n.runOn               ? LeadingKind::RunOn
+                                                                        : LeadingKind::Number;
+                       RC_LOG() << n.text.toStdString() << std::endl;
+                       RC_ASSERT(int(StrictNumberKind(n.text)) == int(kind));
+                       RC_ASSERT(HoldsStrictNumber(n.text) == (kind == LeadingKind::Number));
+                       if (kind == LeadingKind::Number || kind == LeadingKind::RunOn)
+                           RC_ASSERT(LeadingNumber(n.text) == value);
+                   }) &&
+         ok;
     QVERIFY2(ok, "a generated case failed: its seed and shrunk case are printed above");
 }
 

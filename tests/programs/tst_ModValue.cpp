@@ -5,12 +5,14 @@
 #include "link/AppInfo.h"
 #include "platform/Language.h"
 #include "platform/PanelTheme.h"
+#include "platform/TextExcerpt.h"
 #include "programs/ModValue.h"
 #include "programs/RunProgress.h"
 #include "tests/fixture/Exchange.h"
 #include "tests/fixture/FrameText.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
+#include "tests/remote/LineGen.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <rapidcheck.h>
 
 namespace {
 
@@ -85,6 +88,7 @@ private slots:
     void texts();
     void refusedBeforeTheFirstFrame_data();
     void refusedBeforeTheFirstFrame();
+    void generatedLinesAgainstTheKeywordTable();
     void operatorReadsGermanLogAndScriptsEnglish();
     void failureEndsTheRun_data();
     void failureEndsTheRun();
@@ -236,6 +240,85 @@ void tst_ModValue::refusedBeforeTheFirstFrame() {
     QCOMPARE(rig.boxes().size(), 1);
     QVERIFY2(rig.boxes().first().contains(u'"' + line + u'"'), qPrintable(rig.boxes().first()));
     QCOMPARE(rig.host.dialogsImpl.shown().last().caption, QStringLiteral("Error !"));
+}
+
+// Every form of every keyword of the table, each with a generated value (the
+// door's generator: bounds, halves, exponents, units, text run on, blanks
+// inside, hexadecimal, no number), checked before anything is sent against
+// what the keyword table says: a number is read by the leading-number rule,
+// scaled exactly and rounded half to even (the current and a wait go down to
+// whole steps), and refused below zero or beyond what its word carries; a
+// switch takes its listed forms alone. The line goes before one that is
+// always refused, so a line taken sends nothing either. A failing case prints
+// its line, the seed and the shrunk case; RC_PARAMS="seed=N" repeats a run.
+void tst_ModValue::generatedLinesAgainstTheKeywordTable() {
+    if (qEnvironmentVariableIsEmpty("RC_PARAMS")) qputenv("RC_PARAMS", "max_success=100 seed=1");
+    const auto pick = [](int n) { return *rc::gen::resize(100, rc::gen::inRange(0, n)); };
+    Rig rig;
+    const QString last = QStringLiteral("WAIT = 3601");
+    const bool ok = rc::check("every keyword form with a generated value", [&] {
+        for (const ParameterKeyword& row : ParameterKeywords()) {
+            const line_gen::Setting* s = line_gen::FindSetting(row.forms.first());
+            RC_ASSERT(s != nullptr);
+            RC_ASSERT(row.number == line_gen::TakesNumber(*s));
+            RC_ASSERT(row.decimals == s->decimals);
+            for (const QString& form : row.forms) {
+                QString value;
+                bool taken = false;
+                qint64 word = 0;
+                if (row.number) {
+                    const line_gen::Number n =
+                        line_gen::GenNumber(s->decimals, 0, s->most, line_gen::Units(*s), pick);
+                    value = n.text;
+                    const line_gen::Reading v = line_gen::ReadAt(n, s->decimals);
+                    const bool down = s->kind == line_gen::Kind::Ramp || s->kind == line_gen::Kind::Wait;
+                    word = down ? v.floor : v.rounded;
+                    taken = !v.negative && !v.huge && word <= s->most;
+                } else {
+                    const QStringList forms{s->on, s->on.toLower(), s->off, s->off.toLower()};
+                    static const char* const others[] = {"1", "0", "-", "ONN", "EXT", "P", "i"};
+                    switch (pick(3)) {
+                    case 0:
+                        value = forms.at(pick(4));
+                        break;
+                    case 1:
+                        value = line_gen::AnyCase(forms.at(pick(4)), pick);
+                        break;
+                    default:
+                        value = QString::fromLatin1(others[pick(int(std::size(others)))]);
+                        break;
+                    }
+                    taken = forms.contains(value);
+                }
+                const QString line = form + QStringLiteral(" = ") + value;
+                rig.host.clearLog();
+                rig.host.events.clear();
+                const bool ran =
+                    RunHandler<bool>(rig.host.link, &rig.screen, [&rig, text = line + u'\n' + last] {
+                        return CarryOutParameterText(rig.screen, text);
+                    });
+                const QString event = rig.host.events.value(0);
+                const QString at = QStringLiteral("program: Run refused before sending at the line \"%1\"")
+                                       .arg(Excerpt(taken ? last : line));
+                if (ran || !event.startsWith(at) || !rig.frames().isEmpty())
+                    RC_FAIL(QStringLiteral("\"%1\" should be %2: %3 %4")
+                                .arg(line, taken ? QStringLiteral("taken") : QStringLiteral("refused"), event,
+                                     rig.frames().join(u' '))
+                                .toStdString());
+                if (taken && row.number) {
+                    const ExactScaled v = ScaleExact(value, s->decimals);
+                    const bool down = s->kind == line_gen::Kind::Ramp || s->kind == line_gen::Kind::Wait;
+                    if ((down ? v.whole : v.rounded()) != word)
+                        RC_FAIL(QStringLiteral("\"%1\" reads as %2, not %3")
+                                    .arg(line)
+                                    .arg(down ? v.whole : v.rounded())
+                                    .arg(word)
+                                    .toStdString());
+                }
+            }
+        }
+    });
+    QVERIFY2(ok, "a generated case failed: its seed and shrunk case are printed above");
 }
 
 void tst_ModValue::operatorReadsGermanLogAndScriptsEnglish() {

@@ -6,6 +6,8 @@
 // which command codes go on the wire for it and what lands in each
 // connection's error queue. Any test may drive a door with it.
 
+#include "tests/remote/LineGen.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -14,42 +16,19 @@
 
 namespace remote_model {
 
-struct Setting {
-    QStringList spellings; // every form the interpreter knows
-    int decimals;
-    qint64 low, high; // x 10^-decimals
-    QString unit;     // as replies carry it; empty for a switch
-    QList<int> codes; // the frames a setting sends, in order
-    int readCode;     // the query's reading command
-    QString on, off;  // a switch's two forms
-};
+using line_gen::Decimal;
+using line_gen::Setting;
 
+// The settings the model follows: those whose frames are fixed and that read back.
 inline const QList<Setting>& Settings() {
-    static const QList<Setting> table = {
-        {{"Rep Rate", "Rep. Rate", "Internal Frequency"}, 0, 10, 200000, "Hz", {24}, 25, {}, {}},
-        {{"QSW Offtime", "Qsw Offtime"}, 0, 0, 10000, "ns", {26}, 27, {}, {}},
-        {{"Pulse Energy"}, 1, 0, 1000, "%", {86}, 87, {}, {}},
-        {{"Att Power %", "Att Power Percentage"}, 1, 0, 1000, "%", {112}, 113, {}, {}},
-        {{"PIV First Energy"}, 1, 0, 1000, "%", {115}, 116, {}, {}},
-        {{"Average Power"}, 2, 0, 4000, "W", {16}, 17, {}, {}},
-        {{"PIV First Delay"}, 1, 0, 10000, "us", {119, 117}, 119, {}, {}},
-        {{"PIV Pulse Seperation"}, 1, 0, 5000, "us", {119, 117}, 119, {}, {}},
-        {{"PIV Second Offtime", "PIV Offtime2"}, 0, 100, 3000, "ns", {120, 118}, 120, {}, {}},
-        {{"FPS"}, 0, 0, 0, {}, {35}, 40, "ON", "OFF"},
-        {{"PIV"}, 0, 0, 0, {}, {37}, 40, "ON", "OFF"},
-        {{"Diode Mode"}, 0, 0, 0, {}, {32}, 40, "P", "I"},
-        {{"Frequency Source"}, 0, 0, 0, {}, {38}, 40, "EXT", "INT"},
-    };
+    static const QList<Setting> table = [] {
+        QList<Setting> out;
+        for (const Setting& s : line_gen::Settings())
+            if ((s.kind == line_gen::Kind::Number || s.kind == line_gen::Kind::Switch) && s.readCode >= 0)
+                out << s;
+        return out;
+    }();
     return table;
-}
-
-// `scaled` x 10^-decimals written out exactly.
-inline QString Decimal(qint64 scaled, int decimals) {
-    if (decimals == 0) return QString::number(scaled);
-    qint64 unit = 1;
-    for (int k = 0; k < decimals; ++k)
-        unit *= 10;
-    return QStringLiteral("%1.%2").arg(scaled / unit).arg(scaled % unit, decimals, 10, QLatin1Char('0'));
 }
 
 // One line a connection sends, and what the model expects of it.
@@ -75,20 +54,7 @@ public:
 
     // The spelling in a random case: as written, all lower, all upper, or mixed.
     QString anyCase(const QString& s) {
-        switch (pick(4)) {
-        case 0:
-            return s;
-        case 1:
-            return s.toLower();
-        case 2:
-            return s.toUpper();
-        default: {
-            QString out = s;
-            for (QChar& c : out)
-                if (pick(2)) c = c.isUpper() ? c.toLower() : c.toUpper();
-            return out;
-        }
-        }
+        return line_gen::AnyCase(s, [this](int n) { return pick(n); });
     }
 
     Step setting(int connection) {
@@ -115,9 +81,10 @@ public:
             fine = (pick(2) && s.low > 0 ? pick(int(s.low)) : s.high + 1 + pick(1000)) * 100 + pick(100);
         else
             fine = (s.low + pick(int(s.high - s.low + 1))) * 100 + (pick(3) == 0 ? 50 : pick(100));
-        qint64 rounded = fine / 100;
-        const qint64 rest = fine % 100;
-        if (rest > 50 || (rest == 50 && rounded % 2 != 0)) ++rounded;
+        line_gen::Number exact;
+        exact.digits = QString::number(fine);
+        exact.exponent = -(s.decimals + 2);
+        const qint64 rounded = line_gen::ReadAt(exact, s.decimals).rounded;
         QString number = Decimal(fine, s.decimals + 2);
         if (pick(4) == 0) number += u' ' + (s.unit == QLatin1String("us") ? QStringLiteral("us") : s.unit);
         out.line = QStringLiteral("%1 = %2").arg(keyword, number);
