@@ -1,6 +1,7 @@
 #include "platform/EventTexts.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -161,17 +162,22 @@ struct Pattern {
     QRegularExpression re;
     QVector<int> values; // capture i + 1 holds value values[i]
     int literal = 0;     // characters of the template that are not values
+    // The words before the first value and after the last: most rows differ
+    // there, and are turned away without the pattern.
+    QString head, tail;
 };
 
-QVector<Pattern> buildPatterns() {
+// The patterns of each kind.
+QHash<QString, QVector<Pattern>> buildPatterns() {
     QVector<Pattern> out;
     for (const Entry& e : kEntries) {
         const QString text = QString::fromUtf8(e.text);
-        Pattern p{&e, {}, {}, 0};
+        Pattern p{&e, {}, {}, 0, {}, {}};
         QString re = e.afterPeer ? QStringLiteral("(?:(.*?): )?") : QString();
         QString literal;
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
+                if (p.values.isEmpty()) p.head = literal;
                 re += QRegularExpression::escape(literal) + QStringLiteral("(.*?)");
                 p.literal += int(literal.size());
                 literal.clear();
@@ -183,6 +189,9 @@ QVector<Pattern> buildPatterns() {
         }
         re += QRegularExpression::escape(literal);
         p.literal += int(literal.size());
+        if (p.values.isEmpty()) p.head = literal;
+        p.tail = literal;
+        if (e.afterPeer) p.head.clear();
         p.re = QRegularExpression(QRegularExpression::anchoredPattern(re),
                                   QRegularExpression::DotMatchesEverythingOption);
         out.append(p);
@@ -191,7 +200,10 @@ QVector<Pattern> buildPatterns() {
     // would also take a row of a stopped read.
     std::stable_sort(out.begin(), out.end(),
                      [](const Pattern& a, const Pattern& b) { return a.literal > b.literal; });
-    return out;
+    QHash<QString, QVector<Pattern>> byKind;
+    for (const Pattern& p : std::as_const(out))
+        byKind[QString::fromLatin1(p.entry->kind)].append(p);
+    return byKind;
 }
 
 } // namespace
@@ -214,10 +226,11 @@ QString Translated(Id id) {
 }
 
 QString Shown(const QString& kind, const QString& stored) {
-    static const QVector<Pattern> patterns = buildPatterns();
-    const QByteArray k = kind.toUtf8();
-    for (const Pattern& p : patterns) {
-        if (k != p.entry->kind) continue;
+    static const QHash<QString, QVector<Pattern>> patterns = buildPatterns();
+    const auto ofKind = patterns.constFind(kind);
+    if (ofKind == patterns.cend()) return stored;
+    for (const Pattern& p : *ofKind) {
+        if (!stored.startsWith(p.head) || !stored.endsWith(p.tail)) continue;
         const QRegularExpressionMatch m = p.re.match(stored);
         if (!m.hasMatch()) continue;
         const int first = p.entry->afterPeer ? 2 : 1;
