@@ -690,6 +690,10 @@ void TestRecordWindows::eventLogShowsTheProgramsTextsInThePanelsLanguage() {
     frmEventLog w(rig.path(), rig.host.dialogs());
     QCOMPARE(w.grdEvents->rowCount(), 1);
     QCOMPARE(w.grdEvents->item(0, 3)->text(), shown);
+    // The kind's German word, longer than the English, is read whole too.
+    const QString kindShown = w.grdEvents->item(0, 1)->text();
+    QVERIFY2(w.grdEvents->columnWidth(1) >= w.grdEvents->fontMetrics().horizontalAdvance(kindShown) + 8,
+             qPrintable(kindShown));
     QCOMPARE(w.shown().first().text, stored);
     const QString csv = rig.dir.filePath(QStringLiteral("events.csv"));
     QVERIFY(w.exportCsv(csv));
