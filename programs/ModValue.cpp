@@ -4,6 +4,7 @@
 #include "link/Commands.h"
 #include "link/Dialogs.h"
 #include "link/ModComm.h"
+#include "platform/EventTexts.h"
 #include "platform/Numbers.h"
 #include "platform/ScreenHost.h"
 #include "platform/TextExcerpt.h"
@@ -638,25 +639,30 @@ QCoro::Task<bool> carryOutText(ScreenBase& screen, QString text, bool* stoppedBy
     Runner runner(screen, translated);
     const auto steps = runner.plan(ParameterTokens(text));
     if (!steps) {
-        host.recordEvent(QStringLiteral("program"), QStringLiteral("Run refused before sending at the line \"%1\": %2")
-                                                        .arg(runner.line(), runner.why()));
+        host.recordEvent(QStringLiteral("program"),
+                         EventTexts::Text(EventTexts::RunRefused, {runner.line(), runner.why()}));
         co_return false;
     }
     if (steps->isEmpty()) co_return screen.comm().CommOk();
-    const QString lines = steps->size() == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(steps->size());
     // The log keeps English: a translated screen names itself in English for it.
     const QVariant english = screen.property(kEventTitle);
     const QString from = english.isValid() ? english.toString() : screen.windowTitle();
-    host.recordEvent(QStringLiteral("program"), from.isEmpty()
-                                                    ? QStringLiteral("Run of %1 started").arg(lines)
-                                                    : QStringLiteral("Run of %1 started from %2").arg(lines, from));
+    const bool one = steps->size() == 1;
+    QStringList values;
+    if (!one) values << QString::number(steps->size());
+    if (!from.isEmpty()) values << from;
+    using namespace EventTexts;
+    host.recordEvent(
+        QStringLiteral("program"),
+        Text(from.isEmpty() ? (one ? RunOfOneLine : RunOfLines) : (one ? RunOfOneLineFrom : RunOfLinesFrom),
+             values));
     const bool ok = co_await runner.run(*steps);
     if (stoppedByOperator) *stoppedByOperator = runner.stoppedByOperator();
     if (runner.wasStopped())
         host.recordEvent(QStringLiteral("program"),
-                         QStringLiteral("Run stopped at the line \"%1\": %2").arg(runner.line(), runner.why()));
+                         EventTexts::Text(EventTexts::RunStopped, {runner.line(), runner.why()}));
     else
-        host.recordEvent(QStringLiteral("program"), QStringLiteral("Run ended"));
+        host.recordEvent(QStringLiteral("program"), EventTexts::Text(EventTexts::RunEnded));
     co_return ok;
 }
 } // namespace

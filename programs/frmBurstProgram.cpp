@@ -4,6 +4,7 @@
 #include "link/Commands.h"
 #include "platform/Accessible.h"
 #include "platform/DesktopSettings.h"
+#include "platform/EventTexts.h"
 #include "platform/Numbers.h"
 #include "platform/PanelParts.h"
 #include "platform/PanelTheme.h"
@@ -293,7 +294,8 @@ QCoro::Task<> frmBurstProgram::Startsend(bool fromToolbar) {
     }
 
     host().recordEvent(QStringLiteral("burst"),
-                       QStringLiteral("Burst table of %1 entries and %2 cycles: sending started").arg(entries.size()).arg(cycles));
+                       EventTexts::Text(EventTexts::BurstStarted,
+                                        {QString::number(entries.size()), QString::number(cycles)}));
     ModComm& link = comm();
     RunProgress progress(this, dialogs(), [c = &link] { c->requestStop(); });
     ActivityNote note(QStringLiteral("burst"));
@@ -314,11 +316,10 @@ QCoro::Task<> frmBurstProgram::Startsend(bool fromToolbar) {
             const bool cyclesTaken = co_await link.set(Cmd::SetBurstCycles, cycles);
             progress.finish();
             // The log keeps English; the box says the same in the operator's language.
-            const QString where =
-                QStringLiteral("Stopped by the operator at entry %1 of %2").arg(sent).arg(entries.size());
             host().recordEvent(QStringLiteral("burst"),
-                               QStringLiteral("Burst table: %1; the number of cycles was %2")
-                                   .arg(where, cyclesTaken ? QStringLiteral("sent") : QStringLiteral("not taken")));
+                               EventTexts::Text(cyclesTaken ? EventTexts::BurstStoppedCyclesSent
+                                                            : EventTexts::BurstStoppedCyclesNotTaken,
+                                                {QString::number(sent), QString::number(entries.size())}));
             dialogs().message(tr("Stopped by the operator at entry %1 of %2").arg(sent).arg(entries.size()),
                               tr("Burst Program"), MsgIcon::Information);
             co_return;
@@ -334,19 +335,18 @@ QCoro::Task<> frmBurstProgram::Startsend(bool fromToolbar) {
     }
     progress.finish();
     if (!ok) {
+        const QStringList where{QString::number(sent), QString::number(entries.size()),
+                                QString::number(sent + 1)};
         host().recordEvent(QStringLiteral("burst"),
-                           QStringLiteral("Burst table stopped after %1 of %2 entries: the controller did not take %3")
-                               .arg(sent)
-                               .arg(entries.size())
-                               .arg(sent < entries.size() ? QStringLiteral("entry %1").arg(sent + 1)
-                                                          : QStringLiteral("the end mark or the cycles")));
+                           sent < entries.size() ? EventTexts::Text(EventTexts::BurstEntryRefused, where)
+                                                 : EventTexts::Text(EventTexts::BurstEndRefused, where));
         if (fromToolbar)
             dialogs().message(tr("Burst Program Failed... Please Retry"), tr("Failed.."), MsgIcon::Warning);
         else
             dialogs().message(tr("Burst Program failed... Please Retry"), tr("Failed..."), MsgIcon::Warning);
         co_return;
     }
-    host().recordEvent(QStringLiteral("burst"), QStringLiteral("Burst table sent"));
+    host().recordEvent(QStringLiteral("burst"), EventTexts::Text(EventTexts::BurstSent));
     dialogs().message(tr("The Burst Program has been successfully completed"), tr("Burst Program"),
                       MsgIcon::Information);
 }

@@ -108,6 +108,22 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name, int limit) {
     return t;
 }
 
+// The name on two lines, broken at the space that leaves the longer line
+// shortest, when on one line it is wider than room; as it is otherwise.
+QString brokenWhenWide(const QString& name, const QFontMetrics& fm, int room) {
+    if (fm.horizontalAdvance(name) <= room) return name;
+    QString best = name;
+    int bestWidth = fm.horizontalAdvance(name);
+    for (int i = name.indexOf(u' '); i >= 0; i = name.indexOf(u' ', i + 1)) {
+        const int w = qMax(fm.horizontalAdvance(name.left(i)), fm.horizontalAdvance(name.mid(i + 1)));
+        if (w < bestWidth) {
+            bestWidth = w;
+            best = name.left(i) + u'\n' + name.mid(i + 1);
+        }
+    }
+    return best;
+}
+
 bool isBreak(QChar c) {
     return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n';
 }
@@ -164,6 +180,12 @@ void frmInfo::buildUi() {
         auto* g = new QGridLayout(box);
         g->setContentsMargins(8, 3, 8, 4);
         g->setHorizontalSpacing(12);
+        // The names take no more room across than the English ones: a longer
+        // translation goes on two lines, so the screen still fits 1024 x 768.
+        const QFontMetrics fm(box->font());
+        int room = 0;
+        for (int i = 0; i < count; ++i)
+            room = qMax(room, fm.horizontalAdvance(QString::fromLatin1(labels[i].label)));
         for (int i = 0; i < count; ++i) {
             auto* sw = new CWButton(CWButton::Style::Toggle, box);
             sw->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(arrayName)).arg(labels[i].bit));
@@ -171,7 +193,7 @@ void frmInfo::buildUi() {
             sw->setOffText(tr("Off"));
             sw->setAccessibleName(shown(labels[i].label));
             into[labels[i].bit] = sw;
-            auto* l = new QLabel(shown(labels[i].label), box);
+            auto* l = new QLabel(brokenWhenWide(shown(labels[i].label), fm, room), box);
             const int row = i / columns, col = (i % columns) * 2;
             g->addWidget(sw, row, col);
             g->addWidget(l, row, col + 1);

@@ -1,5 +1,6 @@
 #include "records/RecordStore.h"
 
+#include "platform/EventTexts.h"
 #include "records/RecordUpkeep.h"
 
 #include <QCoreApplication>
@@ -172,8 +173,7 @@ bool RecordStore::open(const QString& path) {
     m_upkeep->post(RecordUpkeep::Check);
     m_upkeepJobs |= RecordUpkeep::Check;
     if (!m_heldBy.isEmpty()) {
-        const QString text =
-            QStringLiteral("Recording taken over: the copy that recorded (%1) has ended.").arg(m_heldBy);
+        const QString text = EventTexts::Text(EventTexts::RecordingTakenOver, {m_heldBy});
         addEvent(wallMs(), QStringLiteral("records"), QString(), text);
         const QString shown =
             tr("Recording taken over: the copy that recorded (%1) has ended.").arg(m_heldBy);
@@ -218,28 +218,21 @@ void RecordStore::startUpkeep() {
                 if (!m_open) return;
                 if (!shrinks && idle >= IdleWorthSaying) {
                     addEvent(wallMs(), QStringLiteral("records"), QString(),
-                             QStringLiteral(
-                                 "The clean-up deleted %1 old rows, but this records file was made by an "
-                                 "older version and does not give room back to the disk (%2 unused). "
-                                 "Records > Compact Records... converts it once.")
-                                 .arg(rows)
-                                 .arg(megabytes(idle)));
+                             EventTexts::Text(EventTexts::CleanUpCannotShrink,
+                                              {QString::number(rows), megabytes(idle)}));
                     setCannotShrink(true);
                 } else if (freed > 0) {
                     addEvent(wallMs(), QStringLiteral("records"), QString(),
-                             QStringLiteral("The clean-up deleted %1 old rows and gave %2 back to the disk.")
-                                 .arg(rows)
-                                 .arg(megabytes(freed)));
+                             EventTexts::Text(EventTexts::CleanUpFreed,
+                                              {QString::number(rows), megabytes(freed)}));
                 }
             });
     connect(m_upkeep.get(), &RecordUpkeep::compacted, this,
             [this](bool ok, qint64 before, qint64 after, qint64 ms, const QString& error) {
                 const QString text =
-                    ok ? QStringLiteral(
-                             "Records compacted in %1: the file went from %2 to %3 and now gives the "
-                             "room of deleted records back to the disk.")
-                             .arg(duration((ms + 500) / 1000), megabytes(before), megabytes(after))
-                       : QStringLiteral("The records could not be compacted: %1.").arg(error);
+                    ok ? EventTexts::Text(EventTexts::Compacted,
+                                          {duration((ms + 500) / 1000), megabytes(before), megabytes(after)})
+                       : EventTexts::Text(EventTexts::CompactFailed, {error});
                 if (m_open) addEvent(wallMs(), QStringLiteral("records"), QString(), text);
                 if (ok) setCannotShrink(false);
                 // The log keeps the English; the status bar says it in the operator's words.
@@ -282,8 +275,8 @@ bool RecordStore::compact(QString* why) {
     m_upkeepJobs |= RecordUpkeep::Compact;
     m_upkeep->post(RecordUpkeep::Compact);
     addEvent(wallMs(), QStringLiteral("records"), QString(),
-             QStringLiteral("Compacting the records file %1 (%2): recording goes on meanwhile.")
-                 .arg(QDir::toNativeSeparators(m_path), megabytes(QFileInfo(m_path).size())));
+             EventTexts::Text(EventTexts::Compacting,
+                              {QDir::toNativeSeparators(m_path), megabytes(QFileInfo(m_path).size())}));
     emit compactingChanged(true);
     return true;
 }
@@ -412,9 +405,7 @@ bool RecordStore::openFile(bool mayMoveAside) {
     packAll();
     if (!m_movedAside.isEmpty())
         addEvent(wallMs(), QStringLiteral("records"), QString(),
-                 QStringLiteral(
-                     "The records database was damaged; it was moved aside as %1 and a new one started.")
-                     .arg(QFileInfo(m_movedAside).fileName()));
+                 EventTexts::Text(EventTexts::DatabaseMovedAside, {QFileInfo(m_movedAside).fileName()}));
     setNotice(QString());
     return true;
 }
@@ -500,10 +491,9 @@ void RecordStore::addSample(const SeriesDef& def, qint64 second, qint32 raw) {
     if (!m_open) return; // nothing is kept for a store that cannot write it
     if (m_newestSecond > 0 && second < m_newestSecond) {
         addEvent(second * 1000, QStringLiteral("records"), QString(),
-                 QStringLiteral(
-                     "The clock was set back by %1 (from %2 to %3); samples of the times recorded twice "
-                     "are kept in the order they were recorded.")
-                     .arg(duration(m_newestSecond - second), localTime(m_newestSecond), localTime(second)));
+                 EventTexts::Text(
+                     EventTexts::ClockSetBackSamples,
+                     {duration(m_newestSecond - second), localTime(m_newestSecond), localTime(second)}));
     }
     if (second < m_newestSecond || second > m_newestSecond) m_newestSecond = second;
     SeriesState& s = m_series[def.key];
@@ -764,9 +754,8 @@ void RecordStore::cleanUp() {
         // Not knowing which time is true, delete nothing; the next clean-up
         // goes ahead if the clock keeps the time it shows now.
         addEvent(wall, QStringLiteral("records"), QString(),
-                 QStringLiteral("The clock was set %1 by %2: old records are not cleaned up this time.")
-                     .arg(moved > 0 ? QStringLiteral("ahead") : QStringLiteral("back"),
-                          duration(qAbs(moved) / 1000)));
+                 EventTexts::Text(moved > 0 ? EventTexts::ClockSetAhead : EventTexts::ClockSetBack,
+                                  {duration(qAbs(moved) / 1000)}));
         return;
     }
     m_upkeepJobs |= RecordUpkeep::CleanUp;
@@ -902,15 +891,12 @@ void RecordStore::carrySlice() {
     QSqlQuery commit(m_db);
     if (!ok || !commit.exec(QStringLiteral("COMMIT"))) QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
     if (c.stage < 3) return;
-    QString text = QStringLiteral("Carried over from the damaged file: %1 packed rows of samples, %2 further "
-                                  "samples and %3 events; %4 rows could not be read")
-                       .arg(c.carried[0])
-                       .arg(c.carried[1])
-                       .arg(c.carried[2])
-                       .arg(c.unread);
-    if (!c.lost.isEmpty())
-        text += QStringLiteral(", nor the end of the table(s) %1").arg(c.lost.join(QStringLiteral(", ")));
-    addEvent(wallMs(), QStringLiteral("records"), QString(), text + QLatin1Char('.'));
+    QStringList counts{QString::number(c.carried[0]), QString::number(c.carried[1]),
+                       QString::number(c.carried[2]), QString::number(c.unread)};
+    if (!c.lost.isEmpty()) counts << c.lost.join(QStringLiteral(", "));
+    addEvent(
+        wallMs(), QStringLiteral("records"), QString(),
+        EventTexts::Text(c.lost.isEmpty() ? EventTexts::CarriedOver : EventTexts::CarriedOverLost, counts));
     c.source.close();
     c.source = QSqlDatabase();
     const QString connection = c.connection;

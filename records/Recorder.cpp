@@ -2,6 +2,7 @@
 
 #include "link/CommandNames.h"
 #include "link/Commands.h"
+#include "platform/EventTexts.h"
 #include "records/RecordStore.h"
 
 #include <QDateTime>
@@ -11,18 +12,6 @@ namespace {
 constexpr qint64 SettingRunMs = 1000;
 // A setting this soon after the same value was read is the value written back.
 constexpr qint64 EchoMs = 5000;
-
-QString faultText(const ExchangeFailure& f) {
-    switch (f.fault) {
-    case LinkFault::TimeOut: return QStringLiteral("no reply in time");
-    case LinkFault::BadResponse: return QStringLiteral("bad response");
-    case LinkFault::Refused: return QStringLiteral("refused with status %1").arg(f.status);
-    case LinkFault::Checksum: return QStringLiteral("damaged reply");
-    case LinkFault::PortClosed: return QStringLiteral("port not open");
-    case LinkFault::NotSent: return QStringLiteral("not sent");
-    }
-    return QString();
-}
 } // namespace
 
 Recorder::Recorder(RecordStore& store, QObject* parent)
@@ -110,8 +99,8 @@ void Recorder::watchBits(int replyCode, quint16 word) {
         const QString name = QString::fromLatin1(b.name);
         if (b.warning) {
             // A warning already present when the program first looks is news too.
-            recordEvent(QStringLiteral("warning"), name + (is ? QStringLiteral(" warning raised")
-                                                              : QStringLiteral(" warning cleared")),
+            recordEvent(QStringLiteral("warning"),
+                        EventTexts::Text(is ? EventTexts::WarningRaised : EventTexts::WarningCleared, {name}),
                         is ? 1 : -1);
             if (is) emit warningRaised(name);
             warningsMoved = true;
@@ -124,7 +113,29 @@ void Recorder::watchBits(int replyCode, quint16 word) {
 }
 
 void Recorder::failed(const ExchangeFailure& f) {
-    QString text = (f.code < 0 ? QStringLiteral("exchange") : CommandName(f.code)) + QStringLiteral(": ") + faultText(f);
-    if (!f.message.isEmpty()) text += QStringLiteral(" (\"%1\")").arg(f.message.trimmed());
-    recordEvent(QStringLiteral("link"), text);
+    using namespace EventTexts;
+    QStringList values{f.code < 0 ? QStringLiteral("exchange") : CommandName(f.code)};
+    Id plain = LinkNotSent, said = LinkNotSentSaid;
+    switch (f.fault) {
+    case LinkFault::TimeOut:
+        plain = LinkTimeOut, said = LinkTimeOutSaid;
+        break;
+    case LinkFault::BadResponse:
+        plain = LinkBadResponse, said = LinkBadResponseSaid;
+        break;
+    case LinkFault::Refused:
+        plain = LinkRefused, said = LinkRefusedSaid;
+        values << QString::number(f.status);
+        break;
+    case LinkFault::Checksum:
+        plain = LinkChecksum, said = LinkChecksumSaid;
+        break;
+    case LinkFault::PortClosed:
+        plain = LinkPortClosed, said = LinkPortClosedSaid;
+        break;
+    case LinkFault::NotSent:
+        break;
+    }
+    if (!f.message.isEmpty()) values << f.message.trimmed();
+    recordEvent(QStringLiteral("link"), Text(f.message.isEmpty() ? plain : said, values));
 }

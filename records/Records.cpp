@@ -5,6 +5,7 @@
 #include "link/ModComm.h"
 #include "platform/Accessible.h"
 #include "platform/ElidedLabel.h"
+#include "platform/EventTexts.h"
 #include "platform/PanelTheme.h"
 #include "records/RecordStore.h"
 #include "records/Recorder.h"
@@ -35,12 +36,14 @@ Records::Records(QMainWindow& window, ModComm& comm, Dialogs& dialogs, const QSt
     m_store->open(m_path);
     m_comm.addObserver(m_recorder);
     AttachRecordsStatus(window, *m_recorder, *m_store);
-    m_recorder->recordEvent(QStringLiteral("program"), QString::fromLatin1(kMainCaption) + QStringLiteral(" started"));
+    m_recorder->recordEvent(QStringLiteral("program"), EventTexts::Text(EventTexts::ProgramStarted,
+                                                                        {QString::fromLatin1(kMainCaption)}));
 }
 
 Records::~Records() {
     m_comm.removeObserver(m_recorder);
-    m_recorder->recordEvent(QStringLiteral("program"), QString::fromLatin1(kMainCaption) + QStringLiteral(" ended"));
+    m_recorder->recordEvent(QStringLiteral("program"),
+                            EventTexts::Text(EventTexts::ProgramEnded, {QString::fromLatin1(kMainCaption)}));
     m_store->close();
 }
 

@@ -2,6 +2,7 @@
 
 #include "link/Dialogs.h"
 #include "platform/Accessible.h"
+#include "platform/EventTexts.h"
 #include "platform/PanelTheme.h"
 #include "records/TrendData.h"
 
@@ -70,8 +71,8 @@ frmEventLog::frmEventLog(const QString& databasePath, Dialogs& dialogs, QWidget*
     grdEvents = new QTableWidget(0, 4, this);
     grdEvents->setObjectName(QStringLiteral("grdEvents"));
     grdEvents->setHorizontalHeaderLabels({tr("Time"), tr("Kind"), tr("User"), tr("Text")});
-    // The texts are stored as they were written, with their values in them, and
-    // exported so: they are shown as stored, whatever the panel's language.
+    // The texts are stored and exported in English with their values in them;
+    // the window shows the ones the program writes in the panel's language.
     grdEvents->horizontalHeaderItem(3)->setToolTip(tr("Recorded in English, as the exports have it"));
     grdEvents->setAccessibleName(tr("Events"));
     grdEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -146,7 +147,7 @@ void frmEventLog::refresh() {
         QString time = QDateTime::fromMSecsSinceEpoch(e.ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         // Shown where it was recorded, not at the top for ever.
         if (e.ahead) time += tr(" (clock ahead)");
-        const QString cells[4] = {time, EventKindText(e.kind), e.user, e.text};
+        const QString cells[4] = {time, EventKindText(e.kind), e.user, EventTexts::Shown(e.kind, e.text)};
         for (int c = 0; c < 4; ++c) {
             auto* item = grdEvents->item(r, c);
             if (!item) grdEvents->setItem(r, c, item = new QTableWidgetItem);

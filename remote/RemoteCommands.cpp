@@ -4,6 +4,7 @@
 #include "link/Commands.h"
 #include "link/MemoryMap.h"
 #include "link/SerialPort.h"
+#include "platform/EventTexts.h"
 #include "platform/ScreenHost.h"
 #include "platform/TextExcerpt.h"
 #include "programs/ModValue.h"
@@ -156,10 +157,9 @@ void RemoteCommands::abort(const QString& from, const QString& target, int waiti
                               : QStringLiteral("%1 waiting lines").arg(stopped));
     const QString of = target == from ? QString() : QStringLiteral(" of %1").arg(shown(target));
     m_host.recordEvent(QStringLiteral("remote"),
-                       QStringLiteral("%1: ABORT -> %2")
-                           .arg(shown(from), done.isEmpty() ? QStringLiteral("nothing to stop")
-                                                            : QStringLiteral("stops ") +
-                                                                  done.join(QStringLiteral(" and ")) + of));
+                       done.isEmpty() ? EventTexts::Text(EventTexts::AbortNothing, {shown(from)})
+                                      : QStringLiteral("%1: ABORT -> stops %2%3")
+                                            .arg(shown(from), done.join(QStringLiteral(" and ")), of));
 }
 
 void RemoteCommands::refreshScreens(const RemoteLine& parsed) {

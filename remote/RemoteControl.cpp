@@ -1,6 +1,7 @@
 #include "remote/RemoteControl.h"
 
 #include "platform/Accessible.h"
+#include "platform/EventTexts.h"
 #include "platform/ScreenHost.h"
 #include "remote/RemoteCommands.h"
 #include "remote/RemoteLine.h"
@@ -95,16 +96,15 @@ bool RemoteControl::enable(quint16 port, QString* error) {
         return false;
     }
     m_port = m_server->port();
-    m_host.recordEvent(
-        QStringLiteral("remote"),
-        QStringLiteral("remote control on, port %1 on the loopback addresses").arg(m_server->port()));
+    m_host.recordEvent(QStringLiteral("remote"),
+                       EventTexts::Text(EventTexts::RemoteOn, {QString::number(m_server->port())}));
     return true;
 }
 
 void RemoteControl::disable() {
     if (!enabled()) return;
     m_server->stop();
-    m_host.recordEvent(QStringLiteral("remote"), QStringLiteral("remote control off"));
+    m_host.recordEvent(QStringLiteral("remote"), EventTexts::Text(EventTexts::RemoteOff));
 }
 
 void RemoteControl::attach(QMainWindow& window, QMenu& options, QAction* before) {

@@ -1,5 +1,6 @@
 #include "remote/RemoteServer.h"
 
+#include "platform/EventTexts.h"
 #include "platform/TextExcerpt.h"
 #include "remote/RemoteLine.h"
 #include "remote/RemoteToken.h"
@@ -222,7 +223,7 @@ void RemoteServer::accept(QTcpServer* server) {
         const QString peer = QStringLiteral("%1:%2").arg(address).arg(s->peerPort());
         // Listening on loopback only makes this unlikely; it is checked all the same.
         if (!s->peerAddress().isLoopback()) {
-            emit notice(peer, QStringLiteral("connection refused: not a loopback address"));
+            emit notice(peer, EventTexts::Text(EventTexts::PeerRefused));
             s->abort();
             s->deleteLater();
             continue;
@@ -259,7 +260,8 @@ void RemoteServer::accept(QTcpServer* server) {
         c->idle->setInterval(m_idleMs);
         connect(c->idle, &QTimer::timeout, this, [this, c] {
             if (c->authed)
-                emit notice(c->peer, QStringLiteral("closed: no line for %1 s").arg(m_idleMs / 1000));
+                emit notice(c->peer,
+                            EventTexts::Text(EventTexts::PeerIdle, {QString::number(m_idleMs / 1000)}));
             close(c);
         });
         c->authDeadline = new QTimer(s);
@@ -304,7 +306,7 @@ void RemoteServer::pump(Client* c) {
         if (tooLong) {
             if (c->authed)
                 emit notice(c->peer,
-                            QStringLiteral("closed: a line longer than %1 characters").arg(MaxLineLength));
+                            EventTexts::Text(EventTexts::PeerLineTooLong, {QString::number(MaxLineLength)}));
             c->refusing = true;
             reply(c, ErrorReply(QStringLiteral("syntax"),
                                 QStringLiteral("a line is at most %1 characters").arg(MaxLineLength)));
@@ -426,8 +428,7 @@ void RemoteServer::finishLine(Client* c, const QString& line, const QString& ans
     c->running = false;
     if (c->gone) {
         if (c->left && c->authed)
-            emit notice(c->peer, QStringLiteral("left before the reply to \"%1\"; the line ran to its end")
-                                     .arg(Excerpt(ShownLine(line), 80)));
+            emit notice(c->peer, EventTexts::Text(EventTexts::PeerLeft, {Excerpt(ShownLine(line), 80)}));
         forget(c);
         return;
     }
@@ -474,13 +475,13 @@ QString RemoteServer::handle(Client* c, const QString& line) {
             c->authed = true;
             c->since.start();
             c->authDeadline->stop();
-            emit notice(c->peer, QStringLiteral("authenticated"));
+            emit notice(c->peer, EventTexts::Text(EventTexts::PeerAuthenticated));
             emit clientsChanged(clientCount());
             return QStringLiteral("OK");
         }
         // The token itself is never written to the log.
         if (c->authed)
-            emit notice(c->peer, QStringLiteral("AUTH refused: wrong token; the session goes on"));
+            emit notice(c->peer, EventTexts::Text(EventTexts::PeerWrongToken));
         else {
             ++c->failedAuth;
             ++m_tokenless[c->address].wrongTokens;
@@ -497,7 +498,7 @@ QString RemoteServer::handle(Client* c, const QString& line) {
                 QStringLiteral("syntax"),
                 QStringLiteral("CLIENT takes a name of 1 to %1 printable characters").arg(MaxClientName));
         // Logged under the name it had until now.
-        emit notice(c->peer, QStringLiteral("named \"%1\"").arg(parsed.token));
+        emit notice(c->peer, EventTexts::Text(EventTexts::PeerNamed, {parsed.token}));
         c->name = parsed.token;
         emit clientNamed(c->peer, c->name);
         return QStringLiteral("OK");

@@ -1,5 +1,7 @@
 #include "remote/RemoteToken.h"
 
+#include "platform/EventTexts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -99,7 +101,7 @@ std::optional<QByteArray> LoadOrCreateRemoteToken(const QString& folder, QString
         return std::nullopt;
     }
     if (replaced && !spoiled.isEmpty())
-        *replaced = QStringLiteral("The token in %1 was %2; a new token has replaced it.").arg(path, spoiled);
+        *replaced = EventTexts::Text(EventTexts::TokenReplaced, {path, spoiled});
     return token;
 }
 

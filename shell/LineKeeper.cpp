@@ -3,6 +3,7 @@
 #include "link/AppInfo.h"
 #include "link/Dialogs.h"
 #include "link/ModComm.h"
+#include "platform/EventTexts.h"
 #include "platform/ScreenHost.h"
 #include "shell/LineStatusBar.h"
 #include "shell/frmLogin.h"
@@ -129,15 +130,12 @@ void LineKeeper::noteBlock(const SerialPort::ReopenBlock& block) {
     if (m_status) m_status->setLost(m_lostPort, lostText());
     // Logged once for each device that comes in the way, not at every check.
     if (block.kind == SerialPort::ReopenBlock::Foreign)
-        m_host.recordEvent(QStringLiteral("link"),
-                           QStringLiteral("line lost: another device (%1) is at port %2; not opened, waiting "
-                                          "for the adapter with %3")
-                               .arg(identityLog(block.found), block.path, identityLog(block.wanted)));
+        m_host.recordEvent(QStringLiteral("link"), EventTexts::Text(EventTexts::LineLostForeign,
+                                                                    {identityLog(block.found), block.path,
+                                                                     identityLog(block.wanted)}));
     else if (block.kind == SerialPort::ReopenBlock::Unidentified)
-        m_host.recordEvent(QStringLiteral("link"),
-                           QStringLiteral("line lost: a device without identity is at port %1; not opened, "
-                                          "waiting for the adapter with %2")
-                               .arg(block.path, identityLog(block.wanted)));
+        m_host.recordEvent(QStringLiteral("link"), EventTexts::Text(EventTexts::LineLostUnidentified,
+                                                                    {block.path, identityLog(block.wanted)}));
 }
 
 void LineKeeper::lostChanged(bool lost) {
@@ -147,21 +145,19 @@ void LineKeeper::lostChanged(bool lost) {
         m_lostPort = portName();
         m_since.start();
         if (m_status) m_status->setLost(m_lostPort);
-        m_host.recordEvent(
-            QStringLiteral("link"),
-            QStringLiteral("line lost: the device of port %1 has gone; reconnecting").arg(m_lostPort));
+        m_host.recordEvent(QStringLiteral("link"), EventTexts::Text(EventTexts::LineLost, {m_lostPort}));
         return;
     }
     const QString now = portName();
     if (m_status) m_status->setLost(QString());
-    QString text = QStringLiteral("line back: port %1 open again after %2 s")
-                       .arg(now)
-                       .arg(m_since.isValid() ? m_since.elapsed() / 1000 : 0);
+    const QStringList values{now, QString::number(m_since.isValid() ? m_since.elapsed() / 1000 : 0),
+                             m_lostPort};
+    QString text = EventTexts::Text(EventTexts::LineBack, values);
     if (!m_lostPort.isEmpty() && now != m_lostPort) {
         // The same adapter under another name: it is the one remembered for
         // the next start, so the login does not offer a name another device
         // may hold by then.
-        text += QStringLiteral(" (the adapter was at port %1)").arg(m_lostPort);
+        text = EventTexts::Text(EventTexts::LineBackMoved, values);
         if (const SerialPort* port = m_comm.port()) RememberAdapter(now, port->serialNumber());
     }
     m_host.recordEvent(QStringLiteral("link"), text);

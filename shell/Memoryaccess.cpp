@@ -5,6 +5,7 @@
 #include "link/MemoryMap.h"
 #include "platform/Accessible.h"
 #include "platform/DesktopSettings.h"
+#include "platform/EventTexts.h"
 #include "platform/PanelParts.h"
 #include "programs/RunProgress.h"
 
@@ -186,11 +187,9 @@ QCoro::Task<> Memoryaccess::readToFile() {
     endCopy();
     if (!ok && comm().stopRequested()) {
         // The records keep the English words; the operator reads them in the program's language.
-        host().recordEvent(
-            QStringLiteral("memory"),
-            QStringLiteral("Memory read into %1: Stopped by the operator at block %2 of %3; no file "
-                           "was written")
-                .arg(m_fileName, QString::number(done), QString::number(ReadBlocks)));
+        host().recordEvent(QStringLiteral("memory"),
+                           EventTexts::Text(EventTexts::MemoryReadStopped, {m_fileName, QString::number(done),
+                                                                            QString::number(ReadBlocks)}));
         const QString where =
             tr("Stopped by the operator at block %1 of %2: no file was written.").arg(done).arg(ReadBlocks);
         lblProgress->setText(where);
@@ -198,9 +197,9 @@ QCoro::Task<> Memoryaccess::readToFile() {
         co_return;
     }
     if (!ok) {
-        host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory read into %1 stopped at block %2 of %3")
-                                                         .arg(m_fileName, QString::number(done + 1),
-                                                              QString::number(ReadBlocks)));
+        host().recordEvent(QStringLiteral("memory"), EventTexts::Text(EventTexts::MemoryReadFailed,
+                                                                      {m_fileName, QString::number(done + 1),
+                                                                       QString::number(ReadBlocks)}));
         lblProgress->setText(
             tr("Reading stopped at block %1 of %2: no file was written.").arg(done + 1).arg(ReadBlocks));
         dialogs().message(tr("Memory Reading Failed.. Please Retry"), title, MsgIcon::Warning);
@@ -216,7 +215,7 @@ QCoro::Task<> Memoryaccess::readToFile() {
             title, MsgIcon::Critical);
         co_return;
     }
-    host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory read into %1").arg(m_fileName));
+    host().recordEvent(QStringLiteral("memory"), EventTexts::Text(EventTexts::MemoryRead, {m_fileName}));
     lblProgress->setText(tr("Memory read into the file."));
     dialogs().message(tr("Memory is copied sucessfully in %1").arg(m_fileName), title, MsgIcon::Information);
 }
@@ -350,13 +349,15 @@ QCoro::Task<> Memoryaccess::writeFromFile() {
         done == 0   ? QT_TRANSLATE_NOOP("Memoryaccess", "no block is in the controller")
         : done == 1 ? QT_TRANSLATE_NOOP("Memoryaccess", "the first block is in the controller")
                     : QT_TRANSLATE_NOOP("Memoryaccess", "the first %1 blocks are in the controller");
-    const QString heldEvent = QString::fromLatin1(heldWords).arg(done);
     const QString held = QCoreApplication::translate("Memoryaccess", heldWords).arg(done);
     if (!ok && comm().stopRequested()) {
+        const EventTexts::Id stopped = done == 0   ? EventTexts::MemoryWriteStoppedNone
+                                       : done == 1 ? EventTexts::MemoryWriteStoppedOne
+                                                   : EventTexts::MemoryWriteStoppedSome;
         host().recordEvent(
             QStringLiteral("memory"),
-            QStringLiteral("Memory write from %1: Stopped by the operator at block %2 of %3: %4")
-                .arg(m_fileName, QString::number(done), QString::number(prgCopy->maximum()), heldEvent));
+            EventTexts::Text(stopped, {m_fileName, QString::number(done), QString::number(prgCopy->maximum()),
+                                       QString::number(done)}));
         const QString where =
             tr("Stopped by the operator at block %1 of %2: %3").arg(done).arg(prgCopy->maximum()).arg(held);
         lblProgress->setText(where);
@@ -365,15 +366,15 @@ QCoro::Task<> Memoryaccess::writeFromFile() {
     }
     if (!ok) {
         // Stops at the first refused block: what follows would land beside a gap.
-        host().recordEvent(QStringLiteral("memory"),
-                           QStringLiteral("Memory write from %1 stopped at block %2 of %3")
-                               .arg(m_fileName, QString::number(done + 1), QString::number(prgCopy->maximum())));
+        host().recordEvent(QStringLiteral("memory"), EventTexts::Text(EventTexts::MemoryWriteFailed,
+                                                                      {m_fileName, QString::number(done + 1),
+                                                                       QString::number(prgCopy->maximum())}));
         lblProgress->setText(
             tr("Writing stopped at block %1 of %2: %3").arg(done + 1).arg(prgCopy->maximum()).arg(held));
         dialogs().message(tr("Memory Writing Failed.. Please Retry"), tr("Failed.."), MsgIcon::Warning);
         co_return;
     }
-    host().recordEvent(QStringLiteral("memory"), QStringLiteral("Memory written from %1").arg(m_fileName));
+    host().recordEvent(QStringLiteral("memory"), EventTexts::Text(EventTexts::MemoryWritten, {m_fileName}));
     lblProgress->setText(tr("Memory written from the file."));
     dialogs().message(tr("Memory is written successfully from %1").arg(m_fileName), title,
                       MsgIcon::Information);

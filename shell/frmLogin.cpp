@@ -5,6 +5,7 @@
 #include "link/ModComm.h"
 #include "link/SerialPort.h"
 #include "platform/DesktopSettings.h"
+#include "platform/EventTexts.h"
 #include "platform/PanelTheme.h"
 #include "platform/PortList.h"
 #include "platform/PortNames.h"
@@ -339,8 +340,7 @@ void frmLogin::doLogin() {
     else if (stored && pass == stored->password && user == stored->user)
         role = QStringLiteral("user"); // no credential file: no ordinary user
     if (role.isEmpty()) {
-        m_main.recordEvent(QStringLiteral("login"),
-                           QStringLiteral("Login refused for the user name \"%1\"").arg(user));
+        m_main.recordEvent(QStringLiteral("login"), EventTexts::Text(EventTexts::LoginRefused, {user}));
         if (file.state == CredentialFile::Damaged) damagedCredentials(file);
         m_main.dialogs().message(tr("Sorry...!  Your Login is Incorrect. Please try again. "), tr("Sorry !"),
                                  MsgIcon::None, MsgButtons::Ok);
@@ -369,9 +369,8 @@ QCoro::Task<> frmLogin::probe(frmLogin* self, QString user, QString role, QStrin
     }
     RememberAdapter(PortOfEntry(port), comm.port() ? comm.port()->serialNumber() : QString());
     self->m_main.setUserName(user);
-    self->m_main.recordEvent(
-        QStringLiteral("login"),
-        QStringLiteral("\"%1\" logged in as %2 on port %3").arg(user, role, port.trimmed()));
+    self->m_main.recordEvent(QStringLiteral("login"),
+                             EventTexts::Text(EventTexts::LoggedIn, {user, role, port.trimmed()}));
     // This window is closed by finishLogin: nothing of it may be touched after.
     self->m_main.finishLogin();
 }
@@ -459,10 +458,8 @@ void frmLogin::doChange() {
             QString::fromLatin1(kAppTitle), MsgIcon::Critical);
         txtPass->setFocus();
     } else {
-        m_main.recordEvent(
-            QStringLiteral("login"),
-            QStringLiteral("The user's name and password were changed; the user name is now \"%1\"")
-                .arg(txtUser->text()));
+        m_main.recordEvent(QStringLiteral("login"),
+                           EventTexts::Text(EventTexts::PasswordChanged, {txtUser->text()}));
         m_main.dialogs().message(tr("New Password is set Successfully"), QString::fromLatin1(kAppTitle),
                                  MsgIcon::None, MsgButtons::Ok);
         txtUser->clear();

@@ -9,6 +9,8 @@
 
 #include "link/Commands.h"
 #include "platform/ElidedLabel.h"
+#include "platform/EventTexts.h"
+#include "platform/Language.h"
 #include "tests/fixture/Exchange.h"
 #include <QChartView>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTranslator>
@@ -103,6 +106,9 @@ private slots:
     void raisedMarkShowsOverItsClearedMark();
     void secondCopySaysWhyItDoesNotRecord();
     void windowsShowStoredWordsInTheOperatorsLanguage();
+    void eventLogShowsTheProgramsTextsInThePanelsLanguage_data();
+    void eventLogShowsTheProgramsTextsInThePanelsLanguage();
+    void everyEventTextHasItsGerman();
     void mainWindowRecordsItsSession_data();
     void mainWindowRecordsItsSession();
 };
@@ -622,6 +628,106 @@ void TestRecordWindows::windowsShowStoredWordsInTheOperatorsLanguage() {
     QTRY_VERIFY(!trends.exporting());
     const QByteArray header = fileBytes(csv).split('\n').first();
     QVERIFY2(header.contains("Chiller temperature") && header.contains("Motor 3 index"), header.constData());
+}
+
+void TestRecordWindows::eventLogShowsTheProgramsTextsInThePanelsLanguage_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a warning's name too") << "warning"
+                                          << "Water flow 1 warning raised"
+                                          << "Wasserdurchfluss 1: Warnung ausgelöst";
+    QTest::newRow("a %1 in a file name") << "memory"
+                                         << "Memory read into /tmp/a%1b.mem"
+                                         << "Speicher gelesen in /tmp/a%1b.mem";
+    QTest::newRow("the longer text of the two that fit")
+        << "memory"
+        << "Memory read into C:\\x %2.mem stopped at block 3 of 16"
+        << "Speicher lesen in C:\\x %2.mem abgebrochen bei Block 3 von 16";
+    QTest::newRow("values in their places") << "login"
+                                            << "\"ann\" logged in as admin on port SIM"
+                                            << "\"ann\" angemeldet als admin an Port SIM";
+    QTest::newRow("a failure with the box's words") << "link"
+                                                    << "set current: refused with status 3 (\"Refused\")"
+                                                    << "set current: abgelehnt mit Status 3 (\"Refused\")";
+    QTest::newRow("after a remote client's name") << "remote"
+                                                  << "127.0.0.1:5025 (bench): named \"rig\""
+                                                  << "127.0.0.1:5025 (bench): benannt \"rig\"";
+    QTest::newRow("no values") << "status"
+                               << "Shutter closed"
+                               << "Shutter geschlossen";
+    QTest::newRow("one line, not lines") << "program"
+                                         << "Run of 1 line started from Program"
+                                         << "Ablauf von 1 Zeile gestartet aus Program";
+    QTest::newRow("unknown: as stored") << "cleanup"
+                                        << "a kind without a translation"
+                                        << "a kind without a translation";
+    QTest::newRow("a setting: as stored") << "setting"
+                                          << "set current: 12.34 A"
+                                          << "set current: 12.34 A";
+    QTest::newRow("a text of another kind: as stored") << "login"
+                                                       << "Memory read into x.mem"
+                                                       << "Memory read into x.mem";
+    QTest::newRow("a value missing: as stored") << "memory"
+                                                << "Memory read into"
+                                                << "Memory read into";
+    QTest::newRow("more after the text: as stored") << "status"
+                                                    << "Shutter closed twice"
+                                                    << "Shutter closed twice";
+}
+
+void TestRecordWindows::eventLogShowsTheProgramsTextsInThePanelsLanguage() {
+    // The window shows a row in the panel's language; the store and the
+    // export keep the English the program wrote, byte for byte.
+    QFETCH(QString, kind);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QVERIFY(language::apply(QStringLiteral("de")));
+    const auto english = qScopeGuard([] { language::apply(QStringLiteral("en")); });
+    RecordsRig rig;
+    rig.recorder.recordEvent(kind, stored);
+    rig.store.flush();
+    frmEventLog w(rig.path(), rig.host.dialogs());
+    QCOMPARE(w.grdEvents->rowCount(), 1);
+    QCOMPARE(w.grdEvents->item(0, 3)->text(), shown);
+    // The kind's German word, longer than the English, is read whole too.
+    const QString kindShown = w.grdEvents->item(0, 1)->text();
+    QVERIFY2(w.grdEvents->columnWidth(1) >= w.grdEvents->fontMetrics().horizontalAdvance(kindShown) + 8,
+             qPrintable(kindShown));
+    QCOMPARE(w.shown().first().text, stored);
+    const QString csv = rig.dir.filePath(QStringLiteral("events.csv"));
+    QVERIFY(w.exportCsv(csv));
+    QCOMPARE(fileBytes(csv), EventsCsv(w.shown()));
+    if (shown != stored) QVERIFY(!fileBytes(csv).contains(shown.toUtf8()));
+}
+
+void TestRecordWindows::everyEventTextHasItsGerman() {
+    // A text the program writes into the log without a German translation
+    // would show in English in a German window.
+    QVERIFY(language::apply(QStringLiteral("de")));
+    const auto english = qScopeGuard([] { language::apply(QStringLiteral("en")); });
+    QStringList untranslated;
+    for (int i = 0; i < EventTexts::All().size(); ++i) {
+        const EventTexts::Entry& e = EventTexts::All()[i];
+        QCOMPARE(int(e.id), i);
+        if (EventTexts::Translated(e.id) == EventTexts::Source(e.id))
+            untranslated << EventTexts::Source(e.id);
+        // A row the writers make from the template shows translated, values and all.
+        QStringList values;
+        for (int v = 1; v <= 5; ++v)
+            values << QStringLiteral("v%1").arg(v);
+        const QString row = EventTexts::Text(e.id, values);
+        if (EventTexts::Shown(QString::fromLatin1(e.kind), row) == row) untranslated << row;
+    }
+    // The status rows are made from the watched bits' own words.
+    for (const WatchedBit& b : WatchedBits()) {
+        if (b.warning) continue;
+        for (const char* state : {b.onText, b.offText}) {
+            const QString row = QString::fromLatin1(b.name) + u' ' + QString::fromLatin1(state);
+            if (EventTexts::Shown(QStringLiteral("status"), row) == row) untranslated << row;
+        }
+    }
+    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QStringLiteral("; "))));
 }
 
 void TestRecordWindows::mainWindowRecordsItsSession_data() {

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -366,6 +367,7 @@ void TstLanguage::choiceIsRemembered() {
 void TstLanguage::switchesShowTheirWordsWhole_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("larger"); // points added to the desktop's font
+    QTest::newRow("en") << "en" << 0;
     QTest::newRow("de") << "de" << 0;
     QTest::newRow("en, a larger desktop font") << "en" << 4;
     QTest::newRow("de, a larger desktop font") << "de" << 4;
@@ -415,7 +417,37 @@ void TstLanguage::switchesShowTheirWordsWhole() {
                            .arg(areas[i].width());
     }
     QCOMPARE(switches, 21);
+    // Each switch's name beside it, whole: on one line or wrapped, never clipped.
+    int names = 0;
+    for (QLabel* l : s->findChildren<QLabel*>()) {
+        bool named = false;
+        for (CWButton* sw : s->findChildren<CWButton*>())
+            named = named || (sw->style() == CWButton::Style::Toggle &&
+                              sw->accessibleName() == QString(l->text()).replace(u'\n', u' '));
+        if (!named || !l->isVisibleTo(s)) continue;
+        ++names;
+        const QRect room = l->contentsRect();
+        const QSize need = l->fontMetrics().size(0, l->text());
+        const bool whole = l->wordWrap() ? room.height() >= l->heightForWidth(l->width()) &&
+                                               room.width() >= l->minimumSizeHint().width()
+                                         : room.width() >= need.width() && room.height() >= need.height();
+        if (!whole)
+            cut << QStringLiteral("\"%1\" in %2x%3").arg(l->text()).arg(room.width()).arg(room.height());
+    }
+    QCOMPARE(names, 21);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    // At the desktop's own font the screen fits beside the status monitor: no
+    // sideways scrolling on a 1024 x 768 desktop.
+    if (!larger) {
+        const QRect frame(s->parentWidget()->mapTo(r.main.area()->viewport(), QPoint()),
+                          s->parentWidget()->size());
+        QVERIFY2(r.main.area()->viewport()->rect().contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                                   .arg(frame.x())
+                                                                                   .arg(frame.y())
+                                                                                   .arg(frame.width())
+                                                                                   .arg(frame.height())));
+        QVERIFY(!r.main.area()->horizontalScrollBar()->isVisible());
+    }
 }
 
 void TstLanguage::optionsMenuKeysAreUnique_data() {
