@@ -920,9 +920,12 @@ bool frm1Main::readyToExit() {
             // Every screen closes as opening another closes it: what it owes
             // the controller on closing (a motor screen's 4[0]) is queued now
             // and goes out after the exchange in flight, before the port is closed.
-            const auto windows = m_mdi->subWindowList();
-            for (QMdiSubWindow* w : windows)
-                if (!m_retiring.contains(w)) closeForced(w);
+            // Closing one may delete others that were retiring meanwhile.
+            QList<QPointer<QMdiSubWindow>> windows;
+            for (QMdiSubWindow* w : m_mdi->subWindowList())
+                windows.append(w);
+            for (const QPointer<QMdiSubWindow>& w : windows)
+                if (w && !m_retiring.contains(w)) closeForced(w);
         }
         if (m_comm->busy()) {
             QTimer::singleShot(20, this, &frm1Main::exitWhenUnwound);
