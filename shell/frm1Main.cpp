@@ -855,8 +855,9 @@ void frm1Main::closeEvent(QCloseEvent* event) {
         if (m_exiting) return; // on its way out already
         // A long operation is not ended in silence: the operator is asked.
         if (m_comm->stoppable() && !m_comm->closing()) {
-            if (m_dialogs.message(StopAndCloseQuestion(true), QString::fromLatin1(kStopCaption),
-                                  MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
+            // The operator's own question, even while a script's line runs.
+            if (m_routing->askOperator(StopAndCloseQuestion(true), QString::fromLatin1(kStopCaption),
+                                       MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
                 return;
             m_comm->queue().requestStop(HandlerQueue::StopCause::ProgramClosed);
         }

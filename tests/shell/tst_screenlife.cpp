@@ -459,11 +459,11 @@ void TstScreenLife::theOperatorsClickPassesAStreamOfQueries() {
 }
 
 void TstScreenLife::anImpatientOperatorAtARealBoxDuringALongOperation_data() {
-    QTest::addColumn<QString>("operation"); // program, settings, burst, copy, motor
+    QTest::addColumn<QString>("operation"); // program, settings, ramp (a script's), burst, copy, motor
     QTest::addColumn<QString>("box");       // what opens it: "close screen", "close program", "no reply"
     QTest::addColumn<QString>("act");       // what the operator does while it is open
     QTest::addColumn<int>("answer");        // the box's answer (MsgAnswer)
-    QTest::addColumn<QString>("outcome");   // the start of the operation's last word
+    QTest::addColumn<QString>("outcome");   // the start of the operation's last word (a script's reply)
     QTest::addColumn<bool>("closes");       // the program ends
     QTest::addColumn<int>("code");          // the operation's own frames
     QTest::addColumn<bool>("goesOn");       // ... go on after the box
@@ -487,6 +487,14 @@ void TstScreenLife::anImpatientOperatorAtARealBoxDuringALongOperation_data() {
         << "settings"
         << "no reply"
         << "close program, enter" << ok << "Error in setting Current" << true << Cmd::SetCurrent << false;
+    QTest::newRow("script's ramp, Escape in the program's Stop ? keeps it")
+        << "ramp"
+        << "close program"
+        << "escape" << no << "OK" << false << Cmd::SetCurrent << true;
+    QTest::newRow("script's ramp, Yes in the program's Stop ?")
+        << "ramp"
+        << "close program"
+        << "yes" << yes << "" << true << Cmd::SetCurrent << false;
     QTest::newRow("burst, Enter in Stop ? keeps it")
         << "burst"
         << "close screen"
@@ -525,6 +533,7 @@ void TstScreenLife::anImpatientOperatorAtARealBoxDuringALongOperation() {
     r.watch.always(QStringLiteral("Are You Sure You Want to Proceed ?"),
                    [](QMessageBox* b) { fixture::BoxWatch::press(b, QMessageBox::Yes); });
     const QString copy = r.folder.filePath(QStringLiteral("copy.Mem"));
+    std::unique_ptr<QTcpSocket> script;
     QString screenName, startName;
     // Each starts from 0 A, stepping 0.01 A a reply.
     sim.state().setCurrent = 0;
@@ -561,6 +570,15 @@ void TstScreenLife::anImpatientOperatorAtARealBoxDuringALongOperation() {
         r.main.openScreen(screenName);
         QVERIFY(fixture::WaitIdle(r.main.comm()));
         r.dialogs.paths << copy;
+    } else if (operation == QLatin1String("ramp")) {
+        RemoteControl& remote = r.main.remoteControl();
+        remote.setTokenFolder(r.folder.path());
+        QVERIFY(remote.enable(0));
+        script = std::make_unique<QTcpSocket>();
+        script->connectToHost(QHostAddress::LocalHost, remote.server().port());
+        script->write("AUTH " + remote.token() + '\n');
+        QTRY_VERIFY_WITH_TIMEOUT(script->canReadLine(), 30000);
+        QCOMPARE(script->readLine().trimmed(), QByteArray("OK"));
     } else {
         screenName = QStringLiteral("frmPhase"), startName = QStringLiteral("cmdCW");
         r.main.openScreen(screenName);
@@ -570,8 +588,8 @@ void TstScreenLife::anImpatientOperatorAtARealBoxDuringALongOperation() {
             ->findChild<QLineEdit*>(QStringLiteral("txtStePos"))
             ->setText(QStringLiteral("500"));
     }
-    QPointer<QWidget> screen = r.screen(screenName);
-    QVERIFY(screen);
+    QPointer<QWidget> screen = script ? nullptr : r.screen(screenName);
+    QVERIFY(script || screen);
     // A slow line; where the box is the time-out's, the 12th reply of the operation never comes.
     const bool noReply = box == QLatin1String("no reply");
     sim.injectFault({SimFault::Late, 20, noReply ? 11 : 1000000});
@@ -614,7 +632,10 @@ void TstScreenLife::anImpatientOperatorAtARealBoxDuringALongOperation() {
 
     // Started as the operator starts it; the click on the start button again
     // while it runs is held and comes to nothing once its screen has gone.
-    QTest::mouseClick(screen->findChild<QPushButton*>(startName), Qt::LeftButton);
+    if (script)
+        script->write("Current = 1\n");
+    else
+        QTest::mouseClick(screen->findChild<QPushButton*>(startName), Qt::LeftButton);
     auto own = [&r, code](qsizetype from) {
         int n = 0;
         for (const QString& f : r.frames().mid(from))
@@ -638,8 +659,16 @@ void TstScreenLife::anImpatientOperatorAtARealBoxDuringALongOperation() {
     if (closes) QTRY_VERIFY_WITH_TIMEOUT(!r.main.portOpen(), 60000);
     QVERIFY(fixture::WaitIdle(r.main.comm()));
     QTRY_VERIFY_WITH_TIMEOUT(!r.main.comm().dialogs().anyOpen(), 30000);
-    const QString last = r.dialogs.boxes.isEmpty() ? QString() : r.dialogs.boxes.last().text;
-    QVERIFY2(last.startsWith(outcome), qPrintable(r.dialogs.texts().join(u'|') + u'|' + last));
+    QString last = r.dialogs.boxes.isEmpty() ? QString() : r.dialogs.boxes.last().text;
+    if (script) {
+        // A script whose line the program's end cut short is not told it went well.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            script->canReadLine() || script->state() == QAbstractSocket::UnconnectedState, 30000);
+        last = QString::fromUtf8(script->readLine()).trimmed();
+        QVERIFY2(!closes || !last.startsWith(QLatin1String("OK")), qPrintable(last));
+    }
+    QVERIFY2(outcome.isEmpty() || last.startsWith(outcome),
+             qPrintable(r.dialogs.texts().join(u'|') + u'|' + last));
 
     // After the box: the operation went on, or sent nothing more of its own
     // than the exchange in flight.
