@@ -3,6 +3,7 @@
 #include "link/Dialogs.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,9 +18,15 @@ QSettings userSettings() {
 }
 
 // A file damaged beyond reading is replaced, not kept beside the new value.
+// A lock file left empty by a copy killed as it took the lock names no owner:
+// the next write would wait half a minute for it to go stale.
 void dropDamaged() {
     const QSettings damaged = userSettings();
     if (damaged.status() == QSettings::FormatError) QFile::remove(damaged.fileName());
+    const QFileInfo lock(damaged.fileName() + QStringLiteral(".lock"));
+    if (lock.exists() && lock.size() == 0 &&
+        lock.lastModified().msecsTo(QDateTime::currentDateTime()) >= 1000)
+        QFile::remove(lock.filePath());
 }
 
 } // namespace

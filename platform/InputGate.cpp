@@ -117,6 +117,8 @@ void InputGate::replayNext() {
     m_replayQueued = false;
     // Inside a box a replayed event opened: the rest waits for it to close.
     if (m_replaying) return;
+    // The program is on its way out: what the operator did meanwhile starts nothing more.
+    if (m_comm.closing() || m_comm.queue().leaving()) m_held.clear();
     while (!m_held.empty()) {
         if (m_comm.handlerLive()) return; // liveChanged brings the replay back
         if (modalOpen()) {

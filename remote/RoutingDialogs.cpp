@@ -39,6 +39,11 @@ MsgAnswer RoutingDialogs::message(const QString& text, const QString& caption, M
         m_captured << text.simplified();
         return defaultButton;
     }
+    return askOperator(text, caption, icon, buttons, defaultButton);
+}
+
+MsgAnswer RoutingDialogs::askOperator(const QString& text, const QString& caption, MsgIcon icon,
+                                      MsgButtons buttons, MsgAnswer defaultButton) {
     Showing showing(*this);
     Named named(m_open, m_captions, caption, text);
     if (opened) opened();

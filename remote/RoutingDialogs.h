@@ -30,6 +30,10 @@ public:
 
     MsgAnswer message(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
                       MsgAnswer defaultButton) override;
+    // A question of the operator's own (closing the program while a line
+    // runs): shown even while the line's boxes are kept for its reply.
+    MsgAnswer askOperator(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
+                          MsgAnswer defaultButton);
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
     QString openFile(const FileDialogOptions& options) override;

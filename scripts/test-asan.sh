@@ -14,6 +14,8 @@ if [ ! -f build-asan/CMakeCache.txt ]; then
 fi
 tests=(tst_handlerqueue tst_queuemodel tst_handlers tst_screenlife tst_mainwindow tst_frmControl tst_Memoryaccess
        tst_frmProgram tst_frmBurstProgram tst_motion_handlers tst_frmDiodeScreen tst_frmChiller tst_frmCrysTemp)
+# The screens' life with the program's real modal boxes, and the painted controls.
+tests+=(platform_controls tst_windowplace)
 cmake --build build-asan -j "${JOBS:-2}" --target "${tests[@]}"
 cd build-asan
 regex="^($(IFS='|'; echo "${tests[*]}"))\$"

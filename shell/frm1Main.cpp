@@ -855,8 +855,9 @@ void frm1Main::closeEvent(QCloseEvent* event) {
         if (m_exiting) return; // on its way out already
         // A long operation is not ended in silence: the operator is asked.
         if (m_comm->stoppable() && !m_comm->closing()) {
-            if (m_dialogs.message(StopAndCloseQuestion(true), QString::fromLatin1(kStopCaption),
-                                  MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
+            // The operator's own question, even while a script's line runs.
+            if (m_routing->askOperator(StopAndCloseQuestion(true), QString::fromLatin1(kStopCaption),
+                                       MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
                 return;
             m_comm->queue().requestStop(HandlerQueue::StopCause::ProgramClosed);
         }
@@ -920,9 +921,12 @@ bool frm1Main::readyToExit() {
             // Every screen closes as opening another closes it: what it owes
             // the controller on closing (a motor screen's 4[0]) is queued now
             // and goes out after the exchange in flight, before the port is closed.
-            const auto windows = m_mdi->subWindowList();
-            for (QMdiSubWindow* w : windows)
-                if (!m_retiring.contains(w)) closeForced(w);
+            // Closing one may delete others that were retiring meanwhile.
+            QList<QPointer<QMdiSubWindow>> windows;
+            for (QMdiSubWindow* w : m_mdi->subWindowList())
+                windows.append(w);
+            for (const QPointer<QMdiSubWindow>& w : windows)
+                if (w && !m_retiring.contains(w)) closeForced(w);
         }
         if (m_comm->busy()) {
             QTimer::singleShot(20, this, &frm1Main::exitWhenUnwound);

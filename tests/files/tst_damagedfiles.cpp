@@ -6,6 +6,7 @@
 
 #include "link/AppInfo.h"
 #include "motion/PositionHistory.h"
+#include "platform/DesktopSettings.h"
 #include "platform/SmallFile.h"
 #include "programs/frmBurstProgram.h"
 #include "programs/frmProgram.h"
@@ -418,7 +419,12 @@ KillRounds killWhileSaving(const QString& kind) {
     const QString folder = dir.path();
     for (int round = 0; round < kRounds; ++round) {
         QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The desktop settings of each child apart: a kill inside their own
+        // lock is no part of the file under test.
+        QTemporaryDir config;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--save-forever"), kind, folder});
         if (!child.waitForStarted(10000)) {
@@ -427,12 +433,25 @@ KillRounds killWhileSaving(const QString& kind) {
         }
         // Killed only once one whole version is on disk.
         QByteArray said;
+        QElapsedTimer clock;
+        clock.start();
         while (!said.contains("end 0\n")) {
-            if (!child.waitForReadyRead(30000)) {
-                out.error = QStringLiteral("the writer never finished a save");
+            const bool more = child.waitForReadyRead(1000);
+            said += child.readAllStandardOutput();
+            if (more || said.contains("end 0\n")) continue;
+            if (child.state() == QProcess::NotRunning || clock.elapsed() > 60000) {
+                out.error =
+                    QStringLiteral("round %1: the writer never finished a save (%2, exit code %3) after "
+                                   "%4 ms; it said \"%5\", and on its error output \"%6\"")
+                        .arg(round)
+                        .arg(child.state() == QProcess::NotRunning ? QStringLiteral("ended")
+                                                                   : QStringLiteral("still running"))
+                        .arg(child.exitCode())
+                        .arg(clock.elapsed())
+                        .arg(QString::fromLocal8Bit(said.trimmed()),
+                             QString::fromLocal8Bit(child.readAllStandardError().trimmed()));
                 return out;
             }
-            said += child.readAllStandardOutput();
         }
         QThread::msleep(QRandomGenerator::global()->bounded(1, 80));
         ::kill(pid_t(child.processId()), SIGKILL);
@@ -463,6 +482,7 @@ private slots:
     void killedSaveLeavesOldOrNew();
     void theSameKillsTearAPlainWrite();
     void leftoverSaveFilesGoAtStart();
+    void aSettingsLockLeftEmptyHoldsNoWrite();
 };
 
 void tst_damagedfiles::damagedFile_data() {
@@ -674,6 +694,25 @@ void tst_damagedfiles::leftoverSaveFilesGoAtStart() {
     main.setProgramFolder(dir.path());
     main.start();
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"binary.txt.backup"});
+}
+
+void tst_damagedfiles::aSettingsLockLeftEmptyHoldsNoWrite() {
+    // A copy killed as it took the desktop settings' lock leaves it empty, with
+    // no owner named: the next write must not wait for it to go stale.
+    QTemporaryDir config;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const auto restore = qScopeGuard([before] { qputenv("XDG_CONFIG_HOME", before); });
+    desktop::remember(QStringLiteral("test/first"), 1);
+    QFile lock(desktop::settingsFile() + QStringLiteral(".lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
+    lock.close();
+    QElapsedTimer clock;
+    clock.start();
+    desktop::remember(QStringLiteral("test/second"), 2);
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(desktop::recalled(QStringLiteral("test/second")).toInt(), 2);
 }
 
 int main(int argc, char** argv) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
+#include <memory>
 
 Q_DECLARE_METATYPE(CWButton::Style)
 
@@ -54,6 +55,9 @@ private slots:
     void slideOperator();
     void slideBarAndDisabledIgnoreOperator();
     void knob();
+
+    void paintedValue_data();
+    void paintedValue();
 };
 
 // ---- CWButton ----
@@ -442,6 +446,97 @@ void TestControls::knob() {
     QTest::keyClick(&k, Qt::Key_End);
     QCOMPARE(k.value(), 0.0);
     QCOMPARE(changed.size(), 4);
+}
+
+// ---- What is painted ----
+
+namespace {
+// A control of each kind set to a value, and where it draws that value.
+struct Painted {
+    std::unique_ptr<QWidget> widget;
+    std::function<void(double)> set;
+    std::function<QRect()> where;
+};
+
+Painted makeControl(const QString& kind) {
+    Painted c;
+    if (kind == u"knob") {
+        auto* k = new CWKnob;
+        k->setRange(0, 100);
+        k->setUnit(QStringLiteral("%"));
+        c.set = [k](double v) { k->setValue(v); };
+        c.where = [k] { return k->valueTextArea(); };
+        c.widget.reset(k);
+    } else if (kind == u"slider" || kind == u"bar") {
+        auto* s = new CWSlide(kind == u"bar" ? CWSlide::Style::Bar : CWSlide::Style::Slider);
+        s->setRange(0, 100);
+        s->setUnit(QStringLiteral("A"));
+        c.set = [s](double v) { s->setValue(v); };
+        // A bar writes its value under the track; a slider shows it by its thumb, right of the scale.
+        c.where = [s, kind] {
+            const QList<QRect> text = s->textAreas();
+            return kind == u"bar" ? text.last() : s->rect().adjusted(text.first().right() + 1, 0, 0, 0);
+        };
+        c.widget.reset(s);
+    } else if (kind == u"entry") {
+        auto* n = new CWNumEdit;
+        n->setRange(0, 100);
+        n->setDecimals(2);
+        c.set = [n](double v) { n->setValue(v); };
+        c.where = [n] { return n->lineEdit()->geometry(); };
+        c.widget.reset(n);
+    } else {
+        const CWButton::Style style = kind == u"toggle" ? CWButton::Style::Toggle
+                                      : kind == u"lamp" ? CWButton::Style::Lamp
+                                                        : CWButton::Style::Latch;
+        auto* b = new CWButton(style);
+        c.set = [b](double v) { b->setValue(v != 0); };
+        c.where = [b] { return b->rect(); };
+        c.widget.reset(b);
+    }
+    c.widget->resize(c.widget->sizeHint().expandedTo(QSize(120, 40)));
+    return c;
+}
+
+QImage grabbed(QWidget* w, const QRect& area) {
+    return w->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+void TestControls::paintedValue_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("second");
+    QTest::newRow("knob") << "knob" << 12.0 << 87.0;
+    QTest::newRow("knob, a digit apart") << "knob" << 41.0 << 47.0;
+    QTest::newRow("slider") << "slider" << 12.0 << 87.0;
+    QTest::newRow("bar") << "bar" << 12.0 << 87.0;
+    QTest::newRow("bar, a digit apart") << "bar" << 41.0 << 47.0;
+    QTest::newRow("numeric entry") << "entry" << 12.5 << 12.75;
+    QTest::newRow("toggle") << "toggle" << 0.0 << 1.0;
+    QTest::newRow("lamp") << "lamp" << 0.0 << 1.0;
+    QTest::newRow("latch") << "latch" << 0.0 << 1.0;
+}
+
+void TestControls::paintedValue() {
+    // The operator reads the value off the pixels: two values differ where it is
+    // drawn, and coming back to a value paints it as before (nothing of the
+    // other value is kept).
+    QFETCH(QString, kind);
+    QFETCH(double, first);
+    QFETCH(double, second);
+    Painted c = makeControl(kind);
+    c.set(first);
+    // Laid out as for the screen (a grab lays out what was never shown).
+    const QImage wholeAtFirst = grabbed(c.widget.get(), c.widget->rect());
+    const QRect area = c.where();
+    QVERIFY(!area.isEmpty());
+    const QImage atFirst = grabbed(c.widget.get(), area);
+    c.set(second);
+    QVERIFY(c.where() == area);
+    QVERIFY2(grabbed(c.widget.get(), area) != atFirst, "the value's area looks the same for two values");
+    c.set(first);
+    QCOMPARE(grabbed(c.widget.get(), c.widget->rect()), wholeAtFirst);
 }
 
 QTEST_MAIN(TestControls)

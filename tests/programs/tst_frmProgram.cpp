@@ -8,6 +8,7 @@
 #include "platform/CWNumEdit.h"
 #include "platform/DesktopSettings.h"
 #include "programs/ModValue.h"
+#include "programs/RunProgress.h"
 #include "programs/frmProgram.h"
 #include "tests/fixture/RunHandler.h"
 #include "tests/fixture/TestHost.h"
@@ -83,6 +84,8 @@ private slots:
     void runShowsSuccessOnlyAfterSuccess();
     void printsSelectionOncePerCopy_data();
     void runProgressCoversNoControl();
+    void runProgressPaintsEachNewText_data();
+    void runProgressPaintsEachNewText();
     void printsSelectionOncePerCopy();
     void mainWindowOpensEditorThenBurstEditor();
     void unsavedTextSurvivesEveryWayTheEditorCloses_data();
@@ -579,6 +582,48 @@ void tst_frmProgram::runProgressCoversNoControl() {
     QCOMPARE(rig.lastBox().text, QStringLiteral("Error in changing FPS status. Please retry!"));
     QVERIFY2(shown.last().contains(QStringLiteral("FPS = ON")), qPrintable(shown.join(u'|')));
     QCOMPARE(progress->text(), QString());
+}
+
+void tst_frmProgram::runProgressPaintsEachNewText_data() {
+    QTest::addColumn<bool>("note"); // floating over a screen that keeps no line for it
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    for (bool note : {false, true}) {
+        const char* look = note ? "note" : "line";
+        QTest::addRow("%s, one digit", look) << note << "line 3 of 10"
+                                             << "line 7 of 10";
+        QTest::addRow("%s, the same line run on", look) << note << "Current = 1"
+                                                        << "Current = 10";
+        // The program line stays while the ramp's line below it moves on.
+        QTest::addRow("%s, the second of two lines", look) << note << "Current = 10\ncurrent: 1.25 A"
+                                                           << "Current = 10\ncurrent: 1.26 A";
+    }
+}
+
+void tst_frmProgram::runProgressPaintsEachNewText() {
+    // The operator reads the progress off the pixels: a new text changes them
+    // where the text is drawn, and the first text shown again paints as before.
+    QFETCH(bool, note);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QWidget screen;
+    screen.resize(700, 400);
+    if (!note) RunProgress::line(&screen)->setGeometry(10, 10, 520, 60);
+    ScriptedDialogs dialogs;
+    RunProgress progress(&screen, dialogs, [] {});
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    auto* label = screen.findChild<QLabel*>(QStringLiteral("lblRunProgress"));
+    QVERIFY(label);
+    auto grab = [label] {
+        return label->grab(label->contentsRect()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    progress.show(first, true);
+    const QImage atFirst = grab();
+    progress.show(second, true);
+    QVERIFY2(grab() != atFirst, "the progress looks the same for two texts");
+    progress.show(first, true);
+    QCOMPARE(grab(), atFirst);
 }
 
 void tst_frmProgram::printsSelectionOncePerCopy() {

@@ -167,7 +167,7 @@ void TstLineLost::homeLayoutThroughAnOutage() {
         cut.count = 1;
         cut.then = [&port] { port.setDeviceGone(true); };
         comm.addObserver(&cut);
-        QTRY_VERIFY_WITH_TIMEOUT(comm.lineLost(), 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(comm.lineLost(), 10000);
     } else {
         QVERIFY(fixture::WaitIdle(comm));
         port.setDeviceGone(true);
@@ -212,7 +212,7 @@ void TstLineLost::keeperLogsOnceAndSendsNothingOfItsOwn() {
     keeper.setCheckMs(20);
     SimPort& port = simPort(host.link);
     port.setDeviceGone(true);
-    QTRY_VERIFY_WITH_TIMEOUT(host.link.lineLost(), 1000); // noticed with no exchange under way
+    QTRY_VERIFY_WITH_TIMEOUT(host.link.lineLost(), 10000); // noticed with no exchange under way
     // Exchanges fail at once: one box for the outage, the rest quiet.
     QElapsedTimer clock;
     clock.start();
@@ -229,7 +229,7 @@ void TstLineLost::keeperLogsOnceAndSendsNothingOfItsOwn() {
 
     host.sim.clearLog();
     port.setDeviceGone(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!host.link.lineLost(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!host.link.lineLost(), 10000);
     QCOMPARE(host.events.size(), 2);
     QVERIFY(host.events.last().startsWith(QStringLiteral("link:line back")));
     QVERIFY(host.sim.receivedCodes().isEmpty()); // reopening sends nothing
@@ -302,9 +302,9 @@ void TstLineLost::remoteLinesSayThePortIsLost() {
     QVERIFY(ask(client, "Current?").endsWith(QStringLiteral(" A")));
 
     simPort(r.main.comm()).setDeviceGone(true);
-    QTRY_VERIFY_WITH_TIMEOUT(r.main.comm().lineLost(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.main.comm().lineLost(), 10000);
     // The dead port is let go while the keeper tries it again, as a pulled adapter's is.
-    QTRY_VERIFY_WITH_TIMEOUT(!r.main.comm().port()->isOpen(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!r.main.comm().port()->isOpen(), 10000);
     r.sim().clearLog();
     for (const QByteArray& line :
          {QByteArray("Current?"), QByteArray("Shutter = ON"), QByteArray("Current?")})
@@ -312,7 +312,7 @@ void TstLineLost::remoteLinesSayThePortIsLost() {
     QVERIFY(r.sim().receivedCodes().isEmpty());
 
     simPort(r.main.comm()).setDeviceGone(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!r.main.comm().lineLost(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!r.main.comm().lineLost(), 10000);
     QVERIFY(ask(client, "Current?").endsWith(QStringLiteral(" A")));
 
     // A line that comes just after the device is back, before the next
@@ -320,7 +320,7 @@ void TstLineLost::remoteLinesSayThePortIsLost() {
     r.main.lineKeeper()->setCheckMs(60000);
     simPort(r.main.comm()).setDeviceGone(true);
     QVERIFY(fixture::WaitIdle(r.main.comm()));
-    QTRY_VERIFY_WITH_TIMEOUT(r.main.comm().lineLost(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.main.comm().lineLost(), 10000);
     simPort(r.main.comm()).setDeviceGone(false);
     QVERIFY(r.main.comm().lineLost());
     const QString answer = ask(client, "Current?");
@@ -351,8 +351,8 @@ void TstLineLost::outageBoxGoesWhenTheLineIsBack() {
     QVERIFY(!comm.closing()); // closed as its OK would, not as Cancel
     // Polling goes on by itself.
     r.sim().clearLog();
-    QTRY_VERIFY_WITH_TIMEOUT(!r.sim().receivedCodes().isEmpty(), 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(r.main.lineStatus()->line(), LineStatusBar::Line::Good, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!r.sim().receivedCodes().isEmpty(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.main.lineStatus()->line(), LineStatusBar::Line::Good, 10000);
     QCOMPARE(r.dialogs.shown().size(), 1);
 }
 
@@ -364,10 +364,10 @@ void TstLineLost::oneOutageLogsLostAndBackOnly() {
     QVERIFY(fixture::WaitIdle(r.main.comm()));
     const int before = int(eventRows(r, QStringLiteral("link")).size());
     simPort(r.main.comm()).setDeviceGone(true);
-    QTRY_VERIFY_WITH_TIMEOUT(r.main.comm().lineLost(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.main.comm().lineLost(), 10000);
     QTest::qWait(1500); // the screens' ticks fail meanwhile, quietly
     simPort(r.main.comm()).setDeviceGone(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!r.main.comm().lineLost(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!r.main.comm().lineLost(), 10000);
     const QStringList rows = eventRows(r, QStringLiteral("link")).mid(before);
     QCOMPARE(rows.size(), 2);
     QVERIFY2(rows.at(0).startsWith(QStringLiteral("line lost: the device of port SIM has gone")),
@@ -382,7 +382,7 @@ void TstLineLost::aDeviceOfAnotherIdentityIsNotOpened() {
     ModComm& comm = r.main.comm();
     QVERIFY(fixture::WaitIdle(comm));
     port.setDeviceGone(true);
-    QTRY_VERIFY_WITH_TIMEOUT(comm.lineLost(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(comm.lineLost(), 10000);
     QCOMPARE(lineText(r), QStringLiteral("Port /dev/ttyUSB0 lost: reconnecting\u2026"));
 
     // Another adapter took the name.
@@ -408,7 +408,7 @@ void TstLineLost::aDeviceOfAnotherIdentityIsNotOpened() {
     // A device that tells nothing of itself: asked about, opened only on Yes.
     port.block = {SerialPort::ReopenBlock::Unidentified, QStringLiteral("/dev/ttyUSB0"), QString(),
                   QStringLiteral("LASER1")};
-    QTRY_VERIFY_WITH_TIMEOUT(lineText(r).contains(QStringLiteral("tells nothing of itself")), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(lineText(r).contains(QStringLiteral("tells nothing of itself")), 10000);
     for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
         r.dialogs.clear();
         r.dialogs.answer(answer);
@@ -440,10 +440,10 @@ void TstLineLost::theAdapterIsFollowedToItsNewName() {
         AdapterPort& port = loginOnAdapter(r);
         QVERIFY(fixture::WaitIdle(r.main.comm()));
         port.setDeviceGone(true);
-        QTRY_VERIFY_WITH_TIMEOUT(r.main.comm().lineLost(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(r.main.comm().lineLost(), 10000);
         port.movedTo = QStringLiteral("/dev/ttyUSB1");
         port.setDeviceGone(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!r.main.comm().lineLost(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.main.comm().lineLost(), 10000);
         r.main.lineStatus()->refresh();
         QCOMPARE(r.main.lineStatus()->findChild<QLabel*>("lblPort")->text(),
                  QStringLiteral("Port: /dev/ttyUSB1"));

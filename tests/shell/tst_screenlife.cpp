@@ -5,11 +5,14 @@
 // a box in silence nor starve the operator.
 
 #include "MainRig.h"
+#include "link/Commands.h"
 #include "platform/CWNumEdit.h"
+#include "platform/InputGate.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteServer.h"
 #include "tests/fixture/CloseBox.h"
 #include "tests/fixture/FrameText.h"
+#include "tests/fixture/RealBoxes.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -17,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTcpSocket>
@@ -80,6 +84,39 @@ std::unique_ptr<QTcpSocket> client(Rig& r) {
     return s;
 }
 
+// The main window with the program's real modal boxes: what the operator
+// does to a box reaches it through Qt, as on the desktop.
+struct RealRig {
+    QTemporaryDir folder;
+    fixture::RealBoxes dialogs;
+    frm1Main main{dialogs};
+    fixture::BoxWatch watch;
+
+    RealRig() {
+        dialogs.setParent(&main);
+        main.setProgramFolder(folder.path());
+        main.comm().setTimeoutMs(1500);
+        main.resize(1024, 768);
+        main.start();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        frmLogin* login = main.loginWindow();
+        login->findChild<QLineEdit*>(QStringLiteral("txtUser"))->setText(QStringLiteral("Vandermol"));
+        login->findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(QStringLiteral("Kestrawn"));
+        login->findChild<QComboBox*>(QStringLiteral("cboPortnum"))->setCurrentText(QStringLiteral("SIM"));
+        login->findChild<QPushButton*>(QStringLiteral("cmdLogin"))->click();
+        QVERIFY(fixture::WaitIdle(main.comm()));
+        main.simulator().setNoise(false);
+    }
+    QWidget* screen(const QString& name) { return main.findScreen(name); }
+    QStringList frames() {
+        QStringList out;
+        for (const QByteArray& f : main.simulator().receivedFrames())
+            out << FrameText(f);
+        return out;
+    }
+};
+
 } // namespace
 
 class TstScreenLife : public QObject {
@@ -99,6 +136,8 @@ private slots:
     void closingDuringARunAsksAndStopsIt();
     void aScriptsLineMeetingAReplayedBoxIsBusyAtOnce();
     void theOperatorsClickPassesAStreamOfQueries();
+    void anImpatientOperatorAtARealBoxDuringALongOperation_data();
+    void anImpatientOperatorAtARealBoxDuringALongOperation();
 };
 
 void TstScreenLife::heldClicksWaitBehindTheEntrysBox() {
@@ -417,6 +456,234 @@ void TstScreenLife::theOperatorsClickPassesAStreamOfQueries() {
         }
     }
     QVERIFY(replies >= 100);
+}
+
+void TstScreenLife::anImpatientOperatorAtARealBoxDuringALongOperation_data() {
+    QTest::addColumn<QString>("operation"); // program, settings, ramp (a script's), burst, copy, motor
+    QTest::addColumn<QString>("box");       // what opens it: "close screen", "close program", "no reply"
+    QTest::addColumn<QString>("act");       // what the operator does while it is open
+    QTest::addColumn<int>("answer");        // the box's answer (MsgAnswer)
+    QTest::addColumn<QString>("outcome");   // the start of the operation's last word (a script's reply)
+    QTest::addColumn<bool>("closes");       // the program ends
+    QTest::addColumn<int>("code");          // the operation's own frames
+    QTest::addColumn<bool>("goesOn");       // ... go on after the box
+
+    const int no = int(MsgAnswer::No), ok = int(MsgAnswer::Ok), yes = int(MsgAnswer::Yes);
+    const int cancel = int(MsgAnswer::Cancel);
+    QTest::newRow("program run, Escape in Stop ? keeps it")
+        << "program"
+        << "close screen"
+        << "escape" << no << "The Program has been successfully completed" << false << Cmd::SetCurrent
+        << true;
+    QTest::newRow("program run, Stop behind the time-out box, then Enter")
+        << "program"
+        << "no reply"
+        << "stop, enter" << ok << "Error in setting Current" << false << Cmd::SetCurrent << false;
+    QTest::newRow("settings file, Yes in the program's Stop ?")
+        << "settings"
+        << "close program"
+        << "yes" << yes << "Stopped by closing the program at line 1" << true << Cmd::SetCurrent << false;
+    QTest::newRow("settings file, the program closed behind the time-out box")
+        << "settings"
+        << "no reply"
+        << "close program, enter" << ok << "Error in setting Current" << true << Cmd::SetCurrent << false;
+    QTest::newRow("script's ramp, Escape in the program's Stop ? keeps it")
+        << "ramp"
+        << "close program"
+        << "escape" << no << "OK" << false << Cmd::SetCurrent << true;
+    QTest::newRow("script's ramp, Yes in the program's Stop ?")
+        << "ramp"
+        << "close program"
+        << "yes" << yes << "" << true << Cmd::SetCurrent << false;
+    QTest::newRow("burst, Enter in Stop ? keeps it")
+        << "burst"
+        << "close screen"
+        << "enter" << no << "The Burst Program has been successfully completed" << false
+        << Cmd::WriteBurstEntry << true;
+    QTest::newRow("burst, Yes in Stop ? after the screen's close box behind it")
+        << "burst"
+        << "close screen"
+        << "close screen, yes" << yes << "Stopped by the operator at entry" << false << Cmd::WriteBurstEntry
+        << false;
+    QTest::newRow("memory copy, Escape in the time-out box closes the program")
+        << "copy"
+        << "no reply"
+        << "escape" << cancel << "" << true << Cmd::ReadMemory << false;
+    QTest::newRow("memory copy, Enter in the program's Stop ? keeps it")
+        << "copy"
+        << "close program"
+        << "enter" << no << "Memory is copied sucessfully" << false << Cmd::ReadMemory << true;
+    QTest::newRow("motor wait, Enter in the time-out box ends the wait")
+        << "motor"
+        << "no reply"
+        << "enter" << ok << "" << false << Cmd::ReadMotorBusy << false;
+}
+
+void TstScreenLife::anImpatientOperatorAtARealBoxDuringALongOperation() {
+    QFETCH(QString, operation);
+    QFETCH(QString, box);
+    QFETCH(QString, act);
+    QFETCH(int, answer);
+    QFETCH(QString, outcome);
+    QFETCH(bool, closes);
+    QFETCH(int, code);
+    QFETCH(bool, goesOn);
+    RealRig r;
+    SimController& sim = r.main.simulator();
+    r.watch.always(QStringLiteral("Are You Sure You Want to Proceed ?"),
+                   [](QMessageBox* b) { fixture::BoxWatch::press(b, QMessageBox::Yes); });
+    const QString copy = r.folder.filePath(QStringLiteral("copy.Mem"));
+    std::unique_ptr<QTcpSocket> script;
+    QString screenName, startName;
+    // Each starts from 0 A, stepping 0.01 A a reply.
+    sim.state().setCurrent = 0;
+    if (operation == QLatin1String("program")) {
+        screenName = QStringLiteral("frmProgram"), startName = QStringLiteral("cmdRun");
+        r.main.openScreen(screenName);
+        QVERIFY(fixture::WaitIdle(r.main.comm()));
+        r.screen(screenName)
+            ->findChild<QTextEdit*>(QStringLiteral("RichTextBox1"))
+            ->setPlainText("Current = 1");
+    } else if (operation == QLatin1String("settings")) {
+        screenName = QStringLiteral("frmSettings"), startName = QStringLiteral("cmdSet");
+        const QString file = r.folder.filePath(QStringLiteral("run.Par"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Current = 1\r\n");
+        f.close();
+        r.dialogs.paths << file;
+        r.main.action(QStringLiteral("mnuload1"))->trigger();
+        QVERIFY(fixture::WaitIdle(r.main.comm()));
+    } else if (operation == QLatin1String("burst")) {
+        screenName = QStringLiteral("frmBurstProgram"), startName = QStringLiteral("cmdSet");
+        r.main.openScreen(screenName);
+        QVERIFY(fixture::WaitIdle(r.main.comm()));
+        QWidget* s = r.screen(screenName);
+        auto* freq = s->findChild<QLineEdit*>(QStringLiteral("txtfreq"));
+        for (int i = 1; i <= 20; ++i) {
+            if (freq->text().size())
+                QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+            freq->setText(QString::number(1000 * i));
+        }
+    } else if (operation == QLatin1String("copy")) {
+        screenName = QStringLiteral("Memoryaccess"), startName = QStringLiteral("Command1");
+        r.main.openScreen(screenName);
+        QVERIFY(fixture::WaitIdle(r.main.comm()));
+        r.dialogs.paths << copy;
+    } else if (operation == QLatin1String("ramp")) {
+        RemoteControl& remote = r.main.remoteControl();
+        remote.setTokenFolder(r.folder.path());
+        QVERIFY(remote.enable(0));
+        script = std::make_unique<QTcpSocket>();
+        script->connectToHost(QHostAddress::LocalHost, remote.server().port());
+        script->write("AUTH " + remote.token() + '\n');
+        QTRY_VERIFY_WITH_TIMEOUT(script->canReadLine(), 30000);
+        QCOMPARE(script->readLine().trimmed(), QByteArray("OK"));
+    } else {
+        screenName = QStringLiteral("frmPhase"), startName = QStringLiteral("cmdCW");
+        r.main.openScreen(screenName);
+        QVERIFY(fixture::WaitIdle(r.main.comm()));
+        sim.setMotorStuck(0, true);
+        r.screen(screenName)
+            ->findChild<QLineEdit*>(QStringLiteral("txtStePos"))
+            ->setText(QStringLiteral("500"));
+    }
+    QPointer<QWidget> screen = script ? nullptr : r.screen(screenName);
+    QVERIFY(script || screen);
+    // A slow line; where the box is the time-out's, the 12th reply of the operation never comes.
+    const bool noReply = box == QLatin1String("no reply");
+    sim.injectFault({SimFault::Late, 20, noReply ? 11 : 1000000});
+    if (noReply) sim.injectFault({SimFault::NoReply, 0, 1});
+    sim.clearLog();
+
+    qsizetype sentAtAnswer = -1;
+    QString boxText;
+    auto operatorActs = [&](QMessageBox* b) {
+        boxText = b->text();
+        sentAtAnswer = r.frames().size();
+        QPointer<QMessageBox> open(b);
+        for (const QString& step : act.split(QStringLiteral(", "))) {
+            if (!open) return;
+            if (step == QLatin1String("escape"))
+                QTest::keyClick(b, Qt::Key_Escape);
+            else if (step == QLatin1String("enter"))
+                QTest::keyClick(b, Qt::Key_Return);
+            else if (step == QLatin1String("yes"))
+                fixture::BoxWatch::press(b, QMessageBox::Yes);
+            else if (step == QLatin1String("stop")) {
+                // Behind the box: Qt keeps the click from it.
+                auto* stop = screen ? screen->findChild<QPushButton*>(QStringLiteral("cmdStopRun")) : nullptr;
+                QVERIFY(stop && stop->isVisible());
+                QTest::mouseClick(stop, Qt::LeftButton);
+            } else if (step == QLatin1String("close screen"))
+                Rig::clickCloseBox(screen);
+            else if (step == QLatin1String("close program")) {
+                // The program asks in a box of its own over this one; Yes.
+                r.watch.on(QStringLiteral("An operation is still running."),
+                           [](QMessageBox* ask) { fixture::BoxWatch::press(ask, QMessageBox::Yes); });
+                r.main.close();
+            }
+        }
+    };
+    const QString closeAsk = box == QLatin1String("close program")
+                                 ? QStringLiteral("An operation is still running.")
+                                 : QStringLiteral("An operation of this window is still running.");
+    r.watch.on(noReply ? QStringLiteral("Communication Error") : closeAsk, operatorActs);
+
+    // Started as the operator starts it; the click on the start button again
+    // while it runs is held and comes to nothing once its screen has gone.
+    if (script)
+        script->write("Current = 1\n");
+    else
+        QTest::mouseClick(screen->findChild<QPushButton*>(startName), Qt::LeftButton);
+    auto own = [&r, code](qsizetype from) {
+        int n = 0;
+        for (const QString& f : r.frames().mid(from))
+            n += f.section(u':', 0, 0).toInt() == code;
+        return n;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(own(0) > 3, 30000);
+    const bool screenGoes = closes || (box == QLatin1String("close screen") && !goesOn);
+    if (screen && screenGoes) QTest::mouseClick(screen->findChild<QPushButton*>(startName), Qt::LeftButton);
+    if (!noReply) {
+        if (box == QLatin1String("close screen"))
+            Rig::clickCloseBox(screen);
+        else
+            r.main.close();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(r.watch.fired(noReply ? QStringLiteral("Communication Error") : closeAsk),
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.dialogs.answerOf(boxText).has_value(), 30000);
+    QCOMPARE(int(*r.dialogs.answerOf(boxText)), answer);
+
+    if (closes) QTRY_VERIFY_WITH_TIMEOUT(!r.main.portOpen(), 60000);
+    QVERIFY(fixture::WaitIdle(r.main.comm()));
+    QTRY_VERIFY_WITH_TIMEOUT(!r.main.comm().dialogs().anyOpen(), 30000);
+    QString last = r.dialogs.boxes.isEmpty() ? QString() : r.dialogs.boxes.last().text;
+    if (script) {
+        // A script whose line the program's end cut short is not told it went well.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            script->canReadLine() || script->state() == QAbstractSocket::UnconnectedState, 30000);
+        last = QString::fromUtf8(script->readLine()).trimmed();
+        QVERIFY2(!closes || !last.startsWith(QLatin1String("OK")), qPrintable(last));
+    }
+    QVERIFY2(outcome.isEmpty() || last.startsWith(outcome),
+             qPrintable(r.dialogs.texts().join(u'|') + u'|' + last));
+
+    // After the box: the operation went on, or sent nothing more of its own
+    // than the exchange in flight.
+    const int after = own(sentAtAnswer);
+    const QStringList frames = r.frames();
+    if (goesOn)
+        QVERIFY2(after > 3, qPrintable(frames.mid(sentAtAnswer).join(u' ')));
+    else
+        QVERIFY2(after <= 1, qPrintable(frames.mid(sentAtAnswer).join(u' ')));
+    if (operation == QLatin1String("copy")) QCOMPARE(QFile::exists(copy), goesOn);
+    if (screenGoes) QTRY_VERIFY_WITH_TIMEOUT(!screen, 30000);
+    // Nothing is left held for later.
+    for (QObject* o : r.main.children())
+        if (auto* gate = dynamic_cast<InputGate*>(o)) QTRY_COMPARE_WITH_TIMEOUT(gate->held(), 0, 10000);
+    if (operation == QLatin1String("motor")) sim.setMotorStuck(0, false);
 }
 
 QTEST_MAIN(TstScreenLife)

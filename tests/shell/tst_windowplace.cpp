@@ -85,12 +85,14 @@ void TstWindowPlace::placeRememberedFromOneRunToTheNext() {
         r.main.showInPlace();
         QVERIFY(!r.main.isMaximized());
         QCOMPARE(r.main.geometry(), chosen);
+        // Closed once the window system has maximised it, the screen filled.
         r.main.showMaximized();
+        QTRY_VERIFY_WITH_TIMEOUT(r.main.isMaximized() && r.main.geometry() != chosen, 10000);
         closeWindow(r.main);
     }
     MainRig r;
     r.main.showInPlace();
-    QVERIFY(r.main.isMaximized());
+    QTRY_VERIFY_WITH_TIMEOUT(r.main.isMaximized(), 10000);
     QCOMPARE(r.main.normalGeometry(), chosen);
 }
 
