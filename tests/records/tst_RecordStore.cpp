@@ -253,7 +253,9 @@ void TestRecordStore::damagedDatabaseIsMovedAside() {
     QCOMPARE(records.size(), 2);
     QVERIFY(records[0].contains(QFileInfo(aside).fileName()));
     // What could still be read came over, and the log says how much.
-    QVERIFY2(records[1].contains(QStringLiteral(" %1 events;").arg(carried)), qPrintable(records[1]));
+    QVERIFY2(records[1].contains(
+                 QStringLiteral(": 0 packed rows of samples, 0 further samples and %1 events;").arg(carried)),
+             qPrintable(records[1]));
     if (damagedPage)
         QVERIFY2(carried > 0 && carried < 2000, qPrintable(records[1]));
     else

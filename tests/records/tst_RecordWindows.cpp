@@ -674,6 +674,9 @@ void TestRecordWindows::eventLogShowsTheProgramsTextsInThePanelsLanguage_data() 
     QTest::newRow("more after the text: as stored") << "status"
                                                     << "Shutter closed twice"
                                                     << "Shutter closed twice";
+    QTest::newRow("a name before it, not a remote client's: as stored") << "status"
+                                                                        << "Laser: Shutter open"
+                                                                        << "Laser: Shutter open";
 }
 
 void TestRecordWindows::eventLogShowsTheProgramsTextsInThePanelsLanguage() {
