@@ -482,6 +482,12 @@ private:
     }
 
     void pushLoop() {
+        // Tango's monitor tells threads apart by their omni_thread: this thread
+        // is not omniORB's, so it gets one stand-in for its whole life. A
+        // stand-in made and dropped at each push could come back at the
+        // address of the last one, and the monitor would take a new push for
+        // its earlier owner.
+        omni_thread::ensure_self self;
         for (;;) {
             {
                 std::unique_lock lock(m_pushMutex);
@@ -495,9 +501,6 @@ private:
 
     // After every new view: an event for what changed.
     void pushChanges() {
-        // Tango's monitor tells threads apart by their omni_thread: the
-        // bridge's threads are not omniORB's, so each call gets a stand-in.
-        omni_thread::ensure_self self;
         try {
             // The device's own monitor, as a client's call holds it.
             Tango::TangoMonitor& monitor = get_dev_monitor();
