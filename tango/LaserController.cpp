@@ -215,13 +215,16 @@ public:
         init_device();
     }
     ~LaserController() override {
-        m_bridge.reset();
+        // The pusher reads the bridge: it ends first. (The bridge's pointer is
+        // null while the bridge is being destroyed, and its threads may still
+        // wake the pusher then.)
         {
             std::lock_guard lock(m_pushMutex);
             m_pushQuit = true;
         }
         m_pushWake.notify_all();
         if (m_pusher.joinable()) m_pusher.join();
+        m_bridge.reset();
     }
 
     void init_device() override {

@@ -76,12 +76,16 @@ class Server:
         return self.log.read().decode(errors="replace")
 
     def stop(self):
+        """Ends the server as a system's shutdown does; says how it ended
+        when that was not cleanly (a crash while its threads wind down)."""
         self.process.terminate()
         try:
-            self.process.wait(10)
+            code = self.process.wait(30)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+            return "it did not end within 30 s of SIGTERM"
+        return None if code == 0 else "it ended with %d on SIGTERM: %s" % (code, self.output()[-2000:])
 
 
 class LaserTango(unittest.TestCase):
@@ -94,10 +98,11 @@ class LaserTango(unittest.TestCase):
 
     def tearDown(self):
         alive = self.server.process.poll() is None
-        self.server.stop()
+        ending = self.server.stop() if alive else None
         self.door.close_all()
         self.folder.cleanup()
         self.assertTrue(alive, "laser-tango ended during the test: " + self.server.output())
+        self.assertIsNone(ending)
 
     def test_attributes_read_with_units_and_ranges(self):
         d = self.dev
