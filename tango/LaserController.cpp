@@ -486,10 +486,8 @@ private:
 
     void pushLoop() {
         // Tango's monitor tells threads apart by their omni_thread: this thread
-        // is not omniORB's, so it gets one stand-in for its whole life. A
-        // stand-in made and dropped at each push could come back at the
-        // address of the last one, and the monitor would take a new push for
-        // its earlier owner.
+        // is not omniORB's, so it gets one stand-in for its whole life, not a
+        // new one (with omniORB's per-thread data made and dropped) per push.
         omni_thread::ensure_self self;
         for (;;) {
             {
