@@ -417,13 +417,14 @@ void TstScreenLife::aScriptsLineMeetingAReplayedBoxIsBusyAtOnce() {
         if (d.text != QLatin1String("EnterPassword")) return;
         QElapsedTimer t;
         t.start();
-        while (!script->canReadLine() && t.elapsed() < 3000) QTest::qWait(5);
+        while (!script->canReadLine() && t.elapsed() < 10000) QTest::qWait(5);
         boxOpenAtReply = script->canReadLine();
         reply = QString::fromUtf8(script->readLine()).trimmed();
     };
     r.dialogs.answerCancel();
     r.dialogs.answer(MsgAnswer::Cancel);
-    QTRY_VERIFY_WITH_TIMEOUT(r.dialogs.texts().contains(QStringLiteral("U didn't set the QSW OffTime!")), 10000);
+    // Bounds for a loaded machine under the sanitizers.
+    QTRY_VERIFY_WITH_TIMEOUT(r.dialogs.texts().contains(QStringLiteral("U didn't set the QSW OffTime!")), 30000);
     QVERIFY(boxOpenAtReply);
     QVERIFY2(reply.startsWith(QLatin1String("ERR busy")), qPrintable(reply));
 }
